@@ -1,0 +1,21 @@
+#pragma once
+// The client debug logfile: opened lazily at the first message, written with
+// one write() per message and no prefix. Safe to call from any thread.
+
+#include <cstdarg>
+
+struct vorn_signal_safe_logfile;
+
+void vorn_client_debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void vorn_client_set_debug_logfile_name(const char* path);
+void vorn_client_set_autoopen_debug_logfile_name(const char* name);
+void vorn_client_try_open_debug_logfile();
+void vorn_client_open_autoopen_debug_logfile(const char* name);
+void vorn_client_debug_logfile_autoopen();
+int vorn_client_debug_logfile_is_open();
+const char* vorn_client_get_debug_logfile_name();
+const char* vorn_client_get_autoopen_debug_logfile_name();
+vorn_signal_safe_logfile* vorn_client_get_debug_logfile();
+int vorn_client_debug_logfile_failed();
+int vorn_client_debug_logfile_open_failed();
+void vorn_client_debug_logfile_close();

@@ -1,0 +1,36 @@
+#include "temp_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+temp_dir::temp_dir()
+{
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    abort();
+  path_ = pattern;
+}
+
+temp_dir::~temp_dir()
+{
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool write_file(const std::string& path, const std::string& contents)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  return static_cast<bool>(out);
+}

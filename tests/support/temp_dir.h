@@ -1,0 +1,24 @@
+#pragma once
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes away.
+
+#include <string>
+
+class temp_dir {
+public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Reads a whole file; an empty string when it cannot be read.
+std::string read_file(const std::string& path);
+// Writes a whole file, replacing it; returns false on failure.
+bool write_file(const std::string& path, const std::string& contents);

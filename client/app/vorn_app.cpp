@@ -1,10 +1,10 @@
 #include "vorn_app.h"
 
-#include <wx/frame.h>
+#include "vorn_mw.h"
 
 bool vorn_app::OnInit()
 {
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Tavlin", wxDefaultPosition, wxSize(984, 728));
-  frame->Show(true);
+  vorn_mw* main_window = new vorn_mw();
+  main_window->Show(true);
   return true;
 }

@@ -30,9 +30,11 @@ struct recorded_request : vorn_socket_packet_transaction {
 };
 
 struct Transactions : ::testing::Test {
-  manager_pair pair;
+  // Declared before the managers: a manager's destructor still reports its
+  // pending requests into them.
   std::vector<int> statuses;
   std::string reply;
+  manager_pair pair;
 
   void send(const char* request)
   {

@@ -177,8 +177,23 @@ TEST_F(RemoteEntries, PeerThatGoesAwayAfterLoginGivesOnlyTheClose)
   server = nullptr;
   ASSERT_TRUE(run_world_until([&] { return !c->closes.empty(); }));
   EXPECT_EQ((strings{"2", "4"}), c->statuses);
+  EXPECT_EQ(strings{"ssl close on read"}, c->closes);
   server = new recording_entry;  // for TearDown
   server->flags = 0;
+}
+
+TEST_F(RemoteEntries, UnstoredPacketFailsTheConnectionInTheNextWritePass)
+{
+  recording_entry* c = client();
+  c->start_connection();
+  ASSERT_TRUE(run_world_until([&] { return c->is_connected() && server->is_connected(); }));
+  vorn_socket_packet_buffer* too_big = vorn_socket_packet_buffer_new(0x1100);
+  std::string payload(65100, 'x');
+  too_big->add_data(payload.data(), static_cast<int>(payload.size()));
+  c->write_queue_packet(too_big);
+  ASSERT_TRUE(run_world_until([&] { return !c->closes.empty(); }));
+  EXPECT_EQ(strings{"unable to store packet, out of space"}, c->closes);
+  EXPECT_EQ((strings{"2", "4"}), c->statuses);
 }
 
 TEST_F(RemoteEntries, SecondLoginReplacesTheFirstConnection)

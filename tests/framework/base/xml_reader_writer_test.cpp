@@ -1,7 +1,7 @@
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 
-#include "captured_log.h"
+#include "log_capture.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ TEST(XmlWriter, NestedDocumentReadsBackThroughAFile)
 
 TEST(XmlWriter, BytesTheReaderRefusesAreNeutralisedAndLaterSettingsSurvive)
 {
-  captured_log log;
+  log_capture log;
   string_xml_writer writer;
   writer.write_tag("chars", 1, nullptr);
   writer.write_tag("who", 0, nullptr);
@@ -161,7 +161,7 @@ TEST(XmlWriter, BytesTheReaderRefusesAreNeutralisedAndLaterSettingsSurvive)
 
 TEST(XmlWriter, EndTagMistakesAreLoggedAndStillWriteAName)
 {
-  captured_log log;
+  log_capture log;
   string_xml_writer writer;
   writer.write_tag("open", 0, nullptr);
   writer.end_tag("other", 0);
@@ -176,7 +176,7 @@ TEST(XmlWriter, EndTagMistakesAreLoggedAndStillWriteAName)
 
 TEST(XmlWriter, NullArgumentsAreLoggedAndWriteNothing)
 {
-  captured_log log;
+  log_capture log;
   string_xml_writer writer;
   writer.write_tag(nullptr, 1, nullptr);
   writer.write_string(nullptr);
@@ -242,7 +242,7 @@ TEST(XmlReader, RefusesBadBytesInTagsAndValues)
 
 TEST(XmlReader, MismatchedEndTagIsReportedAndTheStackStillShrinks)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<a><b>1</c><d>2</d></a>");
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_EQ("b", next_tag(reader));
@@ -257,7 +257,7 @@ TEST(XmlReader, MismatchedEndTagIsReportedAndTheStackStillShrinks)
 
 TEST(XmlReader, StrayEndTagAtTheTopIsLoggedAndReadingGoesOn)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("</x>\n<a>v</a>");
   EXPECT_EQ("<none>", next_tag(reader));
   EXPECT_TRUE(log.contains("closing tag 'x' with no open tag."));
@@ -280,7 +280,7 @@ TEST(XmlReader, NumberValues)
       {"<n>-</n><next>", 0, 99},
   };
   for (const row& r : rows) {
-    captured_log log;
+    log_capture log;
     string_xml_reader reader(r.document);
     ASSERT_EQ("n", next_tag(reader));
     int value = 99;
@@ -294,7 +294,7 @@ TEST(XmlReader, NumberValues)
 
 TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<v>&quot;a&amp;b&lt;&gt;&</v>");
   EXPECT_EQ("v", next_tag(reader));
   EXPECT_EQ("&quot;a&b<>&", next_value(reader));
@@ -322,7 +322,7 @@ TEST(XmlReader, SkipDataStopsAfterItsOwnEndTag)
 
 TEST(XmlReader, SkipDataOnAValueElementAndOnNothing)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<a>value</a><b>x</b>");
   reader.skip_data();
   EXPECT_TRUE(log.contains("Error in vorn_xml_reader::skip_data() - you must read at least the opening tag before "
@@ -355,7 +355,7 @@ TEST(XmlReader, ValueLongerThanTheBufferIsCut)
 
 TEST(XmlReader, TruncatedInputEndsTheReadWithAWarning)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<a>unfinished");
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_EQ("<failed>", next_value(reader));
@@ -366,7 +366,7 @@ TEST(XmlReader, TruncatedInputEndsTheReadWithAWarning)
 
 TEST(XmlReader, StrayBracketsAreWarnedAbout)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<a<b>x>y</a>");
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second open bracket?\n"));
@@ -377,7 +377,7 @@ TEST(XmlReader, StrayBracketsAreWarnedAbout)
 
 TEST(XmlReader, CdataNeedsItsHeader)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<blob><data>00</data></blob>");
   EXPECT_EQ("blob", next_tag(reader));
   uint8_t out[8];
@@ -399,7 +399,7 @@ TEST(XmlReader, CdataStopsWhenTheBufferIsFull)
 
 TEST(XmlReader, BadArgumentsAreRefused)
 {
-  captured_log log;
+  log_capture log;
   string_xml_reader reader("<a>1</a>");
   char buf[10];
   uint8_t bytes[10];
@@ -450,7 +450,7 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 0, "unknown tag found."},
   };
   for (const row& r : rows) {
-    captured_log log;
+    log_capture log;
     string_xml_reader reader("");
     EXPECT_EQ(r.result, reader.check_xml_header_string(r.line)) << r.line;
     if (r.message)
@@ -465,7 +465,7 @@ TEST(XmlReader, HeaderCheck)
 
 TEST(XmlFileReaderWriter, NullFileIsLoggedAndHarmless)
 {
-  captured_log log;
+  log_capture log;
   {
     vorn_xml_file_writer writer(nullptr);
     writer.write_header();

@@ -1,10 +1,10 @@
 #include "vorn_extra_list_file.h"
 
-#include "vorn_clock_and_hook_standin.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_read_error_hook.h"
 #include "vorn_tagged_file_readers.h"
-#include "vorn_word_utils_standin.h"
+#include "vorn_words.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -187,6 +187,42 @@ TEST_F(tls_connection, a_peer_that_drops_without_the_tls_goodbye_reads_as_a_sysc
   EXPECT_EQ(client_record->transport_failures[0], "ssl close on read syscall");
 }
 
+TEST_F(tls_connection, bytes_held_decrypted_by_the_tls_layer_are_read_without_socket_readiness)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  // The client takes at most one chunk per read, so one 16 KB record is
+  // read over several passes; after the first, only the TLS layer holds the
+  // rest and the descriptor is not readable.
+  client->incoming.chunk_limit = 1;
+  std::string record(15996, 'r');
+  server->queue_frame(record);
+  ASSERT_TRUE(iterate_until([&] { return client_record->received.size() == record.size(); }));
+  EXPECT_TRUE(client_record->received == record);
+}
+
+TEST_F(tls_connection, a_fatal_tls_write_error_fails_the_connection)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  // The peer vanishes with a reset.
+  linger hard{1, 0};
+  ASSERT_EQ(setsockopt(server->descriptor.descriptor, SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+  server->descriptor.close();
+  // Only write passes run, so the failure can come from writing alone.
+  for (int i = 0; i < 200 && client_record->transport_failures.empty(); ++i) {
+    if (client->frames_waiting() == 0)
+      client->queue_frame(std::string(1000, 'w'));
+    vorn_server_socket::write_sockets();
+  }
+  ASSERT_EQ(client_record->transport_failures.size(), 1u);
+  EXPECT_EQ(client_record->transport_failures[0], "write failed");
+}
+
 TEST_F(tls_connection, a_plain_client_on_the_tls_port_is_dropped)
 {
   listener = new recording_listener(&accepted_records, 1);

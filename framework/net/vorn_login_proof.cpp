@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -65,15 +64,4 @@ void vorn_login_make_proof(vorn_fixed_string* out, const char* tag, const char* 
   vorn_sha256_hex(hex, text.text);
   out->append(hex);
   vorn_wipe(text.text, sizeof text.text);
-}
-
-int vorn_login_texts_equal(const char* a, const char* b)
-{
-  size_t la = strlen(a);
-  size_t lb = strlen(b);
-  unsigned char diff = la == lb ? 0 : 1;
-  size_t n = la < lb ? la : lb;
-  for (size_t i = 0; i < n; ++i)
-    diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The cryptographic pieces of the packet login: nonces and salts from the
-// operating system's random source, the proof texts, and a comparison whose
-// time does not depend on where two texts differ.
+// operating system's random source and the proof texts. Proofs are compared
+// with vorn_hash_texts_equal (constant time).
 // No shared state; any thread.
 
 #include "vorn_fixed_string.h"
@@ -14,6 +14,3 @@ int vorn_login_random_base32_append(vorn_fixed_string* out, int n);
 // Appends the 64 hex characters of SHA-256(tag + nonce + ":" + user + ":" + hash).
 void vorn_login_make_proof(vorn_fixed_string* out, const char* tag, const char* nonce, const char* user,
                            const char* hash);
-
-// 1 when the texts are equal; the time taken depends only on their lengths.
-int vorn_login_texts_equal(const char* a, const char* b);

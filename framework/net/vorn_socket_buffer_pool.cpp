@@ -1,31 +1,17 @@
-// The pool of output frames. Until the framework's typed object pool is
-// merged in, frames are kept on a plain free list here; the interface
-// (vorn_socket_buffer_get / vorn_socket_buffer_put) stays the same.
+// The pool of output frames (main thread only).
+#include "vorn_object_pool.h"
 #include "vorn_socket_buffer.h"
-
-#include "vorn_log.h"
-
-#include <cstdlib>
-#include <new>
 
 namespace {
 
-vorn_socket_buffer* free_frames = nullptr;
+vorn_object_pool frame_pool("vorn_socket_buffer", 65536, sizeof(vorn_socket_buffer));
 
 } // namespace
 
 vorn_socket_buffer* vorn_socket_buffer_get()
 {
-  vorn_socket_buffer* frame = free_frames;
-  if (frame) {
-    free_frames = frame->next;
-  } else {
-    frame = new (std::nothrow) vorn_socket_buffer;
-    if (!frame) {
-      log_string("Error in vorn_socket_buffer_get(), out of memory.", VORN_LOG_CRITICAL, VORN_FAC_SERVER_SOCKET);
-      exit(1);
-    }
-  }
+  // The pool hands out raw memory; the taker sets the fields.
+  vorn_socket_buffer* frame = static_cast<vorn_socket_buffer*>(frame_pool.get());
   frame->next = nullptr;
   frame->length = 0;
   frame->write_position = 0;
@@ -34,8 +20,6 @@ vorn_socket_buffer* vorn_socket_buffer_get()
 
 void vorn_socket_buffer_put(vorn_socket_buffer* frame)
 {
-  if (!frame)
-    return;
-  frame->next = free_frames;
-  free_frames = frame;
+  if (frame)
+    frame_pool.put(frame);
 }

@@ -199,7 +199,7 @@ int vorn_socket_packet_manager::check_server_proof(const char* received)
 {
   wiped_text expected;
   vorn_login_make_proof(&expected, vorn_login_server_proof_tag, client_nonce, username, password_hash);
-  return vorn_login_texts_equal(expected.text, received);
+  return vorn_hash_texts_equal(expected.text, received);
 }
 
 void vorn_socket_packet_manager::handle_incoming_auth_response(vorn_socket_packet_buffer* packet)
@@ -250,7 +250,7 @@ void vorn_socket_packet_manager::try_finish_3way_handshake(vorn_socket_packet_bu
   received.read(packet);
   wiped_text expected;
   vorn_login_make_proof(&expected, vorn_login_client_proof_tag, server_nonce, username, password_hash);
-  if (!vorn_login_texts_equal(expected.text, received.text)) {
+  if (!vorn_hash_texts_equal(expected.text, received.text)) {
     login_warning("Error in vorn_socket_packet_manager::try_finish_3way_handshake(), bad hash compare.");
     auth_failure("3way hash fail");
     return;

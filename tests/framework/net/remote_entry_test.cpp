@@ -1,5 +1,5 @@
 #include "log_capture.h"
-#include "socket_world_fixture.h"
+#include "packet_world_fixture.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_connection_listener.h"
 #include "vorn_remote_server_entry.h"

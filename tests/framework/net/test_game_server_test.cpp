@@ -2,7 +2,7 @@
 // in-process client entry over loopback TLS, the way the client's end-to-end
 // tests will.
 
-#include "socket_world_fixture.h"
+#include "packet_world_fixture.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "vorn_remote_server_entry.h"

@@ -83,7 +83,8 @@ struct TestGameServer : ::testing::Test {
   }
   void TearDown() override
   {
-    run_world_until([] { return vorn_server_socket::world_head() == nullptr; }, 30);
+    run_world_for(0.05);
+    empty_world_now();
   }
   std::vector<std::string> args(const std::string& script)
   {

@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "packet_world_fixture.h"
+#include "socket_world_fixture.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_connection_listener.h"
 #include "vorn_remote_server_entry.h"
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,29 @@ TEST_F(RemoteEntries, EntryDeletedByItsCloseNotification)
     e->start_connection();
     EXPECT_TRUE(run_world_until([&] { return gone; })) << r.name;
   }
+}
+
+TEST_F(RemoteEntries, EntryTimesOutASilentServerWithLoginFailed)
+{
+  // A TLS server that accepts and then never answers the login.
+  std::deque<connection_record> records;
+  recording_listener* silent = new recording_listener(&records, 1);
+  ASSERT_EQ(1, silent->open_listener("127.0.0.1", 0));
+  recording_entry* c = client();
+  c->port = silent->bound_port();
+  c->start_connection();
+  ASSERT_TRUE(run_world_until([&] { return !c->statuses.empty(); }));
+  EXPECT_EQ(strings{"2"}, c->statuses);
+  c->tick_counter = 0;  // a real second may have ticked while connecting
+  for (int tick = 0; tick < 14; ++tick)
+    remote_server_entries_tick();
+  EXPECT_TRUE(c->closes.empty());
+  remote_server_entries_tick();
+  EXPECT_EQ((strings{"2", "1 Login Failed"}), c->statuses);
+  EXPECT_EQ(strings{"authentication timeout"}, c->closes);
+  silent->stop_listening();
+  run_world_for(0.05);
+  empty_world_now();
 }
 
 TEST_F(RemoteEntries, MissingCredentialsCloseTheConnection)

@@ -20,6 +20,15 @@ namespace fs = std::filesystem;
 
 const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
 
+// The options every run of the client starts from. In sanitizer builds the
+// toolkit's memory kept until exit would otherwise change the exit status.
+child_process_options client_options()
+{
+  child_process_options options;
+  options.set_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  return options;
+}
+
 // The output of a shell command (for the X window list).
 std::string command_output(const std::string& command)
 {
@@ -45,7 +54,7 @@ std::string process_working_directory(pid_t pid)
 TEST(StartUp, WithoutHomeItPrintsTheBootFailureAndEndsWithStatusOne)
 {
   temp_dir dir;
-  child_process_options options;
+  child_process_options options = client_options();
   options.arguments = {tavlin_binary};
   options.unset_environment = {"HOME"};
   options.working_directory = dir.path();
@@ -77,7 +86,7 @@ TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
   ASSERT_TRUE(write_file(dir.file("home"), "a file, not a directory"));
   ASSERT_TRUE(write_file(work + "/.Yorvane", ""));
   ASSERT_TRUE(write_file(work + "/Yorvane", ""));
-  child_process_options options;
+  child_process_options options = client_options();
   if (const char* xauthority = getenv("XAUTHORITY")) {
     fs::copy_file(xauthority, dir.file("xauthority"));
     options.set_environment["XAUTHORITY"] = dir.file("xauthority");
@@ -105,7 +114,7 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
   std::string home = dir.file("home"), work = dir.file("work");
   fs::create_directory(home);
   fs::create_directory(work);
-  child_process_options options;
+  child_process_options options = client_options();
   options.arguments = {tavlin_binary, "-l", "2.5"};
   options.set_environment["HOME"] = home;
   options.working_directory = work;

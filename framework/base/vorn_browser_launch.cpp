@@ -1,5 +1,6 @@
 #include "vorn_browser_launch.h"
 
+#include "vorn_exec_descriptors.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_number_text.h"
@@ -66,15 +67,7 @@ void report_errno_and_exit(int pipe_fd, int status)
 // Runs in the grandchild: a clean start for the browser, then exec.
 void exec_browser(const char* program, char* const argv[], int error_pipe)
 {
-  // Only the standard streams go along (the game socket above all must not);
-  // the error pipe itself closes on exec.
-  if (error_pipe < 3) {
-    close_range(3, ~0u, 0);
-  } else {
-    if (error_pipe > 3)
-      close_range(3, static_cast<unsigned>(error_pipe) - 1, 0);
-    close_range(static_cast<unsigned>(error_pipe) + 1, ~0u, 0);
-  }
+  vorn_close_descriptors_on_exec();
   struct sigaction default_action;
   memset(&default_action, 0, sizeof default_action);
   default_action.sa_handler = SIG_DFL;

@@ -137,14 +137,19 @@ int vorn_http_fork(const char* url)
   close(error_pipe[0]);
 
   // The SIGCHLD handler may collect the helper first: ECHILD then is fine.
-  int status;
-  while (waitpid(helper, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = 0;
+  pid_t waited;
+  do
+    waited = waitpid(helper, &status, 0);
+  while (waited < 0 && errno == EINTR);
   vorn_in_system_call = 0;
 
   if (got == static_cast<ssize_t>(sizeof child_error)) {
     log_failure(child_error);
     return 0;
   }
+  // A helper ended by a signal may have died before starting the browser.
+  if (waited == helper && WIFSIGNALED(status))
+    return 0;
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -69,6 +70,7 @@ TEST(DateText, FormatTimeSpan)
       {86400 + 3 * 3600, 1, "1 days"},
       {86400 + 18 * 3600, 1, "2 days"},
       {7200 + 30, 2, "2 hours, 30 seconds"},
+      {INT64_MAX, 1, "292279025209 years"},
   };
   for (const row& r : rows) {
     vorn_fixed_string out;

@@ -8,6 +8,9 @@
 //   test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]
 //                    [--user NAME] [--password WORD] [--no-stdin]
 //
+// Without --cert-dir the certificates are made in a fresh directory under
+// /tmp that is removed at the end.
+//
 // Standard output, one event per line, flushed at once (the record file gets
 // the same lines):
 //   listening 127.0.0.1 <port>      first line: where to connect
@@ -393,7 +396,8 @@ int main(int argc, char** argv)
   signal(SIGINT, on_stop_signal);
   signal(SIGPIPE, SIG_IGN);
 
-  if (cert_dir.empty()) {
+  bool own_cert_dir = cert_dir.empty();
+  if (own_cert_dir) {
     char pattern[] = "/tmp/tavlin-test-server-XXXXXX";
     if (!mkdtemp(pattern)) {
       perror("mkdtemp");
@@ -504,5 +508,11 @@ int main(int argc, char** argv)
   event("stopped");
   if (record_file)
     fclose(record_file);
+  if (own_cert_dir) {
+    unlink(files.ca_file.c_str());
+    unlink(files.certificate_file.c_str());
+    unlink(files.key_file.c_str());
+    rmdir(cert_dir.c_str());
+  }
   return 0;
 }

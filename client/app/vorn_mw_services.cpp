@@ -1,0 +1,36 @@
+#include "vorn_mw_services.h"
+
+#include "framework_calls_pending.h"
+
+#include <cstdlib>
+
+namespace {
+
+vorn_mw_services default_services()
+{
+  vorn_mw_services s;
+  s.framework_iteration = pending_framework_iteration;
+  s.framework_shutdown = pending_framework_shutdown;
+  // STAND-IN: the embedded windows' animation list is not merged yet.
+  s.animate_all = [](int) {};
+  s.launch_browser = pending_browser_launch;
+  s.exit_process = [](int status) { std::exit(status); };
+  // STAND-IN: the game connection is a later piece; until then the client is
+  // never connected, sends nothing and has no audio.
+  s.is_connected = [] { return false; };
+  s.send_command = [](const char*) {};
+  s.start_connect = [] {};
+  s.start_audio = [] { return false; };
+  s.release_audio = [] {};
+  return s;
+}
+
+}  // namespace
+
+vorn_mw_services& mw_services()
+{
+  static vorn_mw_services* services = new vorn_mw_services(default_services());
+  return *services;
+}
+
+void reset_mw_services() { mw_services() = default_services(); }

@@ -244,6 +244,7 @@ void DConfig::reset_all_for_tests()
   uuid[0] = 0;
   uuid_create_time = last_voting_time = last_voting_reminder_time = 0;
   voting_reminders = 1;
+  reset_font_faces();
   for (vote_menu_entry& entry : vote_menu_entries) {
     set_vote_menu_text(&entry.name, nullptr);
     set_vote_menu_text(&entry.url, nullptr);

@@ -20,3 +20,5 @@ struct app_font_faces {
 };
 
 app_font_faces& current_font_faces();
+// Back to the faces of a fresh start.
+void reset_font_faces();

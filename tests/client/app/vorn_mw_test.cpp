@@ -1,5 +1,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "framework_calls_pending.h"
+#include "temp_dir.h"
 #include "panels_pending.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
@@ -8,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@ protected:
   void SetUp() override
   {
     DConfig::reset_all_for_tests();
+    pending_set_config_directory(config_dir.path().c_str());
     DConfig::setup_default_config("");
     reset_mw_services();
     vorn_mw_services& s = mw_services();
@@ -55,6 +59,7 @@ protected:
       main_window->Destroy();
     finish_pending_deletes();
     reset_mw_services();
+    pending_set_config_directory(nullptr);
     DConfig::reset_all_for_tests();
   }
 
@@ -64,6 +69,7 @@ protected:
       window->tick();
   }
 
+  temp_dir config_dir;
   vorn_mw* window = nullptr;
   int iterations = 0;
   int shutdowns = 0;
@@ -116,8 +122,10 @@ TEST_F(MainWindowTest, ExitCountdownSavesAndDestroysOnTheNinthTickAndExitsZeroOn
   ticks(8);
   EXPECT_EQ(2, window->exit_countdown);
   EXPECT_FALSE(destroy_requested(window));
+  EXPECT_FALSE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
   window->tick();
   EXPECT_TRUE(destroy_requested(window));
+  EXPECT_TRUE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
   EXPECT_TRUE(exit_statuses.empty());
   window->tick();
   EXPECT_EQ(std::vector<int>{0}, exit_statuses);
@@ -149,6 +157,7 @@ TEST_F(MainWindowTest, CloseThatCannotBeRefusedOrArrivesAtTheLastStepEndsAtOnce)
   EXPECT_TRUE(window->Close(false));
   EXPECT_TRUE(destroy_requested(window));
   EXPECT_EQ(1, shutdowns);
+  EXPECT_TRUE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
   finish_pending_deletes();
 
   window = new vorn_mw();

@@ -3,14 +3,15 @@
 #include "config_system_settings.h"
 #include "config_window_link.h"
 #include "font_faces_pending.h"
-#include "framework_calls_pending.h"
+#include "vorn_clock.h"
+#include "vorn_random.h"
+#include "vorn_text_utils.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 
 #include <wx/font.h>
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -397,7 +398,7 @@ void DConfig::create_default_uuid()
 {
   static const char hex[] = "0123456789abcdef";
   for (int i = 0; i < UUID_LENGTH; ++i)
-    uuid[i] = hex[pending_random_u32() & 0xF];
+    uuid[i] = hex[vorn_random_u32() & 0xF];
   uuid[UUID_LENGTH] = 0;
   std::memcpy(uuid, "DFLT", 4);
   if (vorn_debug_level > 2)
@@ -414,11 +415,10 @@ void DConfig::set_uuid(const char* text)
   }
   // Kept to the same 32 characters that the system file stores and reads
   // back, so the identifier the server sees does not change at a restart.
-  std::strncpy(uuid, text, UUID_LENGTH);
-  uuid[UUID_LENGTH] = 0;
+  safe_strcpy(uuid, text, sizeof uuid);
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("Changed uuid to '%s'.\n", uuid);
-  const int now = static_cast<int>(std::time(nullptr));
+  const int now = static_cast<int>(vorn_gettimeofday_seconds());
   uuid_create_time = now;
   last_voting_reminder_time = now;
   last_voting_time = now;

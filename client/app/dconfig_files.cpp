@@ -6,11 +6,12 @@
 #include "config_file_paths.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
-#include "framework_calls_pending.h"
+#include "config_files_directory.h"
+#include "vorn_config_directory.h"
 #include "server_settings.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
-#include "vorn_word_utils_standin.h"
+#include "vorn_words.h"
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 
@@ -83,7 +84,7 @@ void remove_file(const char* directory, const char* name)
   unlink(config_path(directory, name).c_str());
 }
 
-const char* config_directory() { return pending_config_directory(); }
+const char* config_directory() { return config_files_directory(); }
 
 // "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, else NULL.
 char** vote_menu_field(const char* tag)
@@ -468,7 +469,7 @@ int DConfig::save_char_config_file() const
   }
   const char* directory = config_directory();
   const std::string char_directory = character_config_directory(directory);
-  if (!directory || !pending_check_config_directory(char_directory.c_str())) {
+  if (!directory || !vorn_client_check_config_directory(char_directory.c_str())) {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("Unable to create directory for config file '%s'.\n", char_directory.c_str());
     return 0;

@@ -3,14 +3,13 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_mw_services.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
-
-#include <sys/time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,17 +20,6 @@ int focus_pending = 0;
 char url_to_open[1024];
 int url_open_pending = 0;
 int partial_line_ticks = 0;
-
-namespace {
-
-int64_t wall_clock_useconds()
-{
-  struct timeval now;
-  gettimeofday(&now, nullptr);
-  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_usec;
-}
-
-}  // namespace
 
 vorn_mw::vorn_mw() : vorn_mw("Yorvane", wxDefaultPosition, wxSize(984, 728)) {}
 
@@ -191,7 +179,7 @@ void vorn_mw::ping()
   if (login_state != LOGIN_STATE_PLAYING)
     return;
   send_command("tvping");
-  ping_sent_time = wall_clock_useconds();
+  ping_sent_time = vorn_gettimeofday_useconds();
 }
 
 void vorn_mw::autosave_timer_handler(wxTimerEvent&) { autosave(); }

@@ -4,11 +4,11 @@
 // (no echo, no control commands).
 #include "vorn_mw.h"
 
-#include <ctime>
+#include "vorn_clock.h"
 
 void vorn_mw::process_input_command(const char* line, int)
 {
-  last_input_time = static_cast<int>(std::time(nullptr));
+  last_input_time = static_cast<int>(vorn_gettimeofday_seconds());
   send_command(line);
 }
 

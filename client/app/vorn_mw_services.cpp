@@ -1,6 +1,7 @@
 #include "vorn_mw_services.h"
 
 #include "framework_calls_pending.h"
+#include "vorn_browser_launch.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,7 @@ vorn_mw_services default_services()
   s.framework_shutdown = pending_framework_shutdown;
   // STAND-IN: the embedded windows' animation list is not merged yet.
   s.animate_all = [](int) {};
-  s.launch_browser = pending_browser_launch;
+  s.launch_browser = vorn_http_fork;
   s.exit_process = [](int status) { std::exit(status); };
   // STAND-IN: the game connection is a later piece; until then the client is
   // never connected, sends nothing and has no audio.

@@ -1,7 +1,7 @@
 #include "config_file_paths.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
-#include "framework_calls_pending.h"
+#include "config_files_directory.h"
 #include "server_settings.h"
 #include "temp_dir.h"
 
@@ -27,11 +27,11 @@ protected:
   {
     DConfig::reset_all_for_tests();
     stored_server_settings() = server_settings();
-    pending_set_config_directory(dir.path().c_str());
+    use_config_files_directory(dir.path().c_str());
   }
   void TearDown() override
   {
-    pending_set_config_directory(nullptr);
+    use_config_files_directory(nullptr);
     DConfig::reset_all_for_tests();
     stored_server_settings() = server_settings();
   }
@@ -323,7 +323,7 @@ TEST_F(ConfigFilesTest, UnwritableCharacterDirectoryStillSavesTheSystemFile)
 
 TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
 {
-  pending_set_config_directory(nullptr);
+  use_config_files_directory(nullptr);
   DConfig::setup_default_config("");
   EXPECT_EQ(0, DConfig::save_system_config_file());
   load_system_config();  // logs only

@@ -1,6 +1,6 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
-#include "framework_calls_pending.h"
+#include "config_files_directory.h"
 #include "temp_dir.h"
 #include "panels_pending.h"
 #include "vorn_mw.h"
@@ -33,7 +33,7 @@ protected:
   void SetUp() override
   {
     DConfig::reset_all_for_tests();
-    pending_set_config_directory(config_dir.path().c_str());
+    use_config_files_directory(config_dir.path().c_str());
     DConfig::setup_default_config("");
     reset_mw_services();
     vorn_mw_services& s = mw_services();
@@ -59,7 +59,7 @@ protected:
       main_window->Destroy();
     finish_pending_deletes();
     reset_mw_services();
-    pending_set_config_directory(nullptr);
+    use_config_files_directory(nullptr);
     DConfig::reset_all_for_tests();
   }
 

@@ -13,8 +13,7 @@ main_display_pending::main_display_pending(wxWindow* parent) : placeholder_panel
 
 input_window_pending::input_window_pending(wxWindow* parent) : placeholder_panel(parent, "main input window")
 {
-  line_edit = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxTE_MULTILINE | wxTE_PROCESS_ENTER);
+  line_edit = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
 }
 
 void input_window_pending::set_rect(const layout_rect& r)

@@ -29,6 +29,13 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
 {
   main_window = this;
   construction_finished = 0;
+  // The menus and the layout are built from the current record; start-up
+  // normally loads it, and without it every size would read as 0.
+  if (!DConfig::current()) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Warning in vorn_mw::vorn_mw() - no configuration loaded, using defaults.\n");
+    DConfig::setup_default_config("");
+  }
   create_children();
   create_dialogs();
   build_menus();

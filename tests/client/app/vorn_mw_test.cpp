@@ -275,3 +275,62 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsAndStartFromTheConfiguration)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, EventTableRoutesTimersByIdAndMenuIdsToTheirHandlers)
+{
+  wxTimerEvent main_tick(window->main_timer);
+  window->GetEventHandler()->ProcessEvent(main_tick);
+  EXPECT_EQ(1, iterations);
+
+  window->login_state = LOGIN_STATE_PLAYING;
+  wxTimerEvent ping(window->ping_timer);
+  window->GetEventHandler()->ProcessEvent(ping);
+  EXPECT_EQ(std::vector<std::string>{"tvping"}, sent);
+
+  wxTimer stranger(window, 115);
+  wxTimerEvent other(stranger);
+  window->GetEventHandler()->ProcessEvent(other);
+  EXPECT_EQ(1, iterations);
+  EXPECT_EQ(1u, sent.size());
+
+  wxCommandEvent not_connected(wxEVT_MENU, MENU_ID_NOT_CONNECTED);
+  EXPECT_FALSE(window->GetEventHandler()->ProcessEvent(not_connected));
+  wxCommandEvent connect(wxEVT_MENU, 1);
+  EXPECT_TRUE(window->GetEventHandler()->ProcessEvent(connect));
+}
+
+TEST_F(MainWindowTest, TicksBeforeConstructionFinishedDoNothing)
+{
+  construction_finished = 0;
+  window->system_shutdown_handler();
+  window->tick();
+  EXPECT_EQ(0, iterations);
+  EXPECT_EQ(10, window->exit_countdown);
+  construction_finished = 1;
+}
+
+TEST_F(MainWindowTest, WindowWithoutALoadedConfigurationUsesTheDefaults)
+{
+  window->Destroy();
+  finish_pending_deletes();
+  DConfig::reset_all_for_tests();
+  window = new vorn_mw();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ(48, window->input_window->GetSize().GetHeight());
+}
+
+TEST_F(MainWindowTest, SizeEventWithTheSameSizeLaysOutNothing)
+{
+  wxSizeEvent resize(window->GetSize());
+  window->GetEventHandler()->ProcessEvent(resize);
+  const wxSize client = window->GetClientSize();
+  EXPECT_EQ(client.GetWidth(), window->last_width);
+  EXPECT_EQ(client.GetHeight(), window->last_height);
+  window->main_display->SetSize(0, 0, 5, 5);
+  window->GetEventHandler()->ProcessEvent(resize);
+  EXPECT_EQ(wxSize(5, 5), window->main_display->GetSize());
+}
+
+}  // namespace

@@ -58,8 +58,7 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
     if (vorn_debug_level > 1)
       vorn_client_debug_printf(
           "Warning in vorn_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
-    DConfig::get_list().system_audio_enable = 0;
-    check_menu_item(34, false);
+    DConfig::SetSystemAudio(0);
   }
   mw_services().start_connect();
 }

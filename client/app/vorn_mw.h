@@ -125,7 +125,14 @@ public:
   void display_scroll_down(int n);
   void display_unlock();
   void display_lock();
+  void display_page_up();
+  void display_page_down();
   bool display_is_following() const;
+  void unfreeze_scrolling() { display_unlock(); }
+  void freeze_scrolling() { display_lock(); }
+  void send_break();
+  void send_ctrl_z();
+  void refresh_status_bar();
   void toggle_popup(int n);
 
   // config_window_link: what the configuration setters do to the window.

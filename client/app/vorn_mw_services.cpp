@@ -17,11 +17,14 @@ vorn_mw_services default_services()
   s.launch_browser = vorn_http_fork;
   s.exit_process = [](int status) { std::exit(status); };
   // STAND-IN: the game connection is a later piece; until then the client is
-  // never connected, sends nothing and has no audio.
+  // never connected and sends nothing.
   s.is_connected = [] { return false; };
   s.send_command = [](const char*) {};
   s.start_connect = [] {};
-  s.start_audio = [] { return false; };
+  // STAND-IN: audio output is a later piece. Starting it "succeeds" (and
+  // plays nothing), so that the user's sound switch is not turned off and
+  // saved that way merely because the sound code is not there yet.
+  s.start_audio = [] { return true; };
   s.release_audio = [] {};
   return s;
 }

@@ -334,3 +334,18 @@ TEST_F(MainWindowTest, SizeEventWithTheSameSizeLaysOutNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AudioThatCannotStartSwitchesTheSoundSettingOff)
+{
+  EXPECT_TRUE(window->menu_bar->IsChecked(34));
+  window->Destroy();
+  finish_pending_deletes();
+  mw_services().start_audio = [] { return false; };
+  window = new vorn_mw();
+  EXPECT_EQ(0, DConfig::GetSystemAudio());
+  EXPECT_FALSE(window->menu_bar->IsChecked(34));
+}
+
+}  // namespace

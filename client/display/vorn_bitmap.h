@@ -27,7 +27,12 @@ public:
   vorn_bitmap(int width, int height);
   explicit vorn_bitmap(const wxImage& image);
   vorn_bitmap(const vorn_bitmap& other);
-  vorn_bitmap& operator=(const vorn_bitmap& other) = delete;
+  // Assignment is a deep copy too.
+  vorn_bitmap& operator=(const vorn_bitmap& other)
+  {
+    copy_from(other);
+    return *this;
+  }
   ~vorn_bitmap() override;
 
   // Makes this bitmap a deep copy of the whole of other.

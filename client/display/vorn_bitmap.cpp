@@ -193,6 +193,15 @@ void sort_edges_by_x(polygon_edge* edges, int count)
 
 }  // namespace
 
+void fill_pixels(const vorn_rgb& colour, uint8_t* pixels, int count)
+{
+  const uint8_t bytes[4] = {uint8_t(colour.red), uint8_t(colour.green), uint8_t(colour.blue), 255};
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  for (int i = 0; i < count; ++i)
+    std::memcpy(pixels + 4 * i, &word, 4);
+}
+
 vorn_bitmap::vorn_bitmap() : vorn_bitmap(16, 16) {}
 
 vorn_bitmap::vorn_bitmap(int width, int height) : wxBitmap(width, height, 32)
@@ -262,7 +271,7 @@ void vorn_bitmap::Clear(const vorn_rgb& colour)
     return;
   }
   for (int y = 0; y < px.height(); ++y)
-    colour.fill_pixels(px.at(0, y), px.width());
+    fill_pixels(colour, px.at(0, y), px.width());
 }
 
 void vorn_bitmap::GetTextExtent(const vorn_glyph_font& font, const char* text, int* width, int* height)
@@ -440,7 +449,7 @@ void vorn_bitmap::DrawFilledCircle(int cx, int cy, int radius, const vorn_rgb& c
       continue;
     int left = std::max(cx - s, 0);
     int right = std::min(cx + s, w - 1);
-    colour.fill_pixels(px.at(left, y), right - left + 1);
+    fill_pixels(colour, px.at(left, y), right - left + 1);
   }
 }
 
@@ -460,7 +469,7 @@ void vorn_bitmap::DrawFilledRectangle(int x1, int y1, int x2, int y2, const vorn
   int left = std::max(x1, 0);
   int right = std::min(x2, px.width() - 1);
   for (int y = std::max(y1, 0); y <= std::min(y2, px.height() - 1); ++y)
-    colour.fill_pixels(px.at(left, y), right - left + 1);
+    fill_pixels(colour, px.at(left, y), right - left + 1);
 }
 
 void vorn_bitmap::DrawXGradientRectangle(int x1, int y1, int x2, int y2, const vorn_rgb& first,

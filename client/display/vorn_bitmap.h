@@ -7,9 +7,16 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-#include "vorn_rgb_standin.h"
+#include <cstdint>
+
+#include "vorn_colors.h"
 
 class vorn_glyph_font;
+
+// Writes count pixels of (r, g, b, 255) from pixels on, one 32-bit word per
+// pixel in the raw access's R, G, B, A order: the run fill under Clear and the
+// filled shapes.
+void fill_pixels(const vorn_rgb& colour, uint8_t* pixels, int count);
 
 enum { VORN_POLYGON_MIN_POINTS = 3, VORN_POLYGON_MAX_POINTS = 1000 };
 

@@ -71,9 +71,9 @@ bool vorn_image_button::Show(bool show)
 
 void vorn_image_button::draw_bevel(vorn_bitmap& bitmap, int w, int h, const vorn_rgb& c, int style)
 {
-  const vorn_rgb dark(c.red / 2, c.green / 2, c.blue / 2);
-  const vorn_rgb light(std::min((3 * c.red + 96) / 2, 255), std::min((3 * c.green + 96) / 2, 255),
-                       std::min((3 * c.blue + 96) / 2, 255));
+  const vorn_rgb dark{c.red / 2, c.green / 2, c.blue / 2};
+  const vorn_rgb light{std::min((3 * c.red + 96) / 2, 255), std::min((3 * c.green + 96) / 2, 255),
+                       std::min((3 * c.blue + 96) / 2, 255)};
   const vorn_rgb& first = style == VORN_BEVEL_RAISED ? light : dark;
   const vorn_rgb& second = style == VORN_BEVEL_RAISED ? dark : light;
   bitmap.DrawLine(0, 1, 0, h - 1, first);

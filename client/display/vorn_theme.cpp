@@ -99,7 +99,7 @@ void build_themes()
     auto* theme = new vorn_button_theme;
     for (int role = 0; role < VORN_THEME_COLOURS; ++role) {
       const int* c = button_colours[role][t];
-      theme->colours[role] = vorn_rgb(c[0], c[1], c[2]);
+      theme->colours[role] = vorn_rgb{c[0], c[1], c[2]};
     }
     vorn_button_themes[t] = theme;
   }
@@ -109,7 +109,7 @@ void build_themes()
     auto* theme = new vorn_background_theme;
     for (int s = 0; s < 3; ++s) {
       const int* c = background_colours[t][s];
-      theme->shades[s] = vorn_rgb(c[0], c[1], c[2]);
+      theme->shades[s] = vorn_rgb{c[0], c[1], c[2]};
     }
     vorn_background_themes[t] = theme;
   }

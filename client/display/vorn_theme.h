@@ -5,7 +5,7 @@
 // the current-theme pointers at the theme of that code.
 // GUI thread only.
 
-#include "vorn_rgb_standin.h"
+#include "vorn_colors.h"
 
 struct vorn_background_theme {
   vorn_rgb shades[3];  // brightest first

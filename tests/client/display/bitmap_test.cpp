@@ -11,10 +11,10 @@
 
 namespace {
 
-const vorn_rgb black(0, 0, 0);
-const vorn_rgb white(255, 255, 255);
-const vorn_rgb red(255, 0, 0);
-const vorn_rgb green(0, 255, 0);
+const vorn_rgb black{0, 0, 0};
+const vorn_rgb white{255, 255, 255};
+const vorn_rgb red{255, 0, 0};
+const vorn_rgb green{0, 255, 0};
 
 vorn_bitmap cleared(int w, int h, const vorn_rgb& c = black)
 {
@@ -47,13 +47,13 @@ TEST(VornBitmap, MadeBySizeIsOpaqueAndDefaultIs16)
 
 TEST(VornBitmap, ClearAndPixelsInsideOnly)
 {
-  vorn_bitmap b = cleared(4, 3, vorn_rgb(1, 2, 3));
+  vorn_bitmap b = cleared(4, 3, rgb(1, 2, 3));
   EXPECT_EQ((rgba{1, 2, 3, 255}), pixel_at(b, 3, 2));
   b.SetPixel(1, 1, red);
   b.SetPixel(-1, 0, red);
   b.SetPixel(4, 0, red);
   b.SetPixel(0, 3, red);
-  EXPECT_EQ(1, count_not(b, vorn_rgb(1, 2, 3)));
+  EXPECT_EQ(1, count_not(b, rgb(1, 2, 3)));
   EXPECT_EQ(red, rgb_at(b, 1, 1));
   b.SetPixelRGB(0, 0, 0x1ff, 0x180, -1);
   EXPECT_EQ((rgba{0xff, 0x80, 0xff, 255}), pixel_at(b, 0, 0));
@@ -181,7 +181,7 @@ TEST(VornBitmap, LinesIncludeBothEnds)
 
 TEST(VornBitmap, SquarePolygonTopRowIsOutlineOnly)
 {
-  const vorn_rgb fill(0, 0, 200), outline(200, 0, 0);
+  const vorn_rgb fill{0, 0, 200}, outline{200, 0, 0};
   vorn_bitmap b = cleared(14, 14);
   const int square[] = {0, 0, 10, 0, 10, 10, 0, 10};
   b.DrawPolygon(4, square, 1, 1, outline, fill);
@@ -195,7 +195,7 @@ TEST(VornBitmap, SquarePolygonTopRowIsOutlineOnly)
 TEST(VornBitmap, ConcavePolygonLeavesItsNotchEmpty)
 {
   // A "U": the notch between the arms stays background.
-  const vorn_rgb fill(0, 0, 200), outline(200, 0, 0);
+  const vorn_rgb fill{0, 0, 200}, outline{200, 0, 0};
   vorn_bitmap b = cleared(20, 20);
   const int u[] = {2, 2, 6, 2, 6, 12, 12, 12, 12, 2, 16, 2, 16, 17, 2, 17};
   b.DrawPolygon(8, u, 0, 0, outline, fill);
@@ -257,7 +257,7 @@ TEST(VornBitmap, BorderHasBlackCornersAndSideBordersTheirSides)
   vorn_bitmap s = cleared(5, 3);
   s.DrawSideBorders(5, 3, VORN_SIDE_LEFT | VORN_SIDE_RIGHT, nullptr);
   EXPECT_EQ("#..##", row_mask(s, 1, white));
-  EXPECT_EQ(".#...", row_mask(s, 1, vorn_rgb(128, 128, 128)));
+  EXPECT_EQ(".#...", row_mask(s, 1, rgb(128, 128, 128)));
   vorn_bitmap t = cleared(5, 3);
   t.DrawSideBorders(5, 3, VORN_SIDE_TOP | VORN_SIDE_BOTTOM, &red);
   EXPECT_EQ("#####", row_mask(t, 0, red));

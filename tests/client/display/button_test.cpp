@@ -141,12 +141,12 @@ TEST_F(Buttons, GreyHighlightedNormalLookHasBevelAndWhiteLabel)
   b->set_size(0, 0, 60, 20);
   b->set_label("Go");
   vorn_bitmap look = shown_picture(b);
-  EXPECT_EQ(vorn_rgb(80, 80, 80), rgb_at(look, 0, 0));  // corner keeps the fill
-  EXPECT_EQ(vorn_rgb(168, 168, 168), rgb_at(look, 0, 5));
-  EXPECT_EQ(vorn_rgb(168, 168, 168), rgb_at(look, 10, 1));
-  EXPECT_EQ(vorn_rgb(40, 40, 40), rgb_at(look, 59, 5));
-  EXPECT_EQ(vorn_rgb(40, 40, 40), rgb_at(look, 10, 18));
-  EXPECT_EQ(vorn_rgb(80, 80, 80), rgb_at(look, 4, 10));
+  EXPECT_EQ(rgb(80, 80, 80), rgb_at(look, 0, 0));  // corner keeps the fill
+  EXPECT_EQ(rgb(168, 168, 168), rgb_at(look, 0, 5));
+  EXPECT_EQ(rgb(168, 168, 168), rgb_at(look, 10, 1));
+  EXPECT_EQ(rgb(40, 40, 40), rgb_at(look, 59, 5));
+  EXPECT_EQ(rgb(40, 40, 40), rgb_at(look, 10, 18));
+  EXPECT_EQ(rgb(80, 80, 80), rgb_at(look, 4, 10));
   // The label is drawn in white, centred: some label pixel near the middle
   // is brighter than the fill, none at the left edge area.
   int bright = 0;
@@ -157,12 +157,12 @@ TEST_F(Buttons, GreyHighlightedNormalLookHasBevelAndWhiteLabel)
 
   b->set_highlight(0);
   look = shown_picture(b);
-  EXPECT_EQ(vorn_rgb(48, 48, 48), rgb_at(look, 4, 10));
+  EXPECT_EQ(rgb(48, 48, 48), rgb_at(look, 4, 10));
   hooks.theme = 1;
   switch_themes();
   b->build_bitmaps();
   look = shown_picture(b);
-  EXPECT_EQ(vorn_rgb(0, 0, 48), rgb_at(look, 4, 10));
+  EXPECT_EQ(rgb(0, 0, 48), rgb_at(look, 4, 10));
 }
 
 TEST_F(Buttons, StatesAndHoverPickTheirBitmapsAndFlashDrawsABorder)
@@ -171,17 +171,17 @@ TEST_F(Buttons, StatesAndHoverPickTheirBitmapsAndFlashDrawsABorder)
   b->set_size(0, 0, 40, 16);
   b->set_label("x");
   b->set_enabled(false);
-  EXPECT_EQ(vorn_rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
+  EXPECT_EQ(rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
   b->set_enabled(true);
   mouse(b, wxEVT_ENTER_WINDOW);
   vorn_bitmap hovered = shown_picture(b);
-  EXPECT_EQ(vorn_rgb(64, 64, 64), rgb_at(hovered, 5, 8));
-  EXPECT_EQ(vorn_rgb(128, 128, 128), rgb_at(hovered, 0, 5));  // hover border
+  EXPECT_EQ(rgb(64, 64, 64), rgb_at(hovered, 5, 8));
+  EXPECT_EQ(rgb(128, 128, 128), rgb_at(hovered, 0, 5));  // hover border
   b->set_state(VORN_BUTTON_ON);
-  EXPECT_EQ(vorn_rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
+  EXPECT_EQ(rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
   b->Show(true);
   EXPECT_EQ(0, b->hover);
-  EXPECT_EQ(vorn_rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
+  EXPECT_EQ(rgb(32, 32, 32), rgb_at(shown_picture(b), 5, 8));
 
   b->start_flash();
   EXPECT_EQ(16, b->flash_count);

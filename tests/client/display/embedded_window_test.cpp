@@ -21,7 +21,7 @@ public:
   void repaint_internal(vorn_bitmap& bitmap) override
   {
     ++repaints;
-    bitmap.Clear(vorn_rgb(10, 20, 30));
+    bitmap.Clear(rgb(10, 20, 30));
   }
   bool animation_callback(int ms) override
   {
@@ -169,7 +169,7 @@ TEST_F(EmbeddedWindow, PaintRendersShownWindowsOnly)
   }
   EXPECT_GT(shown->repaints, 0);
   EXPECT_EQ(0, hidden->repaints);
-  EXPECT_EQ(vorn_rgb(10, 20, 30), rgb_at(shown->offscreen_bitmap(), 3, 3));
+  EXPECT_EQ(rgb(10, 20, 30), rgb_at(shown->offscreen_bitmap(), 3, 3));
 }
 
 TEST_F(EmbeddedWindow, BaseAnimationCallbackAsksToLeave)

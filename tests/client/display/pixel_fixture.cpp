@@ -15,7 +15,7 @@ rgba pixel_at(const vorn_bitmap& bitmap, int x, int y)
 vorn_rgb rgb_at(const vorn_bitmap& bitmap, int x, int y)
 {
   rgba p = pixel_at(bitmap, x, y);
-  return vorn_rgb(p[0], p[1], p[2]);
+  return vorn_rgb{p[0], p[1], p[2]};
 }
 
 std::string row_mask(const vorn_bitmap& bitmap, int y, const vorn_rgb& colour)

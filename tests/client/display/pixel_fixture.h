@@ -8,6 +8,11 @@
 
 using rgba = std::array<int, 4>;
 
+inline vorn_rgb rgb(int r, int g, int b)
+{
+  return vorn_rgb{r, g, b};
+}
+
 rgba pixel_at(const vorn_bitmap& bitmap, int x, int y);
 vorn_rgb rgb_at(const vorn_bitmap& bitmap, int x, int y);
 // One character per pixel of row y: '#' where the pixel is colour, '.' elsewhere.

@@ -71,9 +71,9 @@ TEST_F(Themes, ColourTableSamples)
     EXPECT_EQ(c.colour, (*current_button_theme)[c.role]) << "code " << c.code << " role " << c.role;
   }
   pick(1, 90);
-  EXPECT_EQ(vorn_rgb(16, 16, 16), current_bg_theme->shades[2]);
+  EXPECT_EQ(rgb(16, 16, 16), current_bg_theme->shades[2]);
   pick(1, 40);
-  EXPECT_EQ(vorn_rgb(56, 24, 16), current_bg_theme->shades[1]);
+  EXPECT_EQ(rgb(56, 24, 16), current_bg_theme->shades[1]);
 }
 
 TEST_F(Themes, BlueWritesEnabledLabelsInYellowOthersInWhite)
@@ -81,17 +81,17 @@ TEST_F(Themes, BlueWritesEnabledLabelsInYellowOthersInWhite)
   const int labels[] = {4, 7, 10, 13, 19, 22};
   for (const auto& t : vorn_theme_codes) {
     pick(t.code, 0);
-    vorn_rgb expected = t.code == 1 ? vorn_rgb(255, 255, 0) : vorn_rgb(255, 255, 255);
+    vorn_rgb expected = t.code == 1 ? vorn_rgb{255, 255, 0} : vorn_rgb{255, 255, 255};
     for (int role : labels)
       EXPECT_EQ(expected, (*current_button_theme)[role]) << t.label << " " << role;
-    EXPECT_EQ(vorn_rgb(192, 192, 192), (*current_button_theme)[VORN_THEME_PRESSED_LABEL]);
-    EXPECT_EQ(vorn_rgb(96, 96, 96), (*current_button_theme)[VORN_THEME_DISABLED_LABEL]);
+    EXPECT_EQ(rgb(192, 192, 192), (*current_button_theme)[VORN_THEME_PRESSED_LABEL]);
+    EXPECT_EQ(rgb(96, 96, 96), (*current_button_theme)[VORN_THEME_DISABLED_LABEL]);
   }
 }
 
 TEST_F(Themes, KindsSwitchIndependently)
 {
   pick(90, 2);
-  EXPECT_EQ(vorn_rgb(80, 0, 0), current_bg_theme->shades[0]);
-  EXPECT_EQ(vorn_rgb(192, 192, 192), (*current_button_theme)[VORN_THEME_PANEL_FRAME]);
+  EXPECT_EQ(rgb(80, 0, 0), current_bg_theme->shades[0]);
+  EXPECT_EQ(rgb(192, 192, 192), (*current_button_theme)[VORN_THEME_PANEL_FRAME]);
 }

@@ -2,11 +2,12 @@
 
 #include "config_system_settings.h"
 #include "config_window_link.h"
-#include "font_faces_pending.h"
+#include "main_font_size_pending.h"
 #include "vorn_clock.h"
 #include "vorn_random.h"
 #include "vorn_text_utils.h"
 #include "vorn_debug_log.h"
+#include "vorn_glyph_font.h"
 #include "vorn_log.h"
 
 #include <wx/font.h>
@@ -74,11 +75,16 @@ void popup_window_geometry::set_name(const char* text)
 
 DConfig::DConfig()
 {
-  const app_font_faces& faces = current_font_faces();
-  font = faces.main.description;
-  font_size = faces.main.point_size;
-  button_font = faces.button.description;
-  button_font_size = faces.button.point_size;
+  // Before start-up has made the glyph fonts, the record starts from their
+  // start sizes and no face; the faces are taken when the fonts are stored.
+  font_size = main_font_size;
+  if (main_font)
+    font = main_font->GetNativeFontInfoDesc().utf8_str().data();
+  button_font_size = 6;
+  if (::button_font) {
+    button_font = ::button_font->GetNativeFontInfoDesc().utf8_str().data();
+    button_font_size = ::button_font->GetPointSize();
+  }
   set_defaults();
 }
 
@@ -245,7 +251,13 @@ void DConfig::reset_all_for_tests()
   uuid[0] = 0;
   uuid_create_time = last_voting_time = last_voting_reminder_time = 0;
   voting_reminders = 1;
-  reset_font_faces();
+  main_font_size = 8;
+  if (main_font)
+    main_font->SetPointSize(8);
+  if (::button_font)
+    ::button_font->SetPointSize(6);
+  if (button_font_large)
+    button_font_large->SetPointSize(8);
   for (vote_menu_entry& entry : vote_menu_entries) {
     set_vote_menu_text(&entry.name, nullptr);
     set_vote_menu_text(&entry.url, nullptr);
@@ -439,15 +451,19 @@ void DConfig::store_button_font(const wxFont& f)
 
 namespace {
 
-// A face the toolkit accepts from the stored description, or only the size.
-void give_face(font_face& target, const std::string& description, int size)
+// The face the toolkit accepts from the stored description at the size, or
+// only the size when the description is empty or refused.
+void give_face(vorn_glyph_font* target, const std::string& description, int size)
 {
+  if (!target)
+    return;
   wxFont candidate;
   if (!description.empty() && candidate.SetNativeFontInfo(wxString::FromUTF8(description.c_str()))) {
     candidate.SetPointSize(size);
-    target.description = candidate.GetNativeFontInfoDesc().utf8_str().data();
+    target->set_font(candidate);
+  } else {
+    target->SetPointSize(size);
   }
-  target.point_size = size;
 }
 
 }  // namespace
@@ -460,10 +476,10 @@ void DConfig::apply_font()
       vorn_client_debug_printf("Error in DConfig::apply_font(), null current_char_cfg.\n");
     return;
   }
-  app_font_faces& faces = current_font_faces();
-  give_face(faces.main, record->font, record->font_size);
-  give_face(faces.button, record->button_font, record->button_font_size);
-  give_face(faces.button_large, record->button_font, record->button_font_size + 2);
+  main_font_size = record->font_size;
+  give_face(main_font, record->font, record->font_size);
+  give_face(::button_font, record->button_font, record->button_font_size);
+  give_face(button_font_large, record->button_font, record->button_font_size + 2);
 }
 
 void DConfig::apply_theme_checks()

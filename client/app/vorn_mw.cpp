@@ -2,9 +2,13 @@
 
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "main_font_size_pending.h"
+#include "main_window_display_hooks.h"
 #include "panels_pending.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
+#include "vorn_glyph_font.h"
+#include "vorn_theme.h"
 #include "vorn_log.h"
 #include "vorn_mw_services.h"
 
@@ -36,10 +40,15 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
       vorn_client_debug_printf("Warning in vorn_mw::vorn_mw() - no configuration loaded, using defaults.\n");
     DConfig::setup_default_config("");
   }
+  // Start-up makes these; a window built without it still gets them.
+  create_glyph_fonts(main_font_size);
+  build_themes();
+  set_display_hooks(&the_main_window_display_hooks());
   create_children();
   create_dialogs();
   build_menus();
   SetBackgroundColour(*wxBLACK);
+  input_window->line_edit->SetFont(*main_font);
   input_window->line_edit->SetFocus();
 
   place_automap();
@@ -70,6 +79,7 @@ vorn_mw::~vorn_mw()
   main_timer.Stop();
   if (DConfig::window_link() == this)
     DConfig::set_window_link(nullptr);
+  set_display_hooks(nullptr);
   // A window destroyed in a test leaves no dangling pointer behind.
   if (main_window == this) {
     main_window = nullptr;

@@ -3,6 +3,8 @@
 // compute_main_layout gives it.
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_glyph_font.h"
+#include "vorn_theme.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_mw.h"
@@ -134,8 +136,9 @@ void vorn_mw::set_automap_enabled(int flag)
 
 void vorn_mw::refresh_all_windows(bool)
 {
-  // Themes, the background picture and the panels' restyling belong to the
-  // display pieces; the layout and the repaint are this window's.
+  // The background picture and the panels' restyling come with their
+  // pieces; until then the themes switch and the window lays out again.
+  switch_themes();
   do_layout();
   Refresh(true);
 }
@@ -166,8 +169,13 @@ void vorn_mw::check_menu_item(int id, bool on)
 
 void vorn_mw::repaint() { Refresh(true); }
 
-void vorn_mw::apply_main_font() {}
-void vorn_mw::apply_button_font() {}
+void vorn_mw::apply_main_font()
+{
+  input_window->line_edit->SetFont(*main_font);
+  DConfig::store_main_font(*main_font);
+}
+
+void vorn_mw::apply_button_font() { DConfig::store_button_font(*button_font); }
 
 void vorn_mw::apply_main_scrollbar_setting()
 {

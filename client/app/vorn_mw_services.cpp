@@ -2,6 +2,7 @@
 
 #include "framework_calls_pending.h"
 #include "vorn_browser_launch.h"
+#include "vorn_embedded_window.h"
 
 #include <cstdlib>
 
@@ -12,8 +13,7 @@ vorn_mw_services default_services()
   vorn_mw_services s;
   s.framework_iteration = pending_framework_iteration;
   s.framework_shutdown = pending_framework_shutdown;
-  // STAND-IN: the embedded windows' animation list is not merged yet.
-  s.animate_all = [](int) {};
+  s.animate_all = vorn_embedded_window::animate_all;
   s.launch_browser = vorn_http_fork;
   s.exit_process = [](int status) { std::exit(status); };
   // STAND-IN: the game connection is a later piece; until then the client is

@@ -1,6 +1,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "recording_window_link_fixture.h"
+#include "vorn_glyph_font.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ class DConfigTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
+    create_glyph_fonts(8);
     DConfig::reset_all_for_tests();
     DConfig::set_window_link(nullptr);
   }
@@ -89,6 +91,28 @@ TEST_F(DConfigTest, NewRecordHoldsTheDefaultsAndTheCurrentFonts)
                                            1, 0, 1, 1, 2, 1, 2, 0, 3, 1, 1, 9, 48, 0, 25, 1, 1};
   for (int i = 0; i < cfg_setting_count; ++i)
     EXPECT_EQ(expected[i], record.value(static_cast<dconfig_setting>(i))) << dconfig_settings[i].name;
+}
+
+TEST_F(DConfigTest, ApplyFontGivesTheGlyphFontsTheRecordsFacesAndSizes)
+{
+  DConfig::setup_default_config("");
+  DConfig* record = DConfig::current();
+  record->font_size = 12;
+  record->button_font_size = 7;
+  record->button_font = "";  // no face: only the size changes
+  DConfig::apply_font();
+  EXPECT_EQ(12, main_font->GetPointSize());
+  EXPECT_EQ(7, button_font->GetPointSize());
+  EXPECT_EQ(9, button_font_large->GetPointSize());
+
+  record->font = "not a font description at all";
+  record->font_size = 10;
+  DConfig::apply_font();
+  EXPECT_EQ(10, main_font->GetPointSize());
+
+  DConfig::store_main_font(*main_font);
+  EXPECT_EQ(10, record->font_size);
+  EXPECT_FALSE(record->font.empty());
 }
 
 TEST_F(DConfigTest, AccessorsAreSafeWithoutACurrentRecord)

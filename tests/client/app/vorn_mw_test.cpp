@@ -4,6 +4,7 @@
 #include "temp_dir.h"
 #include "panels_pending.h"
 #include "vorn_mw.h"
+#include "vorn_display_hooks.h"
 #include "vorn_mw_services.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,28 @@ TEST_F(MainWindowTest, AudioThatCannotStartSwitchesTheSoundSettingOff)
   window = new vorn_mw();
   EXPECT_EQ(0, DConfig::GetSystemAudio());
   EXPECT_FALSE(window->menu_bar->IsChecked(34));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
+{
+  DConfig::SetCurrentTheme(70);
+  EXPECT_EQ(70, display_hooks().GetCurrentTheme());
+  window->login_state = LOGIN_STATE_PLAYING;
+  EXPECT_EQ(LOGIN_STATE_PLAYING, display_hooks().login_state());
+  display_hooks().open_url("http://localhost/page");
+  EXPECT_EQ(1, url_open_pending);
+  focus_pending = 0;
+  EXPECT_TRUE(display_hooks().transfer_focus_main());
+  EXPECT_EQ(1, focus_pending);
+  window->tick();
+
+  window->Destroy();
+  finish_pending_deletes();
+  EXPECT_EQ(0, display_hooks().GetCurrentTheme());
 }
 
 }  // namespace

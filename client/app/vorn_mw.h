@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class client_connection;
 class main_display_pending;
 class input_window_pending;
 class placeholder_panel;
@@ -40,7 +41,7 @@ public:
   wxTimer main_timer, autosave_timer, ping_timer;
   int64_t ping_sent_time = 0;
   wxMenuBar* menu_bar = nullptr;
-  void* connection = nullptr;  // the game connection object, a later piece
+  client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
   input_window_pending* input_window = nullptr;
   main_display_pending* main_display = nullptr;
   main_display_pending* current_output = nullptr;

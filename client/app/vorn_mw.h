@@ -11,7 +11,8 @@
 #include "vorn_fixed_string.h"
 #include "vorn_mw_menu_ids.h"
 
-#include <wx/frame.h>
+#include "vorn_frame.h"
+
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -30,7 +31,7 @@ enum vorn_login_state {
   LOGIN_STATE_LOGGING_OFF = 3,
 };
 
-class vorn_mw : public wxFrame, public config_window_link {
+class vorn_mw : public vorn_frame, public config_window_link {
 public:
   vorn_mw(const wxString& title, const wxPoint& position, const wxSize& size);
   // The start-up's call: "Yorvane" at 984 x 728.
@@ -49,7 +50,7 @@ public:
   placeholder_panel* status_display = nullptr;
   placeholder_panel* status_bar = nullptr;
   placeholder_panel* automap = nullptr;
-  wxFrame* map_frame = nullptr;
+  vorn_frame* map_frame = nullptr;
   placeholder_panel* popup_manager = nullptr;
   placeholder_panel* fkey_manager = nullptr;
   placeholder_panel* direction_buttons = nullptr;

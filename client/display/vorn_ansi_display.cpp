@@ -554,6 +554,10 @@ void vorn_ansi_display::scroll_to_end()
 void vorn_ansi_display::scroll_lines(int n)
 {
   const int page = text_.get_visible_line_count();
+  // While following, new lines have moved the view since the position was
+  // last set: count from the newest line, not from a stale position.
+  if (following)
+    scroll_pos = text_.top_anchored ? text_.current_line + 1 - page : text_.current_line;
   const long long lower = text_.top_anchored ? 0 : page - 1;
   const long long upper =
       text_.top_anchored ? std::max(text_.current_line + 1 - page, 0) : std::max<long long>(text_.current_line, 0);

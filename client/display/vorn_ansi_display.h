@@ -155,9 +155,11 @@ public:
   int run_flags = 0, run_code = 0, run_colour = 0;
   int pending_flags = 0, pending_code = 0, pending_colour = 0;
 
+  // Closes the current style run into the render list.
+  void rerender_flush();
+
 private:
   void add_to_temp_space(const char* text);
-  void rerender_flush();
   void collect_line(const char* text);
   void refresh_after_lock_change();
 

@@ -51,8 +51,7 @@ void vorn_render_list::free_all(vorn_render_list* head)
 {
   while (head) {
     vorn_render_list* next = head->next;
-    std::free(head->text);
-    delete head;
+    std::free(head);
     head = next;
   }
 }
@@ -336,9 +335,14 @@ void vorn_ansi_display::rerender_flush()
     return;
   }
   const vorn_rgb colour = split_colour(run_colour);
-  auto* entry = new vorn_render_list;
+  // The entry and its text are one allocation.
+  const size_t length = size_t(temp_space_.length);
+  auto* entry = static_cast<vorn_render_list*>(std::malloc(sizeof(vorn_render_list) + length + 1));
+  if (!entry)
+    std::abort();
   entry->next = nullptr;
-  entry->text = strdup(temp_space_.text);
+  entry->text = reinterpret_cast<char*>(entry + 1);
+  std::memcpy(entry->text, temp_space_.text, length + 1);
   entry->red = colour.red;
   entry->green = colour.green;
   entry->blue = colour.blue;
@@ -354,13 +358,20 @@ void vorn_ansi_display::rerender_flush()
 
 void vorn_ansi_display::collect_line(const char* text)
 {
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') {
-      line_complete(line_buffer.text);
-      line_buffer.clear();
-    } else {
-      line_buffer.append_char(*p);
-    }
+  for (const char* p = text; *p;) {
+    const char* newline = std::strchr(p, '\n');
+    const size_t length = newline ? size_t(newline - p) : std::strlen(p);
+    // The rest of an over-long line is dropped.
+    const size_t room = size_t(VORN_FIXED_STRING_SIZE - 1 - std::min(line_buffer.length, VORN_FIXED_STRING_SIZE - 1));
+    const size_t n = std::min(length, room);
+    std::memcpy(line_buffer.text + line_buffer.length, p, n);
+    line_buffer.length += int(n);
+    line_buffer.text[line_buffer.length] = 0;
+    if (!newline)
+      return;
+    line_complete(line_buffer.text);
+    line_buffer.clear();
+    p = newline + 1;
   }
 }
 

@@ -42,7 +42,7 @@ void vorn_ansi_select_palette(int setting);
 // One style run of the render list.
 struct vorn_render_list {
   vorn_render_list* next;
-  char* text;  // owned, NUL-terminated
+  char* text;  // NUL-terminated, allocated together with the entry
   int red, green, blue;
   unsigned char flags;
   unsigned char color_code;

@@ -100,6 +100,8 @@ vorn_textctrl::vorn_textctrl(wxWindow* parent, wxWindowID id, const wxString& na
   current_background = vorn_color_black;
   base_background = vorn_color_black;
   text_colour = vorn_color_white;
+  client_width_ = GetClientSize().GetWidth();
+  client_height_ = GetClientSize().GetHeight();
   lines_.assign(LINE_SLOTS_STEP, nullptr);
   get_line(0);
   if (!main_font)
@@ -116,26 +118,26 @@ vorn_textctrl::~vorn_textctrl()
     if (!line)
       continue;
     empty_line(line);
-    delete line;
+    vorn_textctrl_line_free(line);
   }
   while (raw_head_) {
     vorn_textctrl_chunk* next = raw_head_->next;
-    std::free(raw_head_->text);
     vorn_textctrl_chunk_free(raw_head_);
     raw_head_ = next;
   }
+  raw_text_.release();
   free_flash_sequences();
   pthread_mutex_destroy(&mutex_);
 }
 
 int vorn_textctrl::client_width() const
 {
-  return GetClientSize().GetWidth();
+  return client_width_;
 }
 
 int vorn_textctrl::client_height() const
 {
-  return GetClientSize().GetHeight();
+  return client_height_;
 }
 
 int vorn_textctrl::chunk_text_width(const char* text, int length) const
@@ -180,14 +182,15 @@ void vorn_textctrl::append_text(const char* text)
     if (column >= (1 << 30))
       column &= 7;
   }
+  // An empty text would lay out to nothing: it needs no raw chunk.
+  if (n == 0)
+    return;
   vorn_textctrl_chunk* raw = vorn_textctrl_chunk_alloc();
-  raw->text = static_cast<char*>(std::malloc(size_t(n) + 1));
-  std::memcpy(raw->text, buffer, size_t(n));
-  raw->text[n] = 0;
+  raw->text = raw_text_.copy(buffer, n);
   raw->next = nullptr;
-  raw->red = text_colour.red;
-  raw->green = text_colour.green;
-  raw->blue = text_colour.blue;
+  raw->red = static_cast<unsigned char>(text_colour.red);
+  raw->green = static_cast<unsigned char>(text_colour.green);
+  raw->blue = static_cast<unsigned char>(text_colour.blue);
   raw->width = 0;
   raw->length = n;
   *raw_tail_ = raw;
@@ -342,7 +345,7 @@ vorn_textctrl_line* vorn_textctrl::get_line(int index)
   }
   vorn_textctrl_line*& slot = lines_[size_t(index)];
   if (!slot) {
-    slot = new vorn_textctrl_line;
+    slot = vorn_textctrl_line_alloc();
     slot->first = nullptr;
     slot->tail = &slot->first;
     slot->ends_with_newline = 0;
@@ -400,10 +403,10 @@ void vorn_textctrl::clear()
   empty_all_lines();
   while (raw_head_) {
     vorn_textctrl_chunk* next = raw_head_->next;
-    std::free(raw_head_->text);
     vorn_textctrl_chunk_free(raw_head_);
     raw_head_ = next;
   }
+  raw_text_.release();
   raw_tail_ = &raw_head_;
   get_line(0);
 }
@@ -539,6 +542,8 @@ void vorn_textctrl::invalidate_rows()
 
 void vorn_textctrl::layout(bool)
 {
+  client_width_ = GetClientSize().GetWidth();
+  client_height_ = GetClientSize().GetHeight();
   const int width = client_width();
   if (width != laid_out_width) {
     rewrap_all();

@@ -24,27 +24,50 @@
 class vorn_ansi_display;
 class vorn_glyph_font;
 
-// One run of same-coloured text. A raw chunk owns its NUL-terminated text
-// (malloc); a chunk of a display line points into the text of the raw chunk
-// it was laid out from, so wrapping and re-wrapping never copy text.
+// One run of same-coloured text. A raw chunk's NUL-terminated text lives in
+// its control's text store; a chunk of a display line points into the text of
+// the raw chunk it was laid out from, so wrapping and re-wrapping never copy
+// text.
 struct vorn_textctrl_chunk {
   char* text;  // first field: holds the free-list link while pooled
   vorn_textctrl_chunk* next;
-  int red;
-  int green;
-  int blue;
   int width;   // pixels; 0 in the raw list
   int length;  // characters of text that belong to this chunk
+  unsigned char red;
+  unsigned char green;
+  unsigned char blue;
 };
 
 vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
-// Returns the chunk to the pool; a raw chunk's owner frees its text first.
+// Returns the chunk to the pool (its text belongs to the control's store).
 void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk);
 
 struct vorn_textctrl_line {
   vorn_textctrl_chunk* first;
   vorn_textctrl_chunk** tail;
   int ends_with_newline;
+};
+
+vorn_textctrl_line* vorn_textctrl_line_alloc();
+void vorn_textctrl_line_free(vorn_textctrl_line* line);
+
+// Where a control keeps the text of its raw chunks: large blocks filled one
+// after the other, all released together by a clear. Raw text is never freed
+// one chunk at a time, so a per-chunk allocation would only add overhead.
+class vorn_text_store {
+public:
+  vorn_text_store() = default;
+  ~vorn_text_store() { release(); }
+  vorn_text_store(const vorn_text_store&) = delete;
+  vorn_text_store& operator=(const vorn_text_store&) = delete;
+  // A NUL-terminated copy of the first length bytes of text.
+  char* copy(const char* text, int length);
+  void release();
+
+private:
+  std::vector<char*> blocks_;
+  char* free_ = nullptr;
+  size_t room_ = 0;
 };
 
 struct vorn_colorflash_step {
@@ -156,6 +179,11 @@ private:
   void set_flash_counter_at_least(int count);
 
   pthread_mutex_t mutex_;
+  vorn_text_store raw_text_;
+  // The client size as of the last layout: sizes change only through
+  // set_size and resize, which lay out again.
+  int client_width_ = 0;
+  int client_height_ = 0;
   vorn_textctrl_chunk* raw_head_ = nullptr;
   vorn_textctrl_chunk** raw_tail_ = &raw_head_;
   vorn_glyph_font* font_ = nullptr;

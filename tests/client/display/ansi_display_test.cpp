@@ -304,3 +304,68 @@ TEST_F(AnsiDisplay, CompletedLinesReachTheHook)
   EXPECT_EQ((std::vector<std::string>{"ab", "c"}), d->lines);
   EXPECT_FALSE(d->has_partial_line());
 }
+
+TEST_F(AnsiDisplay, ScrollBarPositionShortOfTheEndLocksAndTheEndUnlocks)
+{
+  auto* d = make(10);
+  for (int i = 0; i < 40; ++i)
+    feed(d, "line\n");
+  d->scroll_to_position(5);
+  EXPECT_EQ(0, d->following);
+  EXPECT_EQ(15, d->text_control().anchor);
+  d->scroll_to_position(40);
+  EXPECT_EQ(1, d->following);
+
+  // A short text cannot be scrolled: any position keeps following.
+  auto* short_text = make(10);
+  feed(short_text, "one\ntwo\n");
+  short_text->scroll_to_position(0);
+  EXPECT_EQ(1, short_text->following);
+}
+
+TEST_F(AnsiDisplay, HiddenScrollBarGivesTheTextItsWidth)
+{
+  auto* d = make(10);
+  const int with_bar = d->text_control().GetSize().GetWidth();
+  EXPECT_GT(d->scrollbar_width(), 0);
+  d->show_scrollbar(0);
+  EXPECT_EQ(0, d->scrollbar_width());
+  EXPECT_EQ(600 - 4, d->text_control().GetSize().GetWidth());
+  EXPECT_LT(with_bar, 600 - 4);
+  d->bordered = 0;
+  d->force_layout();
+  EXPECT_EQ(wxPoint(0, 0), d->text_control().GetPosition());
+  EXPECT_EQ(600, d->text_control().GetSize().GetWidth());
+}
+
+TEST_F(AnsiDisplay, DragAboveTheWindowScrollsBackAndExtendsTheSelection)
+{
+  auto* d = make(10);
+  for (int i = 0; i < 40; ++i)
+    feed(d, "line " + std::to_string(i) + "\n");
+  vorn_textctrl& t = d->text_control();
+  const int bottom = t.GetClientSize().GetHeight() - line_h / 2 - 1;
+  auto mouse = [&](wxEventType type, int x, int y, bool held) {
+    wxMouseEvent e(type);
+    e.SetEventObject(&t);
+    e.m_x = x;
+    e.m_y = y;
+    e.m_leftDown = held;
+    t.GetEventHandler()->ProcessEvent(e);
+  };
+  mouse(wxEVT_LEFT_DOWN, 5, bottom, true);
+  mouse(wxEVT_MOTION, 5, -10 * line_h, true);
+  EXPECT_LT(t.auto_scroll_amount, 0);
+  EXPECT_EQ(15, t.flash_count);
+  EXPECT_TRUE(t.on_animation_list());
+  const int anchor_before = t.anchor;
+  for (int tick = 0; tick < 12; ++tick)
+    vorn_embedded_window::animate_all(20);
+  EXPECT_EQ(0, d->following);
+  EXPECT_LT(t.anchor, anchor_before);
+  EXPECT_LT(t.selection_start_line, 39);
+  EXPECT_EQ(40, t.selection_end_line);
+  mouse(wxEVT_LEFT_UP, 5, bottom, false);
+  EXPECT_EQ(0, t.auto_scroll_amount);
+  t.stop_animation();
+}

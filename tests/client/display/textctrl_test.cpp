@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -340,4 +341,49 @@ TEST_F(TextCtrl, CharacterLookupAndCompactMode)
   hooks.compact = 1;
   t->measure_font();
   EXPECT_EQ(normal - 1, t->line_height);
+}
+
+TEST_F(TextCtrl, LostCaptureFinishesTheSelection)
+{
+  auto* t = make(40, 5);
+  t->append_text("alpha beta");
+  const int y = t->GetClientSize().GetHeight() - line_h / 2 - 1;
+  mouse(t, wxEVT_LEFT_DOWN, x_of(0), y, true);
+  mouse(t, wxEVT_MOTION, x_of(3), y, true);
+  hooks.clipboard.clear();
+  wxMouseCaptureLostEvent lost(t->GetId());
+  lost.SetEventObject(t);
+  t->GetEventHandler()->ProcessEvent(lost);
+  EXPECT_EQ("alph", hooks.clipboard);
+  EXPECT_FALSE(t->has_selection());
+  EXPECT_EQ(0, t->captured);
+  if (t->HasCapture())
+    t->ReleaseMouse();
+}
+
+TEST_F(TextCtrl, TopAnchoredDrawsDownwardsFromTheTop)
+{
+  auto* t = make(20, 4);
+  t->top_anchored = 1;
+  t->set_colors(vorn_rgb{0, 255, 0}, vorn_color_black);
+  t->append_text("MMMM\n");
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  t->repaint_internal(b);
+  int top = 0, bottom = 0;
+  for (int y = 0; y < b.GetHeight(); ++y)
+    for (int x = 0; x < b.GetWidth(); ++x)
+      (y < line_h ? top : bottom) += pixel_at(b, x, y)[1] > 100;
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(0, bottom);
+}
+
+TEST_F(TextCtrl, HugeFlashDurationsStayInRange)
+{
+  auto* t = make(20, 3);
+  t->parse_colorflash("ffffff 000000 2147483647 ff0000 2147483647");
+  EXPECT_EQ(INT_MAX, t->flash_count);
+  t->animation_callback(20);
+  EXPECT_EQ(254, t->current_background.red);  // 255 * (d - 1) / d, no overflow
+  EXPECT_EQ(INT_MAX - 1, t->flash_count);
+  t->stop_animation();
 }

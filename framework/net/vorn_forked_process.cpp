@@ -179,14 +179,18 @@ void child_handler(int)
                           errno, status);
       continue;
     }
-    if (collected_any)
+    // Nothing (more) to collect. Nothing at all is normal too: an earlier
+    // call of this handler may have collected the child that this signal
+    // announced, so only a real waitpid failure is reported.
+    if (collected_any || process_id == 0)
       break;
     if (vorn_in_system_call && errno == ECHILD) {
       main_logfile_write("\nInfo in child_handler() - ignoring probable system() call child signal.");
       break;
     }
-    write_waitpid_error("\nError in child_handler(), waitpid call returned ", process_id, errno,
-                        status);
+    if (errno != ECHILD)
+      write_waitpid_error("\nError in child_handler(), waitpid call returned ", process_id, errno,
+                          status);
     break;
   }
   errno = saved_errno;

@@ -3,6 +3,8 @@
 #include "vorn_server_clock.h"
 #include "vorn_server_main_hooks.h"
 
+#include <cstdint>
+
 namespace {
 
 const double empty_minimum = 1e15;
@@ -44,13 +46,14 @@ struct loop_stat_set {
   }
 };
 
-double previous_time = 0;
+// Kept in whole microseconds: a double of seconds since the epoch would
+// lose the gap's last digits.
+int64_t previous_useconds = 0;
 double stall_limit = 1.0;
 double overtime_limit = 1.0;
 loop_stat_set set_a;
 loop_stat_set set_b;
 
-double clock_now() { return static_cast<double>(vorn_server_clock_useconds) / 1000000.0; }
 
 }  // namespace
 
@@ -58,18 +61,18 @@ void loop_stats_reset()
 {
   set_a.clear();
   set_b.clear();
-  previous_time = clock_now();
+  previous_useconds = vorn_server_clock_useconds;
 }
 
 void loop_stats_update()
 {
-  double now = clock_now();
-  double gap = now - previous_time;
+  int64_t now = vorn_server_clock_useconds;
+  double gap = static_cast<double>(now - previous_useconds) / 1000000.0;
   if (gap > stall_limit || gap < -stall_limit)
     client_stall_report(gap);
   set_a.add(gap, overtime_limit);
   set_b.add(gap, overtime_limit);
-  previous_time = now;
+  previous_useconds = now;
 }
 
 void set_loop_stall_limit(double seconds) { stall_limit = seconds; }

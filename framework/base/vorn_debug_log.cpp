@@ -2,32 +2,38 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_null_safe_string.h"
+#include "vorn_reentrant_spin_lock.h"
 #include "vorn_signal_safe_logfile.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
+// Every thread may log, and the first message may come from any of them, so
+// the changes of the logfile's state (open, close, the two names, the failed
+// flag) are made under one lock. The lock is re-entrant because the state
+// changes log their own results through the same path. Writing a message
+// takes no lock: it reads the descriptor and makes one write().
 vorn_signal_safe_logfile debug_logfile;
-char* explicit_path = nullptr;
-char* autoopen_name = nullptr;
-int open_failed = 0;
-
-char* copy_or_null(const char* s) { return s ? strdup(s) : nullptr; }
+vorn_reentrant_spin_lock state_lock;
+char* explicit_path = nullptr;  // owned; guarded by state_lock
+char* autoopen_name = nullptr;  // owned; guarded by state_lock
+std::atomic<int> open_failed{0};
 
 void forget_names()
 {
-  free(explicit_path);
-  explicit_path = nullptr;
-  free(autoopen_name);
-  autoopen_name = nullptr;
+  free_and_clear(&explicit_path);
+  free_and_clear(&autoopen_name);
 }
 
-struct close_at_exit {
-  ~close_at_exit() { debug_logfile.close(); }
-} closer;
+void close_debug_logfile_at_exit() { debug_logfile.close(); }
+
+// Registered during static initialisation so that the descriptor is closed
+// when the process exits.
+const int exit_close_registered = atexit(close_debug_logfile_at_exit);
 
 }  // namespace
 
@@ -50,6 +56,7 @@ void vorn_client_debug_printf(const char* format, ...)
 
 void vorn_client_set_debug_logfile_name(const char* path)
 {
+  vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0) {
     log_string("Error in vorn_client_set_debug_logfile_name(), logfile already open.",
                VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
@@ -57,11 +64,12 @@ void vorn_client_set_debug_logfile_name(const char* path)
   }
   forget_names();
   open_failed = 0;
-  explicit_path = copy_or_null(path);
+  explicit_path = strdup_or_null(path);
 }
 
 void vorn_client_set_autoopen_debug_logfile_name(const char* name)
 {
+  vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0) {
     log_string("Error in vorn_client_set_autoopen_debug_logfile_name(), logfile already open.",
                VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
@@ -69,18 +77,19 @@ void vorn_client_set_autoopen_debug_logfile_name(const char* name)
   }
   forget_names();
   open_failed = 0;
-  autoopen_name = copy_or_null(name);
+  autoopen_name = strdup_or_null(name);
 }
 
 void vorn_client_try_open_debug_logfile()
 {
+  vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0) {
     log_string("Error in vorn_client_try_open_debug_logfile(), logfile already open.",
                VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
     return;
   }
-  vorn_fixed_string line;
   if (explicit_path) {
+    vorn_fixed_string line;
     if (debug_logfile.open_append(explicit_path)) {
       open_failed = 0;
       line.append("vorn_client_try_open_debug_logfile() opened logfile '");
@@ -106,18 +115,22 @@ void vorn_client_try_open_debug_logfile()
 
 void vorn_client_open_autoopen_debug_logfile(const char* name)
 {
-  free(explicit_path);
-  explicit_path = nullptr;
+  vorn_reentrant_spin_guard guard(state_lock);
+  // name may be autoopen_name itself: build the path before anything is freed.
+  char* path = nullptr;
   if (name) {
-    vorn_fixed_string path("/tmp/");
-    path.append(name);
-    explicit_path = strdup(path.text);
+    vorn_fixed_string full("/tmp/");
+    full.append(name);
+    path = strdup_or_null(full.text);
   }
+  free_and_clear(&explicit_path);
+  explicit_path = path;
   vorn_client_try_open_debug_logfile();
 }
 
 void vorn_client_debug_logfile_autoopen()
 {
+  vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0 || open_failed)
     return;
   if (explicit_path)
@@ -131,10 +144,15 @@ int vorn_client_debug_logfile_is_open() { return debug_logfile.fd >= 0 ? 1 : 0; 
 const char* vorn_client_get_debug_logfile_name()
 {
   vorn_client_debug_logfile_autoopen();
+  vorn_reentrant_spin_guard guard(state_lock);
   return explicit_path;
 }
 
-const char* vorn_client_get_autoopen_debug_logfile_name() { return autoopen_name; }
+const char* vorn_client_get_autoopen_debug_logfile_name()
+{
+  vorn_reentrant_spin_guard guard(state_lock);
+  return autoopen_name;
+}
 
 vorn_signal_safe_logfile* vorn_client_get_debug_logfile()
 {
@@ -152,6 +170,7 @@ int vorn_client_debug_logfile_open_failed() { return vorn_client_debug_logfile_f
 
 void vorn_client_debug_logfile_close()
 {
+  vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd < 0) {
     log_string("Error in vorn_client_debug_logfile_close(), no logfile open.", VORN_LOG_BAD_CALL,
                VORN_FAC_DEBUG_LOG);

@@ -1,6 +1,8 @@
 #pragma once
 // The client debug logfile: opened lazily at the first message, written with
-// one write() per message and no prefix. Safe to call from any thread.
+// one write() per message and no prefix. Any thread may call these; the
+// returned name texts stay valid until the next name change or close, which
+// only the GUI thread makes.
 
 #include <cstdarg>
 

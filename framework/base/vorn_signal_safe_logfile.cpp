@@ -3,50 +3,94 @@
 #include "vorn_log.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <cstring>
+namespace {
 
-void vorn_signal_safe_logfile::close()
+enum { NESTING_LIMIT = 25 };
+
+// How many writes of any logfile this thread is inside. A close that runs on
+// a thread which is itself inside a write (a signal handler that interrupted
+// it, or the failure report of that write) must not wait for that write.
+thread_local int writes_on_this_thread = 0;
+
+size_t text_length(const char* text)
 {
-  if (fd >= 0)
-    ::close(fd);
-  fd = -1;
+  size_t n = 0;
+  while (text[n])
+    ++n;
+  return n;
 }
+
+// Waits for writes on other threads that already hold the old descriptor.
+// Bounded: a write blocked on a full pipe must not hang the process at exit.
+void wait_for_other_writers(const std::atomic<int>& in_flight)
+{
+  const int own = writes_on_this_thread;
+  for (int tries = 0; tries < 2000 && in_flight.load() > own; ++tries) {
+    struct timespec pause = {0, 500000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
+void vorn_signal_safe_logfile::replace_descriptor(int new_fd)
+{
+  int old = fd.exchange(new_fd);
+  if (old >= 0) {
+    wait_for_other_writers(writers_in_flight);
+    ::close(old);
+  }
+}
+
+void vorn_signal_safe_logfile::close() { replace_descriptor(-1); }
 
 int vorn_signal_safe_logfile::open_append(const char* path)
 {
   close();
-  fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-  return fd >= 0 ? 1 : 0;
+  // No-follow: a symlink planted at the log's name must not redirect our
+  // writes. Close-on-exec: launched programs must not inherit the log.
+  int opened = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+  replace_descriptor(opened);
+  return opened >= 0 ? 1 : 0;
 }
 
 int vorn_signal_safe_logfile::use_stdout()
 {
   close();
-  fd = ::fcntl(1, F_DUPFD_CLOEXEC, 0);
-  return fd >= 0 ? 1 : 0;
+  int duplicate = ::fcntl(1, F_DUPFD_CLOEXEC, 0);
+  replace_descriptor(duplicate);
+  return duplicate >= 0 ? 1 : 0;
 }
 
 int vorn_signal_safe_logfile::write(const char* text)
 {
-  ++nesting;
-  if (nesting == 25)
+  int depth = ++nesting;
+  if (depth == NESTING_LIMIT)
     log_string("Error in vorn_signal_safe_logfile::write(), recursion limiter triggered.",
                VORN_LOG_ERROR, VORN_FAC_SIGNAL_LOG);
-  if (nesting > 25) {
+  if (depth > NESTING_LIMIT) {
     --nesting;
     return 0;
   }
   if (!text)
     text = "(null)";
-  ssize_t result = ::write(fd, text, strlen(text));
+  size_t length = text_length(text);
+
+  ++writes_on_this_thread;
+  ++writers_in_flight;
+  ssize_t result = ::write(fd.load(), text, length);
+  --writers_in_flight;
+  --writes_on_this_thread;
+
   if (result < 0) {
-    if (!write_failed) {
-      write_failed = 1;
+    // Only the first failure of a run is reported; the report comes back
+    // here and fails quietly because the flag is already set.
+    if (write_failed.exchange(1) == 0)
       log_string("Error in vorn_signal_safe_logfile::write(), write failed.", VORN_LOG_ERROR,
                  VORN_FAC_SIGNAL_LOG);
-    }
     --nesting;
     return 0;
   }
@@ -57,35 +101,14 @@ int vorn_signal_safe_logfile::write(const char* text)
 
 int vorn_signal_safe_logfile::write_int(int value)
 {
-  char buf[24];
-  int pos = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0)
-    buf[pos++] = '-';
-  while (n)
-    buf[pos++] = digits[--n];
-  buf[pos] = 0;
+  char buf[VORN_NUMBER_TEXT_SIZE];
+  signal_safe_int_text(buf, value);
   return write(buf);
 }
 
 int vorn_signal_safe_logfile::write_hex(uint64_t value)
 {
-  char buf[24] = {'0', 'x'};
-  int pos = 2;
-  bool started = false;
-  for (int shift = 60; shift >= 0; shift -= 4) {
-    int nibble = static_cast<int>((value >> shift) & 15);
-    if (!nibble && !started && shift)
-      continue;
-    started = true;
-    buf[pos++] = static_cast<char>(nibble < 10 ? '0' + nibble : 'a' + nibble - 10);
-  }
-  buf[pos] = 0;
+  char buf[VORN_NUMBER_TEXT_SIZE];
+  signal_safe_hex_text(buf, value);
   return write(buf);
 }

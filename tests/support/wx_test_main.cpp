@@ -6,7 +6,6 @@
 #include <wx/init.h>
 #include <wx/image.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -19,20 +18,14 @@ void fail_on_wx_assert(const wxString& file, int line, const wxString& func,
       << " " << msg.utf8_str().data();
 }
 
-bool only_listing(int argc, char** argv)
-{
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
   ::testing::InitGoogleTest(&argc, argv);
-  if (only_listing(argc, argv))
+  // InitGoogleTest has already taken the --gtest_* arguments out of argv,
+  // so ask GoogleTest itself whether this run only lists the tests.
+  if (::testing::GTEST_FLAG(list_tests))
     return RUN_ALL_TESTS();
   wxApp::GTKAllowDiagnosticsControl();
   wxApp::SetInstance(new wxApp);

@@ -1,0 +1,3 @@
+#include "vorn_read_error_hook.h"
+
+void read_error_hook() {}

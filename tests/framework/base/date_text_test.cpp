@@ -1,0 +1,89 @@
+#include "vorn_clock.h"
+#include "vorn_date_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+
+time_t local_time(int year, int month, int day, int hour, int minute, int second)
+{
+  struct tm t = {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return mktime(&t);
+}
+
+TEST(DateText, LongDateWithDayEndings)
+{
+  struct row {
+    int day;
+    const char* expected;
+  } rows[] = {
+      {1, "Sunday, March 1st, 2026 at 02:07:09 pm"},
+      {2, "Monday, March 2nd, 2026 at 02:07:09 pm"},
+      {3, "Tuesday, March 3rd, 2026 at 02:07:09 pm"},
+      {5, "Thursday, March 5th, 2026 at 02:07:09 pm"},
+      {11, "Wednesday, March 11th, 2026 at 02:07:09 pm"},
+      {12, "Thursday, March 12th, 2026 at 02:07:09 pm"},
+      {13, "Friday, March 13th, 2026 at 02:07:09 pm"},
+      {21, "Saturday, March 21st, 2026 at 02:07:09 pm"},
+      {22, "Sunday, March 22nd, 2026 at 02:07:09 pm"},
+      {23, "Monday, March 23rd, 2026 at 02:07:09 pm"},
+      {31, "Tuesday, March 31st, 2026 at 02:07:09 pm"},
+  };
+  for (const row& r : rows) {
+    vorn_fixed_string out;
+    vorn_format_long_date(local_time(2026, 3, r.day, 14, 7, 9), &out);
+    EXPECT_STREQ(r.expected, out.text);
+  }
+  vorn_fixed_string morning;
+  vorn_format_long_date(local_time(2026, 1, 9, 0, 0, 1), &morning);
+  EXPECT_STREQ("Friday, January 9th, 2026 at 12:00:01 am", morning.text);
+}
+
+TEST(DateText, FormatTimeSpan)
+{
+  struct row {
+    int64_t seconds;
+    int parts;
+    const char* expected;
+  } rows[] = {
+      {0, 3, "0 seconds"},
+      {0, 1, "0 seconds"},
+      {3500, 1, "1 hours"},
+      {2600, 1, "43 minutes"},
+      {40, 1, "40 seconds"},
+      {40, 0, "40 seconds"},
+      {90061, 5, "1 days, 1 hours, 1 minutes, 1 seconds"},
+      {90061, 2, "1 days, 1 hours"},
+      {90061, 6, "1 days, 1 hours, 1 minutes, 1 seconds"},
+      {3 * 31556736LL + 2 * 2629728LL + 240, 3, "3 years, 2 months, 4 minutes"},
+      {86400 + 3 * 3600, 1, "1 days"},
+      {86400 + 18 * 3600, 1, "2 days"},
+      {7200 + 30, 2, "2 hours, 30 seconds"},
+  };
+  for (const row& r : rows) {
+    vorn_fixed_string out;
+    format_time_span(&out, r.seconds, r.parts);
+    EXPECT_STREQ(r.expected, out.text) << r.seconds << " in " << r.parts;
+  }
+}
+
+TEST(Clock, SecondsAndMicrosecondsAgree)
+{
+  int64_t seconds = vorn_gettimeofday_seconds();
+  int64_t useconds = vorn_gettimeofday_useconds();
+  EXPECT_GT(seconds, 1700000000);
+  EXPECT_GE(useconds / 1000000, seconds);
+  EXPECT_LE(useconds / 1000000, seconds + 60);
+}
+
+}  // namespace

@@ -5,17 +5,39 @@
 #include "vorn_log.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
+// The capture directory, removed at exit only by the process that made it:
+// a death test's child runs the exit handlers too and must leave it alone.
+struct capture_dir {
+  std::string path;
+  pid_t owner;
+  capture_dir() : owner(getpid())
+  {
+    char pattern[] = "/tmp/tavlin-log-XXXXXX";
+    if (mkdtemp(pattern))
+      path = pattern;
+  }
+  ~capture_dir()
+  {
+    if (getpid() == owner && !path.empty()) {
+      unlink((path + "/captured_log.txt").c_str());
+      rmdir(path.c_str());
+    }
+  }
+};
+
 const std::string& capture_path()
 {
   static const std::string path = [] {
-    static temp_dir dir;
-    std::string file = dir.file("captured_log.txt");
+    static capture_dir dir;
+    std::string file = dir.path + "/captured_log.txt";
     // Anything logged before the first capture went to stdout; start over
     // with our own file so the capture sees every later line.
     if (vorn_client_debug_logfile_is_open())

@@ -1,0 +1,14 @@
+#pragma once
+// Small text helpers: a '*' wildcard match, a bounded copy that reports
+// overflow, and the keyword-list toggle behind the client's keyword
+// commands. No state: any thread, on texts the caller owns.
+
+// 1 when the whole text matches; '*' stands for any run of bytes, every
+// other byte matches itself exactly.
+int wildcard_match(const char* text, const char* pattern);
+// Copies src with its NUL when it fits in size bytes (1); otherwise keeps
+// what fits, logs, and returns 0.
+int safe_strcpy(char* dest, const char* src, int size);
+// Toggles a keyword in a malloc-held list of blank-separated words (the
+// word "NULL" deletes the list) and returns the message for the user.
+const char* add_remove_keyword_line(const char* word, char** list);

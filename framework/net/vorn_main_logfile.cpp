@@ -3,6 +3,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_server_clock.h"
 #include "vorn_signal_safe_logfile.h"
+#include "vorn_signal_safe_number_text.h"
 
 #include <unistd.h>
 
@@ -36,37 +37,6 @@ void write_stdout(const char* text)
   }
 }
 
-void format_decimal(char* out, int value)
-{
-  char digits[12];
-  int count = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0)
-    *out++ = '-';
-  while (count)
-    *out++ = digits[--count];
-  *out = 0;
-}
-
-void format_hex(char* out, uint64_t value)
-{
-  *out++ = '0';
-  *out++ = 'x';
-  bool started = false;
-  for (int shift = 60; shift >= 0; shift -= 4) {
-    int nibble = static_cast<int>((value >> shift) & 15);
-    if (!nibble && !started && shift)
-      continue;
-    started = true;
-    *out++ = static_cast<char>(nibble < 10 ? '0' + nibble : 'a' + nibble - 10);
-  }
-  *out = 0;
-}
-
 void print_stdout(const char* text)
 {
   fputs(text, stdout);
@@ -91,8 +61,8 @@ void main_logfile_write_int(int value)
     main_logfile->write_int(value);
     return;
   }
-  char text[16];
-  format_decimal(text, value);
+  char text[VORN_NUMBER_TEXT_SIZE];
+  signal_safe_int_text(text, value);
   write_stdout(text);
 }
 
@@ -103,8 +73,8 @@ void main_logfile_write_pointer(const void* pointer)
     main_logfile->write_hex(value);
     return;
   }
-  char text[24];
-  format_hex(text, value);
+  char text[VORN_NUMBER_TEXT_SIZE];
+  signal_safe_hex_text(text, value);
   write_stdout(text);
 }
 

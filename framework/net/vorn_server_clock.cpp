@@ -1,6 +1,6 @@
 #include "vorn_server_clock.h"
 
-#include "vorn_pending_foundation.h"
+#include "vorn_clock.h"
 
 #include <cstdio>
 #include <cstring>

@@ -113,8 +113,8 @@ protected:
   // A name no other test uses: the cache lives as long as the process.
   std::string fresh_name(const char* base)
   {
-    names.push_back(std::string(base) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".test");
+    static int serial = 0;
+    names.push_back(std::string(base) + "-" + std::to_string(++serial) + ".test");
     return names.back();
   }
 
@@ -216,6 +216,7 @@ TEST_F(dns_cache, NameThatNeverResolvedGivesFailedOrRunning)
 TEST_F(dns_cache, RealResolverAnswersLocalhostAndRefusesNonsense)
 {
   set_dns_resolver(nullptr);
+  names.push_back("localhost");  // a refresh may start: let it end here
   sockaddr_in address{};
   ASSERT_EQ(VORN_DNS_FOUND, dns_resolve_now("localhost", &address));
   EXPECT_EQ("127.0.0.1", address_text(address));

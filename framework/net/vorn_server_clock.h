@@ -1,7 +1,12 @@
 #pragma once
-// The server clock: the wall-clock time as of the current main-loop
-// iteration, refreshed by update_server_time, with its text forms. Main
-// thread only; the signal handlers read the texts.
+// The server clock: the wall-clock time read once at the start of every
+// main-loop iteration (update_server_time), so that every socket of one
+// iteration sees the same second, with its text forms. The sockets' close
+// times and connect deadlines are in these seconds. Main thread only; the
+// signal handlers read the texts.
+//
+// Tests may set the two values directly to drive deadlines without waiting,
+// or install a clock source of their own.
 
 #include <cstdint>
 

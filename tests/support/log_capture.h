@@ -1,9 +1,10 @@
 #pragma once
-// Captures what the framework logs while an instance lives: the debug
-// logfile is pointed at a file of its own (once per process) and the text
-// written after the capture began is read back from it. Raises the debug
-// level to 3 so verbose lines show, and restores it afterwards.
-// Test-thread only.
+// A debug_log_capture that also raises the debug level to 3, so the
+// verbose lines (category 256) show too; the level is restored afterwards.
+// The file is opened at once, and its opening line is left out of text().
+// One at a time; the test's own thread only.
+
+#include "debug_log_capture.h"
 
 #include <string>
 
@@ -14,12 +15,12 @@ public:
   log_capture(const log_capture&) = delete;
   log_capture& operator=(const log_capture&) = delete;
 
-  // Everything logged since construction (or the last clear()).
-  std::string text() const;
-  bool contains(const std::string& piece) const;
-  void clear();
+  // Everything logged since construction.
+  std::string text() const { return capture_.text().substr(skipped_); }
+  bool contains(const std::string& piece) const { return text().find(piece) != std::string::npos; }
 
 private:
-  long start_;
+  debug_log_capture capture_;
   int saved_level_;
+  size_t skipped_;  // the logfile's own opening line
 };

@@ -2,7 +2,7 @@
 
 #include "vorn_log.h"
 #include "vorn_mutex.h"
-#include "vorn_pending_network.h"
+#include "vorn_network_socket.h"
 #include "vorn_thread.h"
 #include "vorn_words.h"
 

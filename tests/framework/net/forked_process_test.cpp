@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "stdout_capture.h"
+#include "wait_until.h"
 #include "vorn_forked_process.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -43,20 +43,6 @@ protected:
       if (vorn_forked_process_slot* slot = get_forked_process_slot(i))
         if (slot->exit_code == -1)
           return false;
-    return true;
-  }
-
-  // Polls a condition that the SIGCHLD handler makes true; the deadline only
-  // guards against a hang.
-  template <typename condition>
-  static bool wait_until(condition done)
-  {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return true;
   }
 
@@ -111,7 +97,9 @@ TEST_F(forked_processes, FinishedChildrenAreReportedOnceAndTheirSlotsFreed)
     EXPECT_TRUE(log.contains(expected)) << log.text();
     EXPECT_EQ(0, count_forked_processes());
     EXPECT_EQ(nullptr, get_forked_process_slot(0));
-    log.clear();
+  }
+  {
+    log_capture log;
     reap_forked_processes();
     EXPECT_FALSE(log.contains("Process [")) << "reported twice";
   }
@@ -126,21 +114,23 @@ TEST_F(forked_processes, NameInUseAndFullTableAreRefused)
     close(gate[1]);
     return static_cast<int>(read(gate[0], &byte, 1));
   };
-  log_capture log;
+  std::optional<log_capture> log;
+  log.emplace();
   ASSERT_EQ(1, start("holder", wait_for_gate));
   EXPECT_EQ(-1, start_forked_process("holder"));
-  EXPECT_TRUE(log.contains("Error in start_forked_process(), fork already in progress.  Process "
+  EXPECT_TRUE(log->contains("Error in start_forked_process(), fork already in progress.  Process "
                            "name was:\nholder\n"))
-      << log.text();
+      << log->text();
   for (int i = 1; i < VORN_FORKED_PROCESS_SLOTS; ++i) {
     std::string name = "holder " + std::to_string(i);
     ASSERT_EQ(1, start(name.c_str(), wait_for_gate));
   }
   EXPECT_EQ(VORN_FORKED_PROCESS_SLOTS, count_forked_processes());
   EXPECT_EQ(-1, start_forked_process(nullptr));
-  EXPECT_TRUE(log.contains("Error in start_forked_process(), out of available process fork "
+  EXPECT_TRUE(log->contains("Error in start_forked_process(), out of available process fork "
                            "slots?  Process name was:\n(unknown)\n"))
-      << log.text();
+      << log->text();
+  log.reset();
 
   // All 32 end together: their signals merge, yet every one is collected.
   std::vector<pid_t> children;
@@ -151,11 +141,11 @@ TEST_F(forked_processes, NameInUseAndFullTableAreRefused)
   ASSERT_TRUE(wait_until([] { return all_finished(); }));
   for (pid_t child : children)
     EXPECT_TRUE(reaped(child)) << child;
-  log.clear();
+  log.emplace();
   reap_forked_processes();
   EXPECT_EQ(0, count_forked_processes());
   size_t reports = 0;
-  std::string text = log.text();
+  std::string text = log->text();
   for (size_t pos = text.find("completed successfully."); pos != std::string::npos;
        pos = text.find("completed successfully.", pos + 1))
     ++reports;

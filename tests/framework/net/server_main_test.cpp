@@ -101,7 +101,6 @@ TEST_F(booted_server_main, OneIterationRunsItsStepsInOrder)
 
 TEST_F(booted_server_main, PerSecondWorkRunsOncePerClockSecond)
 {
-  log_capture log;
   struct step {
     int64_t advance_ms;
     names hooks;
@@ -117,7 +116,7 @@ TEST_F(booted_server_main, PerSecondWorkRunsOncePerClockSecond)
       {960, second_iteration, nullptr},  // crosses into the next second
   };
   for (const step& s : steps) {
-    log.clear();
+    log_capture log;
     clock.advance_ms(s.advance_ms);
     EXPECT_EQ(s.hooks, iterate()) << "advance " << s.advance_ms;
     if (s.lag_line)

@@ -1,7 +1,9 @@
 #include "fake_server_clock.h"
 #include "log_capture.h"
 #include "recording_hooks.h"
+#include "vorn_event.h"
 #include "vorn_server_main.h"
+#include "vorn_ssl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +146,18 @@ TEST_F(booted_server_main, StallsOverOneSecondReachTheStallHook)
   EXPECT_NEAR(-2.0, recording_hooks::stall_reports[1], 1e-6);
 }
 
+void record_queued_call() { recording_hooks::calls.push_back({"queued_call", get_server_main_section()}); }
+
+TEST_F(booted_server_main, QueuedCallsRunInsideTheIterationAfterTheInputPass)
+{
+  std::thread other([] { queue_main_thread_call(new vorn_event_null(record_queued_call), 0); });
+  other.join();
+  clock.advance_ms(20);
+  EXPECT_EQ((names{"loop_start", "after_input", "queued_call", "stall_select"}), iterate());
+  EXPECT_EQ("player command parsing", recording_hooks::calls[2].section);
+  EXPECT_EQ(quiet_iteration, iterate()) << "runs once only";
+}
+
 TEST_F(booted_server_main, ShutdownReturnsTheShutdownHooksResult)
 {
   for (int result : {1, 0, 7}) {
@@ -171,6 +186,26 @@ TEST_F(booted_server_main, OwnLoopRunsUntilExitIsRequested)
   EXPECT_EQ(3, std::count(hooks.begin(), hooks.end(), "stall_select"));
   EXPECT_EQ("shutdown", hooks.back());
   EXPECT_EQ(0, server_main_is_running());
+}
+
+TEST(server_main_boot, FailedTlsSetUpRefusesToStartAndInstallsNoHandler)
+{
+  // In a child: the failed set-up leaves its half-made TLS context behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        log_capture log;
+        recording_hooks::start();
+        vorn_ssl_add_server_private_key_file("/nonexistent/tavlin/key.pem");
+        int result = vorn_server_main(0, nullptr);
+        struct sigaction segv;
+        sigaction(SIGSEGV, nullptr, &segv);
+        bool ok = result == 1 && recording_hooks::hook_names() == names{"pre_startup"} &&
+                  segv.sa_handler == SIG_DFL && server_main_is_running() == 0 &&
+                  log.contains("Boot failed, SSL startup is broken.\n");
+        _exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(server_main_time_text, TimestampAndFieldsFollowTheClockInLocalTime)

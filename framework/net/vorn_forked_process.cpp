@@ -3,7 +3,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_main_logfile.h"
-#include "vorn_pending_foundation.h"
+#include "vorn_browser_launch.h"
 #include "vorn_server_loop_steps.h"
 
 #include <sys/wait.h>

@@ -1,11 +1,7 @@
 #include "framework_calls_pending.h"
 
-#include <cstdio>
+#include "vorn_server_main.h"
 
-void pending_framework_iteration() {}
+void pending_framework_iteration() { vorn_server_main_loop_once(); }
 
-int pending_framework_shutdown()
-{
-  std::fflush(nullptr);
-  return 1;
-}
+int pending_framework_shutdown() { return vorn_server_main_shutdown(); }

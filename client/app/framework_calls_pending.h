@@ -4,7 +4,7 @@
 // small function so that switching to the real call is a one-line change
 // here and nothing else in the client moves. GUI thread only.
 
-// vorn_server_main_loop_once: one framework iteration. Does nothing yet.
+// vorn_server_main_loop_once: one framework iteration.
 void pending_framework_iteration();
-// vorn_server_main_shutdown: flushes the standard streams; returns 1.
+// vorn_server_main_shutdown.
 int pending_framework_shutdown();

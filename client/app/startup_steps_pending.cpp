@@ -1,5 +1,7 @@
 #include "startup_steps_pending.h"
 
+#include "vorn_server_main.h"
+
 // Empty until the themes and the built-in images exist.
 void startup_build_themes_and_images() {}
 
@@ -9,8 +11,7 @@ void startup_create_glyph_fonts() {}
 // Empty until the configuration files are read; the defaults apply.
 void startup_load_system_config() {}
 
-// Succeeds without booting until the framework's main loop is linked in.
-int startup_boot_framework() { return 1; }
+int startup_boot_framework() { return vorn_server_main_boot(0, nullptr); }
 
 // Empty until the themes exist.
 void startup_switch_themes() {}

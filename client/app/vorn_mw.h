@@ -123,6 +123,7 @@ public:
   client_connection* game_connection();
   void start_connect(int port);
   void start_ssl_connect(int port);
+  void report_failed_start();
   void close_connection(const char* reason);
   bool is_connected();
   void write_raw_data(const char* bytes, int length);

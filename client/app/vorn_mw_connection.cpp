@@ -13,6 +13,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_password_hash.h"
+#include "vorn_ssl_context.h"
 
 #include <cstring>
 
@@ -46,6 +47,20 @@ client_connection* shared_connection()
   return connection;
 }
 
+// The configured file of extra trusted certificates (a private CA, or the
+// server's own certificate) is loaded into the TLS context before a connect
+// whenever it differs from the one loaded: the configuration is read after
+// the TLS set-up at start, and the setting may change while running.
+void apply_trust_file(const server_settings& settings)
+{
+  const char* loaded = vorn_ssl_get_peer_trust_file();
+  if (vorn_ssl_context() && settings.ca_file == (loaded ? loaded : ""))
+    return;
+  vorn_ssl_set_peer_trust_file(settings.ca_file.c_str());
+  if (!init_ssl() && vorn_debug_level > 0)
+    vorn_client_debug_printf("Error in vorn_mw::start_connect(), unable to load the trusted certificates.\n");
+}
+
 }  // namespace
 
 bool game_connection_is_connected() { return main_window && main_window->is_connected(); }
@@ -77,12 +92,11 @@ void vorn_mw::start_connect(int port)
   const server_settings settings = effective_server_settings();
   if (port < 1)
     port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
+  apply_trust_file(settings);
   client_connection* link = game_connection();
   link->set_packet_password(settings.packet_password.c_str());
-  if (!link->start_packet_connect(settings.game_server.host.c_str(), port)) {
-    close_connection("Unable to look up address for game server.");
-    main_display->refresh_all();
-  }
+  if (!link->start_packet_connect(settings.game_server.host.c_str(), port))
+    report_failed_start();
 }
 
 void vorn_mw::start_ssl_connect(int port)
@@ -93,10 +107,25 @@ void vorn_mw::start_ssl_connect(int port)
   const server_settings settings = effective_server_settings();
   if (port < 1)
     port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
-  if (!game_connection()->start_ssl_connect(settings.game_server.host.c_str(), port)) {
-    close_connection("Unable to look up address for game server.");
-    main_display->refresh_all();
+  apply_trust_file(settings);
+  if (!game_connection()->start_ssl_connect(settings.game_server.host.c_str(), port))
+    report_failed_start();
+}
+
+// A start refused because a link already exists leaves that link and the
+// window's state alone (closing it would end the session the user is in);
+// any other failed start shows the logged-out state.
+void vorn_mw::report_failed_start()
+{
+  static const char* const reason = "Unable to look up address for game server.";
+  client_connection* link = game_connection();
+  if (link->has_packet_link() || link->has_ssl_socket()) {
+    print(reason);
+    print("\n");
+  } else {
+    handle_connection_closed(reason);
   }
+  main_display->refresh_all();
 }
 
 // A link still connecting or logging in is closed too: "//disconnect" then

@@ -6,6 +6,7 @@
 #include "vorn_dns_cache.h"
 #include "vorn_log.h"
 #include "vorn_password_hash.h"
+#include "vorn_server_clock.h"
 #include "vorn_web_login_token.h"
 
 #include <arpa/inet.h>
@@ -13,6 +14,10 @@
 #include <cstring>
 
 namespace {
+
+// The connect deadline counts from the framework's clock, which only the
+// loop's iterations refresh: the first connect starts before the first one.
+void refresh_clock() { update_server_time(); }
 
 bool port_in_range(int port) { return port >= 1 && port <= 65535; }
 
@@ -65,7 +70,7 @@ void client_connection::set_packet_password(const char* password)
 int client_connection::start_packet_connect(const char* host_name, int port)
 {
   if (packet_link || tls_socket) {
-    report_error("Error in start_packet_connect(), connection already in progress?");
+    report_error("Error in start_packet_connect(), connection already in progress?\n");
     return 0;
   }
   if (!port_in_range(port)) {
@@ -75,6 +80,7 @@ int client_connection::start_packet_connect(const char* host_name, int port)
   vorn_fixed_string address;
   if (!socket_helper_do_dns_lookup(host_name, &address))
     return 0;
+  refresh_clock();
   link_call call(this);
   packet_link = new packet_socket_linkage(this);
   packet_link->set_name("yorvane");
@@ -91,7 +97,7 @@ int client_connection::start_packet_connect(const char* host_name, int port)
 int client_connection::start_ssl_connect(const char* host_name, int port)
 {
   if (packet_link || tls_socket) {
-    report_error("Error in start_ssl_connect(), connection already in progress?");
+    report_error("Error in start_ssl_connect(), connection already in progress?\n");
     return 0;
   }
   if (!port_in_range(port)) {
@@ -102,6 +108,7 @@ int client_connection::start_ssl_connect(const char* host_name, int port)
   if (!socket_helper_do_dns_lookup(host_name, &address))
     return 0;
   parser->reset();
+  refresh_clock();
   tls_socket = new ssl_socket(this);
   tls_socket->set_peer_host_name(host_name);
   return tls_socket->start_connection(address.text, port) == 1 ? 1 : 0;
@@ -169,7 +176,7 @@ void client_connection::send_command(const char* line)
     tls_socket->write_string(line);
     tls_socket->write_string("\n");
   } else {
-    report_error("Error in send_command(), no connection available?");
+    report_error("Error in send_command(), no connection available?\n");
   }
 }
 
@@ -181,7 +188,7 @@ void client_connection::write_raw_data(const char* bytes, int length)
   } else if (tls_socket) {
     tls_socket->write_data(bytes, length);
   } else {
-    report_error("Error in write_raw_data(), no connection available?");
+    report_error("Error in write_raw_data(), no connection available?\n");
   }
 }
 
@@ -199,7 +206,7 @@ void socket_disconnect(client_connection* connection, const char* reason)
     connection_events().closed(connection, reason ? reason : "Connection to server closed.\n");
   vorn_client_clear_web_login_token();
   if (!connection->has_packet_link() && !connection->has_ssl_socket()) {
-    report_error("Error in socket_disconnect(), no connection available?");
+    report_error("Error in socket_disconnect(), no connection available?\n");
     return;
   }
   connection->forget_links();

@@ -1,6 +1,7 @@
 #include "vorn_ogg_decode.h"
 
 #include "vorn_log.h"
+#include "vorn_vorbis_setup_check.h"
 
 #include <tremor/ivorbisfile.h>
 
@@ -120,6 +121,13 @@ int decode_open_stream(OggVorbis_File* vf, int max_bytes, vorn_decoded_sound* ou
 
 int decode_stdio(FILE* file, int max_bytes, vorn_decoded_sound* out)
 {
+  // The decoder library would divide by zero on some damaged setup headers.
+  if (!vorn_vorbis_setup_is_safe(file)) {
+    ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - bad codebook in vorbis setup header.",
+            VORN_LOG_WARNING);
+    fclose(file);
+    return VORN_OGG_BAD_STREAM;
+  }
   OggVorbis_File vf;
   if (ov_open(file, &vf, nullptr, 0) < 0) {
     ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - not an Ogg bitstream?", VORN_LOG_WARNING);

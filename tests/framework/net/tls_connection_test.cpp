@@ -102,6 +102,8 @@ TEST_F(tls_connection, connect_and_accept_with_a_verified_server_carry_data_both
   ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && accepted_records[0].accepted == 1; }));
   recording_connection* server = listener->connections.front();
   EXPECT_GE(SSL_version(client->tls), TLS1_2_VERSION);
+  const char* sent_name = SSL_get_servername(server->tls, TLSEXT_NAMETYPE_host_name);
+  EXPECT_STREQ(sent_name ? sent_name : "(none)", "localhost") << "the host name goes out as SNI";
 
   client->queue_frame("password typed by the player");
   server->queue_frame("welcome");
@@ -144,6 +146,24 @@ TEST_F(tls_connection, an_untrusted_certificate_is_refused_with_a_clear_reason)
   EXPECT_EQ(client_record->start_failures[0].rfind("ssl certificate verification failed: ", 0), 0u)
       << client_record->start_failures[0];
   EXPECT_NE(client_record->start_failures[0].find("issuer"), std::string::npos) << client_record->start_failures[0];
+}
+
+TEST_F(tls_connection, a_pinned_server_certificate_is_trusted_on_its_own)
+{
+  // Trust only the server's own certificate, not the authority behind it.
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("pinned.pem"), trusted->certificate_pem));
+  vorn_ssl_forget_setup();
+  vorn_ssl_set_static_certificate(trusted->certificate_pem.c_str());
+  vorn_ssl_set_static_private_key(trusted->private_key_pem.c_str());
+  vorn_ssl_set_peer_trust_file(dir.file("pinned.pem").c_str());
+  ASSERT_EQ(init_ssl(), 1);
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  EXPECT_EQ(client_record->successes, 1)
+      << (client_record->start_failures.empty() ? "" : client_record->start_failures[0]);
+  empty_world();
+  set_up_context();
 }
 
 TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)

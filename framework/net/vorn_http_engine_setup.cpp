@@ -47,9 +47,9 @@ void vorn_http_data_processor_oline::clear()
   line_complete = 0;
   previous_character = 0;
   reset_message();
-  // The records stay with whoever still points at them; destroy frees them.
-  incoming_cookies = nullptr;
-  outgoing_cookies = nullptr;
+  // Dropping the heads alone would leak every record on the lists.
+  vorn_http_cookie::free_list(&incoming_cookies);
+  vorn_http_cookie::free_list(&outgoing_cookies);
   output_queue.clear();
 }
 

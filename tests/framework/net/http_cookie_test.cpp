@@ -111,3 +111,19 @@ TEST(http_cookie, a_peer_cannot_grow_the_incoming_list_without_end)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(http_cookie, clear_frees_both_lists_and_leaves_the_engine_usable)
+{
+  vorn_http_data_processor_oline engine;
+  engine.add_incoming_cookie("a", "1");
+  engine.add_outgoing_cookie("b", "2", "d", 1, 0);
+  engine.clear();  // the sanitizer build catches a leak here
+  EXPECT_EQ(engine.incoming_cookies, nullptr);
+  EXPECT_EQ(engine.outgoing_cookies, nullptr);
+  engine.add_incoming_cookie("c", "3");
+  EXPECT_STREQ(engine.find_incoming_cookie("c"), "3");
+}
+
+}  // namespace

@@ -23,6 +23,22 @@ bool max_bytes_too_small(int max_bytes)
   return true;
 }
 
+// The decoder gives samples in the host's byte order; the sound holds them
+// little-endian.
+void to_little_endian(uint8_t* bytes, long count)
+{
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    for (long i = 0; i + 1 < count; i += 2) {
+      uint8_t high = bytes[i];
+      bytes[i] = bytes[i + 1];
+      bytes[i + 1] = high;
+    }
+  } else {
+    (void)bytes;
+    (void)count;
+  }
+}
+
 // Reads the stream to its end into block (expected bytes long); the number
 // of bytes stored, or -1 on a decoding error.
 int64_t read_all_pcm(OggVorbis_File* vf, uint8_t* block, int64_t expected)
@@ -48,6 +64,7 @@ int64_t read_all_pcm(OggVorbis_File* vf, uint8_t* block, int64_t expected)
       got = static_cast<long>(expected - stored);
     }
     memcpy(block + stored, staging, static_cast<size_t>(got));
+    to_little_endian(block + stored, got);
     stored += got;
   }
   return stored;

@@ -38,3 +38,8 @@ fi
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
+
+# A short run of every libFuzzer target under ASan+UBSan (clang only).
+if command -v clang++ >/dev/null; then
+  ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
+fi

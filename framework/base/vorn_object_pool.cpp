@@ -6,12 +6,34 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
 // Refills happen on several threads (GUI, updater): the totals are atomic.
 std::atomic<int64_t> allocated_bytes{0};
 std::atomic<int64_t> allocated_blocks{0};
+
+// Every block stays listed for the life of the process. Pooled memory is
+// never given back, and the list keeps it visibly held rather than lost to
+// leak checkers once all of a block's objects are out of the pool.
+struct held_block {
+  void* block;
+  held_block* next;
+};
+held_block* held_blocks = nullptr;
+std::mutex held_blocks_mutex;
+
+void hold(void* block)
+{
+  held_block* entry = static_cast<held_block*>(malloc(sizeof(held_block)));
+  if (!entry)
+    return;  // only the bookkeeping is lost, not the block
+  std::lock_guard<std::mutex> lock(held_blocks_mutex);
+  entry->block = block;
+  entry->next = held_blocks;
+  held_blocks = entry;
+}
 
 void* plain_malloc(unsigned long size) { return malloc(size); }
 void* (*allocate_bytes)(unsigned long) = plain_malloc;
@@ -56,6 +78,7 @@ void* vorn_bulk_allocate(int object_size, const char* type_name, int block_bytes
       exit(1);
     }
   }
+  hold(block);
   allocated_bytes += count * size;
   allocated_blocks += 1;
   for (int64_t i = 0; i < count; ++i) {

@@ -98,6 +98,16 @@ void wipe_fixed_string(vorn_fixed_string* s)
 
 void vorn_wipe(void* data, unsigned long length) { OPENSSL_cleanse(data, length); }
 
+int vorn_hash_texts_equal(const char* a, const char* b)
+{
+  if (!a || !b)
+    return 0;
+  size_t length = strlen(a);
+  if (strlen(b) != length)
+    return 0;
+  return CRYPTO_memcmp(a, b, length) == 0 ? 1 : 0;
+}
+
 void vorn_password_make_hash(vorn_fixed_string* out, const char* salt, const char* password)
 {
   vorn_fixed_string hashed("20:");

@@ -19,5 +19,8 @@ int vorn_password_extract_final_hash(vorn_fixed_string* out, const char* full_ha
 // 0 for passwords under 6 characters and for common ones; else 1.
 int vorn_password_is_acceptable(const char* password);
 
+// 1 when both texts are given and equal. The time taken does not depend on
+// where they differ (only on their lengths): for comparing hashes and proofs.
+int vorn_hash_texts_equal(const char* a, const char* b);
 // Overwrites a buffer in a way the compiler may not drop as a dead store.
 void vorn_wipe(void* data, unsigned long length);

@@ -54,6 +54,7 @@ private:
 };
 
 // A snapshot of all items of a table, bucket by bucket, each from its head.
+// Owns its items array (not the items). Belongs to the table's thread.
 struct vorn_void_pointer_hash_table_contents {
   void** items = nullptr;
   int count = 0;

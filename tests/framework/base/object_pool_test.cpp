@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,24 @@ TEST_F(failing_allocator, ExitsWhenNotEvenOneObjectCanBeHad)
         vorn_bulk_allocate(48, "struct sample", 65536);
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+// Pools on different threads refill at the same time; no total may be lost.
+TEST(BulkAllocate, TotalsStayExactUnderConcurrentRefills)
+{
+  int bytes_before, blocks_before, bytes_after, blocks_after;
+  vorn_bulk_allocate_stats(&bytes_before, &blocks_before);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 2000; ++i)
+        vorn_bulk_allocate(8, "concurrent", 0);
+    });
+  for (std::thread& t : threads)
+    t.join();
+  vorn_bulk_allocate_stats(&bytes_after, &blocks_after);
+  EXPECT_EQ(8000, blocks_after - blocks_before);
+  EXPECT_EQ(64000, bytes_after - bytes_before);
 }
 
 struct sample_chunk {

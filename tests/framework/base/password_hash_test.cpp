@@ -194,4 +194,18 @@ TEST(PasswordHash, AcceptableAsksForSixCharactersAndAnUncommonText)
     EXPECT_EQ(r.acceptable, vorn_password_is_acceptable(r.password)) << (r.password ? r.password : "NULL");
 }
 
+TEST(PasswordHash, HashTextsEqual)
+{
+  struct row {
+    const char* a;
+    const char* b;
+    int equal;
+  } rows[] = {
+      {"abc", "abc", 1}, {"", "", 1},     {"abc", "abd", 0}, {"abc", "ab", 0},
+      {"ab", "abc", 0},  {nullptr, "", 0}, {"", nullptr, 0}, {"ABC", "abc", 0},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(r.equal, vorn_hash_texts_equal(r.a, r.b)) << (r.a ? r.a : "NULL") << " / " << (r.b ? r.b : "NULL");
+}
+
 }  // namespace

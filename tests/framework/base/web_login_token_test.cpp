@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -22,13 +21,19 @@ TEST_F(web_token, PathProvesTheHolderWithAFreshNonce)
   ASSERT_EQ(1, vorn_client_build_web_session_path(&first));
   ASSERT_EQ(1, vorn_client_build_web_session_path(&second));
 
-  std::smatch m;
   std::string path = first.text;
-  ASSERT_TRUE(std::regex_match(path, m, std::regex("https://site/session/pub42/([0-9a-f]{12})/([0-9a-v]{12})/Aldric")))
-      << path;
+  const std::string head = "https://site/session/pub42/";
+  ASSERT_EQ(head.size() + 12 + 1 + 12 + 1 + 6, path.size()) << path;
+  EXPECT_EQ(head, path.substr(0, head.size()));
+  std::string proof = path.substr(head.size(), 12);
+  std::string nonce = path.substr(head.size() + 13, 12);
+  EXPECT_EQ("/Aldric", path.substr(head.size() + 25));
+  EXPECT_EQ('/', path[head.size() + 12]);
+  EXPECT_EQ(std::string::npos, proof.find_first_not_of("0123456789abcdef")) << proof;
+  EXPECT_EQ(std::string::npos, nonce.find_first_not_of("0123456789abcdefghijklmnopqrstuv")) << nonce;
   char hex[65];
-  vorn_sha256_hex(hex, ("s3cret:" + m[2].str()).c_str());
-  EXPECT_EQ(std::string(hex, 12), m[1].str());
+  vorn_sha256_hex(hex, ("s3cret:" + nonce).c_str());
+  EXPECT_EQ(std::string(hex, 12), proof);
   EXPECT_EQ(std::string::npos, path.find("s3cret"));
 
   std::string other = second.text;

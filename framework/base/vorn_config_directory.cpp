@@ -1,0 +1,168 @@
+#include "vorn_config_directory.h"
+
+#include "vorn_file_system.h"
+#include "vorn_fixed_string.h"
+#include "vorn_log.h"
+#include "vorn_null_safe_string.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+char* config_directory = nullptr;   // owned, never freed
+char* startup_directory = nullptr;  // owned, never freed
+
+// A candidate that already exists is used only when it is a real directory
+// (not a symlink) of this user that nobody else may write to: "/tmp/" is
+// shared, and a directory someone else made there could read or feed our
+// files. A candidate that does not exist yet passes; it is created 0700.
+// Anything else that is not a directory fails the writeable check anyway.
+enum candidate_state { candidate_private, candidate_foreign, candidate_not_directory };
+
+candidate_state examine_candidate(const char* path)
+{
+  struct stat st;
+  if (lstat(path, &st) != 0)
+    return errno == ENOENT ? candidate_private : candidate_not_directory;
+  if (S_ISLNK(st.st_mode))
+    return candidate_foreign;
+  if (!S_ISDIR(st.st_mode))
+    return candidate_not_directory;
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return candidate_foreign;
+  return candidate_private;
+}
+
+void log_check(const char* path, bool passed)
+{
+  vorn_fixed_string line("Checking config directory: ");
+  line.append(path);
+  if (!passed)
+    line.append(" [FAIL]");
+  log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
+}
+
+void log_refused_candidate(const char* path)
+{
+  vorn_fixed_string line("vorn_client_set_up_config_directory() - refusing '");
+  line.append(path);
+  line.append("', not a private directory of this user.");
+  log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
+}
+
+// The safety test runs before the writeable check (so nothing is written
+// into a foreign directory) and again after it (the directory may have been
+// put there in between).
+bool try_candidate(const char* path)
+{
+  if (examine_candidate(path) == candidate_foreign) {
+    log_refused_candidate(path);
+    log_check(path, false);
+    return false;
+  }
+  if (!vorn_client_check_config_directory(path))
+    return false;
+  if (examine_candidate(path) != candidate_private) {
+    log_refused_candidate(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int vorn_client_check_config_directory(const char* path)
+{
+  int passed = vorn_create_and_check_writeable_directory(path, 0700, nullptr);
+  log_check(path, passed);
+  return passed;
+}
+
+int vorn_client_set_up_config_directory(const char* base_name)
+{
+  if (!base_name)
+    return 0;
+  if (config_directory) {
+    log_string("Error in vorn_client_set_up_config_directory(), attempt to change config "
+               "directory path after initial configuration.",
+               VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
+    vorn_fixed_string line("Old path '");
+    line.append(config_directory);
+    line.append("', new base name '");
+    line.append(base_name);
+    line.append("'");
+    log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
+  }
+  const char* home = getenv("HOME");
+  if (!home) {
+    log_string("Error in vorn_client_set_up_config_directory(), unable to fetch home directory - "
+               "please set HOME environment variable and restart.",
+               VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
+    return 0;
+  }
+  vorn_fixed_string candidates[4];
+  candidates[0].append(home);
+  candidates[0].append("/.");
+  candidates[0].append(base_name);
+  candidates[1].append(".");
+  candidates[1].append(base_name);
+  candidates[2].append("/tmp/");
+  candidates[2].append(base_name);
+  candidates[3].append(base_name);
+  for (const vorn_fixed_string& candidate : candidates) {
+    if (!try_candidate(candidate.text))
+      continue;
+    char* chosen = strdup_or_null(candidate.text);
+    free_and_clear(&config_directory);
+    config_directory = chosen;
+    vorn_fixed_string line("vorn_client_set_up_config_directory() - got final config directory '");
+    line.append(config_directory);
+    line.append("'");
+    log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
+    return 1;
+  }
+  log_string("vorn_client_set_up_config_directory() - Giving up.  Cannot create config directory.",
+             VORN_LOG_FAILURE, VORN_FAC_CONFIG_DIR);
+  return 0;
+}
+
+int vorn_client_cd_to_config_directory()
+{
+  vorn_client_get_startup_directory();
+  if (!config_directory)
+    return 0;
+  if (chdir(config_directory) == 0)
+    return 1;
+  switch (errno) {
+  case EACCES:
+    log_string("Error in vorn_client_cd_to_config_directory(), failed due to access permissions.",
+               VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
+    break;
+  case ENOTDIR:
+    log_string("Error in vorn_client_cd_to_config_directory(), target path is not a directory.",
+               VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
+    break;
+  case ENOENT:
+    log_string("Error in vorn_client_cd_to_config_directory(), target path does not exist.",
+               VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
+    break;
+  default:
+    break;
+  }
+  return 0;
+}
+
+const char* vorn_client_get_config_directory() { return config_directory; }
+
+const char* vorn_client_get_startup_directory()
+{
+  if (!startup_directory) {
+    char buffer[4096];
+    startup_directory = strdup_or_null(getcwd(buffer, sizeof buffer) ? buffer : "");
+  }
+  return startup_directory;
+}

@@ -1,0 +1,107 @@
+#include "vorn_file_system.h"
+
+#include "vorn_log.h"
+#include "vorn_random.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+char* vorn_getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }
+int vorn_chdir(const char* path) { return chdir(path); }
+int vorn_unlink(const char* path) { return unlink(path); }
+
+int vorn_file_exists(const char* path)
+{
+  struct stat st;
+  return path && stat(path, &st) == 0 ? 1 : 0;
+}
+
+int vorn_is_directory(const char* path)
+{
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int vorn_is_regular_file(const char* path)
+{
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+int vorn_filename_get_file_info(const char* path, vorn_file_info* out)
+{
+  struct stat st;
+  if (!path || !out || stat(path, &st) != 0)
+    return 0;
+  out->is_regular_file = S_ISREG(st.st_mode) ? 1 : 0;
+  out->is_directory = !out->is_regular_file && S_ISDIR(st.st_mode) ? 1 : 0;
+  out->size = st.st_size;
+  out->modified = st.st_mtime;
+  return 1;
+}
+
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+int vorn_recursive_mkdir(const char* path, int mode, vorn_fixed_string* failed_path)
+{
+  if (!path) {
+    log_string("Error in vorn_recursive_mkdir(), NULL path.", VORN_LOG_BAD_CALL, VORN_FAC_GENERAL);
+    return 0;
+  }
+  vorn_fixed_string prefix;
+  vorn_fixed_string component;
+  if (is_separator(path[0]))
+    prefix.append("/");
+  for (const char* at = path; *at; ++at) {
+    if (!is_separator(*at)) {
+      component.append_char(*at);
+      continue;
+    }
+    if (component.length == 0)
+      continue;
+    prefix.append(component.text);
+    component.clear();
+    if (mkdir(prefix.text, static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
+      if (failed_path)
+        failed_path->append(prefix.text);
+      return 0;
+    }
+    prefix.append("/");
+  }
+  return 1;
+}
+
+int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_fixed_string* error)
+{
+  if (!path) {
+    log_string("Error in vorn_create_and_check_writeable_directory(), NULL path.",
+               VORN_LOG_BAD_CALL, VORN_FAC_GENERAL);
+    return 0;
+  }
+  vorn_fixed_string probe;
+  if (path[0]) {
+    probe.append(path);
+    probe.append("/");
+    if (!vorn_recursive_mkdir(probe.text, mode, error))
+      return 0;
+  }
+  probe.append("xx");
+  vorn_random_base32_append(&probe, 6);
+  probe.append(".qqq");
+  FILE* file = fopen(probe.text, "wbe");
+  bool worked = file != nullptr;
+  if (file && fclose(file) != 0)
+    worked = false;
+  if (file && unlink(probe.text) != 0)
+    worked = false;
+  if (!worked && error)
+    error->append(probe.text);
+  return worked ? 1 : 0;
+}

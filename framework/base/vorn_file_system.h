@@ -1,0 +1,32 @@
+#pragma once
+// Small file-system operations: directories, file information, a test that a
+// directory takes new files. They use only their own buffers, the global
+// random generator and the log, so any thread may call them.
+
+#include "vorn_fixed_string.h"
+
+#include <cstdint>
+
+struct vorn_file_info {
+  int is_directory;
+  int is_regular_file;
+  int64_t size;
+  int64_t modified;  // seconds since the epoch
+};
+
+char* vorn_getcwd(char* buffer, int size);
+int vorn_chdir(const char* path);
+int vorn_unlink(const char* path);
+int vorn_file_exists(const char* path);
+int vorn_is_directory(const char* path);
+int vorn_is_regular_file(const char* path);
+// 1 with the record filled; 0 when the path cannot be examined.
+int vorn_filename_get_file_info(const char* path, vorn_file_info* out);
+
+// Creates every directory named by a prefix of path that ends before a
+// separator ('/' or '\'): a/b/c creates a and a/b, a/b/c/ all three.
+// On failure the prefix that failed is appended to failed_path (when given).
+int vorn_recursive_mkdir(const char* path, int mode, vorn_fixed_string* failed_path);
+// Makes sure path is a directory in which a file can be created: creates it
+// (and its parents) with mode, then creates and removes a probe file.
+int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_fixed_string* error);

@@ -1,0 +1,57 @@
+#include "vorn_lock_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int process_lock_fd = -1;
+int process_lock_held = 0;
+
+}  // namespace
+
+int vorn_lock_file_open(const char* path)
+{
+  if (!path)
+    return -1;
+  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return -1;
+  // From offset 0 to the end and beyond: the whole file, whatever it grows to.
+  if (lockf(fd, F_TLOCK, 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int vorn_lock_file_release(int fd)
+{
+  if (fd < 0)
+    return 0;
+  int unlocked = lockf(fd, F_ULOCK, 0) == 0 ? 1 : 0;
+  close(fd);
+  return unlocked;
+}
+
+int vorn_take_process_lock(const char* path)
+{
+  int fd = vorn_lock_file_open(path);
+  if (fd < 0) {
+    process_lock_held = 0;
+    return 0;
+  }
+  process_lock_fd = fd;
+  process_lock_held = 1;
+  return 1;
+}
+
+int vorn_release_process_lock()
+{
+  if (!process_lock_held)
+    return 0;
+  process_lock_held = 0;
+  int result = vorn_lock_file_release(process_lock_fd);
+  process_lock_fd = -1;
+  return result;
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang (ASan + UBSan + libFuzzer) and runs each
+# one for a short while from an empty corpus. Any crash, sanitizer report or
+# failed check ends the script with an error.
+#   fuzz/smoke.sh [seconds per target, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-20}
+build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_CLIENT=OFF \
+  -DTAVLIN_BUILD_TESTS=OFF >/dev/null
+targets=()
+for source in fuzz/*_fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  corpus=$(mktemp -d)
+  echo "fuzz smoke: $target for ${seconds}s"
+  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>"$corpus.log" || {
+    tail -n 60 "$corpus.log"
+    exit 1
+  }
+  tail -n 1 "$corpus.log"
+  rm -rf "$corpus" "$corpus.log"
+done

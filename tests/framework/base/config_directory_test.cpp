@@ -1,0 +1,219 @@
+#include "debug_log_capture.h"
+#include "vorn_config_directory.h"
+#include "vorn_log.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Runs each test in a fresh working directory with HOME pointing into it, and
+// puts the process back as it was afterwards. The "/tmp/" candidate uses a
+// base name of its own per test, removed again at the end.
+class config_directory : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    char buffer[4096];
+    ASSERT_NE(nullptr, getcwd(buffer, sizeof buffer));
+    saved_cwd = buffer;
+    const char* home = getenv("HOME");
+    had_home = home != nullptr;
+    if (home)
+      saved_home = home;
+    static int counter = 0;
+    base_name = "tavlin-cfg-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    work = dir.file("work");
+    home_dir = dir.file("home");
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(home_dir);
+    ASSERT_EQ(0, chdir(work.c_str()));
+    setenv("HOME", home_dir.c_str(), 1);
+    vorn_debug_level = 3;
+  }
+  void TearDown() override
+  {
+    vorn_debug_level = 1;
+    ASSERT_EQ(0, chdir(saved_cwd.c_str()));
+    if (had_home)
+      setenv("HOME", saved_home.c_str(), 1);
+    else
+      unsetenv("HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(tmp_candidate(), ignored);
+  }
+
+  std::string candidate(int index) const
+  {
+    switch (index) {
+    case 0:
+      return home_dir + "/." + base_name;
+    case 1:
+      return "." + base_name;
+    case 2:
+      return tmp_candidate();
+    default:
+      return base_name;
+    }
+  }
+  std::string tmp_candidate() const { return "/tmp/" + base_name; }
+  // A regular file where the directory would go: even root cannot create it.
+  void block_candidate(int index) { ASSERT_TRUE(write_file(candidate(index), "x")); }
+
+  debug_log_capture log;
+  temp_dir dir;
+  std::string saved_cwd, saved_home, base_name, work, home_dir;
+  bool had_home = false;
+};
+
+bool is_empty_directory_with_mode_0700(const std::string& path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 0777) != 0700)
+    return false;
+  return std::filesystem::is_empty(path);
+}
+
+TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
+{
+  for (int blocked = 0; blocked <= 3; ++blocked) {
+    SCOPED_TRACE("blocked candidates: " + std::to_string(blocked));
+    TearDown();
+    SetUp();
+    for (int i = 0; i < blocked; ++i)
+      block_candidate(i);
+    ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+    EXPECT_EQ(candidate(blocked), vorn_client_get_config_directory());
+    EXPECT_TRUE(is_empty_directory_with_mode_0700(candidate(blocked)));
+    std::string text = log.text();
+    for (int i = 0; i < blocked; ++i)
+      EXPECT_NE(std::string::npos,
+                text.find("Checking config directory: " + candidate(i) + " [FAIL]\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("Checking config directory: " + candidate(blocked) + "\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("vorn_client_set_up_config_directory() - got final config directory '" +
+                        candidate(blocked) + "'\n"));
+  }
+}
+
+TEST_F(config_directory, AllCandidatesBlockedGivesUp)
+{
+  for (int i = 0; i < 4; ++i)
+    block_candidate(i);
+  EXPECT_EQ(0, vorn_client_set_up_config_directory(base_name.c_str()));
+  EXPECT_NE(std::string::npos,
+            log.text().find(
+                "vorn_client_set_up_config_directory() - Giving up.  Cannot create config directory.\n"));
+}
+
+TEST_F(config_directory, WithoutHomeNoCandidateIsTried)
+{
+  unsetenv("HOME");
+  EXPECT_EQ(0, vorn_client_set_up_config_directory(base_name.c_str()));
+  std::string text = log.text();
+  EXPECT_NE(std::string::npos,
+            text.find("Error in vorn_client_set_up_config_directory(), unable to fetch home "
+                      "directory - please set HOME environment variable and restart.\n"));
+  EXPECT_EQ(std::string::npos, text.find("Checking config directory"));
+  EXPECT_FALSE(std::filesystem::exists(candidate(1)));
+  EXPECT_FALSE(std::filesystem::exists(tmp_candidate()));
+}
+
+// An existing directory under "/tmp/" that is a symlink, someone else's, or
+// writeable by others is passed over untouched.
+TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
+{
+  enum kind { symlink_to_directory, other_owner, group_writeable, other_writeable };
+  for (kind k : {symlink_to_directory, other_owner, group_writeable, other_writeable}) {
+    SCOPED_TRACE("kind " + std::to_string(k));
+    if (k == other_owner && geteuid() != 0)
+      continue;  // only root can give a directory to someone else
+    TearDown();
+    SetUp();
+    block_candidate(0);
+    block_candidate(1);
+    std::string foreign = dir.file("foreign");
+    std::filesystem::create_directories(foreign);
+    std::string tmp = tmp_candidate();
+    if (k == symlink_to_directory) {
+      ASSERT_EQ(0, symlink(foreign.c_str(), tmp.c_str()));
+    } else {
+      ASSERT_EQ(0, mkdir(tmp.c_str(), 0700));
+      if (k == other_owner) {
+        ASSERT_EQ(0, chown(tmp.c_str(), geteuid() + 4242, getegid()));
+      }
+      ASSERT_EQ(0, chmod(tmp.c_str(), k == group_writeable   ? 0770
+                                      : k == other_writeable ? 0707
+                                                             : 0700));
+    }
+    ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+    EXPECT_EQ(candidate(3), vorn_client_get_config_directory());
+    EXPECT_TRUE(std::filesystem::is_empty(foreign));
+    if (k != symlink_to_directory) {
+      EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    EXPECT_NE(std::string::npos,
+              log.text().find("vorn_client_set_up_config_directory() - refusing '" + tmp +
+                              "', not a private directory of this user.\nChecking config "
+                              "directory: " + tmp + " [FAIL]\n"));
+    unlink(tmp.c_str());
+  }
+}
+
+TEST_F(config_directory, OwnPrivateTmpDirectoryIsAccepted)
+{
+  block_candidate(0);
+  block_candidate(1);
+  ASSERT_EQ(0, mkdir(tmp_candidate().c_str(), 0750));
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+  EXPECT_EQ(tmp_candidate(), vorn_client_get_config_directory());
+}
+
+TEST_F(config_directory, SecondSetUpComplainsAndReplacesThePath)
+{
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+  std::string first = vorn_client_get_config_directory();
+  std::string other = base_name + "-b";
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(other.c_str()));
+  EXPECT_EQ(home_dir + "/." + other, vorn_client_get_config_directory());
+  EXPECT_NE(std::string::npos,
+            log.text().find("Error in vorn_client_set_up_config_directory(), attempt to change "
+                            "config directory path after initial configuration.\nOld path '" +
+                            first + "', new base name '" + other + "'\n"));
+  EXPECT_EQ(0, vorn_client_set_up_config_directory(nullptr));
+}
+
+TEST_F(config_directory, EnteringTheDirectoryKeepsTheStartUpDirectory)
+{
+  std::string startup = vorn_client_get_startup_directory();
+  EXPECT_FALSE(startup.empty());
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+  ASSERT_EQ(1, vorn_client_cd_to_config_directory());
+  EXPECT_EQ(std::filesystem::canonical(candidate(0)), std::filesystem::current_path());
+  EXPECT_EQ(startup, vorn_client_get_startup_directory());
+}
+
+TEST_F(config_directory, EnteringFailuresAreNamed)
+{
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+  std::string chosen = candidate(0);
+  ASSERT_EQ(0, rmdir(chosen.c_str()));
+  EXPECT_EQ(0, vorn_client_cd_to_config_directory());
+  ASSERT_TRUE(write_file(chosen, "x"));
+  EXPECT_EQ(0, vorn_client_cd_to_config_directory());
+  std::string text = log.text();
+  EXPECT_NE(std::string::npos,
+            text.find("Error in vorn_client_cd_to_config_directory(), target path does not exist.\n"));
+  EXPECT_NE(std::string::npos,
+            text.find("Error in vorn_client_cd_to_config_directory(), target path is not a directory.\n"));
+}
+
+}  // namespace

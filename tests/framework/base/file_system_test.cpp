@@ -1,0 +1,180 @@
+#include "debug_log_capture.h"
+#include "vorn_file_system.h"
+#include "vorn_lock_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the test in its own working directory, restored afterwards.
+class in_temp_directory : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    saved = fs::current_path();
+    fs::current_path(dir.path());
+  }
+  void TearDown() override { fs::current_path(saved); }
+  temp_dir dir;
+  fs::path saved;
+};
+
+using recursive_mkdir = in_temp_directory;
+
+TEST_F(recursive_mkdir, CreatesEveryPrefixThatEndsBeforeASeparator)
+{
+  struct row {
+    const char* path;
+    const char* created;      // comma-separated, relative to the test directory
+    const char* not_created;  // one path, or ""
+  } rows[] = {
+      {"a//b\\c", "a,a/b", "a/b/c"},
+      {"d/e/f/", "d,d/e,d/e/f", ""},
+      {"plainname", "", "plainname"},
+      {"", "", ""},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(1, vorn_recursive_mkdir(r.path, 0700, nullptr)) << r.path;
+    std::string created = r.created;
+    for (size_t start = 0; !created.empty() && start <= created.size();) {
+      size_t comma = created.find(',', start);
+      std::string one = created.substr(start, comma == std::string::npos ? std::string::npos
+                                                                          : comma - start);
+      EXPECT_TRUE(fs::is_directory(one)) << r.path << ": " << one;
+      if (comma == std::string::npos)
+        break;
+      start = comma + 1;
+    }
+    if (*r.not_created) {
+      EXPECT_FALSE(fs::exists(r.not_created)) << r.path;
+    }
+  }
+}
+
+TEST_F(recursive_mkdir, AbsolutePathsStartFromTheRoot)
+{
+  std::string path = dir.path() + "/x/y/";
+  EXPECT_EQ(1, vorn_recursive_mkdir(path.c_str(), 0700, nullptr));
+  EXPECT_TRUE(fs::is_directory(dir.path() + "/x/y"));
+  struct stat st;
+  ASSERT_EQ(0, stat((dir.path() + "/x").c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+}
+
+TEST_F(recursive_mkdir, AFileInTheWayFailsAndNamesThePrefix)
+{
+  ASSERT_TRUE(write_file("blocker", "x"));
+  vorn_fixed_string failed("failed: ");
+  EXPECT_EQ(0, vorn_recursive_mkdir("blocker/inner/", 0700, &failed));
+  EXPECT_STREQ("failed: blocker/inner", failed.text);
+  debug_log_capture log;
+  EXPECT_EQ(0, vorn_recursive_mkdir(nullptr, 0700, nullptr));
+  EXPECT_EQ("Error in vorn_recursive_mkdir(), NULL path.\n", log.text());
+}
+
+using writeable_directory = in_temp_directory;
+
+TEST_F(writeable_directory, CreatesAndProbesThenLeavesNothingBehind)
+{
+  EXPECT_EQ(1, vorn_create_and_check_writeable_directory("p/q", 0700, nullptr));
+  EXPECT_TRUE(fs::is_directory("p/q"));
+  EXPECT_TRUE(fs::is_empty("p/q"));
+  EXPECT_EQ(1, vorn_create_and_check_writeable_directory("", 0700, nullptr));
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator("."))
+    entries += entry.path().filename() == "p" ? 0 : 1;
+  EXPECT_EQ(0, entries) << "the probe of the working directory was left behind";
+}
+
+TEST_F(writeable_directory, FailureNamesTheProbeFile)
+{
+  ASSERT_TRUE(write_file("blocker", "x"));
+  vorn_fixed_string error;
+  EXPECT_EQ(0, vorn_create_and_check_writeable_directory("blocker", 0700, &error));
+  EXPECT_TRUE(std::regex_match(std::string(error.text), std::regex("blocker/xx[0-9a-v]{6}\\.qqq")))
+      << error.text;
+  vorn_fixed_string nested;
+  EXPECT_EQ(0, vorn_create_and_check_writeable_directory("blocker/sub", 0700, &nested));
+  EXPECT_STREQ("blocker/sub", nested.text);
+}
+
+using file_info = in_temp_directory;
+
+TEST_F(file_info, KindSizeAndTime)
+{
+  ASSERT_TRUE(write_file("f", "12345"));
+  fs::create_directory("d");
+  vorn_file_info info;
+  ASSERT_EQ(1, vorn_filename_get_file_info("f", &info));
+  EXPECT_EQ(1, info.is_regular_file);
+  EXPECT_EQ(0, info.is_directory);
+  EXPECT_EQ(5, info.size);
+  EXPECT_GT(info.modified, 1700000000);
+  ASSERT_EQ(1, vorn_filename_get_file_info("d", &info));
+  EXPECT_EQ(0, info.is_regular_file);
+  EXPECT_EQ(1, info.is_directory);
+  EXPECT_EQ(0, vorn_filename_get_file_info("missing", &info));
+  EXPECT_EQ(1, vorn_file_exists("d"));
+  EXPECT_EQ(0, vorn_file_exists("missing"));
+  EXPECT_EQ(1, vorn_is_directory("d"));
+  EXPECT_EQ(0, vorn_is_directory("f"));
+  EXPECT_EQ(1, vorn_is_regular_file("f"));
+  EXPECT_EQ(0, vorn_is_regular_file("d"));
+  EXPECT_EQ(0, vorn_unlink("f"));
+  EXPECT_EQ(0, vorn_file_exists("f"));
+}
+
+// What vorn_lock_file_open gives in another process (locks are per process).
+int lock_result_in_child(const std::string& path)
+{
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = vorn_lock_file_open(path.c_str());
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+using lock_file = in_temp_directory;
+
+TEST_F(lock_file, AnotherProcessIsRefusedUntilRelease)
+{
+  std::string path = dir.file("download.lck");
+  int fd = vorn_lock_file_open(path.c_str());
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  EXPECT_EQ(1, lock_result_in_child(path));
+  EXPECT_EQ(1, vorn_lock_file_release(fd));
+  EXPECT_EQ(0, lock_result_in_child(path));
+  EXPECT_EQ(0, vorn_lock_file_release(-1));
+  EXPECT_EQ(-1, vorn_lock_file_open(dir.file("no/such/dir.lck").c_str()));
+}
+
+TEST_F(lock_file, ProcessLock)
+{
+  EXPECT_EQ(0, vorn_release_process_lock());
+  std::string path = dir.file("process.lck");
+  ASSERT_EQ(1, vorn_take_process_lock(path.c_str()));
+  EXPECT_EQ(1, lock_result_in_child(path));
+  EXPECT_EQ(1, vorn_release_process_lock());
+  EXPECT_EQ(0, vorn_release_process_lock());
+  EXPECT_EQ(0, lock_result_in_child(path));
+  EXPECT_EQ(0, vorn_take_process_lock(dir.file("no/such/dir.lck").c_str()));
+  EXPECT_EQ(0, vorn_release_process_lock());
+}
+
+}  // namespace

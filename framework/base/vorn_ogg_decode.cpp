@@ -70,6 +70,21 @@ int64_t read_all_pcm(OggVorbis_File* vf, uint8_t* block, int64_t expected)
   return stored;
 }
 
+// A chained file decodes into one block of one rate and channel count, so
+// every link must have the first link's format; otherwise the samples of a
+// later link would be played at the wrong speed or with their channels
+// mixed up.
+bool links_share_format(OggVorbis_File* vf, const vorbis_info* first)
+{
+  long links = ov_streams(vf);
+  for (long i = 0; i < links; ++i) {
+    const vorbis_info* link = ov_info(vf, static_cast<int>(i));
+    if (!link || link->rate != first->rate || link->channels != first->channels)
+      return false;
+  }
+  return true;
+}
+
 // Decodes an opened stream; ov_clear closes the file on every path.
 int decode_open_stream(OggVorbis_File* vf, int max_bytes, vorn_decoded_sound* out)
 {
@@ -82,6 +97,13 @@ int decode_open_stream(OggVorbis_File* vf, int max_bytes, vorn_decoded_sound* ou
   }
   out->rate = static_cast<int32_t>(info->rate);
   out->channels = info->channels;
+  if (!links_share_format(vf, info)) {
+    ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - links of the chained stream differ in rate or "
+            "channels.",
+            VORN_LOG_WARNING);
+    ov_clear(vf);
+    return VORN_OGG_BAD_STREAM;
+  }
 
   // A stream from the network may claim any length: the product is taken in
   // 64 bits, and a length of nothing (or an error code) is refused rather

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the Ogg Vorbis decoder as if they were a sound
 // file, through a memory stream. Mutated pages get their CRC written again
 // so that the damage reaches the decoder. Start from the sounds in
-// tests/framework/base/data; the decoder library leaks a few bytes on some
-// bad headers, so run with LSAN_OPTIONS=suppressions=fuzz/lsan_suppressions.txt.
+// tests/framework/base/data. The decoder library leaks a few bytes on some
+// bad headers; those leaks are not ours to mend and are not reported.
 #include "ogg_page_crc.h"
 #include "vorn_log.h"
 #include "vorn_ogg_decode.h"
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisidec.so\n"; }
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 

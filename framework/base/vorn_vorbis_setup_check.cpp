@@ -112,8 +112,9 @@ private:
   bool impossible = false;
 };
 
-// Walks the codebooks of a setup header; stops at the first one whose
-// dimension is 0. A header it cannot follow is left to the library.
+// Walks the codebooks of a setup header; stops at the first one with a
+// dimension of 0 or with lengths that form no complete code. A header it
+// cannot follow is left to the library, which refuses it in turn.
 verdict check_codebooks(ogg_packet& packet)
 {
   if (packet.bytes < 7 || packet.packet[0] != 5 || memcmp(packet.packet + 1, "vorbis", 6) != 0)

@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,37 @@ TEST(OggDecode, GarbageAudioPacketsWithValidChecksums)
       EXPECT_EQ(VORN_OGG_BAD_STREAM, got.code);
       EXPECT_NE("", log.text());
     }
+  }
+}
+
+TEST(OggDecode, ChainedFiles)
+{
+  temp_dir dir;
+  // Two links of one format decode one after the other.
+  std::string same = dir.file("same.ogg");
+  std::string mono = read_file(mono_fixture);
+  std::string other_serial = mono;
+  std::vector<ogg_page> pages = ogg_pages(other_serial);
+  for (const ogg_page& page : pages) {
+    other_serial[page.start + 14] ^= 0x5a;
+    reseal_page(other_serial, page);
+  }
+  write_file(same, mono + other_serial);
+  decode_result got = decode(same, 1764000);
+  ASSERT_EQ(VORN_OGG_DECODED, got.code);
+  EXPECT_EQ(2 * mono_bytes, got.sound.bytes);
+  free(got.sound.data);
+
+  // Links of different rates or channel counts cannot share one block.
+  for (const std::string& second : {stereo_fixture, two_page_fixture}) {
+    std::string mixed = dir.file("mixed.ogg");
+    write_file(mixed, mono + read_file(second));
+    log_capture log;
+    decode_result refused = decode(mixed, 1764000);
+    EXPECT_EQ(VORN_OGG_BAD_STREAM, refused.code) << second;
+    EXPECT_EQ(nullptr, refused.sound.data);
+    EXPECT_TRUE(log.contains(log_prefix + "links of the chained stream differ in rate or channels.\n"))
+        << log.text();
   }
 }
 

@@ -202,3 +202,30 @@ TEST(http_downloader, refusals_and_a_failed_connect)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(http_downloader, a_server_that_never_answers_is_given_up)
+{
+  // Listens but never accepts: the connection completes in the backlog and
+  // the request fits the socket buffer, but no byte ever comes back.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  downloader.max_idle_waits = 1;  // one 5 s wait instead of a minute
+  connect_downloader(downloader, ntohs(address.sin_port));
+  log_capture log;
+  EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), server stopped sending."));
+  EXPECT_EQ(downloader.output_file, nullptr);
+  close(listener);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "recording_hooks.h"
 #include "vorn_event.h"
 #include "vorn_server_main.h"
+#include "vorn_server_signals.h"
 #include "vorn_ssl_context.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST(server_main_boot, FailedTlsSetUpRefusesToStartAndInstallsNoHandler)
         struct sigaction segv;
         sigaction(SIGSEGV, nullptr, &segv);
         bool ok = result == 1 && recording_hooks::hook_names() == names{"pre_startup"} &&
-                  segv.sa_handler == SIG_DFL && server_main_is_running() == 0 &&
+                  segv.sa_handler != segv_signal_handler && server_main_is_running() == 0 &&
                   log.contains("Boot failed, SSL startup is broken.\n");
         _exit(ok ? 0 : 1);
       },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -83,8 +84,10 @@ TEST_F(server_signals, RealSegmentationFaultIsCaught)
       {
         redirect_stdout();
         install_server_signal_handlers();
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page without access rights: a true fault, which no sanitizer
+        // reports before the kernel does.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
       },
       ::testing::ExitedWithCode(2), "");
   EXPECT_NE(std::string::npos, output().find("Segmentation Fault...")) << output();

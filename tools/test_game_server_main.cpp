@@ -8,6 +8,9 @@
 //   test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]
 //                    [--user NAME] [--password WORD] [--no-stdin]
 //
+// Without --cert-dir the certificates are made in a fresh directory under
+// /tmp that is removed at the end.
+//
 // Standard output, one event per line, flushed at once (the record file gets
 // the same lines):
 //   listening 127.0.0.1 <port>      first line: where to connect
@@ -17,6 +20,7 @@
 //   closed <reason>                 the client's connection closed
 //   packet <type> <bytes>           every packet received
 //   line <text>                     every line of received game text
+//   transaction <type> <outcome> <bytes>
 //   done                            the script ran to its end
 // Bytes and texts are escaped: \n \r \t \e \\ and \xHH for other bytes
 // outside printable ASCII.
@@ -24,6 +28,12 @@
 // Commands (from the script file, then from standard input), one per line:
 //   send <text>           one 0x1100 packet with the unescaped text
 //   packet <type> <text>  one packet of any type (decimal or 0x hex)
+//   sendfile <file> [n]   the file's bytes as 0x1100 packets of at most n
+//                         bytes (default 4000)
+//   transaction <type> <text>
+//                         a transaction request; its outcome is reported as
+//                         "transaction <type> acknowledged|refused|timed out|
+//                         destroyed <escaped reply data>"
 //   wait-login            until a client is logged in
 //   expect <text>         until a received line contains the text
 //   sleep <ms>
@@ -41,6 +51,7 @@
 #include "vorn_server_socket.h"
 #include "vorn_server_socket_remote_connection.h"
 #include "vorn_socket_packet_buffer.h"
+#include "vorn_socket_packet_transaction.h"
 #include "vorn_ssl_context.h"
 #include "vorn_throwaway_certificate.h"
 
@@ -191,6 +202,38 @@ public:
   }
 };
 
+bool read_whole_file(const char* path, std::string* out)
+{
+  FILE* f = fopen(path, "rb");
+  if (!f)
+    return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+    out->append(buffer, n);
+  fclose(f);
+  return true;
+}
+
+// A scripted request; reports its outcome as an event.
+class scripted_transaction : public vorn_socket_packet_transaction {
+public:
+  explicit scripted_transaction(int type) : vorn_socket_packet_transaction(type) {}
+  void process_callback(int status) override
+  {
+    static const char* const outcomes[] = {"acknowledged", "refused", "timed out", "destroyed"};
+    std::string reply;
+    if (incoming_packet) {
+      unsigned char chunk[4096];
+      int n;
+      while ((n = get_data(chunk, sizeof chunk)) > 0)
+        reply.append(reinterpret_cast<char*>(chunk), n);
+    }
+    event("transaction " + std::to_string(transaction_type) + " " +
+          (status >= 0 && status <= 3 ? outcomes[status] : "unknown") + " " + escape(reply.data(), reply.size()));
+  }
+};
+
 struct command_runner {
   player_entry* player;
   std::deque<std::string> pending;
@@ -212,7 +255,9 @@ struct command_runner {
         pending.pop_front();
         continue;
       }
-      if ((word == "send" || word == "packet" || word == "wait-login") && !player->is_connected())
+      if ((word == "send" || word == "packet" || word == "sendfile" || word == "transaction" ||
+           word == "wait-login") &&
+          !player->is_connected())
         return;
       if (word == "expect" && !matched(rest))
         return;
@@ -223,6 +268,15 @@ struct command_runner {
         std::string type = rest.substr(0, rest.find(' '));
         std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
         send_packet(static_cast<int>(strtol(type.c_str(), nullptr, 0)), unescape(body));
+      } else if (word == "sendfile") {
+        send_file(rest);
+      } else if (word == "transaction") {
+        std::string type = rest.substr(0, rest.find(' '));
+        std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
+        scripted_transaction* t = new scripted_transaction(static_cast<int>(strtol(type.c_str(), nullptr, 0)));
+        std::string bytes = unescape(body);
+        t->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        player->queue_transaction(t);
       } else if (word == "sleep") {
         sleep_until = now_seconds() + atoi(rest.c_str()) / 1000.0;
       } else if (word == "close") {
@@ -238,6 +292,23 @@ struct command_runner {
         event("done");
       }
     }
+  }
+
+  void send_file(const std::string& arguments)
+  {
+    std::string path = arguments.substr(0, arguments.find(' '));
+    int chunk = 4000;
+    if (arguments.size() > path.size())
+      chunk = atoi(arguments.c_str() + path.size() + 1);
+    if (chunk < 1 || chunk > 65000)
+      chunk = 4000;
+    std::string bytes;
+    if (!read_whole_file(path.c_str(), &bytes)) {
+      event("error cannot read " + escape(path.data(), path.size()));
+      return;
+    }
+    for (size_t at = 0; at < bytes.size(); at += chunk)
+      send_packet(0x1100, bytes.substr(at, chunk));
   }
 
   bool matched(const std::string& text)
@@ -275,19 +346,6 @@ struct command_runner {
     }
   }
 };
-
-bool read_whole_file(const char* path, std::string* out)
-{
-  FILE* f = fopen(path, "rb");
-  if (!f)
-    return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-    out->append(buffer, n);
-  fclose(f);
-  return true;
-}
 
 void update_clock()
 {
@@ -338,7 +396,8 @@ int main(int argc, char** argv)
   signal(SIGINT, on_stop_signal);
   signal(SIGPIPE, SIG_IGN);
 
-  if (cert_dir.empty()) {
+  bool own_cert_dir = cert_dir.empty();
+  if (own_cert_dir) {
     char pattern[] = "/tmp/tavlin-test-server-XXXXXX";
     if (!mkdtemp(pattern)) {
       perror("mkdtemp");
@@ -449,5 +508,11 @@ int main(int argc, char** argv)
   event("stopped");
   if (record_file)
     fclose(record_file);
+  if (own_cert_dir) {
+    unlink(files.ca_file.c_str());
+    unlink(files.certificate_file.c_str());
+    unlink(files.key_file.c_str());
+    rmdir(cert_dir.c_str());
+  }
   return 0;
 }

@@ -109,13 +109,15 @@ int vorn_remote_server_entry::start_connection()
     return result;
   vorn_lifetime_watch watch(watches_);
   connection_status_report(VORN_STATUS_FAILED, "Initial Connect Failure");
-  if (watch.destroyed)
+  if (watch.destroyed) {
+    connection->close_delayed(nullptr);  // unbound by the entry's destructor
     return -1;
-  if (socket == connection) {
-    socket = nullptr;
-    connection->server = nullptr;
   }
+  // The close unbinds the connection and tells the entry through
+  // disconnect(), which may delete the entry.
   connection->close_delayed(nullptr);
+  if (!watch.destroyed && socket == connection)
+    socket = nullptr;
   return -1;
 }
 

@@ -254,9 +254,9 @@ void vorn_server_socket_remote_connection::report_server_auth_success(const char
 {
   vorn_remote_server_entry* entry = find_remote_server_for_login(this, user);
   if (!entry) {
+    // The lookup has refused the login and closed the socket already.
     socket_log("Error in vorn_server_socket_remote_connection::report_server_auth_success(), NULL server?",
                VORN_LOG_BAD_CALL);
-    close_delayed(nullptr);
     return;
   }
   if (entry->socket && entry->socket != this) {

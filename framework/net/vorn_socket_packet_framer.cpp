@@ -35,7 +35,7 @@ vorn_socket_packet_framer::~vorn_socket_packet_framer()
 void vorn_socket_packet_framer::init()
 {
   output_queue.clear();
-  output_queue.chunk_limit = -1;
+  output_queue.chunk_limit = VORN_QUEUE_NO_LIMIT;
   flags = VORN_FRAME_FLAG_COMPRESS | VORN_FRAME_FLAG_BATCH;
   batch_length = 0;
   batch_count = 0;

@@ -33,7 +33,7 @@ vorn_socket_packet_unframer::~vorn_socket_packet_unframer()
 void vorn_socket_packet_unframer::init()
 {
   input_queue.clear();
-  input_queue.chunk_limit = -1;
+  input_queue.chunk_limit = VORN_QUEUE_NO_LIMIT;
   plain_frame = 0;
   multi_frame = 0;
   frame_pointer = nullptr;

@@ -6,7 +6,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,6 +99,55 @@ TEST_F(connection_socket, invalid_starts_are_refused)
   auto* socket = new recording_connection(new_record(), 0, 0);
   EXPECT_EQ(socket->start_connection("127.0.0.1", 0), -1);
   EXPECT_TRUE(log.contains("Invalid port number passed in to start_connection()"));
+}
+
+TEST_F(connection_socket, a_descriptor_beyond_the_select_sets_is_refused_at_start)
+{
+  // Fill every descriptor below 1024 so that the socket gets a larger one.
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max < 1100)
+    GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
+  rlimit raised = saved;
+  if (raised.rlim_cur < 1100)
+    raised.rlim_cur = 1100;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  std::vector<int> fillers;
+  for (;;) {
+    int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    fillers.push_back(fd);
+    if (fd >= 1023)
+      break;
+  }
+  log_capture log;
+  int open_before = vorn_network_socket_open_count();
+  auto* socket = new recording_connection(new_record(), 0, 0);
+  int started = socket->start_connection("127.0.0.1", 1);
+  for (int fd : fillers)
+    close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(started, -1);
+  EXPECT_EQ(socket->descriptor.descriptor, -1);
+  EXPECT_EQ(vorn_network_socket_open_count(), open_before);
+  EXPECT_TRUE(log.contains("Error in vorn_server_socket_writeable::start_connection(), descriptor 10"));
+  EXPECT_TRUE(log.contains("does not fit the select sets (limit 1024), refusing it."));
+}
+
+TEST_F(connection_socket, a_listener_on_a_port_in_use_fails_with_a_log_line)
+{
+  std::deque<connection_record> accepted;
+  auto* first = new recording_listener(&accepted, 0);
+  ASSERT_EQ(first->open_listener("127.0.0.1", 0), 1);
+  log_capture log;
+  auto* second = new recording_listener(&accepted, 0);
+  EXPECT_EQ(second->open_listener("127.0.0.1", first->bound_port()), 0);
+  EXPECT_EQ(second->descriptor.descriptor, -1);
+  EXPECT_TRUE(log.contains("unable to listen on 127.0.0.1:" + std::to_string(first->bound_port()) +
+                           ": address in use."));
+  first->stop_listening();
+  vorn_server_socket::read_sockets();
+  EXPECT_EQ(vorn_server_socket::first_listening_socket(), second);
 }
 
 TEST_F(connection_socket, nothing_is_written_before_a_connect_has_finished)

@@ -4,6 +4,7 @@
 #include "vorn_remote_server_entry.h"
 #include "vorn_server_clock.h"
 #include "vorn_server_socket.h"
+#include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
 #include "vorn_throwaway_certificate.h"
 
@@ -39,11 +40,14 @@ const std::string& test_tls_directory()
 
 bool set_up_test_tls()
 {
-  // Set up again on every call: other tests of the same program may have
-  // built the process-wide context with other files.
+  // Set up again when other tests of the same program have built the
+  // process-wide context with other files.
   vorn_throwaway_certificate_files files;
   if (!vorn_make_or_load_throwaway_certificates(test_tls_directory().c_str(), &files))
     return false;
+  const char* trusted = vorn_ssl_get_peer_trust_file();
+  if (vorn_ssl_context() && trusted && files.ca_file == trusted)
+    return true;  // still ours
   vorn_ssl_forget_setup();
   vorn_ssl_add_server_certificate_file(files.certificate_file.c_str());
   vorn_ssl_add_server_private_key_file(files.key_file.c_str());
@@ -82,5 +86,22 @@ void run_world_for(double seconds)
   while (now_seconds() < end) {
     run_world_iteration();
     poll(nullptr, 0, 1);
+  }
+}
+
+void empty_world_now()
+{
+  for (int round = 0; round < 100 && vorn_server_socket::world_head(); ++round) {
+    for (vorn_server_socket_writeable* s = vorn_server_socket::first_writeable_socket(); s;
+         s = vorn_server_socket::next_writeable_socket(s))
+      if (s->close_time == 0)
+        s->transport_failed("test over");
+    for (vorn_server_socket* s = vorn_server_socket::first_listening_socket(); s;
+         s = vorn_server_socket::next_listening_socket(s))
+      if (s->close_time == 0)
+        s->close_time = vorn_server_clock_seconds;
+    vorn_server_clock_seconds += VORN_DELAYED_CLOSE_SECONDS + 1;
+    vorn_server_socket::read_sockets();
+    vorn_server_socket::write_sockets();
   }
 }

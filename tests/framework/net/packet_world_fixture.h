@@ -20,3 +20,7 @@ bool run_world_until(const std::function<bool()>& done, double timeout_seconds =
 
 // Iterates for a while (lets closes finish and sockets leave the world).
 void run_world_for(double seconds);
+
+// Fails every connection still open and advances the server clock until the
+// world is empty (for the end of a test).
+void empty_world_now();

@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "packet_world_fixture.h"
+#include "socket_world_fixture.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_connection_listener.h"
 #include "vorn_remote_server_entry.h"
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,8 @@ struct RemoteEntries : ::testing::Test {
       delete c;
     delete server;
     listener->stop_listening();
-    run_world_until([] { return vorn_server_socket::world_head() == nullptr; }, 30);
+    run_world_for(0.05);  // let the closes reach the peers
+    empty_world_now();
     EXPECT_EQ(nullptr, vorn_server_socket::world_head());
     EXPECT_EQ(nullptr, remote_server_entries_head());
   }
@@ -146,6 +149,73 @@ TEST_F(RemoteEntries, UnknownUserIsTurnedAwayByTheServer)
   EXPECT_EQ((strings{"2", "3 Invalid Login"}), c->statuses);
   EXPECT_TRUE(server->statuses.empty());
   EXPECT_TRUE(log.contains("Yorvane connection failed from bogus slave site [127.0.0.1], bad username '_Nobody'."));
+}
+
+TEST_F(RemoteEntries, DisabledServerEntryTurnsTheLoginAway)
+{
+  log_capture log;
+  server->flags = VORN_ENTRY_DISABLED;
+  recording_entry* c = client();
+  c->start_connection();
+  ASSERT_TRUE(run_world_until([&] { return !c->closes.empty(); }));
+  EXPECT_EQ((strings{"2", "3 Invalid Login"}), c->statuses);
+  EXPECT_TRUE(log.contains("Yorvane connection for 'tavlin players' from [127.0.0.1] ignored, server is disabled."));
+}
+
+// The client deletes its entry when the connection closes, from inside the
+// close notification; nothing may touch the entry afterwards.
+struct self_deleting_entry : recording_entry {
+  bool* gone;
+  explicit self_deleting_entry(bool* flag) : gone(flag) {}
+  void notify_connection_closed(const char*) override
+  {
+    *gone = true;
+    delete this;
+  }
+};
+
+TEST_F(RemoteEntries, EntryDeletedByItsCloseNotification)
+{
+  struct row {
+    const char* name;
+    int port;  // 0: the test server's port
+    const char* password;
+  } rows[] = {{"refused connect", -2, "grevorn"}, {"bad port", -1, "grevorn"}, {"wrong password", 0, "bad"}};
+  for (const row& r : rows) {
+    bool gone = false;
+    self_deleting_entry* e = new self_deleting_entry(&gone);
+    e->flags = VORN_ENTRY_OUTGOING;
+    e->set_host("127.0.0.1");
+    e->port = r.port == 0 ? port : r.port == -2 ? unused_port() : -1;
+    e->set_username("_Tavlin");
+    e->set_password(r.password);
+    e->password_mode = 1;
+    e->start_connection();
+    EXPECT_TRUE(run_world_until([&] { return gone; })) << r.name;
+  }
+}
+
+TEST_F(RemoteEntries, EntryTimesOutASilentServerWithLoginFailed)
+{
+  // A TLS server that accepts and then never answers the login.
+  std::deque<connection_record> records;
+  recording_listener* silent = new recording_listener(&records, 1);
+  ASSERT_EQ(1, silent->open_listener("127.0.0.1", 0));
+  recording_entry* c = client();
+  c->port = silent->bound_port();
+  c->start_connection();
+  ASSERT_TRUE(run_world_until([&] { return !c->statuses.empty(); }));
+  EXPECT_EQ(strings{"2"}, c->statuses);
+  c->tick_counter = 0;  // a real second may have ticked while connecting
+  for (int tick = 0; tick < 14; ++tick)
+    remote_server_entries_tick();
+  EXPECT_TRUE(c->closes.empty());
+  remote_server_entries_tick();
+  EXPECT_EQ((strings{"2", "1 Login Failed"}), c->statuses);
+  EXPECT_EQ(strings{"authentication timeout"}, c->closes);
+  silent->stop_listening();
+  run_world_for(0.05);
+  empty_world_now();
 }
 
 TEST_F(RemoteEntries, MissingCredentialsCloseTheConnection)
@@ -275,6 +345,7 @@ TEST(RemoteEntry, AutoReconnectWithoutAPortIsDisabledAtTheFirstAttempt)
   EXPECT_EQ(VORN_ENTRY_DISABLED | VORN_ENTRY_ERROR, entry.flags & (VORN_ENTRY_DISABLED | VORN_ENTRY_ERROR));
   EXPECT_EQ(strings{"1 Initial Connect Failure"}, entry.statuses);
   EXPECT_TRUE(log.contains("Error in remote server entry 'lost', configuration error.  Unable to connect."));
+  empty_world_now();
 }
 
 }  // namespace

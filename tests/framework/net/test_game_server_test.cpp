@@ -8,6 +8,7 @@
 #include "vorn_remote_server_entry.h"
 #include "vorn_server_socket.h"
 #include "vorn_socket_packet_buffer.h"
+#include "vorn_socket_packet_transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,11 @@ struct game_client : vorn_remote_server_entry {
     received.push_back(std::to_string(packet->get_type()) + ":" +
                        std::string(reinterpret_cast<const char*>(packet->payload()), packet->payload_length()));
   }
-  int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }
+  int process_received_transaction(vorn_socket_packet_transaction* transaction) override
+  {
+    transaction->write("no thanks");
+    return 0;
+  }
   void connection_status_report(int status, const char* reason) override
   {
     statuses.push_back(std::to_string(status) + (reason ? std::string(" ") + reason : ""));
@@ -83,7 +88,8 @@ struct TestGameServer : ::testing::Test {
   }
   void TearDown() override
   {
-    run_world_until([] { return vorn_server_socket::world_head() == nullptr; }, 30);
+    run_world_for(0.05);
+    empty_world_now();
   }
   std::vector<std::string> args(const std::string& script)
   {
@@ -122,6 +128,29 @@ TEST_F(TestGameServer, LogsTheClientInAndPlaysItsScript)
       << read_file(scratch.file("record.txt"));
   EXPECT_NE(std::string::npos, read_file(scratch.file("record.txt")).find("login _Tavlin"));
   EXPECT_EQ(0, server.finish(true));
+}
+
+TEST_F(TestGameServer, SendsFilesInPacketsAndReportsTransactions)
+{
+  std::string text;
+  for (int i = 0; i < 500; ++i)
+    text += "\x1b[32mA line of game text number " + std::to_string(i) + "\x1b[0m\r\n";
+  write_file(scratch.file("stream.txt"), text);
+  spawned_program server(args("wait-login\n"
+                              "sendfile " + scratch.file("stream.txt") + " 1000\n"
+                              "transaction 0x77 may I?\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, "transaction 119 refused no thanks"); }));
+  std::string got;
+  for (const std::string& packet : client.received) {
+    ASSERT_EQ("4352:", packet.substr(0, 5));
+    EXPECT_LE(packet.size() - 5, 1000u);
+    got += packet.substr(5);
+  }
+  EXPECT_EQ(text, got);
 }
 
 TEST_F(TestGameServer, WrongPasswordIsRefused)

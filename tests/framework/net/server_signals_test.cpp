@@ -116,6 +116,28 @@ TEST_F(server_signals, WatchdogReportsLagAtTwoTicksAndEndsTheProcessAt120)
             text.find("\nAttempting to gracefully shut down...\n\n<signal shutdown 14>"));
 }
 
+TEST_F(server_signals, ArmedWatchdogReArmsItselfAndReportsABlockedIteration)
+{
+  // A real one-second alarm and an "iteration" that never ends: the
+  // watchdog re-arms itself each tick and reports the lag at the second.
+  EXPECT_EXIT(
+      {
+        redirect_stdout();
+        install_server_signal_handlers();
+        recording_hooks::lag_detect_calls = 0;
+        vorn_watchdog_counter = 0;
+        alarm(1);
+        while (recording_hooks::lag_detect_calls < 2)
+          pause();
+        alarm(0);
+        _exit(vorn_watchdog_counter == 2 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string text = output();
+  EXPECT_NE(std::string::npos, text.find("\nServer lag detected, strings are:\n<crash report>"))
+      << text;
+}
+
 TEST_F(server_signals, WatchdogCountsTicksSinceTheLastIterationAndCallsLagHook)
 {
   EXPECT_EXIT(

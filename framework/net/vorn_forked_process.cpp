@@ -3,7 +3,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_main_logfile.h"
-#include "vorn_pending_foundation.h"
+#include "vorn_browser_launch.h"
 #include "vorn_server_loop_steps.h"
 
 #include <sys/wait.h>
@@ -170,7 +170,9 @@ void child_handler(int)
       collected_any = true;
       if (record_child(process_id, status))
         continue;
-      if (vorn_in_system_call && errno == EINTR) {
+      // While the browser launch waits for its helper child, an unknown
+      // child is that helper, whatever errno says.
+      if (vorn_in_system_call) {
         main_logfile_write(
             "\nInfo in child_handler() 2 - ignoring probable system() call child signal.");
         continue;

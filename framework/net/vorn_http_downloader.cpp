@@ -120,10 +120,12 @@ int vorn_http_downloader::download(const char* host, const char* path)
   head_received = 0;
   received = 0;
   expected_length = -1;
-  if (use_tls)
+  if (use_tls) {
     socket.enable_ssl();
-  else
+    socket.set_peer_host_name(host);
+  } else {
     socket.disable_ssl();
+  }
   if (socket.timed_connect(address, port, VORN_HTTP_DOWNLOAD_WAIT_MS) != 1) {
     download_log("Error in vorn_http_downloader::download(), connect failed.", VORN_LOG_NOTICE);
     socket.close();
@@ -177,7 +179,7 @@ int vorn_http_downloader::download(const char* host, const char* path)
     }
     idle = 0;
     if (n < 0) {
-      if (socket.read_error == 0)
+      if (socket.read_error() == 0)
         return finish(end_of_stream(engine));
       if (progress_callback) {
         download_log(received == expected_length

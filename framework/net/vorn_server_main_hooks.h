@@ -10,6 +10,12 @@
 // client_signal_shutdown_hook and client_lag_detect_hook run inside signal
 // handlers and may only use async-signal-safe calls (main_logfile_write and
 // its siblings are made for that).
+//
+// C linkage: the symbol names are the hook names, so a link can ask for the
+// application's hooks by name (the client's build does, see
+// client/CMakeLists.txt).
+
+extern "C" {
 
 void client_pre_startup_hook(int argc, char** argv);
 void client_startup_hook();
@@ -22,3 +28,4 @@ void client_crash_report_hook();
 void client_signal_shutdown_hook(int signal_number);
 void client_lag_detect_hook();
 void client_stall_report(double seconds);
+}

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to a client-side HTTP engine as a response, split
-// into pieces at points the input chooses: it must never crash, never hand
-// more body bytes than a declared length, and stay finished once failed.
+// Feeds arbitrary bytes to an HTTP engine, as a response to its GET or (top
+// bit of the first byte) as requests to its server half, split into pieces
+// at points the input chooses: it must never crash, never hand more body
+// bytes than a declared length, and stay finished once failed.
 #include "vorn_http_data_processor_oline.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   int piece = data[0] % 17 + 1;
+  bool server_side = data[0] & 0x80;
   body_counter counter;
   vorn_http_data_processor_oline engine;
   engine.callback_context = &counter;
@@ -34,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       abort();
     return 1;
   };
-  engine.start_http_GET("fuzz", "/");
   char drain[512];
-  while (engine.fetch_outgoing_data(drain, sizeof drain) > 0) {
+  if (!server_side) {
+    engine.start_http_GET("fuzz", "/");
+    while (engine.fetch_outgoing_data(drain, sizeof drain) > 0) {
+    }
   }
   // An exact-size copy of each piece, so reads past it are caught.
   for (size_t at = 1; at < size; at += piece) {
@@ -47,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       abort();
     if (result < 0)
       break;
+    // The server half may have queued a 100 or 400 answer.
+    while (engine.fetch_outgoing_data(drain, sizeof drain) > 0) {
+    }
   }
   engine.finish_outgoing_body();
   return 0;

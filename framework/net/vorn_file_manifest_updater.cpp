@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -122,11 +123,28 @@ std::string normalized(const char* path)
   return out;
 }
 
+// The path with its directory resolved by the file system (so relative and
+// absolute spellings, and links, of one directory compare equal); the plain
+// normalized text when the directory does not exist.
+std::string resolved(const char* path)
+{
+  std::string text = normalized(path);
+  size_t slash = text.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+  std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+  char* real = realpath(directory.c_str(), nullptr);
+  if (!real)
+    return text;
+  std::string out = real;
+  free(real);
+  return out + (out == "/" ? "" : "/") + leaf;
+}
+
 bool same_file(const char* a, const char* b)
 {
   if (!a || !b)
     return false;
-  if (normalized(a) == normalized(b))
+  if (normalized(a) == normalized(b) || resolved(a) == resolved(b))
     return true;
   struct stat sa, sb;
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

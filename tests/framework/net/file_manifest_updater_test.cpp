@@ -220,6 +220,26 @@ TEST_F(updater_fixture, names_reaching_outside_the_directory_or_onto_its_own_fil
   EXPECT_EQ(read_file(manifest_path).find("evil"), std::string::npos);
 }
 
+TEST_F(updater_fixture, own_files_are_recognised_under_another_spelling_of_their_directory)
+{
+  // The exclude list does not exist yet and is named through a relative
+  // path, while the destination is absolute.
+  serve_file("update_exclude.lst", "everything.ogg\n", 'e');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  exclude_path = "./pack/../pack/update_exclude.lst";
+  file_manifest_updater u;
+  int result = run_once(&u);
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_EQ(result, VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_NE(access((destination + "/update_exclude.lst").c_str(), F_OK), 0);
+}
+
 TEST_F(updater_fixture, a_lock_file_held_by_another_process_stops_the_run)
 {
   serve_file("a.ogg", "content", 'a');

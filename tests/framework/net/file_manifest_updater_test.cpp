@@ -4,6 +4,7 @@
 #include "vorn_file_manifest.h"
 #include "vorn_file_manifest_updater.h"
 #include "vorn_manifest_entry.h"
+#include "vorn_clock.h"
 #include "vorn_remote_manifest_fetch.h"
 
 #include <fcntl.h>
@@ -482,6 +483,41 @@ TEST(file_manifest_updater, many_entries_announce_the_check_even_when_quiet)
   EXPECT_EQ(u.entries_kept, 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Checking 101 files for updates...");
+  file_manifest_updater_free(&u);
+}
+
+TEST(file_manifest_updater, the_manifest_is_saved_at_most_every_ten_seconds_while_installing)
+{
+  temp_dir dir;
+  std::vector<std::string> messages;
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  u.verbose = 1;
+  u.callback_context = &messages;
+  u.message_callback = [](void* context, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+  };
+  file_manifest_updater_load_manifest(&u, dir.file("m.lst").c_str());
+  u.manifest.add_entry("a", hash_of('a').c_str(), 1);
+  int now = static_cast<int>(vorn_gettimeofday_seconds());
+
+  u.dirty = 1;
+  u.last_save_time = now;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_EQ(u.dirty, 1);
+  EXPECT_NE(access(dir.file("m.lst").c_str(), F_OK), 0) << "saved within ten seconds of the last save";
+
+  u.last_save_time = now - 11;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_EQ(u.dirty, 0);
+  EXPECT_NE(read_file(dir.file("m.lst")).find(" a\n"), std::string::npos);
+  EXPECT_EQ(messages.back(), "Saving file manifest.");
+
+  u.last_save_time = 0;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_GE(u.last_save_time, now) << "a clean manifest only moves the timer";
+  EXPECT_EQ(file_manifest_updater_final_save(&u), 1);
+  EXPECT_EQ(messages.back(), "Saving file manifest.") << "nothing to save at the end";
   file_manifest_updater_free(&u);
 }
 

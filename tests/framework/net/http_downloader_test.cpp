@@ -27,6 +27,7 @@ struct data_sink {
   std::string body;
   std::vector<std::pair<int, int>> progress;
   int stop_after = -1;  // refuse the piece after this many bytes
+  std::vector<int> piece_ends;  // body size after each piece
 };
 
 void connect_downloader(vorn_http_downloader& downloader, int port)
@@ -50,6 +51,7 @@ void use_data_callback(vorn_http_downloader& downloader, data_sink& sink)
     if (s->stop_after >= 0 && static_cast<int>(s->body.size()) >= s->stop_after)
       return 0;
     s->body.append(data, static_cast<size_t>(length));
+    s->piece_ends.push_back(static_cast<int>(s->body.size()));
     return 1;
   };
 }
@@ -88,7 +90,12 @@ TEST(http_downloader, hands_a_chunked_body_to_the_data_callback)
   connect_downloader(downloader, server.port());
   EXPECT_EQ(downloader.download("h", "/list"), 1);
   EXPECT_EQ(sink.body, body);
+  // One progress call before the first piece, then one after every piece,
+  // each with the bytes delivered so far.
+  ASSERT_EQ(sink.progress.size(), sink.piece_ends.size() + 1);
   EXPECT_EQ(sink.progress.front(), std::make_pair(0, -1));
+  for (size_t i = 0; i < sink.piece_ends.size(); ++i)
+    EXPECT_EQ(sink.progress[i + 1], std::make_pair(sink.piece_ends[i], -1));
   EXPECT_EQ(sink.progress.back(), std::make_pair(30000, -1));
 }
 

@@ -4,6 +4,7 @@
 // well-formed one (a hash of at least ten lower-case hex characters and a
 // non-empty name).
 #include "vorn_remote_manifest_fetch.h"
+#include "vorn_log.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  // Log lines are still composed; only their writing is switched off.
+  static bool quiet = (disable_log_hook(), true);
+  (void)quiet;
   if (size < 1)
     return 0;
   bool through_inflate = data[0] & 1;

@@ -3,6 +3,7 @@
 // at points the input chooses: it must never crash, never hand more body
 // bytes than a declared length, and stay finished once failed.
 #include "vorn_http_data_processor_oline.h"
+#include "vorn_log.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,9 @@ struct body_counter {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  // Log lines are still composed; only their writing is switched off.
+  static bool quiet = (disable_log_hook(), true);
+  (void)quiet;
   if (size < 1)
     return 0;
   int piece = data[0] % 17 + 1;

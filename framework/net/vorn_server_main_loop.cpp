@@ -44,6 +44,7 @@ void run_second_work()
 
 int vorn_server_main_boot(int argc, char** argv)
 {
+  running = 0;  // until this boot has succeeded
   umask(037);
   update_server_time();
   record_boot_time();

@@ -4,7 +4,7 @@
 #include "vorn_log.h"
 #include "vorn_main_logfile.h"
 #include "vorn_browser_launch.h"
-#include "vorn_server_loop_steps.h"
+#include "vorn_server_socket.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,4 +225,4 @@ void reap_forked_processes()
   }
 }
 
-void close_all_socket_fds() { world_close_fds_for_child(); }
+void close_all_socket_fds() { vorn_server_socket::close_world_socket_fds(); }

@@ -307,10 +307,12 @@ TEST(server_main_boot, FailedTlsSetUpRefusesToStartAndInstallsNoHandler)
         int result = vorn_server_main(0, nullptr);
         struct sigaction segv;
         sigaction(SIGSEGV, nullptr, &segv);
-        bool ok = result == 1 && recording_hooks::hook_names() == names{"pre_startup"} &&
-                  segv.sa_handler != segv_signal_handler && server_main_is_running() == 0 &&
-                  log.contains("Boot failed, SSL startup is broken.\n");
-        _exit(ok ? 0 : 1);
+        int failures = (result == 1 ? 0 : 1) |
+                       (recording_hooks::hook_names() == names{"pre_startup"} ? 0 : 2) |
+                       (segv.sa_handler != segv_signal_handler ? 0 : 4) |
+                       (server_main_is_running() == 0 ? 0 : 8) |
+                       (log.contains("Boot failed, SSL startup is broken.\n") ? 0 : 16);
+        _exit(failures);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -109,8 +109,8 @@ public:
   char user[VORN_HTTP_AUTH_SIZE];
   char password[VORN_HTTP_AUTH_SIZE];
   char cookie_prefix[VORN_HTTP_COOKIE_PREFIX_SIZE];
-  vorn_http_cookie* incoming_cookies;
-  vorn_http_cookie* outgoing_cookies;
+  vorn_http_cookie* incoming_cookies = nullptr;
+  vorn_http_cookie* outgoing_cookies = nullptr;
   vorn_socket_data_queue output_queue;
 
   vorn_http_data_processor_oline() { init(); }

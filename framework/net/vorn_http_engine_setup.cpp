@@ -21,8 +21,6 @@ void vorn_http_data_processor_oline::init()
   user[0] = 0;
   password[0] = 0;
   cookie_prefix[0] = 0;
-  incoming_cookies = nullptr;
-  outgoing_cookies = nullptr;
   output_queue.chunk_limit = VORN_QUEUE_NO_LIMIT;
   clear();
 }

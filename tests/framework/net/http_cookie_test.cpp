@@ -124,6 +124,8 @@ TEST(http_cookie, clear_frees_both_lists_and_leaves_the_engine_usable)
   EXPECT_EQ(engine.outgoing_cookies, nullptr);
   engine.add_incoming_cookie("c", "3");
   EXPECT_STREQ(engine.find_incoming_cookie("c"), "3");
+  engine.init();  // a second set-up on a used engine frees as well
+  EXPECT_EQ(engine.incoming_cookies, nullptr);
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ void file_manifest_updater_init(file_manifest_updater* u)
   u->download_failures = u->install_failures = u->files_refused = 0;
   u->total_bytes = u->done_bytes = u->progress_bytes = u->installed_bytes = 0;
   u->port = VORN_UPDATER_DEFAULT_PORT;
+  u->take_lock = 0;
 }
 
 void file_manifest_updater_free(file_manifest_updater* u)
@@ -372,10 +373,11 @@ int file_manifest_updater_set_temp_file(file_manifest_updater* u, const char* pa
   return file_manifest_updater_check_temp_file(u);
 }
 
-int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* path)
+int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* path, int caller_holds_it)
 {
   free_and_clear(&u->lock_file_name);
   u->lock_file_name = strdup_or_null(path);
+  u->take_lock = u->lock_file_name && !caller_holds_it;
   return u->lock_file_name ? 1 : 0;
 }
 
@@ -501,7 +503,7 @@ int file_manifest_updater_run(file_manifest_updater* u, const char* host, const 
     return VORN_UPDATE_NO_DESTINATION;
   }
   int lock = -1;
-  if (u->lock_file_name) {
+  if (u->take_lock) {
     lock = vorn_lock_file_open(u->lock_file_name);
     if (lock < 0) {
       updater_message_thunk(u, "Update already in progress, doing nothing.");

@@ -61,11 +61,12 @@ struct file_manifest_updater {
   double progress_bytes = 0;
   double installed_bytes = 0;
   // Settings beyond the core: the web host's port, the exclude list's and
-  // the lock file's names (both protected from the list; the lock is taken
-  // by run when set), and the records refused for their names.
+  // the lock file's names (both protected from the list), whether run takes
+  // the lock itself, and the records refused for their names.
   int port = VORN_UPDATER_DEFAULT_PORT;
   char* exclude_file_name = nullptr;
   char* lock_file_name = nullptr;
+  int take_lock = 0;
   int files_refused = 0;
 };
 
@@ -73,7 +74,13 @@ void file_manifest_updater_init(file_manifest_updater* updater);
 void file_manifest_updater_free(file_manifest_updater* updater);
 int file_manifest_updater_set_destination(file_manifest_updater* updater, const char* directory);
 int file_manifest_updater_set_temp_file(file_manifest_updater* updater, const char* path);
-int file_manifest_updater_set_lock_file(file_manifest_updater* updater, const char* path);
+// Names the lock file that keeps two processes from updating one tree; no
+// list name may replace it. With caller_holds_it 0, run takes the lock and
+// releases it (another process holding it ends the run with 7); with 1 the
+// caller has taken it already. Record locks belong to the process, so the
+// caller must not hold the lock when run is to take it: the release would
+// drop the caller's lock too.
+int file_manifest_updater_set_lock_file(file_manifest_updater* updater, const char* path, int caller_holds_it);
 int file_manifest_updater_check_temp_file(file_manifest_updater* updater);
 int file_manifest_updater_check_destination(file_manifest_updater* updater);
 int file_manifest_updater_load_manifest(file_manifest_updater* updater, const char* path);

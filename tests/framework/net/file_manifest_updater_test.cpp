@@ -55,6 +55,7 @@ public:
   std::string lock_path = dir.file("download.lck");
   std::vector<std::string> messages;
   std::string list;
+  int caller_holds_lock = 0;
 
   void serve_file(const std::string& name, const std::string& body, char hash_char)
   {
@@ -83,7 +84,7 @@ public:
       return -1;
     if (!file_manifest_updater_set_temp_file(&u, temp_path.c_str()))
       return -1;
-    file_manifest_updater_set_lock_file(&u, lock_path.c_str());
+    file_manifest_updater_set_lock_file(&u, lock_path.c_str(), caller_holds_lock);
     file_manifest_updater_load_manifest(&u, manifest_path.c_str());
     file_manifest_updater_load_exclude_list(&u, exclude_path.c_str());
     int result = file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz");
@@ -239,6 +240,23 @@ TEST_F(updater_fixture, own_files_are_recognised_under_another_spelling_of_their
   EXPECT_EQ(u.files_refused, 1);
   file_manifest_updater_free(&u);
   EXPECT_NE(access((destination + "/update_exclude.lst").c_str(), F_OK), 0);
+}
+
+TEST_F(updater_fixture, a_lock_file_held_by_the_caller_is_protected_from_the_list)
+{
+  lock_path = destination + "/download.lck";
+  serve_file("download.lck", "replaced", 'd');
+  serve_file("a.ogg", "content", 'a');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(lock_path, ""));
+  caller_holds_lock = 1;
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(lock_path), "");
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "content");
 }
 
 TEST_F(updater_fixture, a_lock_file_held_by_another_process_stops_the_run)

@@ -33,7 +33,9 @@ protected:
   void SetUp() override
   {
     display_test::SetUp();
-    frame->SetPosition(wxPoint(0, 0));
+    // Other test programs run beside these and open their frames at the
+    // screen's top left; keep clear of them so the pointer reaches ours.
+    frame->SetSize(920, 730, 350, 280);
     frame->Raise();
     pump_until([this] { return frame->IsShownOnScreen(); });
   }
@@ -49,7 +51,7 @@ protected:
 TEST_F(RealMouse, DraggingOverTextPutsItOnThePrimarySelection)
 {
   auto* d = new vorn_ansi_display(frame, wxID_ANY, "display");
-  d->set_size(0, 0, 400, 200);
+  d->set_size(0, 0, 340, 200);
   d->display_socket_data("first line here\nsecond line\n", 29);
   settle();
   vorn_textctrl& t = d->text_control();

@@ -20,6 +20,7 @@ enum {
   TEXT_LIMIT = VORN_FIXED_STRING_SIZE - 1,  // characters kept of one append
   LINE_SLOTS_STEP = 65536,
   AUTO_SCROLL_LIMIT = 1000000,
+  MAX_FLASH_SEQUENCES = 32,
 };
 
 const vorn_rgb selection_grey{64, 64, 64};
@@ -924,18 +925,32 @@ vorn_rgb vorn_textctrl::GetColorFromHexString(const char* text)
   return vorn_rgb{value[0] * 16 + value[1], value[2] * 16 + value[3], value[4] * 16 + value[5]};
 }
 
-void vorn_textctrl::free_flash_sequences()
+void vorn_textctrl::free_sequence_chain(vorn_colorflash_sequence* sequence)
 {
-  while (flash_sequences_) {
-    vorn_colorflash_sequence* next = flash_sequences_->next;
-    for (vorn_colorflash_step* s = flash_sequences_->current; s;) {
+  while (sequence) {
+    vorn_colorflash_sequence* next = sequence->next;
+    for (vorn_colorflash_step* s = sequence->current; s;) {
       vorn_colorflash_step* n = s->next;
       delete s;
       s = n;
     }
-    delete flash_sequences_;
-    flash_sequences_ = next;
+    delete sequence;
+    sequence = next;
   }
+}
+
+void vorn_textctrl::free_flash_sequences()
+{
+  free_sequence_chain(flash_sequences_);
+  flash_sequences_ = nullptr;
+}
+
+int vorn_textctrl::flash_sequence_count() const
+{
+  int n = 0;
+  for (const vorn_colorflash_sequence* s = flash_sequences_; s; s = s->next)
+    ++n;
+  return n;
 }
 
 void vorn_textctrl::parse_colorflash(const char* data)
@@ -980,6 +995,13 @@ void vorn_textctrl::parse_colorflash(const char* data)
     last = last->next;
     length += (long long)last->duration + 1;
   }
+  // The server decides how many flashes overlap; keep the newest few so a
+  // flood of them cannot make every tick walk an endless list.
+  vorn_colorflash_sequence** link = &flash_sequences_;
+  for (int kept = 1; *link && kept < MAX_FLASH_SEQUENCES; ++kept)
+    link = &(*link)->next;
+  free_sequence_chain(*link);
+  *link = nullptr;
   sequence->next = flash_sequences_;
   flash_sequences_ = sequence;
 

@@ -410,3 +410,13 @@ TEST_F(TextCtrl, SelectedCharactersSitOnTheSelectionGrey)
   EXPECT_NE(grey, rgb_at(b, x_of(5), y));
   EXPECT_NE(grey, rgb_at(b, x_of(2) - 1, y));
 }
+
+TEST_F(TextCtrl, AFloodOfFlashesKeepsOnlyTheNewest)
+{
+  auto* t = make(20, 3);
+  for (int i = 0; i < 1000; ++i)
+    t->parse_colorflash(i == 999 ? "00ff00 00ff00 100" : "ff0000 ff0000 100000");
+  EXPECT_EQ(32, t->flash_sequence_count());
+  EXPECT_EQ(vorn_rgb({255, 255, 0}), t->flash_step());
+  t->stop_animation();
+}

@@ -1,3 +1,375 @@
 #include "vorn_mw.h"
 
-vorn_mw::vorn_mw() : wxFrame(nullptr, wxID_ANY, "Tavlin", wxDefaultPosition, wxSize(984, 728)) {}
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "main_font_size_pending.h"
+#include "main_window_display_hooks.h"
+#include "panels_pending.h"
+#include "vorn_clock.h"
+#include "vorn_debug_log.h"
+#include "vorn_glyph_font.h"
+#include "vorn_theme.h"
+#include "vorn_log.h"
+#include "vorn_mw_services.h"
+
+#include <wx/dialog.h>
+#include <wx/menu.h>
+
+#include <cstdio>
+#include <cstring>
+
+vorn_mw* main_window = nullptr;
+int construction_finished = 0;
+int focus_pending = 0;
+char url_to_open[1024];
+int url_open_pending = 0;
+int partial_line_ticks = 0;
+
+vorn_mw::vorn_mw() : vorn_mw("Yorvane", wxDefaultPosition, wxSize(984, 728)) {}
+
+vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& size)
+    : vorn_frame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
+      main_timer(this, TIMER_ID_MAIN), autosave_timer(this, TIMER_ID_AUTOSAVE), ping_timer(this, TIMER_ID_PING)
+{
+  main_window = this;
+  construction_finished = 0;
+  // The menus and the layout are built from the current record. Start-up
+  // loads it; should it not have, the window loads it here, since without it
+  // every size would read as 0 and the exit save would write defaults over
+  // the saved configuration.
+  if (!DConfig::current()) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Warning in vorn_mw::vorn_mw() - configuration not loaded yet, loading it.\n");
+    load_system_config();
+  }
+  // Start-up makes these; a window built without it still gets them.
+  create_glyph_fonts(main_font_size);
+  build_themes();
+  set_display_hooks(&the_main_window_display_hooks());
+  create_children();
+  create_dialogs();
+  build_menus();
+  SetBackgroundColour(*wxBLACK);
+  input_window->line_edit->SetFont(*main_font);
+  input_window->line_edit->SetFocus();
+
+  place_automap();
+  place_group_display();
+  show_automap();
+  update_map_menu();
+  do_layout();
+  Refresh(true);
+  construction_finished = 1;
+
+  main_timer.Start(20);
+  ping_timer.Start(15000);
+  autosave_timer.Start(300000);
+
+  if (DConfig::GetSystemAudio() && !mw_services().start_audio()) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf(
+          "Warning in vorn_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
+    DConfig::SetSystemAudio(0);
+  }
+  mw_services().start_connect();
+}
+
+vorn_mw::~vorn_mw()
+{
+  ping_timer.Stop();
+  autosave_timer.Stop();
+  main_timer.Stop();
+  if (DConfig::window_link() == this)
+    DConfig::set_window_link(nullptr);
+  set_display_hooks(nullptr);
+  // A window destroyed in a test leaves no dangling pointer behind.
+  if (main_window == this) {
+    main_window = nullptr;
+    construction_finished = 0;
+  }
+}
+
+void vorn_mw::create_children()
+{
+  input_window = new input_window_pending(this);
+  main_display = new main_display_pending(this);
+  current_output = main_display;
+  ping_sent_time = 0;
+  menu_bar = new wxMenuBar;
+  direction_buttons = new placeholder_panel(this, "direction buttons", 97, 130);
+  hint_buttons = new placeholder_panel(this, "hint buttons", 97, 1);
+  fkey_manager = new placeholder_panel(this, "function key buttons", 358, 46);
+  popup_manager = new placeholder_panel(this, "popup buttons");
+  channel_window = new placeholder_panel(this, "channel window");
+  group_display = new placeholder_panel(this, "main group display", 160, 100);
+  group_display->Hide();
+  status_display = new placeholder_panel(this, "main status display");
+  status_bar = new placeholder_panel(this, "main status bar");
+  status_bar->Hide();
+  map_frame = new vorn_frame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,
+                             wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+  automap = new placeholder_panel(this, "main automap", 200, 200);
+  automap->SetSize(200, 200);
+}
+
+void vorn_mw::create_dialogs()
+{
+  newbie_quit_dialog = new wxDialog(this, wxID_ANY, "Quit Yorvane?");
+  save_quit_dialog = new wxDialog(this, wxID_ANY, "Save and Leave Yorvane?");
+  pgm_exit_dialog = new wxDialog(this, wxID_ANY, "Logoff Warning");
+  newbie_disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
+  disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
+}
+
+void vorn_mw::system_shutdown_handler()
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("vorn_mw system_shutdown_handler.\n");
+  exit_countdown = 10;
+}
+
+void vorn_mw::OnTimer(wxTimerEvent&) { tick(); }
+
+void vorn_mw::tick()
+{
+  if (!construction_finished) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("vorn_mw::OnTimer() - constructor not finished?\n");
+    return;
+  }
+  vorn_mw_services& services = mw_services();
+  if (focus_pending) {
+    input_window->line_edit->SetFocus();
+    focus_pending = 0;
+  }
+  services.framework_iteration();
+  services.animate_all(20);
+  if (login_state == LOGIN_STATE_PLAYING && client_status_changed)
+    send_client_status();
+  if (messages_pending) {
+    begin_local_output();
+    main_display->append_text(pending_messages.text);
+    main_display->refresh_all();
+    messages_pending = 0;
+    pending_messages.clear();
+  }
+  if (url_open_pending) {
+    url_open_pending = 0;
+    launch_browser(url_to_open);
+  }
+  if (main_display->has_partial_line()) {
+    if (++partial_line_ticks > 2) {
+      main_display->flush_partial_line();
+      partial_line_ticks = 0;
+    }
+  } else {
+    partial_line_ticks = 0;
+  }
+  if (exit_countdown > 0) {
+    --exit_countdown;
+    if (exit_countdown == 0) {
+      if (vorn_debug_level > 1)
+        vorn_client_debug_printf("vorn_mw::shutdown - exit forced.\n");
+      services.exit_process(0);
+      return;
+    }
+    if (exit_countdown == 1) {
+      if (vorn_debug_level > 1)
+        vorn_client_debug_printf("vorn_mw::shutdown - requested exit\n");
+      services.release_audio();
+      do_exit_work();
+    }
+  }
+}
+
+// Popups are cleared (their positions saved) and the configuration written
+// before the window goes.
+void vorn_mw::do_exit_work()
+{
+  save_system_config();
+  Destroy();
+}
+
+void vorn_mw::ping_timer_handler(wxTimerEvent&) { ping(); }
+
+void vorn_mw::ping()
+{
+  if (login_state != LOGIN_STATE_PLAYING)
+    return;
+  send_command("tvping");
+  ping_sent_time = vorn_gettimeofday_useconds();
+}
+
+void vorn_mw::autosave_timer_handler(wxTimerEvent&) { autosave(); }
+
+void vorn_mw::autosave()
+{
+  save_system_config();
+}
+
+void vorn_mw::close_handler(wxCloseEvent& event)
+{
+  if (exit_countdown != 1 && event.CanVeto()) {
+    event.Veto();
+    verify_program_exit();
+    return;
+  }
+  save_system_config();
+  mw_services().framework_shutdown();
+  Destroy();
+}
+
+void vorn_mw::verify_program_exit()
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("vorn_mw::verify_program_exit()\n");
+  const bool connected = mw_services().is_connected();
+  if (connected && login_state == LOGIN_STATE_CREATING) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("vorn_mw::verify_program_exit() - raising dialog for newbie create mode\n");
+    newbie_quit_dialog->Show();
+  } else if (connected && login_state == LOGIN_STATE_PLAYING) {
+    process_input_command("quit -check", 0);
+    pgm_exit_dialog->Show();
+  } else {
+    system_shutdown_handler();
+  }
+}
+
+void vorn_mw::focus_handler(wxFocusEvent&)
+{
+  input_window->line_edit->SetFocus();
+}
+
+void vorn_mw::OnResize(wxSizeEvent&)
+{
+  if (!construction_finished) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf(
+          "vorn_mw::OnResize() - windows bug triggered, constructor not yet finished.  Ignoring.\n");
+    return;
+  }
+  const wxSize size = GetClientSize();
+  if (size.GetWidth() == last_width && size.GetHeight() == last_height) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("vorn_mw::OnResize() - ignoring double resize.\n");
+    return;
+  }
+  if (size.GetWidth() != 0 && size.GetHeight() != 0) {
+    last_width = size.GetWidth();
+    last_height = size.GetHeight();
+  }
+  do_layout();
+  Refresh(true);
+}
+
+void vorn_mw::print(const char* text) { main_display->append_text(text); }
+
+void vorn_mw::begin_local_output()
+{
+  main_display->resume_follow();
+  main_display->reset_colors();
+  main_display->append_text("\n");
+}
+
+void vorn_mw::queue_message(const char* text)
+{
+  pending_messages.append(text);
+  messages_pending = 1;
+}
+
+int vorn_mw::launch_browser(const char* url)
+{
+  const int result = mw_services().launch_browser(url);
+  if (result)
+    return result;
+  messages_pending = 1;
+  pending_messages.append("\n");
+  pending_messages.append("\n");
+  pending_messages.append(
+      "Sorry, but I can't seem invoke the FireFox browser.  This is the only browser I currently trust.\n");
+  pending_messages.append("You can try to get to the link manually by going to:\n");
+  pending_messages.append(url);
+  pending_messages.append("\n");
+  pending_messages.append("\n");
+  return 0;
+}
+
+void vorn_mw::open_url(const char* url)
+{
+  std::snprintf(url_to_open, sizeof url_to_open, "%s", url ? url : "(null)");
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("open_url() - '%s'.\n", url_to_open);
+  url_open_pending = 1;
+}
+
+void vorn_mw::build_client_status(vorn_fixed_string* line)
+{
+  auto flag = [](int v) { return v ? '1' : '0'; };
+  auto one_two = [](int v) { return v == 1 ? '1' : (v == 2 ? '2' : '0'); };
+  const int colors = DConfig::GetFontColorsSetting();
+  const char digits[] = {
+      flag(DConfig::GetSystemAudio()),
+      flag(DConfig::GetCmdSeparator()),
+      flag(DConfig::GetDirectionButtonEnable()),
+      flag(DConfig::GetHintButtonEnable()),
+      flag(DConfig::GetFkeyButtonDisplay()),
+      flag(DConfig::GetStatusBar()),
+      flag(DConfig::GetSkyBar()),
+      flag(DConfig::GetExpDisplay()),
+      flag(DConfig::GetHpbarEnable()),
+      flag(DConfig::GetEnemyHpbarEnable()),
+      flag(DConfig::GetPopupDisplay()),
+      one_two(DConfig::GetGroupStatusDisplay()),
+      one_two(DConfig::GetCurrentLayout()),
+      flag(DConfig::GetAutomapDisplay()),
+      flag(DConfig::GetAutomapDocked()),
+      flag(DConfig::GetChannelWindowEnable()),
+      flag(DConfig::GetChannelWindowDupe()),
+      flag(DConfig::GetColorflashEnable()),
+      (colors >= 0 && colors <= 3) ? static_cast<char>('0' + colors) : '0',
+      flag(voting_reminders),
+      0,
+  };
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, " %2d %2d %2d", DConfig::GetCurrentTheme(),
+                DConfig::GetCurrentBackgroundTheme(), DConfig::GetThemeBgSetting());
+  line->clear();
+  line->append("tvlstatus ");
+  line->append(digits);
+  line->append(numbers);
+}
+
+void vorn_mw::send_client_status()
+{
+  client_status_changed = 0;
+  vorn_fixed_string line;
+  build_client_status(&line);
+  process_input_command(line.text, 0);
+}
+
+void vorn_mw::send_command(const char* line) { mw_services().send_command(line); }
+
+int transfer_focus_main(wxWindow* w)
+{
+  if (!w) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("Error in transfer_focus_main() - null w?\n");
+    return 0;
+  }
+  for (wxWindow* at = w; at; at = at->GetParent()) {
+    if (main_window && at == main_window) {
+      main_window->input_window->line_edit->SetFocus();
+      focus_pending = 1;
+      return 1;
+    }
+    // The floating frames (popup windows, the detached map) keep the focus.
+    if (at->GetWindowStyleFlag() & 0x0008)
+      return 0;
+  }
+  if (w->GetParent()) {
+    w->GetParent()->SetFocus();
+    return 1;
+  }
+  return 0;
+}

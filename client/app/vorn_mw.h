@@ -1,10 +1,180 @@
 #pragma once
-// The main window. For now only a frame of the client's start-up size.
-// GUI thread only.
+// The client's one main window. It owns every child window and panel, the
+// menu bar, the confirmation dialogs and three timers; its 20 ms tick is the
+// GUI thread's heartbeat: one framework iteration (all network input and
+// output), one animation step and the client's deferred work.
+// GUI thread only. Children belong to the toolkit's window tree; the timers
+// are owned by value.
 
-#include <wx/frame.h>
+#include "config_window_link.h"
+#include "main_layout.h"
+#include "vorn_fixed_string.h"
+#include "vorn_mw_menu_ids.h"
 
-class vorn_mw : public wxFrame {
-public:
-  vorn_mw();
+#include "vorn_frame.h"
+
+#include <wx/timer.h>
+
+#include <cstdint>
+
+class client_connection;
+class main_display_pending;
+class input_window_pending;
+class placeholder_panel;
+class wxDialog;
+class wxMenuBar;
+
+enum vorn_login_state {
+  LOGIN_STATE_LOGGED_OUT = 0,
+  LOGIN_STATE_CREATING = 1,
+  LOGIN_STATE_PLAYING = 2,
+  LOGIN_STATE_LOGGING_OFF = 3,
 };
+
+class vorn_mw : public vorn_frame, public config_window_link {
+public:
+  vorn_mw(const wxString& title, const wxPoint& position, const wxSize& size);
+  // The start-up's call: "Yorvane" at 984 x 728.
+  vorn_mw();
+  ~vorn_mw() override;
+
+  // Fields other parts of the client read or write.
+  wxTimer main_timer, autosave_timer, ping_timer;
+  int64_t ping_sent_time = 0;
+  wxMenuBar* menu_bar = nullptr;
+  client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
+  input_window_pending* input_window = nullptr;
+  main_display_pending* main_display = nullptr;
+  main_display_pending* current_output = nullptr;
+  placeholder_panel* group_display = nullptr;
+  placeholder_panel* status_display = nullptr;
+  placeholder_panel* status_bar = nullptr;
+  placeholder_panel* automap = nullptr;
+  vorn_frame* map_frame = nullptr;
+  placeholder_panel* popup_manager = nullptr;
+  placeholder_panel* fkey_manager = nullptr;
+  placeholder_panel* direction_buttons = nullptr;
+  placeholder_panel* hint_buttons = nullptr;
+  placeholder_panel* channel_window = nullptr;
+  wxDialog* newbie_quit_dialog = nullptr;
+  wxDialog* save_quit_dialog = nullptr;
+  wxDialog* pgm_exit_dialog = nullptr;
+  wxDialog* newbie_disconnect_dialog = nullptr;
+  wxDialog* disconnect_dialog = nullptr;
+  int background_width = -1, background_height = -1;
+  int caption_rect[4] = {0, 0, 0, 0};
+  int exit_countdown = 0;
+  int client_status_changed = 0;
+  vorn_fixed_string pending_messages;
+  int messages_pending = 0;
+  int login_state = LOGIN_STATE_LOGGED_OUT;
+  int last_width = -1, last_height = -1;
+  int login_time = 0;
+  int last_input_time = 0;
+  int popup_menu_base = 0;
+  int diverted_to_channel = 0;
+
+  // Life.
+  void system_shutdown_handler();
+
+  // Event handlers (bound by the static event table).
+  void OnTimer(wxTimerEvent& event);
+  void ping_timer_handler(wxTimerEvent& event);
+  void autosave_timer_handler(wxTimerEvent& event);
+  void close_handler(wxCloseEvent& event);
+  void focus_handler(wxFocusEvent& event);
+  void OnResize(wxSizeEvent& event);
+  void repaint_handler(wxPaintEvent& event);
+  void erase_background_handler(wxEraseEvent& event);
+  void mouse_handler(wxMouseEvent& event);
+#define VORN_MW_DECLARE_MENU_HANDLER(id, name) void name(wxCommandEvent& event);
+  VORN_MW_MENU_HANDLERS(VORN_MW_DECLARE_MENU_HANDLER)
+#undef VORN_MW_DECLARE_MENU_HANDLER
+
+  // The tick's work, also run by tests without a timer.
+  void tick();
+  void ping();
+  void autosave();
+
+  // Client messages.
+  void print(const char* text);
+  void begin_local_output();
+  void queue_message(const char* text);
+  int launch_browser(const char* url);
+  void open_url(const char* url);
+  void send_client_status();
+  // The client status line without sending it.
+  static void build_client_status(vorn_fixed_string* line);
+
+  // Commands (the command processor is a later piece; this sends the line).
+  void process_input_command(const char* line, int echo);
+  void send_command(const char* line);
+  void verify_program_exit();
+
+  // Layout (the rules are compute_main_layout's).
+  void do_layout() override;
+  main_layout_input layout_input() const;
+  void place_group_display();
+  void place_automap();
+  void show_automap() override;
+  void set_automap_enabled(int flag);
+  void refresh_all_windows(bool force_background) override;
+  void relayout_windows() override;
+  void update_map_menu() override;
+
+  // Forwarders to the children.
+  void display_scroll_up(int n);
+  void display_scroll_down(int n);
+  void display_unlock();
+  void display_lock();
+  void display_page_up();
+  void display_page_down();
+  bool display_is_following() const;
+  void unfreeze_scrolling() { display_unlock(); }
+  void freeze_scrolling() { display_lock(); }
+  void send_break();
+  void send_ctrl_z();
+  void refresh_status_bar();
+  void toggle_popup(int n);
+
+  // config_window_link: what the configuration setters do to the window.
+  void check_menu_item(int id, bool on) override;
+  bool is_playing() const override { return login_state == LOGIN_STATE_PLAYING; }
+  void repaint() override;
+  void flag_client_status() override { client_status_changed = 1; }
+  void apply_main_font() override;
+  void apply_button_font() override;
+  void apply_main_scrollbar_setting() override;
+  void set_automap_zoom(int cell_size) override;
+  void apply_font_colors(int setting) override;
+  void show_status_bar(bool on) override;
+  void show_sky_display(bool on) override;
+  void set_vitals_bar(int which, bool on) override;
+  void show_vitals_display(bool on) override;
+  void hide_group_display() override;
+  void show_channel_window(bool on) override;
+  bool start_audio() override;
+  void stop_audio() override;
+
+private:
+  void create_children();
+  void create_dialogs();
+  void build_menus();
+  void do_exit_work();
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The one main window, from the start of its constructor.
+extern vorn_mw* main_window;
+// 0 until the constructor has laid the window out; ticks and size events
+// do nothing before.
+extern int construction_finished;
+extern int focus_pending;
+extern char url_to_open[1024];
+extern int url_open_pending;
+extern int partial_line_ticks;
+
+// Hands the keyboard focus back to the input line from a child window;
+// windows inside the floating frames keep it. 1 when the focus moved.
+int transfer_focus_main(wxWindow* w);

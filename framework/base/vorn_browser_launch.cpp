@@ -1,5 +1,6 @@
 #include "vorn_browser_launch.h"
 
+#include "vorn_exec_descriptors.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_number_text.h"
@@ -66,15 +67,7 @@ void report_errno_and_exit(int pipe_fd, int status)
 // Runs in the grandchild: a clean start for the browser, then exec.
 void exec_browser(const char* program, char* const argv[], int error_pipe)
 {
-  // Only the standard streams go along (the game socket above all must not);
-  // the error pipe itself closes on exec.
-  if (error_pipe < 3) {
-    close_range(3, ~0u, 0);
-  } else {
-    if (error_pipe > 3)
-      close_range(3, static_cast<unsigned>(error_pipe) - 1, 0);
-    close_range(static_cast<unsigned>(error_pipe) + 1, ~0u, 0);
-  }
+  vorn_close_descriptors_on_exec();
   struct sigaction default_action;
   memset(&default_action, 0, sizeof default_action);
   default_action.sa_handler = SIG_DFL;
@@ -144,14 +137,19 @@ int vorn_http_fork(const char* url)
   close(error_pipe[0]);
 
   // The SIGCHLD handler may collect the helper first: ECHILD then is fine.
-  int status;
-  while (waitpid(helper, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = 0;
+  pid_t waited;
+  do
+    waited = waitpid(helper, &status, 0);
+  while (waited < 0 && errno == EINTR);
   vorn_in_system_call = 0;
 
   if (got == static_cast<ssize_t>(sizeof child_error)) {
     log_failure(child_error);
     return 0;
   }
+  // A helper ended by a signal may have died before starting the browser.
+  if (waited == helper && WIFSIGNALED(status))
+    return 0;
   return 1;
 }

@@ -71,7 +71,12 @@ void format_time_span(vorn_fixed_string* out, int64_t seconds, int parts)
     int64_t amount;
     if (parts == 1) {
       // The last component rounds: three quarters of a unit count as one.
-      amount = (left + unit.seconds / 4) / unit.seconds;
+      // Split so that a span near the 64-bit limit cannot overflow.
+      const int64_t quarter = unit.seconds / 4;
+      if (left >= 0)
+        amount = left / unit.seconds + (left % unit.seconds + quarter >= unit.seconds ? 1 : 0);
+      else
+        amount = (left + quarter) / unit.seconds;
     } else {
       amount = left / unit.seconds;
       left -= amount * unit.seconds;

@@ -36,8 +36,8 @@ enum vorn_log_facility {
   VORN_FAC_CONFIG_DIR = 81,
 };
 
-// Plain ints in the original design; atomics here so that the updater and
-// DNS threads may read them while the GUI thread changes them.
+// Atomics, so that the updater and DNS threads may read them while the GUI
+// thread changes them.
 extern std::atomic<int> vorn_log_enabled;
 extern std::atomic<int> vorn_log_category_mask;
 extern std::atomic<int> vorn_debug_level;

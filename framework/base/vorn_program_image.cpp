@@ -1,5 +1,6 @@
 #include "vorn_program_image.h"
 
+#include "vorn_exec_descriptors.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 
@@ -70,6 +71,7 @@ int vorn_fork_exec(const char* path, char* const argv[])
   if (child > 0)
     return 1;
   setsid();
+  vorn_close_descriptors_on_exec();
   int result = execv(path, argv);
   log_call_failure("Error in vorn_fork_exec(), exec failed.", result, errno, path);
   fflush(nullptr);

@@ -6,9 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
-temp_dir::temp_dir()
+temp_dir::temp_dir() : temp_dir(std::filesystem::temp_directory_path().string()) {}
+
+temp_dir::temp_dir(const std::string& parent)
 {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
+  std::string pattern = parent + "/tavlin-test-XXXXXX";
   if (!mkdtemp(pattern.data()))
     abort();
   path_ = pattern;

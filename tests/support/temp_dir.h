@@ -7,6 +7,8 @@
 class temp_dir {
 public:
   temp_dir();
+  // The same under another parent directory (one that exists).
+  explicit temp_dir(const std::string& parent);
   ~temp_dir();
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;

@@ -20,6 +20,22 @@ void fail_on_wx_assert(const wxString& file, int line, const wxString& func,
 
 }  // namespace
 
+// In sanitizer builds: the toolkit's libraries keep some memory until the
+// process ends on purpose; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libdbus-1.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libpango\n"
+         "leak:libcairo.so\n"
+         "leak:libX11.so\n";
+}
+
 int main(int argc, char** argv)
 {
   ::testing::InitGoogleTest(&argc, argv);

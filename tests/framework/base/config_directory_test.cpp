@@ -134,6 +134,8 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
   enum kind { symlink_to_directory, other_owner, group_writeable, other_writeable };
   for (kind k : {symlink_to_directory, other_owner, group_writeable, other_writeable}) {
     SCOPED_TRACE("kind " + std::to_string(k));
+    if (k == other_owner && geteuid() != 0)
+      continue;  // only root can give a directory to someone else
     TearDown();
     SetUp();
     block_candidate(0);

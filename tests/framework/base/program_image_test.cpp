@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +30,22 @@ TEST(ProgramImage, ForkExecRunsTheImageWithItsArguments)
 {
   temp_dir dir;
   std::string script = dir.file("run.sh"), out = dir.file("out");
-  ASSERT_TRUE(write_file(script, "#!/bin/sh\necho \"$1 $2\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n"));
+  // The script also tells whether it inherited a descriptor opened here
+  // without close-on-exec (a stand-in for the game socket).
+  ASSERT_TRUE(write_file(script, "#!/bin/sh\n"
+                                 "state=clean; [ -e /proc/$$/fd/$3 ] && state=leaked\n"
+                                 "echo \"$1 $2 $state\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n"));
+  int stand_in = open(dir.file("socket-stand-in").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(stand_in, 3);
   char arg0[] = "run.sh";
   std::string first = out;
   char second[] = "two";
-  char* argv[] = {arg0, first.data(), second, nullptr};
+  std::string third = std::to_string(stand_in);
+  char* argv[] = {arg0, first.data(), second, third.data(), nullptr};
   ASSERT_EQ(1, vorn_fork_exec(script.c_str(), argv));
   ASSERT_TRUE(wait_until([&] { return access(out.c_str(), F_OK) == 0; }));
-  EXPECT_EQ(out + " two\n", read_file(out));
+  close(stand_in);
+  EXPECT_EQ(out + " two clean\n", read_file(out));
   struct stat st;
   ASSERT_EQ(0, stat(script.c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);

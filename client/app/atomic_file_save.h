@@ -1,0 +1,28 @@
+#pragma once
+// Replaces a file whole or not at all: the new content goes to a temporary
+// file beside it (mode 0600), every write is checked, the data is flushed to
+// the disk, and only then is the temporary renamed over the old file. A full
+// disk, a failed write or a crash part-way leaves the old file as it was.
+// One thread per object; the object owns its temporary file until commit.
+
+#include <cstdio>
+#include <string>
+
+class atomic_file_save {
+public:
+  explicit atomic_file_save(const std::string& path);
+  ~atomic_file_save();  // an uncommitted temporary is removed
+  atomic_file_save(const atomic_file_save&) = delete;
+  atomic_file_save& operator=(const atomic_file_save&) = delete;
+
+  // The stream to write to; NULL when the temporary could not be created.
+  FILE* stream() const { return file; }
+  bool opened() const { return file != nullptr; }
+  // Checks, flushes, closes and renames; true when the new content is in place.
+  bool commit();
+
+private:
+  std::string path;
+  std::string temporary;
+  FILE* file = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Where the configuration files live, and which character names may become
+// file names. A character name comes from the game server; only names made
+// of letters, digits, '-' and '_' (at most CHARACTER_FILE_NAME_MAX
+// characters) get a file, so no name can reach outside "char_configs".
+// Any thread; no state.
+
+#include <string>
+
+enum { CHARACTER_FILE_NAME_MAX = 64 };
+
+bool is_safe_character_file_name(const char* name);
+
+// "(null)" stands in for a missing directory, as in every path the client builds.
+std::string config_path(const char* directory, const char* file_name);
+std::string system_config_path(const char* directory);
+std::string character_config_directory(const char* directory);
+std::string character_config_path(const char* directory, const char* name);
+std::string old_character_config_path(const char* directory, const char* name);

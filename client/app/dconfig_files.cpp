@@ -1,0 +1,493 @@
+// The configuration's two kinds of file: the system file "yorvane.cfg" and
+// one file per character in "char_configs", both in the framework's XML
+// dialect. Files are read once and replaced whole (atomic_file_save).
+// GUI thread only.
+#include "atomic_file_save.h"
+#include "config_file_paths.h"
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "config_files_directory.h"
+#include "vorn_config_directory.h"
+#include "server_settings.h"
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+#include "vorn_words.h"
+#include "vorn_xml_file_reader.h"
+#include "vorn_xml_file_writer.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { TAG_SIZE = 1000, LONG_TEXT_SIZE = 10000, SHORT_TEXT_SIZE = 1000 };
+
+// Reads an element's text value. A value the reader refuses (bytes outside
+// the printable range) leaves its end tag unread; it is consumed here so the
+// rest of the file still lines up.
+bool read_text(vorn_xml_reader& reader, char* dest, int size)
+{
+  const char* opened = reader.open_element();
+  if (reader.read_data(dest, size))
+    return true;
+  if (opened && reader.open_element() == opened) {
+    char end[TAG_SIZE];
+    reader.read_block(end, sizeof end, 1);
+    reader.pop_stack_entry(end);
+  }
+  dest[0] = 0;
+  return false;
+}
+
+bool read_text(vorn_xml_reader& reader, std::string* dest, int size)
+{
+  std::vector<char> buffer(size);
+  if (!read_text(reader, buffer.data(), size))
+    return false;
+  *dest = buffer.data();
+  return true;
+}
+
+// An integer value; a value that is not a number leaves *dest unchanged.
+void read_int(vorn_xml_reader& reader, int* dest)
+{
+  char text[100];
+  if (!read_text(reader, text, sizeof text))
+    return;
+  int number;
+  if (is_number_arg(text, &number))
+    *dest = number;
+  else if (vorn_debug_level > 1)
+    vorn_client_debug_printf("Warning: configuration value '%s' is not a number.\n", text);
+}
+
+void write_value(vorn_xml_writer& writer, const char* tag, const char* value)
+{
+  writer.write_tag(tag, 0, nullptr);
+  writer.write_string(value ? value : "");
+  writer.end_tag(tag, 0);
+}
+
+void write_value(vorn_xml_writer& writer, const char* tag, int value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", value);
+  write_value(writer, tag, text);
+}
+
+void remove_file(const char* directory, const char* name)
+{
+  unlink(config_path(directory, name).c_str());
+}
+
+const char* config_directory() { return config_files_directory(); }
+
+// "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, else NULL.
+char** vote_menu_field(const char* tag)
+{
+  for (int i = 0; i < VOTE_MENU_ENTRY_COUNT; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "vote_menu%d_name", i);
+    if (same_word(tag, name))
+      return &vote_menu_entries[i].name;
+    std::snprintf(name, sizeof name, "vote_menu%d_url", i);
+    if (same_word(tag, name))
+      return &vote_menu_entries[i].url;
+  }
+  return nullptr;
+}
+
+int setting_of_tag(const char* tag)
+{
+  for (int i = 0; i < cfg_setting_count; ++i)
+    if (same_word(tag, dconfig_settings[i].name))
+      return i;
+  return -1;
+}
+
+void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
+{
+  char tag[TAG_SIZE];
+  while (reader.read_tag(tag, sizeof tag)) {
+    if (!same_word(tag, "single_popup_window")) {
+      reader.skip_data();
+      continue;
+    }
+    popup_window_geometry g;
+    char inner[TAG_SIZE];
+    while (reader.read_tag(inner, sizeof inner)) {
+      if (same_word(inner, "name")) {
+        char name[LONG_TEXT_SIZE];
+        read_text(reader, name, sizeof name);
+        g.set_name(name);
+      } else if (same_word(inner, "x")) {
+        read_int(reader, &g.x);
+      } else if (same_word(inner, "y")) {
+        read_int(reader, &g.y);
+      } else if (same_word(inner, "width")) {
+        read_int(reader, &g.width);
+      } else if (same_word(inner, "height")) {
+        read_int(reader, &g.height);
+      } else {
+        reader.skip_data();
+      }
+    }
+    record->popup_window_list.push_front(g);
+  }
+}
+
+void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
+{
+  char tag[TAG_SIZE];
+  while (reader.read_tag(tag, sizeof tag)) {
+    const int setting = setting_of_tag(tag);
+    int older = 0;
+    if (setting >= 0) {
+      read_int(reader, &record->settings[setting]);
+    } else if (same_word(tag, "name")) {
+      std::string name;
+      read_text(reader, &name, LONG_TEXT_SIZE);
+      record->set_name(name.c_str());
+    } else if (same_word(tag, "font")) {
+      read_text(reader, &record->font, LONG_TEXT_SIZE);
+    } else if (same_word(tag, "button_font")) {
+      read_text(reader, &record->button_font, LONG_TEXT_SIZE);
+    } else if (same_word(tag, "font_size")) {
+      read_int(reader, &record->font_size);
+    } else if (same_word(tag, "button_font_size")) {
+      read_int(reader, &record->button_font_size);
+    } else if (same_word(tag, "use_new_layout")) {
+      read_int(reader, &older);
+      record->settings[cfg_current_layout] = older ? 1 : 0;
+    } else if (same_word(tag, "bright_color_display")) {
+      read_int(reader, &older);
+      if (older)
+        record->settings[cfg_font_colors_setting] = 1;
+    } else if (same_word(tag, "zmud_color_display")) {
+      read_int(reader, &older);
+      if (older)
+        record->settings[cfg_font_colors_setting] = 2;
+    } else if (same_word(tag, "gmud_color_display")) {
+      read_int(reader, &older);
+      if (older)
+        record->settings[cfg_font_colors_setting] = 3;
+    } else if (same_word(tag, "popup_window_list")) {
+      load_popup_window_list(reader, record);
+    } else {
+      reader.skip_data();
+    }
+  }
+  record->validate();
+}
+
+// One "single_config" element into the list; expected_name, when given,
+// must be the record's name exactly.
+void load_xml_single_system_config(vorn_xml_reader& reader, const char* expected_name)
+{
+  DConfig loaded;
+  load_xml_single_config(reader, &loaded);
+  if (!loaded.has_name()) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf(
+          "Error in DConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
+    return;
+  }
+  if (expected_name && !loaded.name_matches(expected_name)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf(
+          "Error in DConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
+          loaded.name.c_str(), expected_name);
+    return;
+  }
+  DConfig::add(loaded);
+  if (vorn_debug_level > 2) {
+    vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", loaded.font_size,
+                             loaded.font.c_str());
+    vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n",
+                             loaded.button_font_size, loaded.button_font.c_str());
+  }
+}
+
+void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
+{
+  char tag[TAG_SIZE];
+  server_settings& servers = stored_server_settings();
+  while (reader.read_tag(tag, sizeof tag)) {
+    char** vote_field = nullptr;
+    if (same_word(tag, "curr_config")) {
+      read_text(reader, curr_config, SHORT_TEXT_SIZE);
+    } else if (same_word(tag, "system_audio_enable")) {
+      read_int(reader, &DConfig::get_list().system_audio_enable);
+    } else if (same_word(tag, "uuid")) {
+      char text[SHORT_TEXT_SIZE];
+      read_text(reader, text, sizeof text);
+      std::strncpy(uuid, text, UUID_LENGTH);
+      uuid[UUID_LENGTH] = 0;
+      if (vorn_debug_level > 2)
+        vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+    } else if (same_word(tag, "uuid_create_time")) {
+      read_int(reader, &uuid_create_time);
+    } else if (same_word(tag, "last_voting_time")) {
+      read_int(reader, &last_voting_time);
+    } else if (same_word(tag, "last_voting_reminder_time")) {
+      read_int(reader, &last_voting_reminder_time);
+    } else if (same_word(tag, "voting_reminders")) {
+      read_int(reader, &voting_reminders);
+    } else if ((vote_field = vote_menu_field(tag)) != nullptr) {
+      char text[SHORT_TEXT_SIZE];
+      read_text(reader, text, sizeof text);
+      set_vote_menu_text(vote_field, text);
+    } else if (same_word(tag, "single_config")) {
+      load_xml_single_system_config(reader, nullptr);
+    } else if (same_word(tag, "game_server") || same_word(tag, "web_host")) {
+      host_and_port* target = same_word(tag, "game_server") ? &servers.game_server : &servers.web_host;
+      char text[SHORT_TEXT_SIZE];
+      if (read_text(reader, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
+        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag, text);
+    } else if (same_word(tag, "packet_password")) {
+      read_text(reader, &servers.packet_password, SHORT_TEXT_SIZE);
+    } else if (same_word(tag, "ca_file")) {
+      read_text(reader, &servers.ca_file, SHORT_TEXT_SIZE);
+    } else {
+      reader.skip_data();  // older keys and unknown elements
+    }
+  }
+}
+
+void save_xml_single_config(vorn_xml_writer& writer, const DConfig& record)
+{
+  writer.write_tag("single_config", 1, nullptr);
+  write_value(writer, "name", record.name.c_str());
+  write_value(writer, "font", record.font.c_str());
+  write_value(writer, "font_size", record.font_size);
+  write_value(writer, "button_font", record.button_font.c_str());
+  write_value(writer, "button_font_size", record.button_font_size);
+  for (dconfig_setting setting : dconfig_file_order)
+    write_value(writer, dconfig_settings[setting].name, record.value(setting));
+  writer.write_tag("popup_window_list", 1, nullptr);
+  for (const popup_window_geometry& g : record.popup_window_list) {
+    writer.write_tag("single_popup_window", 1, nullptr);
+    write_value(writer, "name", g.name);
+    write_value(writer, "x", g.x);
+    write_value(writer, "y", g.y);
+    write_value(writer, "width", g.width);
+    write_value(writer, "height", g.height);
+    writer.end_tag("single_popup_window", 1);
+  }
+  writer.end_tag("popup_window_list", 1);
+  writer.end_tag("single_config", 1);
+}
+
+void save_xml_system_config(vorn_xml_writer& writer)
+{
+  const server_settings& servers = stored_server_settings();
+  DConfig* current = DConfig::current();
+  write_value(writer, "uuid", uuid);
+  write_value(writer, "uuid_create_time", uuid_create_time);
+  if (current && current->has_name())
+    write_value(writer, "curr_config", current->name.c_str());
+  write_value(writer, "system_audio_enable", DConfig::get_list().system_audio_enable);
+  write_value(writer, "last_voting_time", last_voting_time);
+  write_value(writer, "last_voting_reminder_time", last_voting_reminder_time);
+  write_value(writer, "voting_reminders", voting_reminders);
+  for (int i = 0; i < VOTE_MENU_ENTRY_COUNT; ++i) {
+    if (!vote_menu_entries[i].name)
+      continue;
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "vote_menu%d_name", i);
+    write_value(writer, tag, vote_menu_entries[i].name);
+    std::snprintf(tag, sizeof tag, "vote_menu%d_url", i);
+    write_value(writer, tag, vote_menu_entries[i].url);
+  }
+  write_value(writer, "game_server", format_host_and_port(servers.game_server).c_str());
+  write_value(writer, "web_host", format_host_and_port(servers.web_host).c_str());
+  write_value(writer, "packet_password", servers.packet_password.c_str());
+  write_value(writer, "ca_file", servers.ca_file.c_str());
+}
+
+}  // namespace
+
+void load_system_config()
+{
+  DConfig::load_system_config_if_directory();
+  if (vorn_debug_level > 2) {
+    vorn_client_debug_printf("load_system_config() - finished\n");
+    vorn_client_debug_printf("\n");
+  }
+  if (config_directory())
+    remove_file(config_directory(), "bootname.txt");
+}
+
+void DConfig::load_system_config_if_directory()
+{
+  if (config_directory())
+    load_system_config_file();
+  else if (vorn_debug_level > 0)
+    vorn_client_debug_printf("Unable to load system config - no config file directory.\n");
+}
+
+void DConfig::load_system_config_file()
+{
+  const char* directory = config_directory();
+  remove_file(directory, "sound_version.cfg");
+  const std::string path = system_config_path(directory);
+  if (vorn_debug_level > 2)
+    vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n", path.c_str());
+  std::string curr_config;
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
+  } else {
+    std::vector<char> line(LONG_TEXT_SIZE + 1);
+    vorn_xml_file_reader reader(file);
+    if (!std::fgets(line.data(), static_cast<int>(line.size()), file) ||
+        !reader.check_xml_header_string(line.data())) {
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("Warning in load_system_config_file() - bad XML header, bailing.\n");
+    } else {
+      char tag[TAG_SIZE];
+      while (reader.read_tag(tag, sizeof tag)) {
+        if (same_word(tag, "system_config_list")) {
+          load_xml_system_config(reader, &curr_config);
+        } else {
+          if (vorn_debug_level > 0)
+            vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n", tag);
+          reader.skip_data();
+        }
+      }
+    }
+    std::fclose(file);
+  }
+  if (!uuid[0]) {
+    create_default_uuid();
+    if (vorn_debug_level > 2)
+      vorn_client_debug_printf("load_system_config_file() - created default uuid '%s'.\n", uuid);
+  }
+  setup_default_config(curr_config.c_str());
+  apply_font();
+}
+
+DConfig* DConfig::get_or_load(const char* name)
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("DConfig::get_or_load() - trying load of config '%s'.\n", name ? name : "(null)");
+  if (!is_safe_character_file_name(name)) {
+    // The name came from the server: never let it choose a path.
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("DConfig::get_or_load() - character name '%s' cannot name a file; not loaded.\n",
+                               name ? name : "(null)");
+    return nullptr;
+  }
+  const char* directory = config_directory();
+  const std::string old_path = old_character_config_path(directory, name);
+  bool old_file = false;
+  std::string path = old_path;
+  FILE* file = std::fopen(old_path.c_str(), "r");
+  if (file) {
+    old_file = true;
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("DConfig::get_or_load() - got old style per-char config file '%s'.\n",
+                               old_path.c_str());
+  } else {
+    path = character_config_path(directory, name);
+    file = std::fopen(path.c_str(), "r");
+    if (!file) {
+      if (vorn_debug_level > 1)
+        vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n", path.c_str());
+      return nullptr;
+    }
+  }
+  {
+    vorn_xml_file_reader reader(file);
+    char tag[TAG_SIZE];
+    while (reader.read_tag(tag, sizeof tag)) {
+      if (same_word(tag, "single_config"))
+        load_xml_single_system_config(reader, name);
+      else
+        reader.skip_data();
+    }
+  }
+  std::fclose(file);
+  DConfig* found = find(name);
+  // The older file goes only once its content is safely in "char_configs".
+  if (found && old_file && found->save_char_config_file())
+    unlink(old_path.c_str());
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("DConfig::get_or_load() - load of config '%s' success.\n", name);
+  return found;
+}
+
+void save_system_config() { DConfig::save_system_config_file(); }
+
+int DConfig::save_system_config_file()
+{
+  const char* directory = config_directory();
+  if (!directory) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Unable to save system config - no config file directory.\n");
+    return 0;
+  }
+  const std::string path = system_config_path(directory);
+  atomic_file_save out(path);
+  if (!out.opened()) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Unable to save system config - cannot open config file '%s'.\n", path.c_str());
+    return 0;
+  }
+  {
+    vorn_xml_file_writer writer(out.stream());
+    writer.write_header();
+    writer.write_tag("system_config_list", 1, nullptr);
+    save_xml_system_config(writer);
+    for (const auto& record : get_list().configs)
+      if (record->has_name())
+        record->save_char_config_file();
+    writer.end_tag("system_config_list", 1);
+    writer.newline();
+  }
+  if (!out.commit()) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf(
+          "Error in DConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
+          path.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int DConfig::save_char_config_file() const
+{
+  if (!is_safe_character_file_name(name.c_str())) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Not saving config for character name '%s': it cannot name a file.\n", name.c_str());
+    return 0;
+  }
+  const char* directory = config_directory();
+  const std::string char_directory = character_config_directory(directory);
+  if (!directory || !vorn_client_check_config_directory(char_directory.c_str())) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("Unable to create directory for config file '%s'.\n", char_directory.c_str());
+    return 0;
+  }
+  const std::string path = character_config_path(directory, name.c_str());
+  atomic_file_save out(path);
+  bool saved = false;
+  if (out.opened()) {
+    {
+      vorn_xml_file_writer writer(out.stream());
+      save_xml_single_config(writer, *this);
+    }
+    saved = out.commit();
+  }
+  if (!saved) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Unable to save config file '%s'.\n", path.c_str());
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,50 @@
+#include "main_window_display_hooks.h"
+
+#include "dconfig.h"
+#include "panels_pending.h"
+#include "vorn_mw.h"
+
+int main_window_display_hooks::GetCompactMode() { return DConfig::GetCompactMode(); }
+int main_window_display_hooks::GetUrlHotlinking() { return DConfig::GetUrlHotlinking(); }
+int main_window_display_hooks::GetCurrentTheme() { return DConfig::GetCurrentTheme(); }
+int main_window_display_hooks::GetCurrentBackgroundTheme() { return DConfig::GetCurrentBackgroundTheme(); }
+int main_window_display_hooks::GetMwScrollbarEnable() { return DConfig::GetMwScrollbarEnable(); }
+int main_window_display_hooks::GetAutomapDisplay() { return DConfig::GetAutomapDisplay(); }
+int main_window_display_hooks::GetGroupStatusDisplay() { return DConfig::GetGroupStatusDisplay(); }
+
+void main_window_display_hooks::open_url(const char* url)
+{
+  if (main_window)
+    main_window->open_url(url);
+}
+
+bool main_window_display_hooks::transfer_focus_main()
+{
+  return main_window && ::transfer_focus_main(main_window->input_window) == 1;
+}
+
+void main_window_display_hooks::process_input_command(const char* command, int echo)
+{
+  if (main_window)
+    main_window->process_input_command(command, echo);
+}
+
+void main_window_display_hooks::display_unlock()
+{
+  if (main_window)
+    main_window->display_unlock();
+}
+
+void main_window_display_hooks::refresh_status_bar()
+{
+  if (main_window)
+    main_window->refresh_status_bar();
+}
+
+int main_window_display_hooks::login_state() { return main_window ? main_window->login_state : 0; }
+
+main_window_display_hooks& the_main_window_display_hooks()
+{
+  static main_window_display_hooks* hooks = new main_window_display_hooks;
+  return *hooks;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The display widgets' view of the client: the current record's settings
+// through the configuration getters, and the main window's services while a
+// main window exists (no-ops otherwise). The main window installs the one
+// instance for its lifetime. GUI thread only.
+
+#include "vorn_display_hooks.h"
+
+class main_window_display_hooks : public vorn_display_hooks {
+public:
+  int GetCompactMode() override;
+  int GetUrlHotlinking() override;
+  int GetCurrentTheme() override;
+  int GetCurrentBackgroundTheme() override;
+  int GetMwScrollbarEnable() override;
+  int GetAutomapDisplay() override;
+  int GetGroupStatusDisplay() override;
+
+  void open_url(const char* url) override;
+  bool transfer_focus_main() override;
+  void process_input_command(const char* command, int echo) override;
+  void display_unlock() override;
+  void refresh_status_bar() override;
+  int login_state() override;
+};
+
+main_window_display_hooks& the_main_window_display_hooks();

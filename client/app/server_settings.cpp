@@ -1,0 +1,64 @@
+#include "server_settings.h"
+
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+
+#include <cstdlib>
+#include <cstring>
+
+server_settings& stored_server_settings()
+{
+  static server_settings* settings = new server_settings;
+  return *settings;
+}
+
+bool parse_host_and_port(const char* text, host_and_port* out)
+{
+  if (!text || !text[0] || !out)
+    return false;
+  const char* colon = std::strrchr(text, ':');
+  host_and_port parsed = *out;
+  if (!colon) {
+    parsed.host = text;
+  } else {
+    if (colon == text || colon[1] == 0)
+      return false;
+    char* end = nullptr;
+    const long port = std::strtol(colon + 1, &end, 10);
+    if (*end != 0 || port < 1 || port > 65535)
+      return false;
+    parsed.host.assign(text, colon - text);
+    parsed.port = static_cast<int>(port);
+  }
+  for (char c : parsed.host)
+    if (c <= ' ' || c > '~' || c == '/')
+      return false;
+  *out = parsed;
+  return true;
+}
+
+std::string format_host_and_port(const host_and_port& value)
+{
+  return value.host + ":" + std::to_string(value.port);
+}
+
+namespace {
+
+void override_host(const char* variable, host_and_port* target)
+{
+  const char* text = std::getenv(variable);
+  if (text && !parse_host_and_port(text, target) && vorn_debug_level > 0)
+    vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, text);
+}
+
+}  // namespace
+
+server_settings effective_server_settings()
+{
+  server_settings settings = stored_server_settings();
+  override_host("TAVLIN_SERVER", &settings.game_server);
+  override_host("TAVLIN_WEB_HOST", &settings.web_host);
+  if (const char* ca = std::getenv("TAVLIN_CA_FILE"))
+    settings.ca_file = ca;
+  return settings;
+}

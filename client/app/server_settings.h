@@ -1,0 +1,31 @@
+#pragma once
+// Where the client connects: the game server, the game's web host (its help
+// pages are on port 8080 of the same host), the packet login password and an
+// optional file of extra trusted certificates for the game connection.
+// Stored in the system configuration file; the environment variables
+// TAVLIN_SERVER (host:port), TAVLIN_WEB_HOST (host:port) and TAVLIN_CA_FILE
+// override the stored values for one run without being saved.
+// GUI thread only.
+
+#include <string>
+
+struct host_and_port {
+  std::string host;
+  int port;
+};
+
+struct server_settings {
+  host_and_port game_server{"localhost", 3020};
+  host_and_port web_host{"localhost", 80};
+  std::string packet_password = "grevorn";
+  std::string ca_file;  // empty: only the system's trust store
+};
+
+// The values read from (and written to) the system file.
+server_settings& stored_server_settings();
+// The stored values with the environment's overrides applied.
+server_settings effective_server_settings();
+
+// "host:port" (or "host", keeping the default port); false when malformed.
+bool parse_host_and_port(const char* text, host_and_port* out);
+std::string format_host_and_port(const host_and_port& value);

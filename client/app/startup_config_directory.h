@@ -1,0 +1,9 @@
+#pragma once
+// The first start-up steps: choose, create and enter the per-user
+// configuration directory, then name the debug log inside it. Until the log
+// is named, nothing may reach it, or it would go to standard output for the
+// rest of the run. GUI thread, before any other thread exists.
+
+// NULL on success; otherwise the line to print on standard output before
+// the process ends with status 1.
+const char* enter_config_directory_and_name_log();

@@ -1,0 +1,194 @@
+// The main window's side of the layout: gathers the settings and the sizes
+// the children ask for, and hands each child the rectangle that
+// compute_main_layout gives it.
+#include "dconfig.h"
+#include "panels_pending.h"
+#include "vorn_glyph_font.h"
+#include "vorn_theme.h"
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+#include "vorn_mw.h"
+#include "vorn_mw_services.h"
+
+#include <wx/menu.h>
+
+main_layout_input vorn_mw::layout_input() const
+{
+  main_layout_input in;
+  const wxSize client = GetClientSize();
+  in.client_width = client.GetWidth();
+  in.client_height = client.GetHeight();
+  in.last_width = last_width;
+  in.last_height = last_height;
+  in.playing = login_state == LOGIN_STATE_PLAYING;
+  in.current_layout = DConfig::GetCurrentLayout();
+  in.automap_display = DConfig::GetAutomapDisplay() != 0;
+  in.automap_docked = DConfig::GetAutomapDocked() != 0;
+  in.group_status_display = DConfig::GetGroupStatusDisplay();
+  in.hint_button_enable = DConfig::GetHintButtonEnable() != 0;
+  in.direction_button_enable = DConfig::GetDirectionButtonEnable() != 0;
+  in.fkey_button_display = DConfig::GetFkeyButtonDisplay() != 0;
+  in.popup_display = DConfig::GetPopupDisplay() != 0;
+  in.status_bar = DConfig::GetStatusBar() != 0;
+  in.input_height = DConfig::GetInputHeight();
+  in.hpbar_enable = DConfig::GetHpbarEnable() != 0;
+  in.exp_display = DConfig::GetExpDisplay() != 0;
+  in.enemy_hpbar_enable = DConfig::GetEnemyHpbarEnable() != 0;
+  in.channel_window_enable = DConfig::GetChannelWindowEnable() != 0;
+  in.channel_window_height = DConfig::GetChannelWindowHeight();
+  in.direction_width = direction_buttons->preferred_width();
+  in.direction_height = direction_buttons->preferred_height();
+  const wxSize map_size = automap->GetClientSize();
+  in.automap_width = map_size.GetWidth() < 1 ? 1 : map_size.GetWidth();
+  in.automap_height = map_size.GetHeight() < 1 ? 1 : map_size.GetHeight();
+  in.group_height = group_display->preferred_height();
+  in.fkey_width = fkey_manager->preferred_width();
+  return in;
+}
+
+void vorn_mw::do_layout()
+{
+  const main_layout_result r = compute_main_layout(layout_input());
+  if (r.map_frame_placed) {
+    map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
+    automap->SetSize(0, 0, r.automap.width, r.automap.height);
+  }
+  direction_buttons->Show(r.direction_shown);
+  hint_buttons->Show(r.hint_shown);
+  if (r.direction_shown)
+    direction_buttons->set_rect(r.direction);
+  if (r.hint_shown)
+    hint_buttons->set_rect(r.hint);
+  if (r.automap_placed)
+    automap->set_rect(r.automap);
+  if (r.group_placed) {
+    group_display->set_rect(r.group);
+    group_display->Refresh();
+  }
+  fkey_manager->Show(r.fkey_shown);
+  if (r.fkey_shown)
+    fkey_manager->set_rect(r.fkey);
+  popup_manager->Show(r.popup_shown);
+  if (r.popup_shown)
+    popup_manager->set_rect(r.popup);
+  if (r.status_bar_placed) {
+    status_bar->set_rect(r.status_bar);
+    status_bar->Refresh();
+  }
+  input_window->set_rect(r.input);
+  if (r.vitals_placed) {
+    status_display->set_rect(r.vitals);
+    status_display->Refresh();
+  }
+  channel_window->Show(r.channel_shown);
+  if (r.channel_shown)
+    channel_window->set_rect(r.channel);
+  main_display->set_rect(r.main_display);
+  main_display->resume_follow();
+}
+
+void vorn_mw::place_group_display()
+{
+  // The embedded arrangement puts the group display inside the main
+  // display's text; until that display exists it stays a child of the window.
+  if (group_display->GetParent() != this)
+    group_display->Reparent(this);
+}
+
+void vorn_mw::place_automap()
+{
+  automap->Show(DConfig::GetAutomapDisplay() != 0);
+  if (DConfig::GetAutomapDocked()) {
+    if (automap->GetParent() != this)
+      automap->Reparent(this);
+    map_frame->Hide();
+  } else {
+    if (automap->GetParent() != map_frame)
+      automap->Reparent(map_frame);
+    const wxSize size = automap->GetSize();
+    automap->SetSize(0, 0, size.GetWidth() < 1 ? 1 : size.GetWidth(), size.GetHeight() < 1 ? 1 : size.GetHeight());
+    map_frame->Show(DConfig::GetAutomapDisplay() != 0);
+    map_frame->Refresh();
+  }
+}
+
+void vorn_mw::show_automap()
+{
+  if (DConfig::GetAutomapDisplay()) {
+    if (!DConfig::GetAutomapDocked())
+      map_frame->Show();
+    automap->Show();
+  } else {
+    automap->Hide();
+    map_frame->Hide();
+  }
+}
+
+void vorn_mw::set_automap_enabled(int flag)
+{
+  DConfig::SetAutomapDisplay(flag);
+  check_menu_item(69, DConfig::GetAutomapDisplay() != 0);
+  update_map_menu();
+  show_automap();
+  if (main_window)
+    main_window->do_layout();
+}
+
+void vorn_mw::refresh_all_windows(bool)
+{
+  // The background picture and the panels' restyling come with their
+  // pieces; until then the themes switch and the window lays out again.
+  switch_themes();
+  do_layout();
+  Refresh(true);
+}
+
+void vorn_mw::relayout_windows()
+{
+  place_automap();
+  place_group_display();
+  do_layout();
+  Refresh(true);
+}
+
+void vorn_mw::update_map_menu()
+{
+  if (!menu_bar)
+    return;
+  const bool on = DConfig::GetAutomapDisplay() != 0;
+  for (int id = 71; id <= 75; ++id)
+    if (menu_bar->FindItem(id))
+      menu_bar->Enable(id, on);
+}
+
+void vorn_mw::check_menu_item(int id, bool on)
+{
+  if (menu_bar && menu_bar->FindItem(id))
+    menu_bar->Check(id, on);
+}
+
+void vorn_mw::repaint() { Refresh(true); }
+
+void vorn_mw::apply_main_font()
+{
+  input_window->line_edit->SetFont(*main_font);
+  DConfig::store_main_font(*main_font);
+}
+
+void vorn_mw::apply_button_font() { DConfig::store_button_font(*button_font); }
+
+void vorn_mw::apply_main_scrollbar_setting()
+{
+  main_display->resume_follow();
+}
+
+void vorn_mw::set_automap_zoom(int) {}
+void vorn_mw::apply_font_colors(int) {}
+void vorn_mw::show_status_bar(bool on) { status_bar->Show(on); }
+void vorn_mw::show_sky_display(bool) {}
+void vorn_mw::set_vitals_bar(int, bool) {}
+void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
+void vorn_mw::hide_group_display() { group_display->Hide(); }
+void vorn_mw::show_channel_window(bool on) { channel_window->Show(on); }
+bool vorn_mw::start_audio() { return mw_services().start_audio(); }
+void vorn_mw::stop_audio() { mw_services().release_audio(); }

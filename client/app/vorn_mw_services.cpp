@@ -1,0 +1,40 @@
+#include "vorn_mw_services.h"
+
+#include "framework_calls_pending.h"
+#include "vorn_browser_launch.h"
+#include "vorn_embedded_window.h"
+
+#include <cstdlib>
+
+namespace {
+
+vorn_mw_services default_services()
+{
+  vorn_mw_services s;
+  s.framework_iteration = pending_framework_iteration;
+  s.framework_shutdown = pending_framework_shutdown;
+  s.animate_all = vorn_embedded_window::animate_all;
+  s.launch_browser = vorn_http_fork;
+  s.exit_process = [](int status) { std::exit(status); };
+  // STAND-IN: the game connection is a later piece; until then the client is
+  // never connected and sends nothing.
+  s.is_connected = [] { return false; };
+  s.send_command = [](const char*) {};
+  s.start_connect = [] {};
+  // STAND-IN: audio output is a later piece. Starting it "succeeds" (and
+  // plays nothing), so that the user's sound switch is not turned off and
+  // saved that way merely because the sound code is not there yet.
+  s.start_audio = [] { return true; };
+  s.release_audio = [] {};
+  return s;
+}
+
+}  // namespace
+
+vorn_mw_services& mw_services()
+{
+  static vorn_mw_services* services = new vorn_mw_services(default_services());
+  return *services;
+}
+
+void reset_mw_services() { mw_services() = default_services(); }

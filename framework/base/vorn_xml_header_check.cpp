@@ -1,0 +1,109 @@
+// The check of the "<?xml ...?>" line that starts every file of the dialect.
+#include "vorn_xml_reader.h"
+
+#include "vorn_log.h"
+#include "vorn_words.h"
+
+#include <cstring>
+
+namespace {
+
+void header_warning(const char* text) { log_string(text, VORN_LOG_NOTICE, VORN_FAC_XML); }
+
+const char* skip_blanks(const char* p)
+{
+  while (*p == ' ' || *p == '\t' || *p == '\n')
+    ++p;
+  return p;
+}
+
+const char* skip_word(const char* p)
+{
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n')
+    ++p;
+  return p;
+}
+
+// One attribute the header must carry and the complaints about it.
+struct header_field {
+  const char* name;
+  const char* no_value;
+  const char* no_opening_quote;
+  const char* no_closing_quote;
+};
+
+const header_field header_fields[] = {
+    {"version", "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no version.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no opening version quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no closing version quote."},
+    {"encoding", "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no encoding.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no opening encoding quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no closing encoding quote."},
+};
+
+// Reads name = "value" at p (the name already matched); the position after
+// the closing quote, or NULL after logging what was missing.
+const char* read_field(const header_field& field, const char* p)
+{
+  p = skip_blanks(p + strlen(field.name));
+  if (*p != '=') {
+    header_warning(field.no_value);
+    return nullptr;
+  }
+  p = skip_blanks(p + 1);
+  if (*p != '"') {
+    header_warning(field.no_opening_quote);
+    return nullptr;
+  }
+  const char* closing = strchr(p + 1, '"');
+  if (!closing) {
+    header_warning(field.no_closing_quote);
+    return nullptr;
+  }
+  return closing + 1;
+}
+
+}  // namespace
+
+int vorn_xml_reader::check_xml_header_string(const char* line)
+{
+  if (!same_word(line, "<?xml")) {
+    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), missing opening '<?xml' tag.");
+    return 0;
+  }
+  const char* p = skip_blanks(skip_word(line));
+  if (*p == 0) {
+    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get either version or encoding.");
+    return 0;
+  }
+  bool found[2] = {false, false};
+  for (;;) {
+    p = skip_blanks(p);
+    if (*p == 0 || strncmp(p, "?>", 2) == 0)
+      break;
+    int which = -1;
+    for (int i = 0; i < 2; ++i) {
+      if (strncmp(p, header_fields[i].name, strlen(header_fields[i].name)) == 0) {
+        which = i;
+        break;
+      }
+    }
+    if (which < 0) {
+      header_warning("Warning in vorn_xml_reader::check_xml_header_string(), unknown tag found.");
+      return 0;
+    }
+    p = read_field(header_fields[which], p);
+    if (!p)
+      return 0;
+    found[which] = true;
+  }
+  if (found[0] && found[1])
+    return 1;
+  if (found[0])
+    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get encoding.");
+  else if (found[1])
+    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get version.");
+  else
+    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get either version or encoding.");
+  return 0;
+}

@@ -1,0 +1,192 @@
+#include "vorn_xml_writer.h"
+
+#include "vorn_log.h"
+
+#include <cstring>
+
+namespace {
+
+const char xml_header_line[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+// Collects output in a small buffer so that a long value costs a few
+// write_text calls rather than one per character.
+class text_batch {
+public:
+  explicit text_batch(vorn_xml_writer* writer_) : writer(writer_), used(0) {}
+  ~text_batch() { flush(); }
+
+  void add(const char* text)
+  {
+    while (*text)
+      add_char(*text++);
+  }
+
+  void add_char(char c)
+  {
+    if (used == sizeof buffer - 1)
+      flush();
+    buffer[used++] = c;
+  }
+
+  void add_blanks(int count)
+  {
+    for (int i = 0; i < count; ++i)
+      add_char(' ');
+  }
+
+  void flush()
+  {
+    if (used == 0)
+      return;
+    buffer[used] = 0;
+    writer->write_text(buffer);
+    used = 0;
+  }
+
+private:
+  vorn_xml_writer* writer;
+  char buffer[256];
+  int used;
+};
+
+// What each byte becomes in a name, value or attribute: most stand for
+// themselves, three are entities, and bytes the reader would refuse become
+// '?' so that the rest of the file stays readable.
+void add_escaped(text_batch& out, const char* text)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    switch (*p) {
+    case '<':
+      out.add("&lt;");
+      break;
+    case '>':
+      out.add("&gt;");
+      break;
+    case '&':
+      out.add("&amp;");
+      break;
+    default:
+      out.add_char((*p >= 32 && *p <= 126) ? static_cast<char>(*p) : '?');
+      break;
+    }
+  }
+}
+
+const char hex_digits[] = "0123456789abcdef";
+
+}  // namespace
+
+vorn_xml_writer::vorn_xml_writer() : level(0), stack(nullptr) {}
+
+vorn_xml_writer::~vorn_xml_writer() { vorn_xml_tag_free_all(&stack); }
+
+void vorn_xml_writer::write_header() { write_text(xml_header_line); }
+
+void vorn_xml_writer::write_tag(const char* tag, int newline_after, const char* attributes)
+{
+  if (!tag) {
+    log_string("Error in vorn_xml_writer::write_tag(), NULL tag.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return;
+  }
+  vorn_xml_tag_push(&stack, tag);
+  {
+    text_batch out(this);
+    out.add_blanks(2 * level);
+    out.add_char('<');
+    add_escaped(out, tag);
+    if (attributes) {
+      out.add_char(' ');
+      add_escaped(out, attributes);
+    }
+    out.add(newline_after ? ">\n" : ">");
+  }
+  ++level;
+}
+
+void vorn_xml_writer::write_string(const char* text)
+{
+  if (!text) {
+    log_string("Error in vorn_xml_writer::write_string(), NULL data.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return;
+  }
+  write_escaped(text);
+}
+
+void vorn_xml_writer::end_tag(const char* tag, int indent_first)
+{
+  --level;
+  if (level < 0)
+    level = 0;
+  vorn_xml_tag_node* open = vorn_xml_tag_pop(&stack);
+  const char* name = "_BOGUS_ENDING_TAG_";
+  if (!open)
+    log_string("Error in vorn_xml_writer::end_tag(), tag stack empty.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+  else {
+    name = open->tag;
+    if (tag && strcmp(tag, open->tag) != 0)
+      log_string("Warning in vorn_xml_writer::end_tag(), tried to close wrong tag.\n", VORN_LOG_WARNING,
+                 VORN_FAC_XML);
+  }
+  {
+    text_batch out(this);
+    if (indent_first)
+      out.add_blanks(2 * level);
+    out.add("</");
+    add_escaped(out, name);
+    out.add(">\n");
+  }
+  delete open;
+}
+
+void vorn_xml_writer::write_empty_tag(const char* tag, const char* attributes)
+{
+  if (!tag) {
+    log_string("Error in vorn_xml_writer::write_tag(), NULL tag.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return;
+  }
+  // "<name />" would reach the reader as an open element named "name /" that
+  // nothing ever closes; a start and end tag with nothing between reads back
+  // as an empty value.
+  text_batch out(this);
+  out.add_blanks(2 * level);
+  out.add_char('<');
+  add_escaped(out, tag);
+  if (attributes) {
+    out.add_char(' ');
+    add_escaped(out, attributes);
+  }
+  out.add("></");
+  add_escaped(out, tag);
+  out.add(">\n");
+}
+
+void vorn_xml_writer::indent()
+{
+  text_batch out(this);
+  out.add_blanks(2 * level);
+}
+
+void vorn_xml_writer::newline() { write_text("\n"); }
+
+void vorn_xml_writer::write_cdata(const uint8_t* data, int length)
+{
+  if (!data && length > 0) {
+    log_string("Error in vorn_xml_writer::write_cdata(), NULL data.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return;
+  }
+  text_batch out(this);
+  out.add("<![CDATA[\n");
+  for (int i = 0; i < length; ++i) {
+    out.add_char(hex_digits[data[i] >> 4]);
+    out.add_char(hex_digits[data[i] & 15]);
+    if (i % 32 == 31 || i == length - 1)
+      out.add_char('\n');
+  }
+  out.add("]]>\n");
+}
+
+void vorn_xml_writer::write_escaped(const char* text)
+{
+  text_batch out(this);
+  add_escaped(out, text);
+}

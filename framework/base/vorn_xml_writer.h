@@ -1,0 +1,46 @@
+#pragma once
+// Writes the framework's XML dialect: indented, one value per line, with
+// '<', '>' and '&' escaped. The medium is whatever write_text sends the text
+// to. Every byte outside 32-126 in a name, value or attribute is written as
+// '?': the reader refuses such bytes, and one of them in a configuration
+// file would cost every setting stored after it on the next load.
+//
+// A writer belongs to one thread. It owns its stack of open element names.
+
+#include <cstdint>
+
+#include "vorn_xml_tag_node.h"
+
+class vorn_xml_writer {
+public:
+  vorn_xml_writer();
+  virtual void write_text(const char* text) = 0;
+  virtual ~vorn_xml_writer();
+
+  vorn_xml_writer(const vorn_xml_writer&) = delete;
+  vorn_xml_writer& operator=(const vorn_xml_writer&) = delete;
+
+  void write_header();
+  // Opens an element. newline != 0: a container (its children follow on
+  // their own lines); 0: a value follows on the same line.
+  void write_tag(const char* tag, int newline, const char* attributes);
+  void write_string(const char* text);
+  // Closes the innermost open element; indent != 0 writes the indentation
+  // first (the end of a container).
+  void end_tag(const char* tag, int indent);
+  // An element with no content, written as an empty value element so that
+  // the reader reads it back like any other.
+  void write_empty_tag(const char* tag, const char* attributes);
+  void indent();
+  void newline();
+  void write_cdata(const uint8_t* data, int length);
+
+  int nesting_level() const { return level; }
+
+protected:
+  int level;
+  vorn_xml_tag_node* stack;
+
+private:
+  void write_escaped(const char* text);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Pieces of the socket world shared between its source files only.
+
+#include <cstdint>
+
+// Unlinks every world socket whose close time has come and destroys it (or
+// queues it on the destruct chain).
+void unlink_and_destroy_due_sockets(int64_t now);

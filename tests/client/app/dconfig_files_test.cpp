@@ -1,0 +1,388 @@
+#include "config_file_paths.h"
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "config_files_directory.h"
+#include "server_settings.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConfigFilesTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    DConfig::reset_all_for_tests();
+    stored_server_settings() = server_settings();
+    use_config_files_directory(dir.path().c_str());
+  }
+  void TearDown() override
+  {
+    use_config_files_directory(nullptr);
+    DConfig::reset_all_for_tests();
+    stored_server_settings() = server_settings();
+  }
+
+  std::string char_file(const std::string& name) const { return dir.file("char_configs/" + name + ".cfg"); }
+
+  // Every file under the directory, as paths relative to it.
+  std::set<std::string> files() const
+  {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file())
+        found.insert(fs::relative(entry.path(), dir.path()).string());
+    return found;
+  }
+
+  // Forgets everything in memory, as a restart does, and reads the files.
+  void restart()
+  {
+    DConfig::reset_all_for_tests();
+    stored_server_settings() = server_settings();
+    load_system_config();
+  }
+
+  temp_dir dir;
+};
+
+DConfig* named(const char* name)
+{
+  DConfig record;
+  record.set_name(name);
+  return DConfig::add(record);
+}
+
+TEST_F(ConfigFilesTest, SystemAndCharacterFilesRoundTrip)
+{
+  DConfig::setup_default_config("");  // an unnamed record, written nowhere
+  DConfig* arlen = named("Arlen");
+  arlen->set_value(cfg_input_height, 100);
+  arlen->set_value(cfg_current_theme, 70);
+  arlen->font_size = 12;
+  popup_window_geometry g;
+  g.set_name("who list");
+  g.x = 10;
+  g.width = 300;
+  arlen->popup_window_list.push_front(g);
+  DConfig* brisk = named("Brisk");
+  brisk->set_value(cfg_current_layout, 0);
+  DConfig::get_list().current_char_cfg = arlen;
+  DConfig::set_uuid("0123456789abcdef0123456789abcdef");
+  DConfig::get_list().system_audio_enable = 0;
+  voting_reminders = 0;
+  set_vote_menu_text(&vote_menu_entries[3].name, "Vote <here> & now");
+  stored_server_settings().game_server = {"game.example", 4000};
+  stored_server_settings().packet_password = "secret";
+
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg", "char_configs/Brisk.cfg"}), files());
+  const std::string system_text = read_file(dir.file("yorvane.cfg"));
+  EXPECT_EQ(0u, system_text.find("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"));
+  EXPECT_NE(std::string::npos, system_text.find("  <curr_config>Arlen</curr_config>\n"));
+  EXPECT_NE(std::string::npos, system_text.find("<vote_menu3_name>Vote &lt;here&gt; &amp; now</vote_menu3_name>"));
+  EXPECT_NE(std::string::npos, system_text.find("<vote_menu3_url></vote_menu3_url>"));
+  EXPECT_EQ("</system_config_list>\n\n", system_text.substr(system_text.size() - 23));
+
+  restart();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ("Arlen", DConfig::current()->name);
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+  EXPECT_EQ(70, DConfig::GetCurrentTheme());
+  EXPECT_EQ(12, DConfig::current()->font_size);
+  ASSERT_EQ(1u, DConfig::current()->popup_window_list.size());
+  EXPECT_STREQ("who list", DConfig::current()->popup_window_list.front().name);
+  EXPECT_EQ(300, DConfig::current()->popup_window_list.front().width);
+  EXPECT_STREQ("0123456789abcdef0123456789abcdef", uuid);
+  EXPECT_EQ(0, DConfig::GetSystemAudio());
+  EXPECT_EQ(0, voting_reminders);
+  EXPECT_STREQ("Vote <here> & now", vote_menu_entries[3].name);
+  ASSERT_NE(nullptr, vote_menu_entries[3].url);
+  EXPECT_STREQ("", vote_menu_entries[3].url);
+  EXPECT_EQ("game.example", stored_server_settings().game_server.host);
+  EXPECT_EQ(4000, stored_server_settings().game_server.port);
+  EXPECT_EQ("secret", stored_server_settings().packet_password);
+  DConfig* brisk_again = DConfig::find_or_load("Brisk");
+  ASSERT_NE(nullptr, brisk_again);
+  EXPECT_EQ(0, brisk_again->value(cfg_current_layout));
+}
+
+TEST_F(ConfigFilesTest, UnnamedCurrentRecordLeavesOutCurrConfig)
+{
+  DConfig::setup_default_config("");
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(std::string::npos, read_file(dir.file("yorvane.cfg")).find("curr_config"));
+  EXPECT_EQ(std::set<std::string>{"yorvane.cfg"}, files());
+}
+
+TEST_F(ConfigFilesTest, MissingOrBadSystemFileGivesDefaultsAndANewUuid)
+{
+  load_system_config();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_FALSE(DConfig::current()->has_name());
+  EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
+  EXPECT_EQ(1, DConfig::GetSystemAudio());
+
+  write_file(dir.file("yorvane.cfg"),
+             "<system_config_list>\n<uuid>0123456789abcdef0123456789abcdef</uuid>\n</system_config_list>\n");
+  restart();
+  EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
+}
+
+TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)
+{
+  write_file(dir.file("sound_version.cfg"), "x");
+  write_file(dir.file("bootname.txt"), "x");
+  load_system_config();
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
+{
+  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
+                                          std::string(40, 'b') + "</uuid>\n</system_config_list>\n");
+  load_system_config();
+  EXPECT_EQ(std::string(32, 'b'), uuid);
+}
+
+TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
+{
+  write_file(dir.file("yorvane.cfg"),
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+             "<curr_config>Arlen</curr_config>\n"
+             "<single_config>\n<name>Arlen</name>\n<input_height>99</input_height>\n</single_config>\n"
+             "<bootloader_version>3</bootloader_version>\n</system_config_list>\n");
+  load_system_config();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ("Arlen", DConfig::current()->name);
+  EXPECT_EQ(99, DConfig::GetInputHeight());
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(std::string::npos, read_file(dir.file("yorvane.cfg")).find("single_config"));
+  EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>99</input_height>"));
+}
+
+TEST_F(ConfigFilesTest, OlderPerCharacterFileWinsAndIsMigrated)
+{
+  fs::create_directory(dir.file("char_configs"));
+  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<input_height>50</input_height>\n</single_config>\n");
+  write_file(dir.file("Arlen.cfg"), "<single_config>\n<name>Arlen</name>\n<input_height>60</input_height>\n</single_config>\n");
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(60, record->value(cfg_input_height));
+  EXPECT_FALSE(fs::exists(dir.file("Arlen.cfg")));
+  EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>60</input_height>"));
+}
+
+TEST_F(ConfigFilesTest, RecordWithAnotherNameOrNoNameIsRefused)
+{
+  fs::create_directory(dir.file("char_configs"));
+  write_file(char_file("Arlen"), "<single_config>\n<name>arlen</name>\n</single_config>\n");
+  EXPECT_EQ(nullptr, DConfig::get_or_load("Arlen"));
+  write_file(char_file("Brisk"), "<single_config>\n<input_height>60</input_height>\n</single_config>\n");
+  EXPECT_EQ(nullptr, DConfig::get_or_load("Brisk"));
+  EXPECT_TRUE(DConfig::get_list().configs.empty());
+  EXPECT_EQ(nullptr, DConfig::get_or_load("Cato"));  // no file at all
+}
+
+TEST_F(ConfigFilesTest, OlderKeysAndAnyCaseAreRead)
+{
+  struct older_case {
+    const char* element;
+    dconfig_setting setting;
+    int expected;
+  };
+  const older_case cases[] = {
+      {"<use_new_layout>5</use_new_layout>", cfg_current_layout, 1},
+      {"<use_new_layout>0</use_new_layout>", cfg_current_layout, 0},
+      {"<zmud_color_display>1</zmud_color_display>", cfg_font_colors_setting, 2},
+      {"<gmud_color_display>1</gmud_color_display>", cfg_font_colors_setting, 3},
+      {"<bright_color_display>1</bright_color_display>", cfg_font_colors_setting, 1},
+      {"<bright_color_display>0</bright_color_display>", cfg_font_colors_setting, 0},
+      {"<LOCAL_ECHO>0</LOCAL_ECHO>", cfg_local_echo, 0},
+      {"<input_height>23</input_height>", cfg_input_height, 48},
+      {"<input_height>many</input_height>", cfg_input_height, 48},
+      {"<unknown><deep>1</deep></unknown><input_height>30</input_height>", cfg_input_height, 30},
+  };
+  fs::create_directory(dir.file("char_configs"));
+  for (const older_case& c : cases) {
+    DConfig::reset_all_for_tests();
+    write_file(char_file("Arlen"), std::string("<single_config>\n<name>Arlen</name>\n") + c.element +
+                                       "\n</single_config>\n");
+    DConfig* record = DConfig::get_or_load("Arlen");
+    ASSERT_NE(nullptr, record) << c.element;
+    EXPECT_EQ(c.expected, record->value(c.setting)) << c.element;
+  }
+}
+
+TEST_F(ConfigFilesTest, UnreadableValueDoesNotCostTheSettingsAfterIt)
+{
+  fs::create_directory(dir.file("char_configs"));
+  write_file(char_file("Arlen"), std::string("<single_config>\n<name>Arlen</name>\n<font>bad\x01"
+                                             "face</font>\n<input_height>77</input_height>\n</single_config>\n"));
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(77, record->value(cfg_input_height));
+}
+
+// Reading puts each record at the front and storing the record in the list
+// copies it, which reverses once more: the file's order survives a round trip.
+TEST_F(ConfigFilesTest, PopupRecordsKeepTheirFileOrderAcrossLoadAndSave)
+{
+  fs::create_directory(dir.file("char_configs"));
+  write_file(char_file("Arlen"),
+             "<single_config>\n<name>Arlen</name>\n<popup_window_list>\n"
+             "<single_popup_window><name>first</name><x>1</x><y>2</y><width>3</width><height>4</height>"
+             "<rows>9</rows></single_popup_window>\n"
+             "<single_popup_window><name>second</name></single_popup_window>\n"
+             "</popup_window_list>\n</single_config>\n");
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  ASSERT_EQ(2u, record->popup_window_list.size());
+  const popup_window_geometry& first = record->popup_window_list.front();
+  EXPECT_STREQ("first", first.name);
+  EXPECT_EQ(1, first.x);
+  EXPECT_EQ(2, first.y);
+  EXPECT_EQ(3, first.width);
+  EXPECT_EQ(4, first.height);
+  EXPECT_EQ(0, first.rows);
+  EXPECT_STREQ("second", record->popup_window_list.back().name);
+  EXPECT_EQ(48, record->popup_window_list.back().x);
+
+  ASSERT_EQ(1, record->save_char_config_file());
+  const std::string text = read_file(char_file("Arlen"));
+  EXPECT_LT(text.find("<name>first</name>"), text.find("<name>second</name>"));
+}
+
+TEST_F(ConfigFilesTest, HostileCharacterNamesWriteNothingOutsideCharConfigs)
+{
+  DConfig::setup_default_config("");
+  const std::string long_name(500, 'n');
+  const char* names[] = {"../x", "a/b", ".hidden", long_name.c_str(), "", "Arlen"};
+  for (const char* name : names)
+    DConfig::select_for_player(name);
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
+  EXPECT_FALSE(fs::exists(dir.file("../x.cfg")));
+  // The records stay usable in memory for this run.
+  EXPECT_NE(nullptr, DConfig::find("../x"));
+  EXPECT_EQ(nullptr, DConfig::get_or_load("../yorvane"));
+}
+
+TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
+{
+  DConfig* arlen = named("Arlen");
+  DConfig::get_list().current_char_cfg = arlen;
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string old_system = read_file(dir.file("yorvane.cfg"));
+  const std::string old_char = read_file(char_file("Arlen"));
+  popup_window_geometry g;
+  for (int i = 0; i < 200; ++i) {
+    g.set_name(("popup window number " + std::to_string(i)).c_str());
+    arlen->popup_window_list.push_front(g);
+  }
+  // A child whose files may not grow past 200 bytes: every write beyond
+  // fails as on a full disk.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {200, 200};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(DConfig::save_system_config_file() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the save reported success";
+  EXPECT_EQ(old_system, read_file(dir.file("yorvane.cfg")));
+  EXPECT_EQ(old_char, read_file(char_file("Arlen")));
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
+}
+
+TEST_F(ConfigFilesTest, UnwritableCharacterDirectoryStillSavesTheSystemFile)
+{
+  write_file(dir.file("char_configs"), "not a directory");
+  DConfig::get_list().current_char_cfg = named("Arlen");
+  EXPECT_EQ(0, DConfig::current()->save_char_config_file());
+  EXPECT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<curr_config>Arlen</curr_config>"));
+}
+
+TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
+{
+  use_config_files_directory(nullptr);
+  DConfig::setup_default_config("");
+  EXPECT_EQ(0, DConfig::save_system_config_file());
+  load_system_config();  // logs only
+  EXPECT_TRUE(files().empty());
+}
+
+TEST(CharacterFileName, OnlyPlainNamesMayNameAFile)
+{
+  EXPECT_TRUE(is_safe_character_file_name("Arlen"));
+  EXPECT_TRUE(is_safe_character_file_name("a-b_9"));
+  EXPECT_TRUE(is_safe_character_file_name(std::string(64, 'a').c_str()));
+  const std::string too_long(65, 'a');
+  const char* refused[] = {nullptr, "", "../x", "a/b", ".hidden", "a b", "a.b", "\xe9t\xe9", too_long.c_str()};
+  for (const char* name : refused)
+    EXPECT_FALSE(is_safe_character_file_name(name)) << (name ? name : "(null)");
+}
+
+TEST(ServerSettings, HostAndPortParsing)
+{
+  struct parse_case {
+    const char* text;
+    bool ok;
+    const char* host;
+    int port;
+  };
+  const parse_case cases[] = {
+      {"example.org:4000", true, "example.org", 4000}, {"127.0.0.1:1", true, "127.0.0.1", 1},
+      {"onlyhost", true, "onlyhost", 3020},           {"host:", false, "localhost", 3020},
+      {":4000", false, "localhost", 3020},            {"host:0", false, "localhost", 3020},
+      {"host:65536", false, "localhost", 3020},       {"host:12x", false, "localhost", 3020},
+      {"a b:4000", false, "localhost", 3020},         {"", false, "localhost", 3020},
+  };
+  for (const parse_case& c : cases) {
+    host_and_port value{"localhost", 3020};
+    EXPECT_EQ(c.ok, parse_host_and_port(c.text, &value)) << c.text;
+    EXPECT_EQ(c.host, value.host) << c.text;
+    EXPECT_EQ(c.port, value.port) << c.text;
+  }
+}
+
+TEST(ServerSettings, EnvironmentOverridesWithoutChangingTheStoredValues)
+{
+  stored_server_settings() = server_settings();
+  EXPECT_EQ("localhost", effective_server_settings().game_server.host);
+  EXPECT_EQ(3020, effective_server_settings().game_server.port);
+  EXPECT_EQ("grevorn", effective_server_settings().packet_password);
+  setenv("TAVLIN_SERVER", "127.0.0.1:4555", 1);
+  setenv("TAVLIN_WEB_HOST", "web.local:8000", 1);
+  setenv("TAVLIN_CA_FILE", "/tmp/extra.pem", 1);
+  const server_settings effective = effective_server_settings();
+  unsetenv("TAVLIN_SERVER");
+  unsetenv("TAVLIN_WEB_HOST");
+  unsetenv("TAVLIN_CA_FILE");
+  EXPECT_EQ("127.0.0.1", effective.game_server.host);
+  EXPECT_EQ(4555, effective.game_server.port);
+  EXPECT_EQ("web.local", effective.web_host.host);
+  EXPECT_EQ(8000, effective.web_host.port);
+  EXPECT_EQ("/tmp/extra.pem", effective.ca_file);
+  EXPECT_EQ(3020, stored_server_settings().game_server.port);
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "recording_window_link_fixture.h"
+#include "vorn_glyph_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class DConfigTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    create_glyph_fonts(8);
+    DConfig::reset_all_for_tests();
+    DConfig::set_window_link(nullptr);
+  }
+  void TearDown() override
+  {
+    DConfig::set_window_link(nullptr);
+    DConfig::reset_all_for_tests();
+  }
+  // A current unnamed default record with the recording window attached.
+  void make_current_with_window()
+  {
+    DConfig::setup_default_config("");
+    DConfig::set_window_link(&window);
+  }
+  recording_window_link window;
+};
+
+struct clamp_case {
+  dconfig_setting setting;
+  int loaded;
+  int repaired;
+};
+
+TEST_F(DConfigTest, ValidateRepairsEverySettingAsTheTableSays)
+{
+  const clamp_case cases[] = {
+      {cfg_keypad_walking, 2, 0},          {cfg_keypad_walking, 3, 1},
+      {cfg_keypad_walking, -1, 1},         {cfg_keypad_walking, 1, 1},
+      {cfg_colorflash_enable, 6, 0},       {cfg_automap_docked, 5, 1},
+      {cfg_group_status_display, -1, 0},   {cfg_group_status_display, 3, 0},
+      {cfg_group_status_display, 2, 2},    {cfg_current_layout, -1, 0},
+      {cfg_current_layout, 7, 2},          {cfg_current_layout, 1, 1},
+      {cfg_current_theme, 999, 999},       {cfg_current_background_theme, -5, -5},
+      {cfg_font_colors_setting, 4, 0},     {cfg_font_colors_setting, -1, 0},
+      {cfg_font_colors_setting, 3, 3},     {cfg_theme_bg_setting, 6, 3},
+      {cfg_theme_bg_setting, 5, 5},        {cfg_theme_bg_setting, -2, 3},
+      {cfg_automap_size, 0, 9},            {cfg_automap_size, 1, 1},
+      {cfg_automap_size, 400, 400},        {cfg_automap_size, 401, 9},
+      {cfg_input_height, 23, 48},          {cfg_input_height, 24, 24},
+      {cfg_input_height, 800, 800},        {cfg_input_height, 801, 48},
+      {cfg_channel_window_height, 81, 25}, {cfg_channel_window_height, 9, 25},
+      {cfg_channel_window_height, 10, 10}, {cfg_channel_window_height, 80, 80},
+  };
+  for (const clamp_case& c : cases) {
+    DConfig record;
+    record.set_value(c.setting, c.loaded);
+    record.validate();
+    EXPECT_EQ(c.repaired, record.value(c.setting))
+        << dconfig_settings[c.setting].name << " loaded as " << c.loaded;
+  }
+}
+
+TEST_F(DConfigTest, ValidateRepairsOnlyTheMainFontSize)
+{
+  const int cases[][2] = {{1, 10}, {2, 2}, {150, 150}, {151, 10}};
+  for (const auto& c : cases) {
+    DConfig record;
+    record.font_size = c[0];
+    record.button_font_size = 999;
+    record.validate();
+    EXPECT_EQ(c[1], record.font_size) << c[0];
+    EXPECT_EQ(999, record.button_font_size);
+  }
+}
+
+TEST_F(DConfigTest, NewRecordHoldsTheDefaultsAndTheCurrentFonts)
+{
+  DConfig record;
+  EXPECT_FALSE(record.has_name());
+  EXPECT_FALSE(record.font.empty());
+  EXPECT_EQ(8, record.font_size);
+  EXPECT_EQ(6, record.button_font_size);
+  const int expected[cfg_setting_count] = {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1,
+                                           1, 0, 1, 1, 2, 1, 2, 0, 3, 1, 1, 9, 48, 0, 25, 1, 1};
+  for (int i = 0; i < cfg_setting_count; ++i)
+    EXPECT_EQ(expected[i], record.value(static_cast<dconfig_setting>(i))) << dconfig_settings[i].name;
+}
+
+TEST_F(DConfigTest, ApplyFontGivesTheGlyphFontsTheRecordsFacesAndSizes)
+{
+  DConfig::setup_default_config("");
+  DConfig* record = DConfig::current();
+  record->font_size = 12;
+  record->button_font_size = 7;
+  record->button_font = "";  // no face: only the size changes
+  DConfig::apply_font();
+  EXPECT_EQ(12, main_font->GetPointSize());
+  EXPECT_EQ(7, button_font->GetPointSize());
+  EXPECT_EQ(9, button_font_large->GetPointSize());
+
+  record->font = "not a font description at all";
+  record->font_size = 10;
+  DConfig::apply_font();
+  EXPECT_EQ(10, main_font->GetPointSize());
+
+  DConfig::store_main_font(*main_font);
+  EXPECT_EQ(10, record->font_size);
+  EXPECT_FALSE(record->font.empty());
+}
+
+TEST_F(DConfigTest, AccessorsAreSafeWithoutACurrentRecord)
+{
+  DConfig::set_window_link(&window);
+  DConfig::SetDirectionButtonEnable(1);
+  DConfig::SetKeypadWalking(0);
+  EXPECT_EQ(0, DConfig::GetHintButtonEnable());
+  EXPECT_EQ(0, DConfig::GetInputHeight());
+  EXPECT_TRUE(window.calls.empty());
+  DConfig::apply_font();  // logs only
+}
+
+TEST_F(DConfigTest, PlainSwitchesCheckTheirItemEveryTime)
+{
+  make_current_with_window();
+  DConfig::SetKeypadWalking(1);
+  DConfig::SetKeypadWalking(1);
+  EXPECT_EQ(2, window.count("check 29 1"));
+  EXPECT_FALSE(window.has("flag"));
+}
+
+TEST_F(DConfigTest, PanelSwitchLaysOutOnlyWhenTheValueChanges)
+{
+  make_current_with_window();
+  DConfig::SetDirectionButtonEnable(1);
+  DConfig::SetDirectionButtonEnable(1);
+  EXPECT_EQ(1, window.count("layout"));
+  EXPECT_EQ((std::vector<std::string>{"check 12 1", "layout", "repaint", "flag"}), window.calls);
+  EXPECT_EQ(1, DConfig::GetDirectionButtonEnable());
+}
+
+TEST_F(DConfigTest, SettersWithTheirWindowEffectsInOrder)
+{
+  struct setter_case {
+    const char* what;
+    void (*set)(int);
+    int value;
+    bool playing;
+    std::vector<std::string> calls;
+  };
+  const setter_case cases[] = {
+      {"compact font", DConfig::SetCompactMode, 1, false, {"check 33 1", "main_font"}},
+      {"separator", DConfig::SetCmdSeparator, 1, false, {"check 27 1", "flag"}},
+      {"status bar playing", DConfig::SetStatusBar, 0, true,
+       {"check 14 0", "status_bar 0", "layout", "repaint", "flag"}},
+      {"status bar logged out", DConfig::SetStatusBar, 0, false, {"check 14 0", "layout", "repaint", "flag"}},
+      {"sky bar", DConfig::SetSkyBar, 0, true, {"check 15 0", "sky 0", "layout", "repaint", "flag"}},
+      {"exp bar", DConfig::SetExpDisplay, 0, true,
+       {"check 17 0", "vitals_bar 0 0", "vitals 1", "layout", "repaint", "flag"}},
+      {"enemy bar sets its flag first", DConfig::SetEnemyHpbarEnable, 0, false,
+       {"vitals_bar 2 0", "check 18 0", "layout", "repaint", "flag"}},
+      {"scroll bar is not told to the server", DConfig::SetMwScrollbarEnable, 0, false,
+       {"check 30 0", "scrollbar", "repaint"}},
+      {"group display off", DConfig::SetGroupStatusDisplay, 0, false,
+       {"check 19 1", "hide_group", "layout", "repaint", "flag"}},
+      {"group display horizontal", DConfig::SetGroupStatusDisplay, 2, false,
+       {"check 20 1", "layout", "repaint", "flag"}},
+      {"layout", DConfig::SetCurrentLayout, 1, false, {"check 8 1", "relayout", "flag"}},
+      {"theme without an item", DConfig::SetCurrentTheme, 5, false, {"refresh_all 0", "flag"}},
+      {"theme unchanged does nothing", DConfig::SetCurrentTheme, 1, false, {}},
+      {"theme grey", DConfig::SetCurrentTheme, 90, false, {"check 53 1", "refresh_all 0", "flag"}},
+      {"background unchanged does nothing", DConfig::SetCurrentBackgroundTheme, 2, false, {}},
+      {"background cyan", DConfig::SetCurrentBackgroundTheme, 70, false,
+       {"check 41 1", "refresh_all 1", "flag"}},
+      {"style bubbles", DConfig::SetThemeBgSetting, 4, false, {"check 59 1", "refresh_all 1", "flag"}},
+      {"channel window", DConfig::SetChannelWindowEnable, 1, false,
+       {"channel 1", "layout", "repaint", "flag"}},
+      {"font colours", DConfig::SetFontColorsSetting, 0, false, {"flag"}},
+      {"input height", DConfig::SetInputHeight, 30, false, {}},
+  };
+  for (const setter_case& c : cases) {
+    DConfig::reset_all_for_tests();
+    make_current_with_window();
+    window.calls.clear();
+    window.playing = c.playing;
+    c.set(c.value);
+    EXPECT_EQ(c.calls, window.calls) << c.what;
+  }
+  EXPECT_EQ(30, DConfig::GetInputHeight());
+}
+
+TEST_F(DConfigTest, ThemeCodeWithoutItemIsStillStored)
+{
+  make_current_with_window();
+  DConfig::SetCurrentTheme(5);
+  EXPECT_EQ(5, DConfig::GetCurrentTheme());
+}
+
+TEST_F(DConfigTest, SystemAudioThatCannotStartSwitchesItselfOff)
+{
+  make_current_with_window();
+  DConfig::SetSystemAudio(0);
+  EXPECT_EQ((std::vector<std::string>{"flag", "stop_audio", "check 34 0"}), window.calls);
+  window.calls.clear();
+  window.audio_starts = false;
+  DConfig::SetSystemAudio(1);
+  EXPECT_EQ(0, DConfig::GetSystemAudio());
+  EXPECT_TRUE(window.has("stop_audio"));
+  EXPECT_EQ("check 34 0", window.calls.back());
+}
+
+TEST_F(DConfigTest, FirstCharacterTakesOverTheUnnamedRecordAndTheSecondGetsACopy)
+{
+  make_current_with_window();
+  DConfig::SetInputHeight(100);
+  DConfig::select_for_player("Arlen");
+  ASSERT_EQ(1u, DConfig::get_list().configs.size());
+  EXPECT_EQ("Arlen", DConfig::current()->name);
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+
+  DConfig::select_for_player("Brisk");
+  ASSERT_EQ(2u, DConfig::get_list().configs.size());
+  EXPECT_EQ("Brisk", DConfig::current()->name);
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+  DConfig::SetInputHeight(60);
+  DConfig::select_for_player("Arlen");
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+}
+
+TEST_F(DConfigTest, ChangingCharacterBringsMenusAndPaletteInLine)
+{
+  make_current_with_window();
+  DConfig::select_for_player("Arlen");
+  DConfig::SetKeypadWalking(0);
+  DConfig::SetFontColorsSetting(2);
+  DConfig::select_for_player("Brisk");  // a copy of Arlen
+  DConfig::current()->set_value(cfg_keypad_walking, 1);
+  DConfig::current()->set_value(cfg_font_colors_setting, 1);
+  window.calls.clear();
+  DConfig::select_for_player("Arlen");
+  EXPECT_TRUE(window.has("check 29 0"));
+  EXPECT_TRUE(window.has("check 62 1"));
+  EXPECT_TRUE(window.has("font_colors 2"));
+  EXPECT_TRUE(window.has("main_font"));
+  EXPECT_TRUE(window.has("button_font"));
+}
+
+TEST_F(DConfigTest, CreateNewConfigWithoutAnOldRecordMakesADefaultOne)
+{
+  DConfig* record = DConfig::create_new_config("Cato", nullptr);
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ("Cato", record->name);
+  EXPECT_EQ(record, DConfig::find("Cato"));
+}
+
+TEST_F(DConfigTest, AddReplacesTheRecordOfTheSameNameExactly)
+{
+  DConfig first;
+  first.set_name("Arlen");
+  DConfig::add(first);
+  DConfig other;
+  other.set_name("arlen");
+  DConfig::add(other);
+  EXPECT_EQ(2u, DConfig::get_list().configs.size());
+  DConfig replacement;
+  replacement.set_name("Arlen");
+  replacement.set_value(cfg_input_height, 77);
+  DConfig* stored = DConfig::add(replacement);
+  EXPECT_EQ(2u, DConfig::get_list().configs.size());
+  EXPECT_EQ(77, stored->value(cfg_input_height));
+  EXPECT_EQ(stored, DConfig::find("Arlen"));
+}
+
+TEST_F(DConfigTest, DefaultUuidIsDfltAndHexDigits)
+{
+  DConfig::create_default_uuid();
+  ASSERT_EQ(32u, std::strlen(uuid));
+  EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
+  for (int i = 4; i < 32; ++i)
+    EXPECT_NE(nullptr, std::strchr("0123456789abcdef", uuid[i])) << i;
+}
+
+TEST_F(DConfigTest, SetUuidKeepsThirtyTwoCharactersAndEmptyMakesADefault)
+{
+  const std::string forty(40, 'a');
+  DConfig::set_uuid(forty.c_str());
+  EXPECT_EQ(std::string(32, 'a'), uuid);
+  EXPECT_NE(0, uuid_create_time);
+  EXPECT_EQ(uuid_create_time, last_voting_time);
+  DConfig::set_uuid("");
+  EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
+  DConfig::set_uuid(nullptr);
+  EXPECT_EQ(32u, std::strlen(uuid));
+}
+
+TEST_F(DConfigTest, PopupGeometryDefaultsAndUpdates)
+{
+  DConfig::setup_default_config("");
+  popup_window_geometry g;
+  DConfig::GetPopupWindowGeometry(&g, "who");
+  EXPECT_STREQ("who", g.name);
+  EXPECT_EQ(48, g.x);
+  EXPECT_EQ(48, g.y);
+  EXPECT_EQ(0, g.width);
+
+  g.x = 5;
+  g.width = 300;
+  DConfig::SetPopupWindowGeometry(g);
+  g.x = 7;
+  DConfig::SetPopupWindowGeometry(g);
+  EXPECT_EQ(1u, DConfig::current()->popup_window_list.size());
+  popup_window_geometry back;
+  DConfig::GetPopupWindowGeometry(&back, "who");
+  EXPECT_EQ(7, back.x);
+  EXPECT_EQ(300, back.width);
+}
+
+TEST_F(DConfigTest, LongPopupNamesAreCutToTheField)
+{
+  DConfig::setup_default_config("");
+  const std::string long_name(500, 'p');
+  popup_window_geometry g;
+  DConfig::GetPopupWindowGeometry(&g, long_name.c_str());
+  EXPECT_EQ(99u, std::strlen(g.name));
+  DConfig::SetPopupWindowGeometry(g);
+  popup_window_geometry back;
+  DConfig::GetPopupWindowGeometry(&back, long_name.c_str());
+  EXPECT_EQ(99u, std::strlen(back.name));
+}
+
+TEST_F(DConfigTest, CopyReversesThePopupRecords)
+{
+  DConfig original;
+  popup_window_geometry a, b;
+  a.set_name("a");
+  b.set_name("b");
+  original.popup_window_list.push_back(a);
+  original.popup_window_list.push_back(b);
+  DConfig copy;
+  copy.copy_from(original);
+  ASSERT_EQ(2u, copy.popup_window_list.size());
+  EXPECT_STREQ("b", copy.popup_window_list.front().name);
+}
+
+TEST_F(DConfigTest, UseDefaultPreferencesKeepsFontsAndPopupRecords)
+{
+  make_current_with_window();
+  DConfig* record = DConfig::current();
+  record->font_size = 14;
+  record->set_value(cfg_local_echo, 0);
+  record->set_value(cfg_input_height, 200);
+  popup_window_geometry g;
+  g.set_name("who");
+  record->popup_window_list.push_back(g);
+  DConfig::reset_to_defaults();
+  EXPECT_EQ(14, record->font_size);
+  EXPECT_EQ(1u, record->popup_window_list.size());
+  EXPECT_EQ(1, DConfig::GetLocalEcho());
+  EXPECT_EQ(48, DConfig::GetInputHeight());
+  EXPECT_TRUE(window.has("check 28 1"));
+}
+
+}  // namespace

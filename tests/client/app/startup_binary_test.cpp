@@ -1,0 +1,155 @@
+// Starts the built client program itself and watches what it does.
+#include "child_process.h"
+#include "temp_dir.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
+
+// The options every run of the client starts from. In sanitizer builds the
+// toolkit's memory kept until exit would otherwise change the exit status.
+child_process_options client_options()
+{
+  child_process_options options;
+  options.set_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  return options;
+}
+
+// The output of a shell command (for the X window list).
+std::string command_output(const std::string& command)
+{
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return text;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    text.append(buffer.data(), n);
+  pclose(pipe);
+  return text;
+}
+
+std::string process_working_directory(pid_t pid)
+{
+  std::error_code error;
+  fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+  return error ? std::string() : cwd.string();
+}
+
+TEST(StartUp, WithoutHomeItPrintsTheBootFailureAndEndsWithStatusOne)
+{
+  temp_dir dir;
+  child_process_options options = client_options();
+  options.arguments = {tavlin_binary};
+  options.unset_environment = {"HOME"};
+  options.working_directory = dir.path();
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("Error in vorn_client_set_up_config_directory(), unable to fetch home directory - please "
+            "set HOME environment variable and restart.\n"
+            "Boot failed, unable to get at system config directory.\n",
+            read_file(dir.file("stdout.txt")));
+  EXPECT_EQ((std::vector<fs::path>{dir.file("stdout.txt")}),
+            std::vector<fs::path>(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+}
+
+// Every one of the four places is unusable: the home directory is a file,
+// and files sit where ".Yorvane" and "Yorvane" would go in the working
+// directory and under "/tmp/". The shared "/tmp/" is left alone: the client
+// runs in a private mount namespace with its own empty "/tmp/".
+TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
+{
+  if (system("unshare -m /bin/true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  // Outside "/tmp/", which the client will not see.
+  temp_dir dir(TAVLIN_BINARY_DIR);
+  std::string work = dir.file("work");
+  fs::create_directory(work);
+  ASSERT_TRUE(write_file(dir.file("home"), "a file, not a directory"));
+  ASSERT_TRUE(write_file(work + "/.Yorvane", ""));
+  ASSERT_TRUE(write_file(work + "/Yorvane", ""));
+  child_process_options options = client_options();
+  if (const char* xauthority = getenv("XAUTHORITY")) {
+    fs::copy_file(xauthority, dir.file("xauthority"));
+    options.set_environment["XAUTHORITY"] = dir.file("xauthority");
+  }
+  // The test directory (and the build) may itself lie under "/tmp/", which the
+  // private tmpfs hides: it is reached through "/mnt" instead, and the client
+  // runs from a copy there. The working directory stays reachable as it is
+  // entered before the mount.
+  if (!fs::is_directory("/mnt"))
+    GTEST_SKIP() << "no /mnt to mount the test directory on";
+  fs::copy_file(tavlin_binary, dir.file("tavlin"));
+  if (options.set_environment.count("XAUTHORITY"))
+    options.set_environment["XAUTHORITY"] = "/mnt/xauthority";
+  options.arguments = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                       "mount --bind \"$0\" /mnt && mount -t tmpfs tmpfs /tmp && : > /tmp/Yorvane && "
+                       "exec /mnt/tavlin",
+                       dir.path()};
+  options.set_environment["HOME"] = "/mnt/home";
+  options.working_directory = work;
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("vorn_client_set_up_config_directory() - Giving up.  Cannot create config directory.\n"
+            "Boot failed, unable to get at system config directory.\n",
+            read_file(dir.file("stdout.txt")));
+}
+
+// With a fresh home directory the client makes its private hidden directory,
+// works inside it, and opens its 984 x 728 main window. It runs until killed.
+TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  fs::create_directory(home);
+  fs::create_directory(work);
+  child_process_options options = client_options();
+  options.arguments = {tavlin_binary, "-l", "2.5"};
+  options.set_environment["HOME"] = home;
+  options.working_directory = work;
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+
+  std::string hidden = home + "/.Yorvane";
+  EXPECT_TRUE(wait_until([&] { return process_working_directory(tavlin.pid()) == hidden; }))
+      << "working directory: " << process_working_directory(tavlin.pid());
+  struct stat st;
+  ASSERT_EQ(0, lstat(hidden.c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+
+  // GTK names the window class after the program.
+  EXPECT_TRUE(wait_until([] {
+    std::string windows = command_output("xwininfo -root -children 2>/dev/null");
+    return windows.find("(\"tavlin\" \"Tavlin\")  984x728") != std::string::npos;
+  })) << command_output("xwininfo -root -children 2>&1");
+  EXPECT_TRUE(tavlin.running());
+  tavlin.kill_and_wait();
+
+  EXPECT_TRUE(fs::is_empty(work)) << "nothing may be written in the start-up directory";
+  EXPECT_EQ("", read_file(dir.file("stdout.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "debug_log_capture.h"
+#include "startup_command_line.h"
+#include "startup_config_directory.h"
+#include "temp_dir.h"
+#include "vorn_debug_log.h"
+#include "vorn_frame.h"
+#include "vorn_log.h"
+#include "vorn_transliteration.h"
+#include "window_centering.h"
+#include "wx_text_conversion.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The first start-up steps run in a child process, since they change the
+// working directory and the process-wide debug log for good.
+TEST(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  pid_t child = fork();
+  if (child == 0) {
+    reset_debug_log();
+    setenv("HOME", home.c_str(), 1);
+    if (chdir(work.c_str()) != 0)
+      _exit(3);
+    vorn_debug_level = 2;
+    if (enter_config_directory_and_name_log())
+      _exit(2);
+    vorn_client_debug_printf("first message\n");
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ("--------------------------- BOOT START --------------------------\nfirst message\n",
+            read_file(home + "/.Yorvane/tavlin_log.txt"));
+}
+
+TEST(StartUpSteps, CommandLineSetsTheLauncherVersion)
+{
+  const std::string long_version(300, 'v');
+  struct row {
+    std::vector<const char*> arguments;
+    std::string expected;
+  } rows[] = {
+      {{"tavlin", "-l", "2.5"}, "2.5"},
+      {{"tavlin", "-L", "2.5"}, "2.5"},
+      {{"tavlin", "-l"}, "unchanged"},
+      {{"tavlin", "-n"}, "(old style launcher)"},
+      {{"tavlin", "-l", "1", "-n"}, "(old style launcher)"},
+      {{"tavlin", "-n", "-l", "7"}, "7"},
+      {{"tavlin", "--other", "x"}, "unchanged"},
+      {{"tavlin", "-l", long_version.c_str()}, std::string(256, 'v')},
+  };
+  for (const row& r : rows) {
+    strcpy(launcher_version, "unchanged");
+    wxArrayString arguments;
+    for (const char* a : r.arguments)
+      arguments.Add(a);
+    read_command_line(arguments);
+    EXPECT_EQ(r.expected, launcher_version) << r.arguments.size();
+  }
+}
+
+TEST(StartUpSteps, CommandLineIsTracedAboveDebugLevelOne)
+{
+  debug_log_capture log;
+  wxArrayString arguments;
+  for (const char* a : {"/usr/bin/tavlin", "-l", "3", "-n", "what"})
+    arguments.Add(a);
+  read_command_line(arguments);
+  EXPECT_EQ("", log.text());
+  vorn_debug_level = 2;
+  read_command_line(arguments);
+  vorn_debug_level = 1;
+  EXPECT_EQ("DEBUG - Command line executable name:  /usr/bin/tavlin\n"
+            "DEBUG - Command line launcher flag:    -l\n"
+            "DEBUG - Command line launcher version: 3\n"
+            "DEBUG - Command line old launcher:     -n\n"
+            "DEBUG - Unknown command line arg:      what\n",
+            log.text());
+}
+
+TEST(StartUpSteps, ToolkitTextBecomesTransliteratedAscii)
+{
+  wxString text = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 caf\xc3\xa9");
+  vorn_fixed_string expected;
+  utf8_to_ascii_append("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 caf\xc3\xa9", &expected);
+  vorn_fixed_string out("> ");
+  wxstring_to_fixed_string(text, out);
+  EXPECT_EQ(std::string("> ") + expected.text, out.text);
+  for (const char* c = out.text; *c; ++c)
+    EXPECT_TRUE(*c >= 32 && *c < 127);
+
+  vorn_fixed_string full;
+  wxstring_to_fixed_string(wxString(7000, 'x'), full);
+  EXPECT_EQ(5999u, strlen(full.text));
+
+  char buffer[8];
+  int length = wxstring_to_buffer("abcdefghij", buffer, sizeof buffer);
+  EXPECT_EQ(7, length);
+  EXPECT_STREQ("abcdefg", buffer);
+}
+
+TEST(StartUpSteps, FrameNameCarriesItsTitle)
+{
+  EXPECT_EQ(nullptr, get_app_icons());
+  vorn_frame* frame = new vorn_frame(nullptr, wxID_ANY, "Yorvane Map", wxDefaultPosition,
+                                     wxSize(300, 200));
+  EXPECT_EQ("vorn frame Yorvane Map", frame->GetName());
+  EXPECT_EQ("Yorvane Map", frame->GetTitle());
+  frame->Destroy();
+}
+
+TEST(StartUpSteps, DialogLargerThanItsParentIsCentredAtNegativeOffsets)
+{
+  wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(100, 50), wxSize(300, 200));
+  parent->Show();
+  wxDialog* dialog = new wxDialog(parent, wxID_ANY, "dialog", wxDefaultPosition, wxSize(500, 400));
+  wxPoint origin = parent->GetPosition();
+  center_dialog_over(parent, dialog);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(wxPoint(origin.x - 100, origin.y - 100), dialog->GetPosition());
+  EXPECT_EQ(wxSize(500, 400), dialog->GetSize());
+  dialog->Destroy();
+  parent->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "config_files_directory.h"
+#include "temp_dir.h"
+#include "panels_pending.h"
+#include "vorn_mw.h"
+#include "vorn_display_hooks.h"
+#include "vorn_mw_services.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Deletes the windows whose destruction the toolkit has deferred.
+void finish_pending_deletes()
+{
+  wxTheApp->ProcessIdle();
+}
+
+// The toolkit deletes a destroyed frame later, at idle time.
+bool destroy_requested(wxWindow* w)
+{
+  return wxPendingDelete.Member(w);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    DConfig::reset_all_for_tests();
+    use_config_files_directory(config_dir.path().c_str());
+    DConfig::setup_default_config("");
+    reset_mw_services();
+    vorn_mw_services& s = mw_services();
+    s.framework_iteration = [this] { ++iterations; };
+    s.framework_shutdown = [this] {
+      ++shutdowns;
+      return 1;
+    };
+    s.launch_browser = [this](const char* url) {
+      browser_urls.push_back(url);
+      return browser_result;
+    };
+    s.exit_process = [this](int status) { exit_statuses.push_back(status); };
+    s.is_connected = [this] { return connected; };
+    s.send_command = [this](const char* line) { sent.push_back(line); };
+    window = new vorn_mw();
+    window->Show();
+  }
+
+  void TearDown() override
+  {
+    if (main_window)
+      main_window->Destroy();
+    finish_pending_deletes();
+    reset_mw_services();
+    use_config_files_directory(nullptr);
+    DConfig::reset_all_for_tests();
+  }
+
+  void ticks(int n)
+  {
+    for (int i = 0; i < n; ++i)
+      window->tick();
+  }
+
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+  int iterations = 0;
+  int shutdowns = 0;
+  int browser_result = 0;
+  bool connected = false;
+  std::vector<std::string> browser_urls;
+  std::vector<int> exit_statuses;
+  std::vector<std::string> sent;
+};
+
+TEST_F(MainWindowTest, OpensAtItsStartSizeWithTitleAndChildren)
+{
+  EXPECT_EQ(wxSize(984, 728), window->GetSize());
+  EXPECT_EQ("Yorvane", window->GetTitle());
+  EXPECT_EQ(window, main_window);
+  EXPECT_EQ(1, construction_finished);
+  EXPECT_EQ(window->main_display, window->current_output);
+  EXPECT_EQ("main input window", window->input_window->GetName());
+  EXPECT_TRUE(window->main_timer.IsRunning());
+  EXPECT_EQ(20, window->main_timer.GetInterval());
+  EXPECT_EQ(15000, window->ping_timer.GetInterval());
+  EXPECT_EQ(300000, window->autosave_timer.GetInterval());
+  EXPECT_EQ("Logoff Warning", window->pgm_exit_dialog->GetTitle());
+  EXPECT_FALSE(window->pgm_exit_dialog->IsShown());
+}
+
+TEST_F(MainWindowTest, ChildrenTakeTheComputedLayout)
+{
+  window->do_layout();
+  const main_layout_result expected = compute_main_layout(window->layout_input());
+  const wxRect md = window->main_display->GetRect();
+  EXPECT_EQ(expected.main_display.x, md.x);
+  EXPECT_EQ(expected.main_display.y, md.y);
+  EXPECT_EQ(expected.main_display.width, md.width);
+  EXPECT_EQ(expected.main_display.height, md.height);
+  EXPECT_EQ(expected.input.y, window->input_window->GetRect().y);
+  EXPECT_EQ(window->GetClientSize().GetHeight() - 46, expected.fkey.y);
+}
+
+TEST_F(MainWindowTest, EachTickRunsOneFrameworkIteration)
+{
+  ticks(7);
+  EXPECT_EQ(7, iterations);
+}
+
+TEST_F(MainWindowTest, ExitCountdownSavesAndDestroysOnTheNinthTickAndExitsZeroOnTheTenth)
+{
+  window->system_shutdown_handler();
+  EXPECT_EQ(10, window->exit_countdown);
+  ticks(8);
+  EXPECT_EQ(2, window->exit_countdown);
+  EXPECT_FALSE(destroy_requested(window));
+  EXPECT_FALSE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
+  window->tick();
+  EXPECT_TRUE(destroy_requested(window));
+  EXPECT_TRUE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
+  EXPECT_TRUE(exit_statuses.empty());
+  window->tick();
+  EXPECT_EQ(std::vector<int>{0}, exit_statuses);
+  finish_pending_deletes();
+  EXPECT_EQ(nullptr, main_window);
+}
+
+TEST_F(MainWindowTest, CloseBoxWhileLoggedOutStartsTheCountdown)
+{
+  EXPECT_FALSE(window->Close(false));
+  EXPECT_EQ(10, window->exit_countdown);
+  EXPECT_FALSE(destroy_requested(window));
+}
+
+TEST_F(MainWindowTest, CloseBoxWhilePlayingAsksTheServerFirst)
+{
+  connected = true;
+  window->login_state = LOGIN_STATE_PLAYING;
+  EXPECT_FALSE(window->Close(false));
+  EXPECT_EQ(0, window->exit_countdown);
+  EXPECT_EQ(std::vector<std::string>{"quit -check"}, sent);
+  EXPECT_TRUE(window->pgm_exit_dialog->IsShown());
+  window->pgm_exit_dialog->Hide();
+}
+
+TEST_F(MainWindowTest, CloseThatCannotBeRefusedOrArrivesAtTheLastStepEndsAtOnce)
+{
+  window->exit_countdown = 1;
+  EXPECT_TRUE(window->Close(false));
+  EXPECT_TRUE(destroy_requested(window));
+  EXPECT_EQ(1, shutdowns);
+  EXPECT_TRUE(std::filesystem::exists(config_dir.file("yorvane.cfg")));
+  finish_pending_deletes();
+
+  window = new vorn_mw();
+  EXPECT_TRUE(window->Close(true));
+  EXPECT_TRUE(destroy_requested(window));
+  EXPECT_EQ(2, shutdowns);
+}
+
+TEST_F(MainWindowTest, PingOnlyWhilePlaying)
+{
+  window->login_state = LOGIN_STATE_CREATING;
+  window->ping();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(0, window->ping_sent_time);
+  window->login_state = LOGIN_STATE_PLAYING;
+  window->ping();
+  EXPECT_EQ(std::vector<std::string>{"tvping"}, sent);
+  EXPECT_GT(window->ping_sent_time, 0);
+}
+
+TEST_F(MainWindowTest, ClientStatusLineHasTwentyDigitsAndThreeNumbers)
+{
+  DConfig* record = DConfig::current();
+  for (int i = 0; i < cfg_setting_count; ++i)
+    if (dconfig_settings[i].clamp == clamp_bit)
+      record->set_value(static_cast<dconfig_setting>(i), 1);
+  record->set_value(cfg_group_status_display, 2);
+  record->set_value(cfg_current_layout, 1);
+  record->set_value(cfg_font_colors_setting, 0);
+  record->set_value(cfg_current_theme, 0);
+  record->set_value(cfg_current_background_theme, 1);
+  record->set_value(cfg_theme_bg_setting, 3);
+  DConfig::get_list().system_audio_enable = 1;
+  voting_reminders = 1;
+  vorn_fixed_string line;
+  vorn_mw::build_client_status(&line);
+  EXPECT_STREQ("tvlstatus 11111111111211111101  0  1  3", line.text);
+}
+
+TEST_F(MainWindowTest, ClientStatusIsSentByTheTickOnlyWhilePlaying)
+{
+  window->client_status_changed = 1;
+  window->login_state = LOGIN_STATE_CREATING;
+  window->tick();
+  EXPECT_TRUE(sent.empty());
+  window->login_state = LOGIN_STATE_PLAYING;
+  window->tick();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ(0u, sent[0].find("tvlstatus "));
+  EXPECT_EQ(0, window->client_status_changed);
+  window->tick();
+  EXPECT_EQ(1u, sent.size());
+}
+
+TEST_F(MainWindowTest, SettingChangeFlagsTheStatusAndMovesTheMenuCheck)
+{
+  EXPECT_TRUE(window->menu_bar->IsChecked(29));
+  DConfig::SetKeypadWalking(0);
+  EXPECT_FALSE(window->menu_bar->IsChecked(29));
+  window->client_status_changed = 0;
+  DConfig::SetDirectionButtonEnable(1);
+  EXPECT_TRUE(window->menu_bar->IsChecked(12));
+  EXPECT_EQ(1, window->client_status_changed);
+  EXPECT_TRUE(window->direction_buttons->IsShown());
+}
+
+TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTick)
+{
+  const std::string url = "http://localhost/" + std::string(1500, 'a');
+  window->open_url(url.c_str());
+  EXPECT_TRUE(browser_urls.empty());
+  window->tick();
+  ASSERT_EQ(1u, browser_urls.size());
+  EXPECT_EQ(url.substr(0, 1023), browser_urls[0]);
+  EXPECT_EQ(std::string::npos, window->main_display->text().find("Sorry"));
+  window->tick();
+  EXPECT_NE(std::string::npos, window->main_display->text().find(
+                                   "Sorry, but I can't seem invoke the FireFox browser."));
+  EXPECT_NE(std::string::npos, window->main_display->text().find(url.substr(0, 1023) + "\n"));
+  EXPECT_EQ(0, window->messages_pending);
+}
+
+TEST_F(MainWindowTest, FocusReturnsToTheInputLineExceptFromFloatingFrames)
+{
+  EXPECT_EQ(0, transfer_focus_main(nullptr));
+  focus_pending = 0;
+  EXPECT_EQ(1, transfer_focus_main(window->status_bar));
+  EXPECT_EQ(1, focus_pending);
+  window->tick();
+  EXPECT_EQ(0, focus_pending);
+
+  wxFrame* floating = new wxFrame(window, wxID_ANY, "popup", wxDefaultPosition, wxDefaultSize,
+                                  wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+  wxWindow* inside = new wxWindow(floating, wxID_ANY);
+  EXPECT_EQ(0, transfer_focus_main(inside));
+  EXPECT_EQ(0, focus_pending);
+  floating->Destroy();
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirItemsAndStartFromTheConfiguration)
+{
+  wxMenuBar* bar = window->menu_bar;
+  EXPECT_EQ(7u, bar->GetMenuCount());
+  for (int id = 1; id <= 111; ++id) {
+    if (id == 5 || id == 81 || id == 87 || (id >= 94 && id <= 109) || id == 111)
+      EXPECT_EQ(nullptr, bar->FindItem(id)) << id;
+    else
+      EXPECT_NE(nullptr, bar->FindItem(id)) << id;
+  }
+  EXPECT_FALSE(bar->IsEnabled(MENU_ID_NOT_CONNECTED));
+  EXPECT_TRUE(bar->IsChecked(9));   // layout 2
+  EXPECT_TRUE(bar->IsChecked(21));  // group display vertical
+  EXPECT_TRUE(bar->IsChecked(51));  // blue buttons
+  EXPECT_TRUE(bar->IsChecked(36));  // red background
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, EventTableRoutesTimersByIdAndMenuIdsToTheirHandlers)
+{
+  wxTimerEvent main_tick(window->main_timer);
+  window->GetEventHandler()->ProcessEvent(main_tick);
+  EXPECT_EQ(1, iterations);
+
+  window->login_state = LOGIN_STATE_PLAYING;
+  wxTimerEvent ping(window->ping_timer);
+  window->GetEventHandler()->ProcessEvent(ping);
+  EXPECT_EQ(std::vector<std::string>{"tvping"}, sent);
+
+  wxTimer stranger(window, 115);
+  wxTimerEvent other(stranger);
+  window->GetEventHandler()->ProcessEvent(other);
+  EXPECT_EQ(1, iterations);
+  EXPECT_EQ(1u, sent.size());
+
+  wxCommandEvent not_connected(wxEVT_MENU, MENU_ID_NOT_CONNECTED);
+  EXPECT_FALSE(window->GetEventHandler()->ProcessEvent(not_connected));
+  wxCommandEvent connect(wxEVT_MENU, 1);
+  EXPECT_TRUE(window->GetEventHandler()->ProcessEvent(connect));
+}
+
+TEST_F(MainWindowTest, TicksBeforeConstructionFinishedDoNothing)
+{
+  construction_finished = 0;
+  window->system_shutdown_handler();
+  window->tick();
+  EXPECT_EQ(0, iterations);
+  EXPECT_EQ(10, window->exit_countdown);
+  construction_finished = 1;
+}
+
+TEST_F(MainWindowTest, WindowWithoutALoadedConfigurationUsesTheDefaults)
+{
+  window->Destroy();
+  finish_pending_deletes();
+  DConfig::reset_all_for_tests();
+  window = new vorn_mw();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ(48, window->input_window->GetSize().GetHeight());
+}
+
+TEST_F(MainWindowTest, SizeEventWithTheSameSizeLaysOutNothing)
+{
+  wxSizeEvent resize(window->GetSize());
+  window->GetEventHandler()->ProcessEvent(resize);
+  const wxSize client = window->GetClientSize();
+  EXPECT_EQ(client.GetWidth(), window->last_width);
+  EXPECT_EQ(client.GetHeight(), window->last_height);
+  window->main_display->SetSize(0, 0, 5, 5);
+  window->GetEventHandler()->ProcessEvent(resize);
+  EXPECT_EQ(wxSize(5, 5), window->main_display->GetSize());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AudioThatCannotStartSwitchesTheSoundSettingOff)
+{
+  EXPECT_TRUE(window->menu_bar->IsChecked(34));
+  window->Destroy();
+  finish_pending_deletes();
+  mw_services().start_audio = [] { return false; };
+  window = new vorn_mw();
+  EXPECT_EQ(0, DConfig::GetSystemAudio());
+  EXPECT_FALSE(window->menu_bar->IsChecked(34));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
+{
+  DConfig::SetCurrentTheme(70);
+  EXPECT_EQ(70, display_hooks().GetCurrentTheme());
+  window->login_state = LOGIN_STATE_PLAYING;
+  EXPECT_EQ(LOGIN_STATE_PLAYING, display_hooks().login_state());
+  display_hooks().open_url("http://localhost/page");
+  EXPECT_EQ(1, url_open_pending);
+  focus_pending = 0;
+  EXPECT_TRUE(display_hooks().transfer_focus_main());
+  EXPECT_EQ(1, focus_pending);
+  window->tick();
+
+  window->Destroy();
+  finish_pending_deletes();
+  EXPECT_EQ(0, display_hooks().GetCurrentTheme());
+}
+
+}  // namespace

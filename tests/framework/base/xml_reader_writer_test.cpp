@@ -1,0 +1,484 @@
+#include "vorn_xml_file_reader.h"
+#include "vorn_xml_file_writer.h"
+
+#include "log_capture.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class string_xml_writer : public vorn_xml_writer {
+public:
+  void write_text(const char* text) override { out += text; }
+  std::string out;
+};
+
+class string_xml_reader : public vorn_xml_reader {
+public:
+  explicit string_xml_reader(std::string text) : in(std::move(text)) {}
+  int read_char() override
+  {
+    if (pos >= in.size())
+      return -1;
+    return static_cast<unsigned char>(in[pos++]);
+  }
+
+private:
+  std::string in;
+  size_t pos = 0;
+};
+
+std::string next_tag(vorn_xml_reader& reader)
+{
+  char tag[1000];
+  return reader.read_tag(tag, sizeof tag) ? std::string(tag) : std::string("<none>");
+}
+
+std::string next_value(vorn_xml_reader& reader)
+{
+  char value[1000];
+  return reader.read_data(value, sizeof value) ? std::string(value) : std::string("<failed>");
+}
+
+TEST(XmlWriter, ContainerWithEscapedValueHasTheDialectsLayout)
+{
+  string_xml_writer writer;
+  writer.write_tag("a", 1, nullptr);
+  writer.write_tag("b", 0, nullptr);
+  writer.write_string("x<y");
+  writer.end_tag("b", 0);
+  writer.end_tag("a", 1);
+  EXPECT_EQ("<a>\n  <b>x&lt;y</b>\n</a>\n", writer.out);
+
+  string_xml_reader reader(writer.out);
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_EQ("b", next_tag(reader));
+  EXPECT_EQ("x<y", next_value(reader));
+  char tag[100];
+  EXPECT_EQ(0, reader.read_tag(tag, sizeof tag));
+  EXPECT_EQ(nullptr, reader.open_element());
+}
+
+TEST(XmlWriter, NestedDocumentReadsBackThroughAFile)
+{
+  temp_dir dir;
+  std::string path = dir.file("doc.xml");
+  const uint8_t raw[40] = {0, 1, 2, 0x7f, 0x80, 0xfe, 0xff, 'a', 'b', 'c'};
+  {
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    vorn_xml_file_writer writer(file);
+    writer.write_header();
+    writer.write_tag("system_config_list", 1, nullptr);
+    writer.write_tag("name", 0, nullptr);
+    writer.write_string("Tom & Jerry > <all>");
+    writer.end_tag("name", 0);
+    writer.write_tag("count", 0, nullptr);
+    writer.write_string("-17");
+    writer.end_tag("count", 0);
+    writer.write_empty_tag("nothing", nullptr);
+    writer.write_tag("inner", 1, nullptr);
+    writer.write_tag("depth", 0, nullptr);
+    writer.write_string("2");
+    writer.end_tag("depth", 0);
+    writer.write_tag("blob", 1, nullptr);
+    writer.write_cdata(raw, sizeof raw);
+    writer.end_tag("blob", 1);
+    writer.end_tag("inner", 1);
+    writer.end_tag("system_config_list", 1);
+    EXPECT_EQ(0, writer.nesting_level());
+    fclose(file);
+  }
+  std::string text = read_file(path);
+  EXPECT_NE(std::string::npos, text.find("\n    <depth>2</depth>\n"));
+
+  FILE* file = fopen(path.c_str(), "r");
+  ASSERT_NE(nullptr, file);
+  char header[200];
+  ASSERT_NE(nullptr, fgets(header, sizeof header, file));
+  header[strcspn(header, "\n")] = 0;
+  vorn_xml_file_reader reader(file);
+  EXPECT_EQ(1, reader.check_xml_header_string(header));
+  EXPECT_EQ("system_config_list", next_tag(reader));
+  EXPECT_EQ("name", next_tag(reader));
+  EXPECT_EQ("Tom & Jerry > <all>", next_value(reader));
+  EXPECT_EQ("count", next_tag(reader));
+  int count = 0;
+  EXPECT_EQ(1, reader.read_data(&count));
+  EXPECT_EQ(-17, count);
+  EXPECT_EQ("nothing", next_tag(reader));
+  EXPECT_EQ("", next_value(reader));
+  EXPECT_EQ("inner", next_tag(reader));
+  EXPECT_EQ("depth", next_tag(reader));
+  int depth = 0;
+  EXPECT_EQ(1, reader.read_data(&depth));
+  EXPECT_EQ(2, depth);
+  EXPECT_EQ("blob", next_tag(reader));
+  uint8_t back[64] = {};
+  EXPECT_EQ(40, reader.read_cdata(back, sizeof back));
+  EXPECT_EQ(0, memcmp(raw, back, sizeof raw));
+  EXPECT_EQ("<none>", next_tag(reader));  // end of inner
+  EXPECT_STREQ("system_config_list", reader.open_element());
+  EXPECT_EQ("<none>", next_tag(reader));
+  EXPECT_EQ(nullptr, reader.open_element());
+  fclose(file);
+}
+
+TEST(XmlWriter, BytesTheReaderRefusesAreNeutralisedAndLaterSettingsSurvive)
+{
+  log_capture log;
+  string_xml_writer writer;
+  writer.write_tag("chars", 1, nullptr);
+  writer.write_tag("who", 0, nullptr);
+  writer.write_string("Bj\xf6rn\tthe\x01" "b\x7f\nold");
+  writer.end_tag("who", 0);
+  writer.write_tag("na\xe9me", 0, nullptr);
+  writer.write_string("v");
+  writer.end_tag(nullptr, 0);
+  writer.write_tag("later", 0, nullptr);
+  writer.write_string("kept");
+  writer.end_tag("later", 0);
+  writer.end_tag("chars", 1);
+  for (unsigned char c : writer.out)
+    EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
+
+  string_xml_reader reader(writer.out);
+  EXPECT_EQ("chars", next_tag(reader));
+  EXPECT_EQ("who", next_tag(reader));
+  EXPECT_EQ("Bj?rn?the?b??old", next_value(reader));
+  EXPECT_EQ("na?me", next_tag(reader));
+  EXPECT_EQ("v", next_value(reader));
+  EXPECT_EQ("later", next_tag(reader));
+  EXPECT_EQ("kept", next_value(reader));
+  EXPECT_EQ("<none>", next_tag(reader));
+  EXPECT_EQ(nullptr, reader.open_element());
+  EXPECT_EQ(std::string::npos, log.text().find("Warning"));
+}
+
+TEST(XmlWriter, EndTagMistakesAreLoggedAndStillWriteAName)
+{
+  log_capture log;
+  string_xml_writer writer;
+  writer.write_tag("open", 0, nullptr);
+  writer.end_tag("other", 0);
+  EXPECT_EQ("<open></open>\n", writer.out);
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_writer::end_tag(), tried to close wrong tag.\n"));
+  writer.out.clear();
+  writer.end_tag("x", 1);
+  EXPECT_EQ("</_BOGUS_ENDING_TAG_>\n", writer.out);
+  EXPECT_TRUE(log.contains("Error in vorn_xml_writer::end_tag(), tag stack empty.\n"));
+  EXPECT_EQ(0, writer.nesting_level());
+}
+
+TEST(XmlWriter, NullArgumentsAreLoggedAndWriteNothing)
+{
+  log_capture log;
+  string_xml_writer writer;
+  writer.write_tag(nullptr, 1, nullptr);
+  writer.write_string(nullptr);
+  writer.write_empty_tag(nullptr, nullptr);
+  EXPECT_EQ("", writer.out);
+  EXPECT_EQ(0, writer.nesting_level());
+  EXPECT_TRUE(log.contains("Error in vorn_xml_writer::write_tag(), NULL tag.\n"));
+  EXPECT_TRUE(log.contains("Error in vorn_xml_writer::write_string(), NULL data.\n"));
+}
+
+TEST(XmlWriter, CdataBreaksLinesEvery32Bytes)
+{
+  string_xml_writer writer;
+  uint8_t data[33];
+  for (int i = 0; i < 33; ++i)
+    data[i] = static_cast<uint8_t>(i * 7);
+  writer.write_cdata(data, 33);
+  std::string expected = "<![CDATA[\n";
+  char pair[3];
+  for (int i = 0; i < 33; ++i) {
+    snprintf(pair, sizeof pair, "%02x", data[i]);
+    expected += pair;
+    if (i == 31 || i == 32)
+      expected += "\n";
+  }
+  expected += "]]>\n";
+  EXPECT_EQ(expected, writer.out);
+}
+
+TEST(XmlReader, RefusesBadBytesInTagsAndValues)
+{
+  struct row {
+    const char* name;
+    std::string document;
+    bool tag_read_fails;
+  } rows[] = {
+      {"line feed in tag", "<a\nb>v</a>", true},
+      {"TAB in tag", "<a\tb>v</a>", true},
+      {"byte 127 in tag", "<a\x7f>v</a>", true},
+      {"byte 200 in tag", "<a\xc8>v</a>", true},
+      {"line feed in value", "<a>x\ny</a>", false},
+      {"TAB in value", "<a>x\ty</a>", false},
+      {"byte 127 in value", "<a>x\x7fy</a>", false},
+      {"byte 255 in value", "<a>x\xffy</a>", false},
+  };
+  for (const row& r : rows) {
+    string_xml_reader reader(r.document);
+    char text[100];
+    int tag_result = reader.read_tag(text, sizeof text);
+    if (r.tag_read_fails) {
+      EXPECT_EQ(0, tag_result) << r.name;
+      continue;
+    }
+    ASSERT_EQ(1, tag_result) << r.name;
+    EXPECT_EQ(0, reader.read_data(text, sizeof text)) << r.name;
+    int number = 5;
+    string_xml_reader again(r.document);
+    ASSERT_EQ(1, again.read_tag(text, sizeof text));
+    EXPECT_EQ(0, again.read_data(&number)) << r.name;
+    EXPECT_EQ(5, number) << r.name;
+  }
+}
+
+TEST(XmlReader, MismatchedEndTagIsReportedAndTheStackStillShrinks)
+{
+  log_capture log;
+  string_xml_reader reader("<a><b>1</c><d>2</d></a>");
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_EQ("b", next_tag(reader));
+  EXPECT_EQ("1", next_value(reader));
+  EXPECT_TRUE(log.contains(
+      "Warning in vorn_xml_reader::pop_stack_entry() - popped tag 'c' did not match expected tag 'b'.\n"));
+  EXPECT_EQ("d", next_tag(reader));
+  EXPECT_EQ("2", next_value(reader));
+  EXPECT_EQ("<none>", next_tag(reader));
+  EXPECT_EQ(nullptr, reader.open_element());
+}
+
+TEST(XmlReader, StrayEndTagAtTheTopIsLoggedAndReadingGoesOn)
+{
+  log_capture log;
+  string_xml_reader reader("</x>\n<a>v</a>");
+  EXPECT_EQ("<none>", next_tag(reader));
+  EXPECT_TRUE(log.contains("closing tag 'x' with no open tag."));
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_EQ("v", next_value(reader));
+  EXPECT_EQ(nullptr, reader.open_element());
+}
+
+TEST(XmlReader, NumberValues)
+{
+  struct row {
+    const char* document;
+    int result;
+    int value;
+  } rows[] = {
+      {"<n>42</n><next>", 1, 42},
+      {"<n>-7x</n><next>", 1, -7},
+      {"<n> 42</n><next>", 0, 99},
+      {"<n>abc</n><next>", 0, 99},
+      {"<n>-</n><next>", 0, 99},
+  };
+  for (const row& r : rows) {
+    log_capture log;
+    string_xml_reader reader(r.document);
+    ASSERT_EQ("n", next_tag(reader));
+    int value = 99;
+    EXPECT_EQ(r.result, reader.read_data(&value)) << r.document;
+    EXPECT_EQ(r.value, value) << r.document;
+    EXPECT_EQ(r.result == 0, log.contains("Warning in vorn_xml_reader::read_data(int) - got non-number'"))
+        << r.document;
+    EXPECT_EQ(nullptr, reader.open_element()) << r.document;
+  }
+}
+
+TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
+{
+  log_capture log;
+  string_xml_reader reader("<v>&quot;a&amp;b&lt;&gt;&</v>");
+  EXPECT_EQ("v", next_tag(reader));
+  EXPECT_EQ("&quot;a&b<>&", next_value(reader));
+  std::string text = log.text();
+  const std::string warning = "Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found?\n";
+  size_t first = text.find(warning);
+  ASSERT_NE(std::string::npos, first);
+  size_t second = text.find(warning, first + 1);
+  EXPECT_NE(std::string::npos, second);
+  EXPECT_EQ(std::string::npos, text.find(warning, second + 1));
+}
+
+TEST(XmlReader, SkipDataStopsAfterItsOwnEndTag)
+{
+  string_xml_reader reader("<root>\n <unknown>\n  <x>text</x>\n  loose words\n  <!-- note -->\n"
+                           "  <y><z>1</z></y>\n </unknown>\n <known>5</known>\n</root>\n");
+  EXPECT_EQ("root", next_tag(reader));
+  EXPECT_EQ("unknown", next_tag(reader));
+  reader.skip_data();
+  EXPECT_STREQ("root", reader.open_element());
+  EXPECT_EQ("known", next_tag(reader));
+  EXPECT_EQ("5", next_value(reader));
+  EXPECT_EQ("<none>", next_tag(reader));
+}
+
+TEST(XmlReader, SkipDataOnAValueElementAndOnNothing)
+{
+  log_capture log;
+  string_xml_reader reader("<a>value</a><b>x</b>");
+  reader.skip_data();
+  EXPECT_TRUE(log.contains("Error in vorn_xml_reader::skip_data() - you must read at least the opening tag before "
+                           "skipping data.\n"));
+  EXPECT_EQ("a", next_tag(reader));
+  reader.skip_data();
+  EXPECT_EQ(nullptr, reader.open_element());
+  EXPECT_EQ("b", next_tag(reader));
+}
+
+TEST(XmlReader, LongTagIsStackedWithIts999FirstCharacters)
+{
+  std::string name(1200, 'q');
+  string_xml_reader reader("<" + name + ">");
+  char tag[1300];
+  EXPECT_EQ(1, reader.read_tag(tag, sizeof tag));
+  EXPECT_EQ(name, std::string(tag));
+  EXPECT_EQ(std::string(999, 'q'), std::string(reader.open_element()));
+}
+
+TEST(XmlReader, ValueLongerThanTheBufferIsCut)
+{
+  string_xml_reader reader("<a>abcdefgh</a><b>");
+  EXPECT_EQ("a", next_tag(reader));
+  char value[4];
+  EXPECT_EQ(1, reader.read_data(value, sizeof value));
+  EXPECT_STREQ("abc", value);
+  EXPECT_EQ("b", next_tag(reader));
+}
+
+TEST(XmlReader, TruncatedInputEndsTheReadWithAWarning)
+{
+  log_capture log;
+  string_xml_reader reader("<a>unfinished");
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_EQ("<failed>", next_value(reader));
+  EXPECT_TRUE(log.contains(
+      "Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.\n"));
+  EXPECT_EQ("<none>", next_tag(reader));
+}
+
+TEST(XmlReader, StrayBracketsAreWarnedAbout)
+{
+  log_capture log;
+  string_xml_reader reader("<a<b>x>y</a>");
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second open bracket?\n"));
+  EXPECT_EQ("b", next_value(reader));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second closing bracket?\n"));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::pop_stack_entry() - got bad closing tag 'x'?\n"));
+}
+
+TEST(XmlReader, CdataNeedsItsHeader)
+{
+  log_capture log;
+  string_xml_reader reader("<blob><data>00</data></blob>");
+  EXPECT_EQ("blob", next_tag(reader));
+  uint8_t out[8];
+  EXPECT_EQ(0, reader.read_cdata(out, sizeof out));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_cdata(), did not get ![CDATA[ header.\n"));
+}
+
+TEST(XmlReader, CdataStopsWhenTheBufferIsFull)
+{
+  string_xml_reader reader("<blob><![CDATA[\nA0b1C2d3\n]]>\n</blob><next>");
+  EXPECT_EQ("blob", next_tag(reader));
+  uint8_t out[2];
+  EXPECT_EQ(2, reader.read_cdata(out, sizeof out));
+  EXPECT_EQ(0xa0, out[0]);
+  EXPECT_EQ(0xb1, out[1]);
+  EXPECT_EQ(nullptr, reader.open_element());
+  EXPECT_EQ("next", next_tag(reader));
+}
+
+TEST(XmlReader, BadArgumentsAreRefused)
+{
+  log_capture log;
+  string_xml_reader reader("<a>1</a>");
+  char buf[10];
+  uint8_t bytes[10];
+  EXPECT_EQ(0, reader.read_tag(nullptr, 10));
+  EXPECT_EQ(0, reader.read_tag(buf, 0));
+  EXPECT_EQ(0, reader.read_data(nullptr, 10));
+  EXPECT_EQ(0, reader.read_data(buf, -1));
+  EXPECT_EQ(0, reader.read_data(static_cast<int*>(nullptr)));
+  EXPECT_EQ(0, reader.read_cdata(nullptr, 10));
+  EXPECT_EQ(0, reader.read_cdata(bytes, 0));
+  EXPECT_EQ(0, reader.read_block(nullptr, 10, 1));
+  EXPECT_EQ(0, reader.read_block(buf, 0, 1));
+  for (const char* line : {"Error in vorn_xml_reader::read_tag(), NULL dest?\n",
+                           "Error in vorn_xml_reader::read_tag(), dest is too small?\n",
+                           "Error in vorn_xml_reader::read_data(char[]), NULL dest?\n",
+                           "Error in vorn_xml_reader::read_data(char[]), dest is too small?\n",
+                           "Error in vorn_xml_reader::read_data(int), NULL dest?\n",
+                           "Error in vorn_xml_reader::read_cdata(), NULL dest?\n",
+                           "Error in vorn_xml_reader::read_cdata(), dest is too small?\n",
+                           "Error in vorn_xml_reader::read_block(), NULL dest?\n",
+                           "Error in vorn_xml_reader::read_block(), dest is too small?\n"})
+    EXPECT_TRUE(log.contains(line)) << line;
+  EXPECT_EQ("a", next_tag(reader));
+}
+
+TEST(XmlReader, HeaderCheck)
+{
+  const std::string prefix = "Warning in vorn_xml_reader::check_xml_header_string(), ";
+  struct row {
+    const char* line;
+    int result;
+    const char* message;
+  } rows[] = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 1, nullptr},
+      {"<?XML encoding = \"x\"  version= \"2\" ?>", 1, nullptr},
+      {"<xml version=\"1.0\" encoding=\"x\"?>", 0, "missing opening '<?xml' tag."},
+      {"<?xml", 0, "didn't get either version or encoding."},
+      {"<?xml ?>", 0, "didn't get either version or encoding."},
+      {"<?xml version=\"1.0\"?>", 0, "didn't get encoding."},
+      {"<?xml encoding=\"a\"?>", 0, "didn't get version."},
+      {"<?xml version", 0, "'version' tag found, but no version."},
+      {"<?xml version=1.0", 0, "'version' tag found, but no opening version quote."},
+      {"<?xml version=\"1.0", 0, "'version' tag found, but no closing version quote."},
+      {"<?xml version=\"1\" encoding:", 0, "'encoding' tag found, but no encoding."},
+      {"<?xml version=\"1\" encoding=x", 0, "'encoding' tag found, but no opening encoding quote."},
+      {"<?xml version=\"1\" encoding=\"x", 0, "'encoding' tag found, but no closing encoding quote."},
+      {"<?xml Version=\"1\" encoding=\"x\"?>", 0, "unknown tag found."},
+      {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 0, "unknown tag found."},
+  };
+  for (const row& r : rows) {
+    log_capture log;
+    string_xml_reader reader("");
+    EXPECT_EQ(r.result, reader.check_xml_header_string(r.line)) << r.line;
+    if (r.message)
+      EXPECT_TRUE(log.contains(prefix + r.message + "\n")) << r.line << "\n" << log.text();
+    else
+      EXPECT_EQ("", log.text()) << r.line;
+  }
+  string_xml_writer writer;
+  writer.write_header();
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", writer.out);
+}
+
+TEST(XmlFileReaderWriter, NullFileIsLoggedAndHarmless)
+{
+  log_capture log;
+  {
+    vorn_xml_file_writer writer(nullptr);
+    writer.write_header();
+    writer.write_tag("a", 1, nullptr);
+  }
+  {
+    vorn_xml_file_reader reader(nullptr);
+    char tag[10];
+    EXPECT_EQ(0, reader.read_tag(tag, sizeof tag));
+  }
+  EXPECT_TRUE(log.contains("Error in vorn_xml_file_writer::vorn_xml_file_writer(), NULL file handle.\n"));
+  EXPECT_TRUE(log.contains("Error in vorn_xml_file_reader::vorn_xml_file_reader(), NULL file handle.\n"));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+child_process::child_process(const child_process_options& options)
+{
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool dropped = options.set_environment.count(name) > 0;
+    for (const std::string& unset : options.unset_environment)
+      dropped = dropped || unset == name;
+    if (!dropped)
+      environment.push_back(entry);
+  }
+  for (const auto& [name, value] : options.set_environment)
+    environment.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : options.arguments)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : environment)
+    envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+      _exit(126);
+    if (!options.stdout_path.empty()) {
+      int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0)
+        _exit(126);
+      dup2(fd, 1);
+      close(fd);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+}
+
+child_process::~child_process()
+{
+  if (started() && !reaped_)
+    kill_and_wait();
+}
+
+bool child_process::running()
+{
+  if (!started() || reaped_)
+    return false;
+  int raw;
+  if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+    reaped_ = true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+  }
+  return true;
+}
+
+bool child_process::wait(int* status, std::chrono::milliseconds timeout)
+{
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (running()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (status)
+    *status = status_;
+  return started();
+}
+
+void child_process::kill_and_wait()
+{
+  if (running())
+    kill(pid_, SIGKILL);
+  wait(nullptr);
+}

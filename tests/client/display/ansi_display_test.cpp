@@ -403,3 +403,16 @@ TEST_F(AnsiDisplay, ArbitraryBytesNeverBreakTheDisplay)
   d->set_size(0, 0, 300, 200);
   EXPECT_EQ(shown, all_text(d->text_control()));
 }
+
+TEST_F(AnsiDisplay, StressFillWritesItsLinesAndSummary)
+{
+  auto* d = make(10);
+  d->stress_test();
+  vorn_textctrl& t = d->text_control();
+  EXPECT_GE(t.line_count(), 100000);
+  std::string last;
+  t.line_text(t.line_count() - 2, &last);
+  EXPECT_NE(std::string::npos, last.find(" characters written ("));
+  // The fill goes straight to the text control: only the summary is a run.
+  ASSERT_EQ(1u, runs(d).size());
+}

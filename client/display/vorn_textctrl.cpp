@@ -1,5 +1,7 @@
 #include "vorn_textctrl.h"
 
+#include "vorn_hex_digit.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -72,17 +74,6 @@ const char* first_word(const char* text)
   while (*text && vorn_is_word_separator(*text))
     ++text;
   return *text ? text : nullptr;
-}
-
-int hex_digit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -915,7 +906,7 @@ vorn_rgb vorn_textctrl::GetColorFromHexString(const char* text)
   }
   int value[6];
   for (int i = 0; i < 6; ++i) {
-    value[i] = hex_digit(text[i]);
+    value[i] = vorn_hex_digit_value(text[i]);
     if (value[i] < 0) {
       if (reporting())
         vorn_client_debug_printf("vorn_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");

@@ -1,0 +1,173 @@
+#pragma once
+// The window that shows game text. It interprets the ANSI colour sequences in
+// the server's text, feeds the text in coloured runs to its scrollback text
+// control, and keeps beside it:
+//  - the render list: every run it ever showed with its colour, from which it
+//    redraws everything (wrap change, divert) and writes the saved logs;
+//  - a vertical scroll bar and the scrollback state (following the newest
+//    text, or locked in scrollback), shown by a 2-pixel frame that also
+//    flashes on request;
+//  - a line collector that hands each completed line to line_complete.
+// GUI thread only. The display owns its text control, scroll bar and render
+// list; the palette pointer and the line-collection flag are process-wide.
+
+#include <wx/scrolbar.h>
+
+#include <cstdio>
+
+#include "vorn_embedded_window.h"
+#include "vorn_fixed_string.h"
+#include "vorn_textctrl.h"
+
+class vorn_glyph_font;
+
+// The attribute values of the SGR codes the parser knows.
+enum vorn_ansi_flags {
+  VORN_ANSI_NONE = 0,
+  VORN_ANSI_BLINK = 2,
+  VORN_ANSI_BOLD = 4,
+  VORN_ANSI_DIM = 8,
+  VORN_ANSI_REVERSE = 16,
+};
+
+// Four palettes of 8 colour groups (white, red, yellow, green, cyan, blue,
+// magenta, default), each dim, normal, bright; values 0xRRGGBB.
+enum { VORN_PALETTE_SIZE = 24, VORN_PALETTE_COUNT = 4 };
+extern const int vorn_ansi_palettes[VORN_PALETTE_COUNT][VORN_PALETTE_SIZE];
+extern const char* const vorn_ansi_palette_names[VORN_PALETTE_COUNT];
+extern const int* vorn_ansi_current_palette;
+// Points the current palette at setting 0..3 (anything else: 0).
+void vorn_ansi_select_palette(int setting);
+
+// One style run of the render list.
+struct vorn_render_list {
+  vorn_render_list* next;
+  char* text;  // NUL-terminated, allocated together with the entry
+  int red, green, blue;
+  unsigned char flags;
+  unsigned char color_code;
+
+  static void free_all(vorn_render_list* head);
+};
+
+// The client's scroll bar: the toolkit's, with an event table of its own.
+class vorn_scrollbar : public wxScrollBar {
+public:
+  vorn_scrollbar(wxWindow* parent, wxWindowID id, long style);
+
+private:
+  void on_scrollbar_focus(wxFocusEvent& event);
+  void on_scroll(wxScrollEvent& event);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class vorn_ansi_display : public vorn_embedded_window {
+public:
+  vorn_ansi_display(wxWindow* parent, wxWindowID id, const wxString& name);
+  ~vorn_ansi_display() override;
+
+  void layout(bool resized) override;
+  void repaint_internal(vorn_bitmap& bitmap) override;
+  bool animation_callback(int ms) override;
+  // Called with each completed text line; the default does nothing.
+  virtual void line_complete(const char* line);
+
+  // Received and local text.
+  void display_socket_data(const char* bytes, int length);
+  void append_text(const char* text);
+  void set_ansi_attributes(int a, int b);
+  void reset_colors();
+  void process_ansi_code(int value, int final_character);
+  void process_ansi_code(int character);
+  void process_ansi_color();
+  void set_style(int colour, int code, int flags);
+  void apply_colors(int colour, int flags);
+  bool has_partial_line() const { return line_buffer.length > 0; }
+  void flush_partial_line();
+
+  // Render list.
+  void clear();
+  void rerender();
+  void suspend_updates();
+  void resume_updates();
+  void set_wrap(int flag);
+  void save_html_log(FILE* file);
+  void save_text_log(FILE* file);
+
+  // Scrolling and window.
+  void lock_scrolling();
+  void unlock_scrolling();
+  void pause_follow();
+  void resume_follow();
+  void scroll_lines(int n);
+  void scroll_up(int n);
+  void scroll_down(int n);
+  void page_up();
+  void page_down();
+  void scroll_to_end();
+  void scroll_to_line(int line);
+  void scroll_to_position(int position);
+  int scroll_position() const;
+  void update_scrollbar();
+  void refresh_all();
+  void refresh_frame_and_text();
+  void show_scrollbar(int flag);
+  int scrollbar_width() const;
+  void set_font(vorn_glyph_font* font);
+  void change_font(vorn_glyph_font* font);
+  void start_flash();
+
+  static void open_url(const char* url);
+  static void middle_click_paste();
+
+  void on_focus(wxFocusEvent& event);
+  void on_mouse_wheel(wxMouseEvent& event);
+
+  // Also offered.
+  void append_plain_text(const char* text);
+  void apply_packed_color(int colour, int flags);
+  void set_pending_style(int colour, int code, int flags);
+  void reapply_color();
+  void add_text_if_any(const char* text);
+
+  void stress_test();
+
+  vorn_textctrl& text_control() { return text_; }
+  const vorn_render_list* render_list() const { return render_head_; }
+  // The class name of a render-list run in the saved HTML log.
+  static const char* render_get_html_color(int color_code, int flags);
+
+  vorn_fixed_string line_buffer;
+  int scrollbar_shown = 1;
+  int new_text = 0;
+  int parser_state = 1;
+  int escape_step = 0;
+  int parameter = 0;
+  int flags = 0;
+  int last_applied_flags = 0;
+  int color_code = 0;
+  int last_applied_code = 0;
+  int updates_suspended = 0;
+  int bordered = 1;
+  int following = 1;
+  int scroll_pos = 0;
+  int lock_disabled = 0;
+  int run_flags = 0, run_code = 0, run_colour = 0;
+  int pending_flags = 0, pending_code = 0, pending_colour = 0;
+
+  // Closes the current style run into the render list.
+  void rerender_flush();
+
+private:
+  void add_to_temp_space(const char* text);
+  void collect_line(const char* text);
+  void refresh_after_lock_change();
+
+  vorn_textctrl text_;
+  vorn_scrollbar scrollbar_;
+  vorn_render_list* render_head_ = nullptr;
+  vorn_render_list** render_tail_ = &render_head_;
+  vorn_fixed_string temp_space_;
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,199 @@
+#pragma once
+// The client's scrollback text widget. It keeps every run of text ever
+// appended (the raw list, never trimmed until an explicit clear), word-wraps
+// it to the window width into display lines, draws the lines from the anchor
+// line into the off-screen bitmap, and offers scrollback with a scroll lock,
+// mouse selection copied to the primary selection at once, clickable URLs,
+// auto-scroll while a selection is dragged outside the window, and the timed
+// background fade that the server triggers (the colour flash).
+//
+// GUI thread only. Each control has its own mutex, held by append_text,
+// clear, rewrap_all and repaint_internal around their work on the raw list
+// and the lines. The control owns its raw chunks, line records, line chunks,
+// row widths and flash records; the owning display (set in `owner`) owns the
+// control.
+
+#include <pthread.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn_colors.h"
+#include "vorn_embedded_window.h"
+
+class vorn_ansi_display;
+class vorn_glyph_font;
+
+// One run of same-coloured text. A raw chunk's NUL-terminated text lives in
+// its control's text store; a chunk of a display line points into the text of
+// the raw chunk it was laid out from, so wrapping and re-wrapping never copy
+// text.
+struct vorn_textctrl_chunk {
+  char* text;  // first field: holds the free-list link while pooled
+  vorn_textctrl_chunk* next;
+  int width;   // pixels; 0 in the raw list
+  int length;  // characters of text that belong to this chunk
+  unsigned char red;
+  unsigned char green;
+  unsigned char blue;
+};
+
+vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
+// Returns the chunk to the pool (its text belongs to the control's store).
+void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk);
+
+struct vorn_textctrl_line {
+  vorn_textctrl_chunk* first;
+  vorn_textctrl_chunk** tail;
+  int ends_with_newline;
+};
+
+vorn_textctrl_line* vorn_textctrl_line_alloc();
+void vorn_textctrl_line_free(vorn_textctrl_line* line);
+
+// Where a control keeps the text of its raw chunks: large blocks filled one
+// after the other, all released together by a clear. Raw text is never freed
+// one chunk at a time, so a per-chunk allocation would only add overhead.
+class vorn_text_store {
+public:
+  vorn_text_store() = default;
+  ~vorn_text_store() { release(); }
+  vorn_text_store(const vorn_text_store&) = delete;
+  vorn_text_store& operator=(const vorn_text_store&) = delete;
+  // A NUL-terminated copy of the first length bytes of text.
+  char* copy(const char* text, int length);
+  void release();
+
+private:
+  std::vector<char*> blocks_;
+  char* free_ = nullptr;
+  size_t room_ = 0;
+};
+
+struct vorn_colorflash_step {
+  int red, green, blue;
+  int duration;  // ticks
+  int elapsed;
+  vorn_colorflash_step* next;
+};
+
+struct vorn_colorflash_sequence {
+  int red, green, blue;
+  vorn_colorflash_step* current;
+  vorn_colorflash_sequence* next;
+};
+
+class vorn_textctrl : public vorn_embedded_window {
+public:
+  vorn_textctrl(wxWindow* parent, wxWindowID id, const wxString& name, const wxPoint& position = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0);
+  ~vorn_textctrl() override;
+
+  // Content.
+  void append_text(const char* text);
+  void clear();
+  void rewrap_all();
+  void set_colors(const vorn_rgb& text, const vorn_rgb& background);
+  void set_background(const vorn_rgb& colour);
+  void set_font(vorn_glyph_font* font);
+  void measure_font();
+  void get_char_size(int* width, int* height) const;
+  int text_width(const char* text) const;
+  char get_char_from_line_and_offset(int line, int offset);
+
+  // Scrolling.
+  int get_visible_line_count();
+  void scroll_to(int line);
+  int scroll_top_to(int line);
+  void get_scroll_range(int* first, int* last, int* page);
+
+  // Selection and mouse.
+  bool has_selection() const { return selection_active != 0; }
+  void clear_selection();
+  void finish_selection();
+  void copy_selection_to_clipboard();
+  void translate_xy_to_line_and_offset(int x, int y, int* line, int* offset);
+  int url_clicked_on(int line, int offset);
+  int url_click_if_enabled(int line, int offset);
+
+  // Colour flash.
+  void parse_colorflash(const char* data);
+  static vorn_rgb GetColorFromHexString(const char* text);
+  vorn_rgb flash_step();
+  int flash_sequence_count() const;
+
+  void layout(bool resized) override;
+  void repaint_internal(vorn_bitmap& bitmap) override;
+  bool animation_callback(int ms) override;
+
+  void on_focus(wxFocusEvent& event);
+  void mouse_event_handler(wxMouseCaptureLostEvent& event);
+  void on_mouse(wxMouseEvent& event);
+
+  void invalidate_rows();
+  // The line record of index, made on first use; callers ask only for
+  // existing lines or the one after the current line.
+  vorn_textctrl_line* get_line(int index);
+  // Plain text of a line (its chunks joined), for tests and URL clicks.
+  void line_text(int index, std::string* out);
+  int line_count() const { return current_line + 1; }
+
+  vorn_ansi_display* owner = nullptr;
+  int scroll_lock = 0;
+  int auto_scroll_amount = 0;
+  int ignore_until_button_up = 0;
+  int captured = 0;
+  int selection_active = 0;
+  int selection_start_line = 0, selection_start_offset = 0;
+  int selection_end_line = 0, selection_end_offset = 0;
+  int drag_anchor_line = 0, drag_anchor_offset = 0;
+  int drag_current_line = 0, drag_current_offset = 0;
+  int current_line = 0;
+  int column = 0;
+  int strip_leading_newlines = 1;
+  vorn_rgb current_background{0, 0, 0};
+  vorn_rgb base_background{0, 0, 0};
+  vorn_rgb text_colour{255, 255, 255};
+  int line_height = 0;
+  int wrap = 1;
+  int top_anchored = 0;
+  int anchor = 0;
+  int laid_out_width = -1;
+
+private:
+  void add_to_line(const char* text, int length, const vorn_textctrl_chunk* raw);
+  void layout_chunk(vorn_textctrl_chunk* raw);
+  vorn_textctrl_chunk* find_break(vorn_textctrl_chunk* first, int* offset);
+  void calc_break_position(int line_index);
+  void empty_line(vorn_textctrl_line* line);
+  void empty_all_lines();
+  void free_flash_sequences();
+  static void free_sequence_chain(vorn_colorflash_sequence* sequence);
+  void start_line(int index);
+  int client_width() const;
+  int client_height() const;
+  int chunk_text_width(const char* text, int length) const;
+  int render_line(vorn_bitmap& bitmap, int line_index, int y);
+  int draw_run(vorn_bitmap& bitmap, const vorn_textctrl_chunk* chunk, int from, int to, int x, int y,
+               bool selected);
+  void hit_point(int x, int y, int* line, int* offset);
+  bool point_before(int line_a, int offset_a, int line_b, int offset_b) const;
+  void set_flash_counter_at_least(int count);
+
+  pthread_mutex_t mutex_;
+  vorn_text_store raw_text_;
+  // The client size as of the last layout: sizes change only through
+  // set_size and resize, which lay out again.
+  int client_width_ = 0;
+  int client_height_ = 0;
+  vorn_textctrl_chunk* raw_head_ = nullptr;
+  vorn_textctrl_chunk** raw_tail_ = &raw_head_;
+  vorn_glyph_font* font_ = nullptr;
+  std::vector<vorn_textctrl_line*> lines_;
+  int glyph_widths_[256] = {};
+  vorn_colorflash_sequence* flash_sequences_ = nullptr;
+  std::vector<int> row_widths_;
+  int full_clear_ = 1;
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,62 @@
+// The process-wide pool of text-control chunks. Shared by every control
+// without a lock: only the GUI thread appends and lays out text.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "vorn_object_pool.h"
+#include "vorn_textctrl.h"
+
+namespace {
+vorn_object_pool chunk_pool("class vorn_textctrl_chunk", 262144, int(sizeof(vorn_textctrl_chunk)));
+vorn_object_pool line_pool("vorn_textctrl_line", 65536, int(sizeof(vorn_textctrl_line)));
+enum { TEXT_BLOCK_BYTES = 65536 };
+}  // namespace
+
+vorn_textctrl_chunk* vorn_textctrl_chunk_alloc()
+{
+  return static_cast<vorn_textctrl_chunk*>(chunk_pool.get());
+}
+
+void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk)
+{
+  chunk_pool.put(chunk);
+}
+
+vorn_textctrl_line* vorn_textctrl_line_alloc()
+{
+  return static_cast<vorn_textctrl_line*>(line_pool.get());
+}
+
+void vorn_textctrl_line_free(vorn_textctrl_line* line)
+{
+  line_pool.put(line);
+}
+
+char* vorn_text_store::copy(const char* text, int length)
+{
+  const size_t need = size_t(length) + 1;
+  if (need > room_) {
+    const size_t size = std::max<size_t>(TEXT_BLOCK_BYTES, need);
+    free_ = static_cast<char*>(std::malloc(size));
+    if (!free_)
+      std::abort();
+    blocks_.push_back(free_);
+    room_ = size;
+  }
+  char* out = free_;
+  std::memcpy(out, text, size_t(length));
+  out[length] = 0;
+  free_ += need;
+  room_ -= need;
+  return out;
+}
+
+void vorn_text_store::release()
+{
+  for (char* block : blocks_)
+    std::free(block);
+  blocks_.clear();
+  free_ = nullptr;
+  room_ = 0;
+}

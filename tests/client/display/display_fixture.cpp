@@ -1,0 +1,50 @@
+#include "display_fixture.h"
+
+#include <wx/app.h>
+
+#include "vorn_glyph_font.h"
+
+void display_test::SetUp()
+{
+  create_glyph_fonts(8);
+  set_display_hooks(&hooks);
+  frame = new wxFrame(nullptr, wxID_ANY, "t", wxDefaultPosition, wxSize(900, 700));
+  frame->Show(true);
+}
+
+void display_test::TearDown()
+{
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+  set_display_hooks(nullptr);
+}
+
+int display_test::char_width() const
+{
+  int w = 0;
+  main_font->get_char_size('m', &w, nullptr);
+  return w;
+}
+
+std::string display_test::all_text(vorn_textctrl& control)
+{
+  std::string out, line;
+  for (int i = 0; i < control.line_count(); ++i) {
+    control.line_text(i, &line);
+    out += line;
+    if (control.get_line(i)->ends_with_newline)
+      out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::string> display_test::lines_of(vorn_textctrl& control)
+{
+  std::vector<std::string> out;
+  std::string line;
+  for (int i = 0; i < control.line_count(); ++i) {
+    control.line_text(i, &line);
+    out.push_back(line);
+  }
+  return out;
+}

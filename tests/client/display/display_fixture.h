@@ -1,0 +1,41 @@
+#pragma once
+// A frame to put display widgets in, with the glyph fonts made and hooks that
+// record what the widgets ask of the main window.
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn_display_hooks.h"
+#include "vorn_textctrl.h"
+
+struct recording_display_hooks : vorn_display_hooks {
+  int url_hotlinking = 0;
+  int compact = 0;
+  std::string clipboard;
+  std::vector<std::string> opened_urls;
+  int pastes = 0;
+  int status_refreshes = 0;
+  int GetUrlHotlinking() override { return url_hotlinking; }
+  int GetCompactMode() override { return compact; }
+  void set_clipboard_data(const char* text) override { clipboard = text; }
+  void open_url(const char* url) override { opened_urls.push_back(url); }
+  void middle_click_paste() override { ++pastes; }
+  void refresh_status_bar() override { ++status_refreshes; }
+};
+
+class display_test : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Width in pixels of one character of the (fixed-pitch) main font.
+  int char_width() const;
+  // Every line's text, with "\n" where a line ended with a newline.
+  static std::string all_text(vorn_textctrl& control);
+  static std::vector<std::string> lines_of(vorn_textctrl& control);
+
+  recording_display_hooks hooks;
+  wxFrame* frame = nullptr;
+};

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "display_fixture.h"
+#include "pixel_fixture.h"
+#include "vorn_ansi_display.h"
+
+// The whole road from received bytes to pixels on the (virtual) screen: the
+// toolkit's paint runs repaint_internal and blits the off-screen bitmap.
+class OnScreen : public display_test {};
+
+TEST_F(OnScreen, ColouredTextReachesTheScreen)
+{
+  auto* d = new vorn_ansi_display(frame, wxID_ANY, "display");
+  d->set_size(0, 0, 400, 200);
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "\x1b[31mred words \x1b[32mgreen words \x1b[34mblue words and more words to wrap around\n";
+  d->display_socket_data(text.data(), int(text.size()));
+  frame->Raise();
+  for (int i = 0; i < 20; ++i) {
+    vorn_embedded_window::refresh_window(d);
+    vorn_embedded_window::refresh_window(&d->text_control());
+    d->Update();
+    d->text_control().Update();
+    wxYield();
+  }
+
+  wxBitmap shot(400, 200, 24);
+  {
+    wxClientDC screen(d);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, 400, 200, &screen, 0, 0);
+  }
+  wxImage image = shot.ConvertToImage();
+  if (const char* keep = getenv("TAVLIN_KEEP_SCREENSHOT"))
+    image.SaveFile(keep, wxBITMAP_TYPE_PNG);
+  int reds = 0, greens = 0, whites = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+      reds += r > 100 && g < 50 && b < 50;
+      greens += g > 100 && r < 50 && b < 50;
+      whites += r == 255 && g == 255 && b == 255;
+    }
+  EXPECT_GT(reds, 50);
+  EXPECT_GT(greens, 50);
+  EXPECT_GT(whites, 100);  // the frame's outer line
+}

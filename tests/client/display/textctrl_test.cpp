@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "pixel_fixture.h"
+#include "vorn_glyph_font.h"
+#include "vorn_textctrl.h"
+
+namespace {
+
+class TextCtrl : public display_test {
+protected:
+  vorn_textctrl* make(int columns, int rows = 10)
+  {
+    auto* t = new vorn_textctrl(frame, wxID_ANY, "text");
+    line_h = t->line_height;
+    // One pixel more than the columns need, so that exactly `columns`
+    // characters stay below the wrap test's "at least the width".
+    t->set_size(0, 0, columns * char_width() + 1, rows * line_h);
+    return t;
+  }
+  void mouse(vorn_textctrl* t, wxEventType type, int x, int y, bool left_held)
+  {
+    wxMouseEvent e(type);
+    e.SetEventObject(t);
+    e.m_x = x;
+    e.m_y = y;
+    e.m_leftDown = left_held;
+    t->GetEventHandler()->ProcessEvent(e);
+  }
+  // Pixel position of a character cell on a bottom-anchored control.
+  int x_of(int column) { return column * char_width() + 1; }
+  int line_h = 0;
+};
+
+}  // namespace
+
+TEST_F(TextCtrl, TabsFillToTheNextStopAndLineEndsResetTheColumn)
+{
+  auto* t = make(80);
+  t->append_text("a\tb\n\tc\r\t");
+  t->append_text("d\tx");
+  EXPECT_EQ((std::vector<std::string>{"a       b", "        c\r        d       x"}), lines_of(*t));
+  EXPECT_EQ(17, t->column);
+}
+
+TEST_F(TextCtrl, ClearStripsLeadingNewlinesOfTheNextAppendOnly)
+{
+  auto* t = make(80);
+  t->append_text("old\n");
+  t->clear();
+  t->append_text("\n\nword");
+  EXPECT_EQ((std::vector<std::string>{"word"}), lines_of(*t));
+  t->append_text("\n\nmore");
+  EXPECT_EQ((std::vector<std::string>{"word", "", "more"}), lines_of(*t));
+}
+
+TEST_F(TextCtrl, OneAppendKeeps5999Characters)
+{
+  auto* t = make(80);
+  t->wrap = 0;
+  t->rewrap_all();
+  t->append_text(std::string(7000, 'q').c_str());
+  std::string line;
+  t->line_text(0, &line);
+  EXPECT_EQ(5999u, line.size());
+}
+
+TEST_F(TextCtrl, WrapsAtTheLastBlankOrCutsBlankFreeRuns)
+{
+  struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"aaaa bbbb cccc", {"aaaa bbbb ", "cccc"}},
+      {"abcdefghijklmnop", {"abcdefghij", "klmnop"}},
+      {"abcdefghij", {"abcdefghij"}},  // exactly fits below the width
+      {"abcdefghijk", {"abcdefghij", "k"}},
+      {"a b c d e f g h i j k", {"a b c d e ", "f g h i j ", "k"}},
+  };
+  for (const auto& c : cases) {
+    auto* t = make(10);
+    t->append_text(c.text);
+    EXPECT_EQ(c.lines, lines_of(*t)) << c.text;
+    t->Destroy();
+  }
+}
+
+TEST_F(TextCtrl, LineAsWideAsTheWindowWrapsAndTooWideFirstCharacterStays)
+{
+  auto* t = make(10);
+  t->set_size(0, 0, 10 * char_width(), 10 * line_h);
+  t->append_text("abcdefghij");
+  EXPECT_EQ((std::vector<std::string>{"abcdefghi", "j"}), lines_of(*t));
+  t->set_size(0, 0, char_width() - 1, 10 * line_h);
+  EXPECT_EQ((std::vector<std::string>{"abcdefghij"}), lines_of(*t));
+}
+
+TEST_F(TextCtrl, WrapAndRewrapAtManyWidthsKeepTheText)
+{
+  std::string corpus;
+  for (int i = 0; i < 40; ++i)
+    corpus += "line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog " +
+              std::string(size_t(i % 7) * 9, 'z') + (i % 3 ? "\n" : " ");
+  auto* t = make(30);
+  for (size_t at = 0; at < corpus.size(); at += 37)
+    t->append_text(corpus.substr(at, 37).c_str());
+  EXPECT_EQ(corpus, all_text(*t));
+  for (int columns : {7, 13, 45, 200, 30}) {
+    t->set_size(0, 0, columns * char_width() + 1, 10 * line_h);
+    EXPECT_EQ(corpus, all_text(*t)) << columns;
+    std::string line;
+    for (int i = 0; i < t->line_count(); ++i) {
+      t->line_text(i, &line);
+      EXPECT_LE(t->text_width(line.c_str()), columns * char_width() + 1) << columns << ": " << line;
+    }
+  }
+}
+
+TEST_F(TextCtrl, ScrollLockKeepsTheView)
+{
+  auto* t = make(40, 5);
+  for (int i = 0; i < 20; ++i)
+    t->append_text("x\n");
+  EXPECT_EQ(20, t->anchor);
+  t->scroll_lock = 1;
+  t->append_text("y\ny\n");
+  EXPECT_EQ(20, t->anchor);
+  EXPECT_EQ(22, t->current_line);
+}
+
+TEST_F(TextCtrl, TopAnchoredKeepsItsFirstLineAndReportsOnePageBeyond)
+{
+  auto* t = make(40, 5);
+  t->top_anchored = 1;
+  for (int i = 0; i < 12; ++i)
+    t->append_text("row\n");
+  EXPECT_EQ(0, t->anchor);
+  t->scroll_to(100);
+  EXPECT_EQ(12, t->anchor);
+  int first = 0, last = 0, page = 0;
+  t->get_scroll_range(&first, &last, &page);
+  EXPECT_EQ(5, page);
+  EXPECT_EQ(12, first);
+  EXPECT_EQ(12 + 5 + 1, last);
+}
+
+TEST_F(TextCtrl, RepaintDrawsTheAnchorLineOnTheBottomRowFromXOne)
+{
+  auto* t = make(20, 4);
+  t->set_colors(vorn_rgb{255, 0, 0}, vorn_rgb{0, 0, 40});
+  t->append_text("first\nMMMM");
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  t->repaint_internal(b);
+  const int H = t->GetClientSize().GetHeight();
+  const int bottom_row_top = H - line_h - 1;
+  int red_pixels = 0, left_edge = 0;
+  for (int y = bottom_row_top; y < bottom_row_top + line_h; ++y)
+    for (int x = 0; x < b.GetWidth(); ++x) {
+      rgba p = pixel_at(b, x, y);
+      if (p[0] > 100 && p[1] == 0) {
+        ++red_pixels;
+        if (x == 0)
+          ++left_edge;
+      }
+    }
+  EXPECT_GT(red_pixels, 0);
+  EXPECT_EQ(0, left_edge);
+  EXPECT_EQ(vorn_rgb({0, 0, 40}), rgb_at(b, b.GetWidth() - 1, 0));
+
+  // A later repaint erases only what was drawn and draws the new view.
+  t->clear();
+  t->append_text("x");
+  t->repaint_internal(b);
+  EXPECT_EQ(vorn_rgb({0, 0, 40}), rgb_at(b, x_of(3) + 1, bottom_row_top + line_h / 2));
+}
+
+TEST_F(TextCtrl, DragBackwardsSelectsInclusiveAndCopiesOnlyRealLineEnds)
+{
+  auto* t = make(12, 20);
+  t->append_text("zero\none\ntwo two two three\nfour\nfive five five\nsix\n");
+  // Lines: 0 zero, 1 one, 2 "two two two ", 3 "three", 4 four, 5 "five five ", 6 five, 7 six
+  t->drag_anchor_line = 5;
+  t->drag_anchor_offset = 3;
+  t->drag_current_line = 2;
+  t->drag_current_offset = 8;
+  t->selection_active = 1;
+  t->finish_selection();
+  EXPECT_EQ(2, t->selection_start_line);
+  EXPECT_EQ(8, t->selection_start_offset);
+  EXPECT_EQ(5, t->selection_end_line);
+  EXPECT_EQ("two three\nfour\nfive", hooks.clipboard);
+
+  t->drag_anchor_line = t->drag_current_line = 1;
+  t->drag_anchor_offset = 2;
+  t->drag_current_offset = 0;
+  t->finish_selection();
+  EXPECT_EQ("one", hooks.clipboard);
+}
+
+TEST_F(TextCtrl, MouseDragCopiesTheTextUnderIt)
+{
+  auto* t = make(40, 5);
+  t->append_text("alpha beta\ngamma delta");
+  const int H = t->GetClientSize().GetHeight();
+  const int bottom = H - line_h - 1 + line_h / 2;
+  const int upper = bottom - line_h;
+  mouse(t, wxEVT_LEFT_DOWN, x_of(6), upper, true);
+  EXPECT_EQ(1, t->captured);
+  mouse(t, wxEVT_MOTION, x_of(4), bottom, true);
+  EXPECT_EQ("beta\ngamma", hooks.clipboard);
+  mouse(t, wxEVT_LEFT_UP, x_of(2), bottom, false);
+  EXPECT_EQ(0, t->captured);
+  EXPECT_TRUE(t->has_selection());
+  EXPECT_EQ("beta\ngam", hooks.clipboard);
+
+  // A plain click ends the old selection and selects nothing.
+  mouse(t, wxEVT_LEFT_DOWN, x_of(1), bottom, true);
+  mouse(t, wxEVT_LEFT_UP, x_of(1), bottom, false);
+  EXPECT_FALSE(t->has_selection());
+}
+
+TEST_F(TextCtrl, HitTestFloorsAboveTheBottomRowAndClamps)
+{
+  auto* t = make(40, 5);
+  for (int i = 0; i < 10; ++i)
+    t->append_text("0123456789\n");
+  t->append_text("last");
+  const int H = t->GetClientSize().GetHeight();
+  int line = -1, offset = -1;
+  t->translate_xy_to_line_and_offset(x_of(3), H - line_h + 1, &line, &offset);
+  EXPECT_EQ(10, line);
+  EXPECT_EQ(3, offset);
+  t->translate_xy_to_line_and_offset(0, H - line_h - 1, &line, &offset);
+  EXPECT_EQ(9, line);
+  EXPECT_EQ(0, offset);
+  t->translate_xy_to_line_and_offset(10000, -100000, &line, &offset);
+  EXPECT_EQ(0, line);
+  EXPECT_EQ(10, offset);
+  t->translate_xy_to_line_and_offset(5, 100000, &line, &offset);
+  EXPECT_EQ(10, line);
+}
+
+TEST_F(TextCtrl, ClickOnUrlOpensSelectsAndSwallowsTheRelease)
+{
+  hooks.url_hotlinking = 1;
+  auto* t = make(60, 5);
+  t->append_text("see http://example.org/a, then more");
+  const int y = t->GetClientSize().GetHeight() - line_h / 2 - 1;
+  mouse(t, wxEVT_LEFT_DOWN, x_of(10), y, true);
+  EXPECT_EQ((std::vector<std::string>{"http://example.org/a"}), hooks.opened_urls);
+  EXPECT_EQ("http://example.org/a", hooks.clipboard);
+  EXPECT_EQ(4, t->selection_start_offset);
+  EXPECT_EQ(23, t->selection_end_offset);
+  EXPECT_EQ(1, t->ignore_until_button_up);
+  mouse(t, wxEVT_LEFT_UP, x_of(30), y, false);
+  EXPECT_EQ(0, t->ignore_until_button_up);
+  EXPECT_EQ(0, t->captured);
+  EXPECT_EQ("http://example.org/a", hooks.clipboard);
+
+  hooks.url_hotlinking = 0;
+  mouse(t, wxEVT_LEFT_DOWN, x_of(10), y, true);
+  mouse(t, wxEVT_LEFT_UP, x_of(10), y, false);
+  EXPECT_EQ(1u, hooks.opened_urls.size());
+}
+
+TEST_F(TextCtrl, ColourFlashFadesAndReturnsToTheBase)
+{
+  auto* t = make(20, 3);
+  t->set_colors(vorn_color_white, vorn_rgb{0, 0, 30});
+  t->parse_colorflash("ff0000 000000 10");
+  EXPECT_EQ(vorn_rgb({255, 0, 0}), t->current_background);
+  EXPECT_EQ(11, t->flash_count);
+  EXPECT_TRUE(t->on_animation_list());
+  std::vector<int> reds;
+  for (int tick = 0; tick < 11; ++tick) {
+    t->animation_callback(20);
+    reds.push_back(t->current_background.red);
+  }
+  EXPECT_EQ((std::vector<int>{229, 204, 178, 153, 127, 102, 76, 51, 25, 0, 0}), reds);
+  EXPECT_EQ(vorn_rgb({0, 0, 30}), t->current_background);
+  EXPECT_EQ(0, t->flash_count);
+  t->stop_animation();
+}
+
+TEST_F(TextCtrl, ColourFlashInputErrors)
+{
+  auto* t = make(20, 3);
+  t->parse_colorflash("ff0000 000000 ten");
+  EXPECT_EQ(0, t->flash_count);
+  EXPECT_EQ(vorn_color_black, t->current_background);
+  t->parse_colorflash("fff 00ff00 4");
+  EXPECT_EQ(vorn_color_black, t->current_background);  // the start is black
+  t->animation_callback(20);
+  EXPECT_EQ(63, t->current_background.green);
+  EXPECT_EQ(vorn_color_black, vorn_textctrl::GetColorFromHexString("12345g"));
+  EXPECT_EQ(vorn_rgb({0x12, 0xab, 0xCD}), vorn_textctrl::GetColorFromHexString("12abCDxyz"));
+  EXPECT_EQ(vorn_color_black, vorn_textctrl::GetColorFromHexString(nullptr));
+  // A bad later duration keeps the steps read before it.
+  t->parse_colorflash("000000 ffffff 2 ff0000 x");
+  EXPECT_GE(t->flash_count, 3);
+  t->stop_animation();
+}
+
+TEST_F(TextCtrl, OverlappingFlashesTakeTheBrighterChannel)
+{
+  auto* t = make(20, 3);
+  t->parse_colorflash("ff0000 ff0000 5");
+  t->parse_colorflash("000080 000080 5");
+  EXPECT_EQ(vorn_rgb({255, 0, 128}), t->flash_step());
+  t->stop_animation();
+}
+
+TEST_F(TextCtrl, NoFontHeightMeansTwentyLinesAndNothingDrawn)
+{
+  auto* t = make(20, 3);
+  t->append_text("text");
+  t->line_height = 0;
+  EXPECT_EQ(20, t->get_visible_line_count());
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  b.Clear(vorn_rgb{1, 2, 3});
+  t->repaint_internal(b);
+  EXPECT_EQ(0, count_not(b, vorn_rgb{1, 2, 3}));
+  int line = -1, offset = -1;
+  t->translate_xy_to_line_and_offset(5, 5, &line, &offset);
+  EXPECT_EQ(0, line);
+  EXPECT_EQ(0, offset);
+}
+
+TEST_F(TextCtrl, CharacterLookupAndCompactMode)
+{
+  auto* t = make(40, 3);
+  t->append_text("ab\ncd");
+  EXPECT_EQ('d', t->get_char_from_line_and_offset(1, 1));
+  EXPECT_EQ('x', t->get_char_from_line_and_offset(1, 5));
+  EXPECT_EQ('x', t->get_char_from_line_and_offset(9, 0));
+  const int normal = t->line_height;
+  hooks.compact = 1;
+  t->measure_font();
+  EXPECT_EQ(normal - 1, t->line_height);
+}
+
+TEST_F(TextCtrl, LostCaptureFinishesTheSelection)
+{
+  auto* t = make(40, 5);
+  t->append_text("alpha beta");
+  const int y = t->GetClientSize().GetHeight() - line_h / 2 - 1;
+  mouse(t, wxEVT_LEFT_DOWN, x_of(0), y, true);
+  mouse(t, wxEVT_MOTION, x_of(3), y, true);
+  hooks.clipboard.clear();
+  wxMouseCaptureLostEvent lost(t->GetId());
+  lost.SetEventObject(t);
+  t->GetEventHandler()->ProcessEvent(lost);
+  EXPECT_EQ("alph", hooks.clipboard);
+  EXPECT_FALSE(t->has_selection());
+  EXPECT_EQ(0, t->captured);
+  if (t->HasCapture())
+    t->ReleaseMouse();
+}
+
+TEST_F(TextCtrl, TopAnchoredDrawsDownwardsFromTheTop)
+{
+  auto* t = make(20, 4);
+  t->top_anchored = 1;
+  t->set_colors(vorn_rgb{0, 255, 0}, vorn_color_black);
+  t->append_text("MMMM\n");
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  t->repaint_internal(b);
+  int top = 0, bottom = 0;
+  for (int y = 0; y < b.GetHeight(); ++y)
+    for (int x = 0; x < b.GetWidth(); ++x)
+      (y < line_h ? top : bottom) += pixel_at(b, x, y)[1] > 100;
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(0, bottom);
+}
+
+TEST_F(TextCtrl, HugeFlashDurationsStayInRange)
+{
+  auto* t = make(20, 3);
+  t->parse_colorflash("ffffff 000000 2147483647 ff0000 2147483647");
+  EXPECT_EQ(INT_MAX, t->flash_count);
+  t->animation_callback(20);
+  EXPECT_EQ(254, t->current_background.red);  // 255 * (d - 1) / d, no overflow
+  EXPECT_EQ(INT_MAX - 1, t->flash_count);
+  t->stop_animation();
+}
+
+TEST_F(TextCtrl, SelectedCharactersSitOnTheSelectionGrey)
+{
+  auto* t = make(20, 3);
+  t->append_text("abcdefgh");
+  t->selection_active = 1;
+  t->selection_start_line = t->selection_end_line = 0;
+  t->selection_start_offset = 2;
+  t->selection_end_offset = 4;
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  t->repaint_internal(b);
+  const int y = t->GetClientSize().GetHeight() - line_h - 1;
+  const vorn_rgb grey{64, 64, 64};
+  // The grey spans exactly the three selected cells, from x = 1 + 2 cells.
+  int grey_columns = 0;
+  for (int x = 0; x < b.GetWidth(); ++x)
+    grey_columns += rgb_at(b, x, y) == grey;
+  EXPECT_EQ(3 * char_width(), grey_columns);
+  EXPECT_EQ(grey, rgb_at(b, x_of(2), y));
+  EXPECT_EQ(grey, rgb_at(b, x_of(5) - 1, y));
+  EXPECT_NE(grey, rgb_at(b, x_of(5), y));
+  EXPECT_NE(grey, rgb_at(b, x_of(2) - 1, y));
+}
+
+TEST_F(TextCtrl, AFloodOfFlashesKeepsOnlyTheNewest)
+{
+  auto* t = make(20, 3);
+  for (int i = 0; i < 1000; ++i)
+    t->parse_colorflash(i == 999 ? "00ff00 00ff00 100" : "ff0000 ff0000 100000");
+  EXPECT_EQ(32, t->flash_sequence_count());
+  EXPECT_EQ(vorn_rgb({255, 255, 0}), t->flash_step());
+  t->stop_animation();
+}

@@ -4,7 +4,7 @@
 #include "vorn_log.h"
 #include "vorn_main_logfile.h"
 #include "vorn_browser_launch.h"
-#include "vorn_server_loop_steps.h"
+#include "vorn_server_socket.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,7 +170,9 @@ void child_handler(int)
       collected_any = true;
       if (record_child(process_id, status))
         continue;
-      if (vorn_in_system_call && errno == EINTR) {
+      // While the browser launch waits for its helper child, an unknown
+      // child is that helper, whatever errno says.
+      if (vorn_in_system_call) {
         main_logfile_write(
             "\nInfo in child_handler() 2 - ignoring probable system() call child signal.");
         continue;
@@ -223,4 +225,4 @@ void reap_forked_processes()
   }
 }
 
-void close_all_socket_fds() { world_close_fds_for_child(); }
+void close_all_socket_fds() { vorn_server_socket::close_world_socket_fds(); }

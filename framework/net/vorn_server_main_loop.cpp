@@ -1,13 +1,15 @@
 #include "vorn_server_main.h"
 
-#include "vorn_fixed_string.h"
 #include "vorn_forked_process.h"
 #include "vorn_log.h"
 #include "vorn_loop_stats.h"
+#include "vorn_remote_server_entry.h"
 #include "vorn_server_clock.h"
 #include "vorn_server_main_hooks.h"
 #include "vorn_server_signals.h"
-#include "vorn_server_loop_steps.h"
+#include "vorn_server_socket.h"
+#include "vorn_ssl_context.h"
+#include "vorn_timed_event_queue.h"
 
 #include <sys/stat.h>
 
@@ -26,8 +28,8 @@ void enter_section(const char* name) { current_section = name; }
 
 void run_second_work()
 {
-  world_second_pass();
-  remote_entries_second_tick();
+  vorn_server_socket::sockets_second_tick();
+  remote_server_entries_tick();
   client_second_tick_hook();
   int64_t before = last_second_handled;
   ++last_second_handled;
@@ -44,12 +46,13 @@ void run_second_work()
 
 int vorn_server_main_boot(int argc, char** argv)
 {
+  running = 0;  // until this boot has succeeded
   umask(037);
   update_server_time();
   record_boot_time();
   enter_section("server_main_pre_startup");
   client_pre_startup_hook(argc, argv);
-  if (!tls_context_init()) {
+  if (!init_ssl()) {
     log_string("Boot failed, SSL startup is broken.", VORN_LOG_CRITICAL, VORN_FAC_SERVER_MAIN);
     return 0;
   }
@@ -78,17 +81,17 @@ void vorn_server_main_loop_once()
   client_loop_start_hook();
 
   enter_section("read sockets");
-  world_read_pass();
+  vorn_server_socket::read_sockets();
 
   enter_section("player command parsing");
-  world_input_pass();
+  vorn_server_socket::process_sockets_input();
   client_after_input_hook();
   if (last_second_handled != vorn_server_clock_seconds)
     run_second_work();
-  main_work_queue_run_due();
+  vorn_global_timed_event_queue.run_due();
 
   enter_section("write sockets");
-  world_write_pass();
+  vorn_server_socket::write_sockets();
 
   enter_section("stall select");
   client_stall_select_hook();
@@ -117,7 +120,7 @@ int server_main_is_running() { return running; }
 
 void queue_main_thread_call(vorn_event_base* event, int delay_ms)
 {
-  main_work_queue_schedule(event, delay_ms);
+  vorn_global_timed_event_queue.schedule(event, delay_ms);
 }
 
 const char* get_server_main_section() { return current_section; }

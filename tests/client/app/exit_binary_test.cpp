@@ -20,8 +20,26 @@ namespace fs = std::filesystem;
 
 const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
 
-// The top-level window of the given size whose title is "Yorvane", or 0.
-Window find_main_window(Display* display)
+// The process that made a window (GTK records it on every top-level), or 0.
+long window_pid(Display* display, Window window)
+{
+  Atom type;
+  int format;
+  unsigned long items, remaining;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+      data && items == 1 && format == 32)
+    pid = *reinterpret_cast<long*>(data);
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+// The child's 984 x 728 top-level window titled "Yorvane", or 0. Other test
+// programs on the same display open windows just like it.
+Window find_main_window(Display* display, pid_t child)
 {
   Window root = DefaultRootWindow(display), parent, *children = nullptr;
   unsigned count = 0;
@@ -33,7 +51,7 @@ Window find_main_window(Display* display)
     XWindowAttributes attributes;
     if (XFetchName(display, children[i], &name) && name && std::strcmp(name, "Yorvane") == 0 &&
         XGetWindowAttributes(display, children[i], &attributes) && attributes.width == 984 &&
-        attributes.height == 728)
+        attributes.height == 728 && window_pid(display, children[i]) == child)
       found = children[i];
     if (name)
       XFree(name);
@@ -73,7 +91,7 @@ TEST(ClientExit, CloseBoxWhileLoggedOutCountsDownSavesAndEndsWithStatusZero)
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(nullptr, display);
   Window window = 0;
-  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display)) != 0; }));
+  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display, tavlin.pid())) != 0; }));
   ASSERT_NE(0u, window);
   EXPECT_FALSE(fs::exists(home + "/.Yorvane/yorvane.cfg"));
   ask_to_close(display, window);

@@ -15,27 +15,12 @@
 
 namespace {
 
-// Runs the event loop until the condition holds or a generous time-out.
-bool pump_until(const std::function<bool()>& condition)
-{
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < end) {
-    wxYield();
-    if (condition())
-      return true;
-    wxMilliSleep(5);
-  }
-  return false;
-}
-
 class RealMouse : public display_test {
 protected:
   void SetUp() override
   {
     display_test::SetUp();
-    frame->SetPosition(wxPoint(0, 0));
-    frame->Raise();
-    pump_until([this] { return frame->IsShownOnScreen(); });
+    move_frame_clear_of_others(350, 280);
   }
   void settle()
   {
@@ -49,7 +34,7 @@ protected:
 TEST_F(RealMouse, DraggingOverTextPutsItOnThePrimarySelection)
 {
   auto* d = new vorn_ansi_display(frame, wxID_ANY, "display");
-  d->set_size(0, 0, 400, 200);
+  d->set_size(0, 0, 340, 200);
   d->display_socket_data("first line here\nsecond line\n", 29);
   settle();
   vorn_textctrl& t = d->text_control();

@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "vorn_dns_cache.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,11 @@ protected:
   // Waits until no lookup of the test's names runs any more.
   void wait_until_idle()
   {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (const std::string& name : names) {
-      vorn_dns_cache_entry entry;
-      while (dns_cache_peek(name.c_str(), &entry) && entry.running &&
-             std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (const std::string& name : names)
+      wait_until([&] {
+        vorn_dns_cache_entry entry;
+        return !dns_cache_peek(name.c_str(), &entry) || !entry.running;
+      });
   }
 
   // A name no other test uses: the cache lives as long as the process.

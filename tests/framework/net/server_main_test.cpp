@@ -2,12 +2,18 @@
 #include "log_capture.h"
 #include "recording_hooks.h"
 #include "vorn_event.h"
+#include "vorn_listening_socket.h"
 #include "vorn_server_main.h"
+#include "vorn_server_socket_writeable.h"
+#include "wait_until.h"
+#include "vorn_server_signals.h"
 #include "vorn_ssl_context.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/select.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -158,6 +164,107 @@ TEST_F(booted_server_main, QueuedCallsRunInsideTheIterationAfterTheInputPass)
   EXPECT_EQ(quiet_iteration, iterate()) << "runs once only";
 }
 
+// A connection socket that notes, like the hooks do, each call the socket
+// world's passes make on it, with the section it came in.
+class noting_socket : public vorn_server_socket_writeable {
+public:
+  explicit noting_socket(bool noting) : vorn_server_socket_writeable(0, 0), noting(noting) {}
+  const char* get_socket_name() const override { return "noting"; }
+  const char* get_socket_type() const override { return "test"; }
+  void process_input() override { note("socket_input"); }
+  void second_tick() override { note("socket_second"); }
+  void start_connection_success() override {}
+  void report_connection_accepted() override {}
+  void do_delayed_close(const char* reason) override
+  {
+    vorn_server_socket_writeable::do_delayed_close(reason);
+  }
+  void do_transport_failed_close(const char* reason) override
+  {
+    vorn_server_socket_writeable::do_transport_failed_close(reason);
+  }
+  const char* get_write_error() override { return nullptr; }
+  vorn_socket_buffer* get_outgoing_frame() override { return nullptr; }
+  void read_connected_data() override
+  {
+    char scratch[64];
+    read_fd_raw(scratch, sizeof scratch);
+    note("socket_read");
+  }
+  void write_fd() override
+  {
+    note("socket_write");
+    vorn_server_socket_writeable::write_fd();
+  }
+
+private:
+  void note(const char* what)
+  {
+    if (noting && recording_hooks::recording)
+      recording_hooks::calls.push_back({what, get_server_main_section()});
+  }
+  bool noting;
+};
+
+class accepting_listener : public vorn_listening_socket {
+public:
+  const char* get_socket_name() const override { return "accepting"; }
+  const char* get_socket_type() const override { return "test"; }
+  vorn_server_socket_writeable* create_accepted_socket() override
+  {
+    accepted = new noting_socket(false);
+    return accepted;
+  }
+  noting_socket* accepted = nullptr;
+};
+
+TEST_F(booted_server_main, SocketPassesRunInTheirStepsOfTheIteration)
+{
+  accepting_listener* listener = new accepting_listener;
+  ASSERT_EQ(1, listener->open_listener("127.0.0.1", 0));
+  noting_socket* client = new noting_socket(true);
+  ASSERT_EQ(1, client->start_connection("127.0.0.1", listener->bound_port()));
+  ASSERT_TRUE(wait_until([&] {
+    vorn_server_main_loop_once();
+    return listener->accepted && listener->accepted->state == VORN_STATE_CONNECTED &&
+           client->state == VORN_STATE_CONNECTED;
+  }));
+  ASSERT_EQ(1, write(listener->accepted->descriptor.descriptor, "x", 1));
+  ASSERT_TRUE(wait_until([&] {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client->descriptor.descriptor, &readable);
+    timeval none = {0, 0};
+    return select(client->descriptor.descriptor + 1, &readable, nullptr, nullptr, &none) == 1;
+  }));
+
+  clock.advance_ms(1000);
+  iterate();
+  std::vector<recording_hooks::record> expected = {
+      {"loop_start", "main loop start"},
+      {"socket_read", "read sockets"},
+      {"socket_input", "player command parsing"},
+      {"after_input", "player command parsing"},
+      {"socket_second", "player command parsing"},
+      {"second_tick", "player command parsing"},
+      {"socket_write", "write sockets"},
+      {"stall_select", "stall select"},
+  };
+  ASSERT_EQ(expected.size(), recording_hooks::calls.size()) << ::testing::PrintToString(
+      recording_hooks::hook_names());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(expected[i].hook, recording_hooks::calls[i].hook) << i;
+    EXPECT_EQ(expected[i].section, recording_hooks::calls[i].section) << i;
+  }
+
+  client->transport_failed("test over");
+  listener->accepted->transport_failed("test over");
+  listener->stop_listening();
+  recording_hooks::stop();
+  iterate();
+  iterate();
+}
+
 TEST_F(booted_server_main, ShutdownReturnsTheShutdownHooksResult)
 {
   for (int result : {1, 0, 7}) {
@@ -200,10 +307,12 @@ TEST(server_main_boot, FailedTlsSetUpRefusesToStartAndInstallsNoHandler)
         int result = vorn_server_main(0, nullptr);
         struct sigaction segv;
         sigaction(SIGSEGV, nullptr, &segv);
-        bool ok = result == 1 && recording_hooks::hook_names() == names{"pre_startup"} &&
-                  segv.sa_handler == SIG_DFL && server_main_is_running() == 0 &&
-                  log.contains("Boot failed, SSL startup is broken.\n");
-        _exit(ok ? 0 : 1);
+        int failures = (result == 1 ? 0 : 1) |
+                       (recording_hooks::hook_names() == names{"pre_startup"} ? 0 : 2) |
+                       (segv.sa_handler != segv_signal_handler ? 0 : 4) |
+                       (server_main_is_running() == 0 ? 0 : 8) |
+                       (log.contains("Boot failed, SSL startup is broken.\n") ? 0 : 16);
+        _exit(failures);
       },
       ::testing::ExitedWithCode(0), "");
 }

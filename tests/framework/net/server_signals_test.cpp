@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -83,8 +84,10 @@ TEST_F(server_signals, RealSegmentationFaultIsCaught)
       {
         redirect_stdout();
         install_server_signal_handlers();
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page without access rights: a true fault, which no sanitizer
+        // reports before the kernel does.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
       },
       ::testing::ExitedWithCode(2), "");
   EXPECT_NE(std::string::npos, output().find("Segmentation Fault...")) << output();
@@ -111,6 +114,28 @@ TEST_F(server_signals, WatchdogReportsLagAtTwoTicksAndEndsTheProcessAt120)
   EXPECT_EQ(std::string::npos, text.find("Server lag detected", lag + 2)) << "one lag report only";
   EXPECT_NE(std::string::npos,
             text.find("\nAttempting to gracefully shut down...\n\n<signal shutdown 14>"));
+}
+
+TEST_F(server_signals, ArmedWatchdogReArmsItselfAndReportsABlockedIteration)
+{
+  // A real one-second alarm and an "iteration" that never ends: the
+  // watchdog re-arms itself each tick and reports the lag at the second.
+  EXPECT_EXIT(
+      {
+        redirect_stdout();
+        install_server_signal_handlers();
+        recording_hooks::lag_detect_calls = 0;
+        vorn_watchdog_counter = 0;
+        alarm(1);
+        while (recording_hooks::lag_detect_calls < 2)
+          pause();
+        alarm(0);
+        _exit(vorn_watchdog_counter == 2 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string text = output();
+  EXPECT_NE(std::string::npos, text.find("\nServer lag detected, strings are:\n<crash report>"))
+      << text;
 }
 
 TEST_F(server_signals, WatchdogCountsTicksSinceTheLastIterationAndCallsLagHook)

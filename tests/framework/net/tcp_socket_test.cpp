@@ -105,6 +105,22 @@ TEST(tcp_socket, PlainConnectionCarriesDataAndSeesTheCleanClose)
   EXPECT_EQ(VORN_TCP_UNCONNECTED, client.get_state());
 }
 
+TEST(tcp_socket, PeerResetEndsTheConnectionWithTheResetCode)
+{
+  loopback_port server;
+  vorn_tcp_socket client;
+  ASSERT_EQ(1, client.timed_connect(loopback(), server.port(), generous_ms));
+  int peer = server.accept_one();
+  ASSERT_GE(peer, 0);
+  struct linger abort_on_close = {1, 0};
+  setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+  ::close(peer);
+  char byte;
+  EXPECT_EQ(-1, client.timed_read(&byte, 1, generous_ms));
+  EXPECT_EQ(VORN_NET_CONNECTION_RESET, client.read_error());
+  EXPECT_EQ(VORN_TCP_UNCONNECTED, client.get_state());
+}
+
 TEST(tcp_socket, ReadWithNothingArrivingTimesOutAndStaysConnected)
 {
   loopback_port server;

@@ -4,6 +4,7 @@
 #include "dconfig.h"
 #include "main_font_size_pending.h"
 #include "main_window_display_hooks.h"
+#include "main_window_line_edit_hooks.h"
 #include "panels_pending.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
@@ -89,7 +90,8 @@ vorn_mw::~vorn_mw()
 
 void vorn_mw::create_children()
 {
-  input_window = new input_window_pending(this);
+  input_window = new vorn_input_window(this, wxID_ANY, "main input window");
+  input_window->line_edit->set_hooks(&the_main_window_line_edit_hooks());
   main_display = new main_display_pending(this);
   current_output = main_display;
   ping_sent_time = 0;

@@ -6,9 +6,11 @@
 // GUI thread only. Children belong to the toolkit's window tree; the timers
 // are owned by value.
 
+#include "command_origin.h"
 #include "config_window_link.h"
 #include "main_layout.h"
 #include "vorn_fixed_string.h"
+#include "vorn_input_window.h"
 #include "vorn_mw_menu_ids.h"
 
 #include <wx/frame.h>
@@ -17,7 +19,6 @@
 #include <cstdint>
 
 class main_display_pending;
-class input_window_pending;
 class placeholder_panel;
 class wxDialog;
 class wxMenuBar;
@@ -41,7 +42,7 @@ public:
   int64_t ping_sent_time = 0;
   wxMenuBar* menu_bar = nullptr;
   void* connection = nullptr;  // the game connection object, a later piece
-  input_window_pending* input_window = nullptr;
+  vorn_input_window* input_window = nullptr;
   main_display_pending* main_display = nullptr;
   main_display_pending* current_output = nullptr;
   placeholder_panel* group_display = nullptr;
@@ -104,8 +105,10 @@ public:
   // The client status line without sending it.
   static void build_client_status(vorn_fixed_string* line);
 
-  // Commands (the command processor is a later piece; this sends the line).
+  // Commands. Without an origin a line counts as one whose text the server
+  // may have chosen: it never runs a control command.
   void process_input_command(const char* line, int echo);
+  void process_input_command(const char* line, int echo, command_origin origin);
   void send_command(const char* line);
   void verify_program_exit();
 

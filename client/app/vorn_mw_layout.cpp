@@ -75,7 +75,7 @@ void vorn_mw::do_layout()
     status_bar->set_rect(r.status_bar);
     status_bar->Refresh();
   }
-  input_window->set_rect(r.input);
+  input_window->set_size(r.input.x, r.input.y, r.input.width, r.input.height);
   if (r.vitals_placed) {
     status_display->set_rect(r.vitals);
     status_display->Refresh();

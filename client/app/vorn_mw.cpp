@@ -1,6 +1,7 @@
 #include "vorn_mw.h"
 
 #include "config_system_settings.h"
+#include "confirmation_dialogs.h"
 #include "dconfig.h"
 #include "main_font_size_pending.h"
 #include "main_window_display_hooks.h"
@@ -114,11 +115,11 @@ void vorn_mw::create_children()
 
 void vorn_mw::create_dialogs()
 {
-  newbie_quit_dialog = new wxDialog(this, wxID_ANY, "Quit Yorvane?");
-  save_quit_dialog = new wxDialog(this, wxID_ANY, "Save and Leave Yorvane?");
-  pgm_exit_dialog = new wxDialog(this, wxID_ANY, "Logoff Warning");
-  newbie_disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
-  disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
+  newbie_quit_dialog = new vorn_newbie_quit_dialog(this, wxID_ANY, "Quit Yorvane?");
+  save_quit_dialog = new vorn_save_quit_dialog(this, wxID_ANY, "Save and Leave Yorvane?");
+  pgm_exit_dialog = new vorn_pgm_exit_dialog(this, wxID_ANY, "Logoff Warning");
+  newbie_disconnect_dialog = new vorn_newbie_disconnect_dialog(this, wxID_ANY, "Disconnect Warning");
+  disconnect_dialog = new vorn_disconnect_dialog(this, wxID_ANY, "Disconnect Warning");
 }
 
 void vorn_mw::system_shutdown_handler()

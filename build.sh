@@ -36,7 +36,10 @@ if [ "$mode" = run ]; then
   exec "$build_dir/client/tavlin" "${@:2}"
 fi
 
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: by default Xvfb resets whenever its last client leaves, and a GUI
+# test program that connects during such a reset is refused (EAGAIN or a
+# connection reset), which fails a test that has nothing wrong with it.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
 
 # A short run of every libFuzzer target under ASan+UBSan (clang only).

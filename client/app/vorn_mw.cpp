@@ -30,17 +30,19 @@ int partial_line_ticks = 0;
 vorn_mw::vorn_mw() : vorn_mw("Yorvane", wxDefaultPosition, wxSize(984, 728)) {}
 
 vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
+    : vorn_frame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
       main_timer(this, TIMER_ID_MAIN), autosave_timer(this, TIMER_ID_AUTOSAVE), ping_timer(this, TIMER_ID_PING)
 {
   main_window = this;
   construction_finished = 0;
-  // The menus and the layout are built from the current record; start-up
-  // normally loads it, and without it every size would read as 0.
+  // The menus and the layout are built from the current record. Start-up
+  // loads it; should it not have, the window loads it here, since without it
+  // every size would read as 0 and the exit save would write defaults over
+  // the saved configuration.
   if (!DConfig::current()) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Warning in vorn_mw::vorn_mw() - no configuration loaded, using defaults.\n");
-    DConfig::setup_default_config("");
+      vorn_client_debug_printf("Warning in vorn_mw::vorn_mw() - configuration not loaded yet, loading it.\n");
+    load_system_config();
   }
   // Start-up makes these; a window built without it still gets them.
   create_glyph_fonts(main_font_size);
@@ -107,8 +109,8 @@ void vorn_mw::create_children()
   status_display = new placeholder_panel(this, "main status display");
   status_bar = new placeholder_panel(this, "main status bar");
   status_bar->Hide();
-  map_frame = new wxFrame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+  map_frame = new vorn_frame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,
+                             wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
   automap = new placeholder_panel(this, "main automap", 200, 200);
   automap->SetSize(200, 200);
 }

@@ -13,11 +13,13 @@
 #include "vorn_input_window.h"
 #include "vorn_mw_menu_ids.h"
 
-#include <wx/frame.h>
+#include "vorn_frame.h"
+
 #include <wx/timer.h>
 
 #include <cstdint>
 
+class client_connection;
 class main_display_pending;
 class placeholder_panel;
 class wxDialog;
@@ -30,7 +32,7 @@ enum vorn_login_state {
   LOGIN_STATE_LOGGING_OFF = 3,
 };
 
-class vorn_mw : public wxFrame, public config_window_link {
+class vorn_mw : public vorn_frame, public config_window_link {
 public:
   vorn_mw(const wxString& title, const wxPoint& position, const wxSize& size);
   // The start-up's call: "Yorvane" at 984 x 728.
@@ -41,7 +43,7 @@ public:
   wxTimer main_timer, autosave_timer, ping_timer;
   int64_t ping_sent_time = 0;
   wxMenuBar* menu_bar = nullptr;
-  void* connection = nullptr;  // the game connection object, a later piece
+  client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
   vorn_input_window* input_window = nullptr;
   main_display_pending* main_display = nullptr;
   main_display_pending* current_output = nullptr;
@@ -49,7 +51,7 @@ public:
   placeholder_panel* status_display = nullptr;
   placeholder_panel* status_bar = nullptr;
   placeholder_panel* automap = nullptr;
-  wxFrame* map_frame = nullptr;
+  vorn_frame* map_frame = nullptr;
   placeholder_panel* popup_manager = nullptr;
   placeholder_panel* fkey_manager = nullptr;
   placeholder_panel* direction_buttons = nullptr;

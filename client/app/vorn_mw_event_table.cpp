@@ -7,7 +7,7 @@
 
 #define VORN_MW_MENU_ENTRY(id, name) EVT_MENU(id, vorn_mw::name)
 
-wxBEGIN_EVENT_TABLE(vorn_mw, wxFrame)
+wxBEGIN_EVENT_TABLE(vorn_mw, vorn_frame)
   VORN_MW_MENU_HANDLERS(VORN_MW_MENU_ENTRY)
   EVT_TIMER(TIMER_ID_MAIN, vorn_mw::OnTimer)
   EVT_TIMER(TIMER_ID_PING, vorn_mw::ping_timer_handler)

@@ -2,7 +2,7 @@
 #include "vorn_xml_reader.h"
 
 #include "vorn_log.h"
-#include "vorn_word_utils_standin.h"
+#include "vorn_words.h"
 
 #include <cstring>
 

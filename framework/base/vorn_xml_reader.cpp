@@ -2,7 +2,7 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
-#include "vorn_word_utils_standin.h"
+#include "vorn_words.h"
 
 #include <cstdlib>
 #include <cstring>

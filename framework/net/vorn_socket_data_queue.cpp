@@ -27,14 +27,11 @@ int vorn_socket_data_queue::try_create_new_buffer()
   }
   write_chunk = chunk;
   overflow = 0;
-  if (!first_chunk) {
+  if (!first_chunk)
     first_chunk = chunk;
-  } else {
-    private_socket_queue_buffer* last = first_chunk;
-    while (last->next)
-      last = last->next;
-    last->next = chunk;
-  }
+  else
+    last_chunk->next = chunk;
+  last_chunk = chunk;
   ++chunk_count;
   return 1;
 }
@@ -83,6 +80,8 @@ void vorn_socket_data_queue::release_first_chunk()
   chunk->next = nullptr;
   if (write_chunk == chunk)
     write_chunk = nullptr;
+  if (last_chunk == chunk)
+    last_chunk = nullptr;
   private_socket_queue_buffer_release_list(&chunk);
   --chunk_count;
   overflow = 0;
@@ -221,6 +220,7 @@ void vorn_socket_data_queue::clear()
 {
   private_socket_queue_buffer_release_list(&first_chunk);
   write_chunk = nullptr;
+  last_chunk = nullptr;
   chunk_count = 0;
   overflow = 0;
 }

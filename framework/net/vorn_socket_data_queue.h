@@ -44,6 +44,9 @@ struct vorn_socket_data_queue {
   void release();
 
 private:
+  // The end of the chunk list, so that appending never walks the list.
+  private_socket_queue_buffer* last_chunk = nullptr;
+
   // Drops the first chunk once everything in it is read and it is full.
   void release_first_chunk();
 };

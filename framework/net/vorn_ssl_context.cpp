@@ -129,13 +129,17 @@ int init_ssl()
     log_ssl_error_queue("Error in init_ssl(), unable to allocate method?");
     return 0;
   }
-  // A context of an earlier call stays alive: sockets made from it may still
-  // hold SSL objects that refer to it.
-  context = SSL_CTX_new(method);
-  if (!context) {
+  // A context of an earlier call is replaced. Only our reference to it is
+  // dropped: SSL objects made from it hold references of their own and keep
+  // it alive as long as they need it.
+  SSL_CTX* fresh = SSL_CTX_new(method);
+  if (!fresh) {
     log_ssl_error_queue("Error in init_ssl(), unable to allocate context?");
     return 0;
   }
+  if (context)
+    SSL_CTX_free(context);
+  context = fresh;
   if (SSL_CTX_set_options(context, SSL_OP_NO_SSLv3) == 0) {
     log_ssl_error_queue("Error in init_ssl(), unable to set SSL options to disable SSLv3.");
     return 0;

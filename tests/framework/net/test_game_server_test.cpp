@@ -1,0 +1,182 @@
+// Drives the test game server program (tools/test_game_server) with an
+// in-process client entry over loopback TLS, the way the client's end-to-end
+// tests will.
+
+#include "packet_world_fixture.h"
+#include "spawned_program.h"
+#include "temp_dir.h"
+#include "vorn_remote_server_entry.h"
+#include "vorn_server_socket.h"
+#include "vorn_socket_packet_buffer.h"
+#include "vorn_socket_packet_transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::string> strings;
+
+struct game_client : vorn_remote_server_entry {
+  strings statuses;
+  strings closes;
+  strings received;  // "type:payload"
+
+  game_client(int port, const char* password)
+  {
+    set_name("yorvane");
+    flags = VORN_ENTRY_OUTGOING;
+    set_host("127.0.0.1");
+    this->port = port;
+    set_username("_Tavlin");
+    set_password(password);
+    password_mode = 1;
+  }
+  void process_received_packet(vorn_socket_packet_buffer* packet) override
+  {
+    received.push_back(std::to_string(packet->get_type()) + ":" +
+                       std::string(reinterpret_cast<const char*>(packet->payload()), packet->payload_length()));
+  }
+  int process_received_transaction(vorn_socket_packet_transaction* transaction) override
+  {
+    transaction->write("no thanks");
+    return 0;
+  }
+  void connection_status_report(int status, const char* reason) override
+  {
+    statuses.push_back(std::to_string(status) + (reason ? std::string(" ") + reason : ""));
+  }
+  void notify_connection_closed(const char* reason) override { closes.push_back(reason ? reason : "(none)"); }
+  void send_text(const std::string& text)
+  {
+    vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(0x1100);
+    packet->add_data(text.data(), static_cast<int>(text.size()));
+    write_queue_packet(packet);
+  }
+};
+
+bool has_line(spawned_program& server, const std::string& line)
+{
+  const strings& lines = server.poll_lines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int listening_port(spawned_program& server)
+{
+  int port = 0;
+  run_world_until([&] {
+    for (const std::string& line : server.poll_lines())
+      if (line.rfind("listening 127.0.0.1 ", 0) == 0)
+        port = atoi(line.c_str() + 20);
+    return port > 0 || !server.running();
+  });
+  return port;
+}
+
+struct TestGameServer : ::testing::Test {
+  temp_dir scratch;
+  std::string program = std::string(TAVLIN_BINARY_DIR) + "/tools/test_game_server";
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(set_up_test_tls());
+    run_world_iteration();
+  }
+  void TearDown() override
+  {
+    run_world_for(0.05);
+    empty_world_now();
+  }
+  std::vector<std::string> args(const std::string& script)
+  {
+    write_file(scratch.file("script.txt"), script);
+    return {program, "--cert-dir", test_tls_directory(), "--script", scratch.file("script.txt"), "--record",
+            scratch.file("record.txt")};
+  }
+};
+
+TEST_F(TestGameServer, LogsTheClientInAndPlaysItsScript)
+{
+  spawned_program server(args("wait-login\n"
+                              "expect _Tavlin DFLT\n"
+                              "send Welcome to \\e[1mYorvane\\e[0m!\\r\\n\n"
+                              "packet 0x1101 hero\\npublic\\nprivate\\n\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  EXPECT_TRUE(has_line(server, "ca " + test_tls_directory() + "/ca.pem"));
+
+  game_client client(port, "grevorn");
+  ASSERT_EQ(1, client.start_connection());
+  ASSERT_TRUE(run_world_until([&] { return client.is_connected(); }));
+  EXPECT_EQ((strings{"2", "4"}), client.statuses);
+  client.send_text("_Tavlin DFLT0123 1.098-g64-rc4\n");
+  ASSERT_TRUE(run_world_until([&] { return client.received.size() == 2; }));
+  EXPECT_EQ("4352:Welcome to \x1b[1mYorvane\x1b[0m!\r\n", client.received[0]);
+  EXPECT_EQ("4353:hero\npublic\nprivate\n", client.received[1]);
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, "done"); }));
+  EXPECT_TRUE(has_line(server, "status 4"));
+  EXPECT_TRUE(has_line(server, "login _Tavlin"));
+  EXPECT_TRUE(has_line(server, "line _Tavlin DFLT0123 1.098-g64-rc4"));
+  EXPECT_TRUE(has_line(server, "packet 4352 _Tavlin DFLT0123 1.098-g64-rc4\\n"));
+
+  client.disconnect("test over");
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, "closed ssl close on read") || has_line(server, "closed read fail"); }))
+      << read_file(scratch.file("record.txt"));
+  EXPECT_NE(std::string::npos, read_file(scratch.file("record.txt")).find("login _Tavlin"));
+  EXPECT_EQ(0, server.finish(true));
+}
+
+TEST_F(TestGameServer, SendsFilesInPacketsAndReportsTransactions)
+{
+  std::string text;
+  for (int i = 0; i < 500; ++i)
+    text += "\x1b[32mA line of game text number " + std::to_string(i) + "\x1b[0m\r\n";
+  write_file(scratch.file("stream.txt"), text);
+  spawned_program server(args("wait-login\n"
+                              "sendfile " + scratch.file("stream.txt") + " 1000\n"
+                              "transaction 0x77 may I?\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, "transaction 119 refused no thanks"); }));
+  std::string got;
+  for (const std::string& packet : client.received) {
+    ASSERT_EQ("4352:", packet.substr(0, 5));
+    EXPECT_LE(packet.size() - 5, 1000u);
+    got += packet.substr(5);
+  }
+  EXPECT_EQ(text, got);
+}
+
+TEST_F(TestGameServer, WrongPasswordIsRefused)
+{
+  spawned_program server(args(""));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "not-grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return !client.closes.empty(); }));
+  EXPECT_EQ((strings{"2", "3 Invalid Login"}), client.statuses);
+}
+
+TEST_F(TestGameServer, CommandsFromStandardInput)
+{
+  spawned_program server({program, "--cert-dir", test_tls_directory()});
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return client.is_connected(); }));
+  server.write("send one\\n\nsend two\\n\nclose\n");
+  ASSERT_TRUE(run_world_until([&] { return !client.closes.empty(); }));
+  EXPECT_EQ((strings{"4352:one\n", "4352:two\n"}), client.received);
+  server.write("quit\n");
+  EXPECT_EQ(0, server.finish(false));
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "log_capture.h"
+#include "socket_world_fixture.h"
+#include "temp_dir.h"
+#include "test_tls_identity.h"
+#include "vorn_server_clock.h"
+#include "vorn_ssl_context.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// One process-wide TLS context serves both ends: it carries the server
+// identity issued by a throwaway authority and trusts that authority for
+// outgoing connections. A second authority's identity plays the impostor.
+class tls_connection : public socket_world_test {
+protected:
+  static void SetUpTestSuite()
+  {
+    trusted = new test_tls_identity(make_test_tls_identity());
+    impostor = new test_tls_identity(make_test_tls_identity());
+    trust_dir = new temp_dir;
+    ASSERT_TRUE(write_file(trust_dir->file("ca.pem"), trusted->ca_certificate_pem));
+    set_up_context();
+  }
+
+  static void TearDownTestSuite()
+  {
+    vorn_ssl_forget_setup();
+    delete trust_dir;
+    delete impostor;
+    delete trusted;
+  }
+
+  static void set_up_context()
+  {
+    vorn_ssl_forget_setup();
+    vorn_ssl_set_static_certificate(trusted->certificate_pem.c_str());
+    vorn_ssl_set_static_private_key(trusted->private_key_pem.c_str());
+    vorn_ssl_set_peer_trust_file(trust_dir->file("ca.pem").c_str());
+    ASSERT_EQ(init_ssl(), 1);
+  }
+
+  // A TLS listener on loopback and a TLS client started towards it.
+  void start_pair(const char* host_name)
+  {
+    listener = new recording_listener(&accepted_records, 1);
+    ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+    listener->prepare = prepare_server;
+    client_record = new_record();
+    client = new recording_connection(client_record, 0, 1);
+    ASSERT_NE(client->tls, nullptr);
+    if (host_name)
+      client->set_peer_host_name(host_name);
+    ASSERT_EQ(client->start_connection("127.0.0.1", listener->bound_port()), 1);
+  }
+
+  bool client_settled()
+  {
+    return client_record->successes > 0 || !client_record->start_failures.empty() ||
+           !client_record->transport_failures.empty();
+  }
+
+  static test_tls_identity* trusted;
+  static test_tls_identity* impostor;
+  static temp_dir* trust_dir;
+
+  std::deque<connection_record> accepted_records;
+  std::function<void(recording_connection*)> prepare_server;
+  recording_listener* listener = nullptr;
+  recording_connection* client = nullptr;
+  connection_record* client_record = nullptr;
+};
+
+test_tls_identity* tls_connection::trusted = nullptr;
+test_tls_identity* tls_connection::impostor = nullptr;
+temp_dir* tls_connection::trust_dir = nullptr;
+
+void use_identity(SSL* tls, const test_tls_identity& identity)
+{
+  BIO* bio = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
+  X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  bio = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  SSL_use_certificate(tls, certificate);
+  SSL_use_PrivateKey(tls, key);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+}
+
+TEST_F(tls_connection, connect_and_accept_with_a_verified_server_carry_data_both_ways)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  ASSERT_EQ(client_record->successes, 1) << (client_record->start_failures.empty() ? "" : client_record->start_failures[0]);
+  ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  EXPECT_GE(SSL_version(client->tls), TLS1_2_VERSION);
+  const char* sent_name = SSL_get_servername(server->tls, TLSEXT_NAMETYPE_host_name);
+  EXPECT_STREQ(sent_name ? sent_name : "(none)", "localhost") << "the host name goes out as SNI";
+
+  client->queue_frame("password typed by the player");
+  server->queue_frame("welcome");
+  ASSERT_TRUE(iterate_until([&] {
+    return accepted_records[0].received == "password typed by the player" && client_record->received == "welcome";
+  }));
+
+  // A delayed close sends the TLS goodbye: the peer sees a controlled close.
+  client->close_delayed("quit");
+  ASSERT_TRUE(iterate_until([&] { return !accepted_records[0].transport_failures.empty(); }));
+  EXPECT_EQ(accepted_records[0].transport_failures[0], "ssl close on read");
+}
+
+TEST_F(tls_connection, without_a_host_name_the_address_connected_to_is_verified)
+{
+  start_pair(nullptr);
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  EXPECT_EQ(client_record->successes, 1);
+}
+
+TEST_F(tls_connection, a_wrong_host_name_is_refused_with_a_clear_reason)
+{
+  log_capture log;
+  start_pair("game.example.org");
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  EXPECT_EQ(client_record->successes, 0);
+  ASSERT_EQ(client_record->start_failures.size(), 1u);
+  EXPECT_EQ(client_record->start_failures[0], "ssl certificate verification failed: hostname mismatch");
+  EXPECT_TRUE(log.contains("server 'game.example.org' [127.0.0.1:"));
+  EXPECT_TRUE(log.contains("refused: ssl certificate verification failed: hostname mismatch."));
+}
+
+TEST_F(tls_connection, an_untrusted_certificate_is_refused_with_a_clear_reason)
+{
+  prepare_server = [](recording_connection* socket) { use_identity(socket->tls, *impostor); };
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  EXPECT_EQ(client_record->successes, 0);
+  ASSERT_EQ(client_record->start_failures.size(), 1u);
+  EXPECT_EQ(client_record->start_failures[0].rfind("ssl certificate verification failed: ", 0), 0u)
+      << client_record->start_failures[0];
+  EXPECT_NE(client_record->start_failures[0].find("issuer"), std::string::npos) << client_record->start_failures[0];
+}
+
+TEST_F(tls_connection, a_pinned_server_certificate_is_trusted_on_its_own)
+{
+  // Trust only the server's own certificate, not the authority behind it.
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("pinned.pem"), trusted->certificate_pem));
+  vorn_ssl_forget_setup();
+  vorn_ssl_set_static_certificate(trusted->certificate_pem.c_str());
+  vorn_ssl_set_static_private_key(trusted->private_key_pem.c_str());
+  vorn_ssl_set_peer_trust_file(dir.file("pinned.pem").c_str());
+  ASSERT_EQ(init_ssl(), 1);
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
+  EXPECT_EQ(client_record->successes, 1)
+      << (client_record->start_failures.empty() ? "" : client_record->start_failures[0]);
+  empty_world();
+  set_up_context();
+}
+
+TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)
+{
+  // A listener outside the world: the TCP connect completes into its
+  // backlog, but nobody ever answers the TLS hello.
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 3), 0);
+  socklen_t length = sizeof address;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+
+  client_record = new_record();
+  client = new recording_connection(client_record, 0, 1);
+  ASSERT_EQ(client->start_connection("127.0.0.1", ntohs(address.sin_port)), 1);
+  int64_t start = vorn_server_clock_seconds;
+  ASSERT_TRUE(iterate_until([&] { return client->state == VORN_STATE_SSL_CONNECTING; }));
+  iterate();
+  vorn_server_clock_seconds = start + 9;
+  iterate();
+  EXPECT_TRUE(client_record->start_failures.empty());
+  EXPECT_EQ(client->state, VORN_STATE_SSL_CONNECTING);
+  vorn_server_clock_seconds = start + 10;
+  iterate();
+  EXPECT_EQ(client_record->start_failures, std::vector<std::string>{"connection start timed out"});
+  close(silent);
+}
+
+TEST_F(tls_connection, a_peer_that_drops_without_the_tls_goodbye_reads_as_a_syscall_close)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  // Cut the TCP stream under the TLS layer.
+  shutdown(server->descriptor.descriptor, SHUT_RDWR);
+  ASSERT_TRUE(iterate_until([&] { return !client_record->transport_failures.empty(); }));
+  EXPECT_EQ(client_record->transport_failures[0], "ssl close on read syscall");
+}
+
+TEST_F(tls_connection, bytes_held_decrypted_by_the_tls_layer_are_read_without_socket_readiness)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  // The client takes at most one chunk per read, so one 16 KB record is
+  // read over several passes; after the first, only the TLS layer holds the
+  // rest and the descriptor is not readable.
+  client->incoming.chunk_limit = 1;
+  std::string record(15996, 'r');
+  server->queue_frame(record);
+  ASSERT_TRUE(iterate_until([&] { return client_record->received.size() == record.size(); }));
+  EXPECT_TRUE(client_record->received == record);
+}
+
+TEST_F(tls_connection, a_fatal_tls_write_error_fails_the_connection)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  // The peer vanishes with a reset.
+  linger hard{1, 0};
+  ASSERT_EQ(setsockopt(server->descriptor.descriptor, SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+  server->descriptor.close();
+  // Only write passes run, so the failure can come from writing alone.
+  for (int i = 0; i < 200 && client_record->transport_failures.empty(); ++i) {
+    if (client->frames_waiting() == 0)
+      client->queue_frame(std::string(1000, 'w'));
+    vorn_server_socket::write_sockets();
+  }
+  ASSERT_EQ(client_record->transport_failures.size(), 1u);
+  EXPECT_EQ(client_record->transport_failures[0], "write failed");
+}
+
+TEST_F(tls_connection, a_plain_client_on_the_tls_port_is_dropped)
+{
+  listener = new recording_listener(&accepted_records, 1);
+  ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+  client_record = new_record();
+  client = new recording_connection(client_record, 0, 0);
+  ASSERT_EQ(client->start_connection("127.0.0.1", listener->bound_port()), 1);
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1; }));
+  client->queue_frame("GET / HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && !accepted_records[0].transport_failures.empty(); }));
+  EXPECT_EQ(accepted_records[0].accepted, 0);
+  EXPECT_EQ(accepted_records[0].transport_failures[0], "(null)");
+}
+
+TEST_F(tls_connection, the_context_refuses_old_versions_and_anonymous_suites)
+{
+  SSL_CTX* context = vorn_ssl_context();
+  ASSERT_NE(context, nullptr);
+  EXPECT_STREQ(vorn_ssl_current_cipher_list(), "HIGH:@STRENGTH:!aNULL");
+  EXPECT_EQ(SSL_CTX_get_min_proto_version(context), TLS1_2_VERSION);
+  EXPECT_NE(SSL_CTX_get_options(context) & SSL_OP_NO_SSLv3, 0u);
+  STACK_OF(SSL_CIPHER)* ciphers = SSL_CTX_get_ciphers(context);
+  ASSERT_NE(ciphers, nullptr);
+  for (int i = 0; i < sk_SSL_CIPHER_num(ciphers); ++i)
+    EXPECT_NE(SSL_CIPHER_get_auth_nid(sk_SSL_CIPHER_value(ciphers, i)), NID_auth_null)
+        << SSL_CIPHER_get_name(sk_SSL_CIPHER_value(ciphers, i));
+}
+
+TEST_F(tls_connection, a_missing_private_key_file_fails_the_set_up_and_names_the_file)
+{
+  log_capture log;
+  vorn_ssl_forget_setup();
+  vorn_ssl_add_server_private_key_file("/nonexistent/server.key");
+  EXPECT_EQ(init_ssl(), 0);
+  EXPECT_TRUE(log.contains("Error in init_ssl(), unable to load server private key from file '/nonexistent/server.key'."));
+  set_up_context();
+}
+
+TEST_F(tls_connection, certificate_and_key_files_load_into_the_context)
+{
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("cert.pem"), trusted->certificate_pem));
+  ASSERT_TRUE(write_file(dir.file("key.pem"), trusted->private_key_pem));
+  ASSERT_TRUE(write_file(dir.file("chain.pem"), trusted->ca_certificate_pem));
+  vorn_ssl_forget_setup();
+  vorn_ssl_add_server_certificate_chain_file(dir.file("chain.pem").c_str());
+  vorn_ssl_add_server_extra_chain_file(dir.file("chain.pem").c_str());
+  vorn_ssl_add_server_certificate_file(dir.file("cert.pem").c_str());
+  vorn_ssl_add_server_private_key_file(dir.file("key.pem").c_str());
+  int pre_setup_calls = 0;
+  static int* calls;
+  calls = &pre_setup_calls;
+  vorn_ssl_set_pre_setup_callback([] { ++*calls; });
+  EXPECT_EQ(init_ssl(), 1);
+  EXPECT_EQ(pre_setup_calls, 1);
+  EXPECT_EQ(SSL_CTX_check_private_key(vorn_ssl_context()), 1);
+  set_up_context();
+}
+
+TEST(tls_dh_groups, a_supported_length_gets_the_same_cached_group_every_time)
+{
+  log_capture log;
+  DH* first = get_tmp_dh_callback(nullptr, 0, 2048);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(get_tmp_dh_callback(nullptr, 0, 2048), first);
+  for (int length : {512, 768, 1024, 1536, 3072, 4096})
+    EXPECT_NE(get_tmp_dh_callback(nullptr, 0, length), nullptr) << length;
+  EXPECT_TRUE(log.contains("Warning in get_tmp_dh_callback(), requested short key length  512, export 0."));
+  EXPECT_FALSE(log.contains("unsupported"));
+}
+
+TEST(tls_dh_groups, an_unsupported_short_length_warns_twice_and_gets_nothing)
+{
+  log_capture log;
+  EXPECT_EQ(get_tmp_dh_callback(nullptr, 1, 1000), nullptr);
+  EXPECT_TRUE(log.contains("Warning in get_tmp_dh_callback(), requested short key length 1000, export 1."));
+  EXPECT_TRUE(log.contains("Warning in get_tmp_dh_callback(), unsupported key length 1000, export 1."));
+}
+
+} // namespace

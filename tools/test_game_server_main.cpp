@@ -1,0 +1,518 @@
+// A stand-in game server for end-to-end tests of the client: it listens on
+// loopback (a port the system chooses, or one given), speaks the framework's
+// TLS packet protocol with a throwaway CA and server certificate, logs the
+// client in with the hashed-password form from a stored full hash, plays
+// scripted game text as type 0x1100 packets and reports everything it
+// receives.
+//
+//   test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]
+//                    [--user NAME] [--password WORD] [--no-stdin]
+//
+// Without --cert-dir the certificates are made in a fresh directory under
+// /tmp that is removed at the end.
+//
+// Standard output, one event per line, flushed at once (the record file gets
+// the same lines):
+//   listening 127.0.0.1 <port>      first line: where to connect
+//   ca <file>                       the CA file a client must trust
+//   status <n> [<reason>]           login progress of the player entry
+//   login <user>                    a client logged in
+//   closed <reason>                 the client's connection closed
+//   packet <type> <bytes>           every packet received
+//   line <text>                     every line of received game text
+//   transaction <type> <outcome> <bytes>
+//   done                            the script ran to its end
+// Bytes and texts are escaped: \n \r \t \e \\ and \xHH for other bytes
+// outside printable ASCII.
+//
+// Commands (from the script file, then from standard input), one per line:
+//   send <text>           one 0x1100 packet with the unescaped text
+//   packet <type> <text>  one packet of any type (decimal or 0x hex)
+//   sendfile <file> [n]   the file's bytes as 0x1100 packets of at most n
+//                         bytes (default 4000)
+//   transaction <type> <text>
+//                         a transaction request; its outcome is reported as
+//                         "transaction <type> acknowledged|refused|timed out|
+//                         destroyed <escaped reply data>"
+//   wait-login            until a client is logged in
+//   expect <text>         until a received line contains the text
+//   sleep <ms>
+//   close                 closes the client's connection
+//   quit                  ends the server
+// Blank lines and lines starting with '#' are skipped. Commands wait for
+// earlier waiting commands; "send" and "packet" wait for a login.
+
+#include "vorn_fixed_string.h"
+#include "vorn_password_hash.h"
+#include "vorn_random.h"
+#include "vorn_remote_connection_listener.h"
+#include "vorn_remote_server_entry.h"
+#include "vorn_server_clock.h"
+#include "vorn_server_socket.h"
+#include "vorn_server_socket_remote_connection.h"
+#include "vorn_socket_packet_buffer.h"
+#include "vorn_socket_packet_transaction.h"
+#include "vorn_ssl_context.h"
+#include "vorn_throwaway_certificate.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t stop_requested = 0;
+FILE* record_file = nullptr;
+
+void on_stop_signal(int) { stop_requested = 1; }
+
+double now_seconds()
+{
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return tv.tv_sec + tv.tv_usec / 1e6;
+}
+
+void event(const std::string& line)
+{
+  fprintf(stdout, "%s\n", line.c_str());
+  fflush(stdout);
+  if (record_file) {
+    fprintf(record_file, "%s\n", line.c_str());
+    fflush(record_file);
+  }
+}
+
+std::string escape(const char* bytes, size_t n)
+{
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    switch (c) {
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case 27: out += "\\e"; break;
+    case '\\': out += "\\\\"; break;
+    default:
+      if (c >= 32 && c < 127) {
+        out += static_cast<char>(c);
+      } else {
+        char hex[8];
+        snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+      }
+    }
+  }
+  return out;
+}
+
+int hex_value(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::string unescape(const std::string& text)
+{
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    switch (c) {
+    case 'n': out += '\n'; break;
+    case 'r': out += '\r'; break;
+    case 't': out += '\t'; break;
+    case 'e': out += '\x1b'; break;
+    case 'x':
+      if (i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        i += 2;
+      } else {
+        out += "\\x";
+      }
+      break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+// The one account a client logs in with; the server keeps only its full hash.
+class player_entry : public vorn_remote_server_entry {
+public:
+  std::vector<std::string> received_lines;
+  std::string partial_line;
+  bool logged_in = false;
+
+  void process_received_packet(vorn_socket_packet_buffer* packet) override
+  {
+    const char* payload = reinterpret_cast<const char*>(packet->payload());
+    size_t n = static_cast<size_t>(packet->payload_length());
+    event("packet " + std::to_string(packet->get_type()) + " " + escape(payload, n));
+    if (packet->get_type() != 0x1100)
+      return;
+    for (size_t i = 0; i < n; ++i) {
+      if (payload[i] != '\n') {
+        partial_line += payload[i];
+        continue;
+      }
+      if (!partial_line.empty() && partial_line.back() == '\r')
+        partial_line.pop_back();
+      event("line " + escape(partial_line.data(), partial_line.size()));
+      received_lines.push_back(partial_line);
+      partial_line.clear();
+    }
+  }
+
+  int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }
+
+  void connection_status_report(int status, const char* reason) override
+  {
+    event("status " + std::to_string(status) + (reason ? std::string(" ") + reason : ""));
+    if (status == VORN_STATUS_CONFIRMED) {
+      logged_in = true;
+      partial_line.clear();
+      event(std::string("login ") + user_name);
+    }
+  }
+
+  void notify_connection_closed(const char* reason) override
+  {
+    logged_in = false;
+    event(std::string("closed ") + (reason ? reason : "(no reason)"));
+  }
+};
+
+bool read_whole_file(const char* path, std::string* out)
+{
+  FILE* f = fopen(path, "rb");
+  if (!f)
+    return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+    out->append(buffer, n);
+  fclose(f);
+  return true;
+}
+
+// A scripted request; reports its outcome as an event.
+class scripted_transaction : public vorn_socket_packet_transaction {
+public:
+  explicit scripted_transaction(int type) : vorn_socket_packet_transaction(type) {}
+  void process_callback(int status) override
+  {
+    static const char* const outcomes[] = {"acknowledged", "refused", "timed out", "destroyed"};
+    std::string reply;
+    if (incoming_packet) {
+      unsigned char chunk[4096];
+      int n;
+      while ((n = get_data(chunk, sizeof chunk)) > 0)
+        reply.append(reinterpret_cast<char*>(chunk), n);
+    }
+    event("transaction " + std::to_string(transaction_type) + " " +
+          (status >= 0 && status <= 3 ? outcomes[status] : "unknown") + " " + escape(reply.data(), reply.size()));
+  }
+};
+
+struct command_runner {
+  player_entry* player;
+  std::deque<std::string> pending;
+  double sleep_until = 0;
+  bool quit = false;
+  bool script_done_reported = true;
+  size_t expect_from = 0;  // received lines before this index are already matched
+
+  // Runs commands until one has to wait. Returns when nothing more can run.
+  void run()
+  {
+    while (!pending.empty() && !quit) {
+      if (now_seconds() < sleep_until)
+        return;
+      std::string line = pending.front();
+      std::string word = line.substr(0, line.find(' '));
+      std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+      if (word.empty() || word[0] == '#') {
+        pending.pop_front();
+        continue;
+      }
+      if ((word == "send" || word == "packet" || word == "sendfile" || word == "transaction" ||
+           word == "wait-login") &&
+          !player->is_connected())
+        return;
+      if (word == "expect" && !matched(rest))
+        return;
+      pending.pop_front();
+      if (word == "send") {
+        send_packet(0x1100, unescape(rest));
+      } else if (word == "packet") {
+        std::string type = rest.substr(0, rest.find(' '));
+        std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
+        send_packet(static_cast<int>(strtol(type.c_str(), nullptr, 0)), unescape(body));
+      } else if (word == "sendfile") {
+        send_file(rest);
+      } else if (word == "transaction") {
+        std::string type = rest.substr(0, rest.find(' '));
+        std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
+        scripted_transaction* t = new scripted_transaction(static_cast<int>(strtol(type.c_str(), nullptr, 0)));
+        std::string bytes = unescape(body);
+        t->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        player->queue_transaction(t);
+      } else if (word == "sleep") {
+        sleep_until = now_seconds() + atoi(rest.c_str()) / 1000.0;
+      } else if (word == "close") {
+        if (player->socket)
+          player->socket->close_delayed("closed by script");
+      } else if (word == "quit") {
+        quit = true;
+      } else if (word != "wait-login" && word != "expect") {
+        event("error unknown command " + escape(line.data(), line.size()));
+      }
+      if (pending.empty() && !script_done_reported) {
+        script_done_reported = true;
+        event("done");
+      }
+    }
+  }
+
+  void send_file(const std::string& arguments)
+  {
+    std::string path = arguments.substr(0, arguments.find(' '));
+    int chunk = 4000;
+    if (arguments.size() > path.size())
+      chunk = atoi(arguments.c_str() + path.size() + 1);
+    if (chunk < 1 || chunk > 65000)
+      chunk = 4000;
+    std::string bytes;
+    if (!read_whole_file(path.c_str(), &bytes)) {
+      event("error cannot read " + escape(path.data(), path.size()));
+      return;
+    }
+    for (size_t at = 0; at < bytes.size(); at += chunk)
+      send_packet(0x1100, bytes.substr(at, chunk));
+  }
+
+  bool matched(const std::string& text)
+  {
+    for (size_t i = expect_from; i < player->received_lines.size(); ++i) {
+      if (player->received_lines[i].find(text) != std::string::npos) {
+        expect_from = i + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void send_packet(int type, const std::string& bytes)
+  {
+    vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(type);
+    if (!packet->add_data(bytes.data(), static_cast<int>(bytes.size())))
+      event("error packet too large");
+    player->write_queue_packet(packet);
+  }
+
+  void add_lines(const std::string& text)
+  {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos)
+        end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      if (!line.empty())
+        pending.push_back(line);
+      start = end + 1;
+    }
+  }
+};
+
+void update_clock()
+{
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  vorn_server_clock_seconds = tv.tv_sec;
+  vorn_server_clock_useconds = static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+void usage()
+{
+  fprintf(stderr,
+          "usage: test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]\n"
+          "                        [--user NAME] [--password WORD] [--no-stdin]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  int port = 0;
+  std::string cert_dir, script_file, record_path, user = "_Tavlin", password = "grevorn";
+  bool read_stdin = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--port" && has_value)
+      port = atoi(argv[++i]);
+    else if (arg == "--cert-dir" && has_value)
+      cert_dir = argv[++i];
+    else if (arg == "--script" && has_value)
+      script_file = argv[++i];
+    else if (arg == "--record" && has_value)
+      record_path = argv[++i];
+    else if (arg == "--user" && has_value)
+      user = argv[++i];
+    else if (arg == "--password" && has_value)
+      password = argv[++i];
+    else if (arg == "--no-stdin")
+      read_stdin = false;
+    else {
+      usage();
+      return 2;
+    }
+  }
+
+  signal(SIGTERM, on_stop_signal);
+  signal(SIGINT, on_stop_signal);
+  signal(SIGPIPE, SIG_IGN);
+
+  bool own_cert_dir = cert_dir.empty();
+  if (own_cert_dir) {
+    char pattern[] = "/tmp/tavlin-test-server-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      perror("mkdtemp");
+      return 1;
+    }
+    cert_dir = pattern;
+  }
+  vorn_throwaway_certificate_files files;
+  if (!vorn_make_or_load_throwaway_certificates(cert_dir.c_str(), &files)) {
+    fprintf(stderr, "test_game_server: cannot make or load certificates in %s\n", cert_dir.c_str());
+    return 1;
+  }
+  vorn_ssl_add_server_certificate_file(files.certificate_file.c_str());
+  vorn_ssl_add_server_private_key_file(files.key_file.c_str());
+  if (!init_ssl()) {
+    fprintf(stderr, "test_game_server: TLS set-up failed\n");
+    return 1;
+  }
+  if (!record_path.empty() && !(record_file = fopen(record_path.c_str(), "a"))) {
+    perror(record_path.c_str());
+    return 1;
+  }
+
+  update_clock();
+  player_entry* player = new player_entry;
+  player->set_name("yorvane players");
+  player->flags = 0;  // incoming, no reconnect
+  player->set_username(user.c_str());
+  vorn_fixed_string salt;
+  vorn_random_base32_append(&salt, 16);
+  vorn_fixed_string full_hash;
+  vorn_password_make_hash(&full_hash, salt.text, password.c_str());
+  player->set_password_full_hash(full_hash.text);
+
+  vorn_remote_connection_listener* listener = new vorn_remote_connection_listener("Yorvane");
+  if (!listener->open_listener("127.0.0.1", port)) {
+    fprintf(stderr, "test_game_server: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  event("listening 127.0.0.1 " + std::to_string(listener->bound_port()));
+  event("ca " + files.ca_file);
+
+  command_runner runner;
+  runner.player = player;
+  if (!script_file.empty()) {
+    std::string text;
+    if (!read_whole_file(script_file.c_str(), &text)) {
+      perror(script_file.c_str());
+      return 1;
+    }
+    runner.add_lines(text);
+    runner.script_done_reported = runner.pending.empty();
+  }
+  if (read_stdin)
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  std::string stdin_buffer;
+
+  int64_t last_second = vorn_server_clock_seconds;
+  while (!stop_requested && !runner.quit) {
+    update_clock();
+    vorn_server_socket::read_sockets();
+    vorn_server_socket::process_sockets_input();
+    if (vorn_server_clock_seconds != last_second) {
+      last_second = vorn_server_clock_seconds;
+      vorn_server_socket::sockets_second_tick();
+      remote_server_entries_tick();
+    }
+    runner.run();
+    vorn_server_socket::write_sockets();
+
+    // Wait a little for input on any socket or on stdin; every pass above
+    // uses zero-timeout selects, so this is the loop's only pause.
+    std::vector<pollfd> fds;
+    if (read_stdin)
+      fds.push_back(pollfd{STDIN_FILENO, POLLIN, 0});
+    for (vorn_server_socket* s = vorn_server_socket::world_head(); s; s = s->next)
+      if (s->descriptor.descriptor >= 0)
+        fds.push_back(pollfd{s->descriptor.descriptor, POLLIN, 0});
+    poll(fds.data(), fds.size(), 5);
+
+    if (read_stdin) {
+      char chunk[4096];
+      ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+      if (n > 0) {
+        stdin_buffer.append(chunk, n);
+        size_t cut = stdin_buffer.rfind('\n');
+        if (cut != std::string::npos) {
+          runner.add_lines(stdin_buffer.substr(0, cut + 1));
+          stdin_buffer.erase(0, cut + 1);
+        }
+      } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        read_stdin = false;  // end of commands; keep serving
+      }
+    }
+  }
+
+  // Let a closing connection say goodbye before the process ends.
+  if (player->socket)
+    player->socket->close_delayed("server shutting down");
+  double end = now_seconds() + 2;
+  while (vorn_server_socket::first_writeable_socket() && now_seconds() < end) {
+    update_clock();
+    vorn_server_socket::read_sockets();
+    vorn_server_socket::process_sockets_input();
+    vorn_server_socket::write_sockets();
+    poll(nullptr, 0, 5);
+  }
+  event("stopped");
+  if (record_file)
+    fclose(record_file);
+  if (own_cert_dir) {
+    unlink(files.ca_file.c_str());
+    unlink(files.certificate_file.c_str());
+    unlink(files.key_file.c_str());
+    rmdir(cert_dir.c_str());
+  }
+  return 0;
+}

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,7 +138,11 @@ TEST_F(AnsiDisplay, HtmlAndTextLogsMatchTheGoldenFiles)
   auto* d = make();
   feed(d, "You see \x1b[31ma<b&c>\x1b[1m\x1b[32m \"here\"\n\x1b[2m\x1b[34m</span><script>\x1b[0m\x1b[37m\n");
   std::string html = saved(d, true);
-  html = std::regex_replace(html, std::regex("Logfile - [^<]*</title>"), "Logfile - DATE</title>");
+  // The title carries the time of saving.
+  const size_t date = html.find("Logfile - ");
+  const size_t title_end = html.find("</title>");
+  ASSERT_TRUE(date != std::string::npos && title_end != std::string::npos && date < title_end);
+  html.replace(date + 10, title_end - date - 10, "DATE");
   EXPECT_EQ(read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/small_log.html"), html);
   EXPECT_EQ(read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/small_log.txt"), saved(d, false));
 }
@@ -368,4 +371,35 @@ TEST_F(AnsiDisplay, DragAboveTheWindowScrollsBackAndExtendsTheSelection)
   mouse(wxEVT_LEFT_UP, 5, bottom, false);
   EXPECT_EQ(0, t.auto_scroll_amount);
   t.stop_animation();
+}
+
+TEST_F(AnsiDisplay, ArbitraryBytesNeverBreakTheDisplay)
+{
+  auto* d = make(10);
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) {
+    // Bias towards escapes, digits and brackets so that sequences form.
+    static const char interesting[] = "\x1b[;m0123456789\n\t\r c";
+    bytes += next(3) == 0 ? interesting[next(sizeof interesting - 1)] : char(next(256));
+  }
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t n = std::min<size_t>(1 + next(3000), bytes.size() - at);
+    feed(d, bytes.substr(at, n));
+    at += n;
+  }
+  const std::string shown = all_text(d->text_control());
+  for (unsigned char c : shown)
+    EXPECT_TRUE(c == '\n' || (c >= 28 && c <= 126)) << int(c);
+  std::string logged;
+  for (const run& r : runs(d))
+    logged += r.text;
+  for (unsigned char c : logged)
+    ASSERT_TRUE(c == '\n' || c == '\t' || (c >= 28 && c <= 126)) << int(c);
+  d->set_size(0, 0, 300, 200);
+  EXPECT_EQ(shown, all_text(d->text_control()));
 }

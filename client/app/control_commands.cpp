@@ -204,12 +204,12 @@ void process_input_command(control_command_window& w, const char* line, int echo
     line = "";
   w.note_input_time();
   // A hidden line (a password) is never shown.
-  if (echo == 1 && w.input_shown())
+  if (echo == 1 && w.input_shown() && origin != COMMAND_TYPED_HIDDEN)
     echo_line(w, line);
 
   const bool connected = w.is_connected();
-  // Text the server chose never runs the client's own commands, not even the
-  // words that act while disconnected.
+  // Text the server chose, and a password, never run the client's own
+  // commands, not even the words that act while disconnected.
   if (origin == COMMAND_FROM_USER) {
     const char* rest = next_arg(line);
     for (const command_row& row : command_table) {

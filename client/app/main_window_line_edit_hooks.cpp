@@ -42,8 +42,12 @@ void window_command_pending(const char* name)
 
 void main_window_line_edit_hooks::process_input_command(const char* line, int echo)
 {
-  if (main_window)
-    main_window->process_input_command(line, echo, COMMAND_FROM_USER);
+  if (!main_window)
+    return;
+  // While the input is hidden the line is an answer to the game's password
+  // prompt, whatever it looks like.
+  const bool hidden = !main_window->input_window->line_edit->is_input_shown();
+  main_window->process_input_command(line, echo, hidden ? COMMAND_TYPED_HIDDEN : COMMAND_FROM_USER);
 }
 
 int main_window_line_edit_hooks::login_state() { return main_window ? main_window->login_state : 0; }

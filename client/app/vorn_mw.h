@@ -111,6 +111,12 @@ public:
   // may have chosen: it never runs a control command.
   void process_input_command(const char* line, int echo);
   void process_input_command(const char* line, int echo, command_origin origin);
+  // Forwarders to the input line: paste (returns 0), the history listing,
+  // and the telnet echo negotiation's show and hide.
+  int paste_clipboard();
+  void show_command_history();
+  void input_echo_on();
+  void input_echo_off();
   void send_command(const char* line);
   void verify_program_exit();
 

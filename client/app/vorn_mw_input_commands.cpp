@@ -78,7 +78,7 @@ public:
     w_.menu_help_about(event);
   }
   void send_break() override { w_.send_break(); }
-  void show_command_history() override { w_.input_window->line_edit->print_history(); }
+  void show_command_history() override { w_.show_command_history(); }
   void system_shutdown() override { w_.system_shutdown_handler(); }
   void close_connection(const char* reason) override { pending_close_connection(reason); }
   // The channel window is a later piece; there is nothing to clear yet.
@@ -104,3 +104,15 @@ void vorn_mw::process_input_command(const char* line, int echo, command_origin o
   main_window_command_target target(*this);
   ::process_input_command(target, line, echo, origin);
 }
+
+int vorn_mw::paste_clipboard()
+{
+  input_window->line_edit->manual_clipboard_paste();
+  return 0;
+}
+
+void vorn_mw::show_command_history() { input_window->line_edit->print_history(); }
+
+void vorn_mw::input_echo_on() { input_window->line_edit->show_input(); }
+
+void vorn_mw::input_echo_off() { input_window->line_edit->hide_input(); }

@@ -157,6 +157,24 @@ TEST_F(ControlCommands, ServerChosenTextNeverRunsAControlCommand)
   EXPECT_EQ(1, vorn_debug_level.load());
 }
 
+TEST_F(ControlCommands, PasswordGoesToTheGameAsItIsAndNowhereElse)
+{
+  w.echo = true;
+  w.separator = true;
+  w.connected = true;
+  w.state = 1;
+  for (const char* line : {"//echo hunter2", "//quit", "hunter2"}) {
+    w.actions.clear();
+    process_input_command(w, line, 1, COMMAND_TYPED_HIDDEN);
+    EXPECT_EQ(std::vector<std::string>{std::string("send:") + line}, w.actions);
+  }
+  EXPECT_EQ("", w.output);
+  w.connected = false;
+  w.actions.clear();
+  process_input_command(w, "connect", 1, COMMAND_TYPED_HIDDEN);
+  EXPECT_TRUE(w.actions.empty());
+}
+
 struct echo_case {
   const char* line;
   bool echo_setting;

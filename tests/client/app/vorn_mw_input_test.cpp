@@ -29,12 +29,19 @@ TEST_F(MainWindowInput, HiddenPasswordIsSentButNeitherEchoedNorKept)
   DConfig::SetLocalEcho(1);
   DConfig::SetCmdSeparator(1);
   const std::string before = display_text();
-  window->input_window->line_edit->hide_input();
+  window->input_echo_off();
   type_and_enter("hunter2");
   EXPECT_EQ(std::vector<std::string>{"hunter2"}, sent);
   EXPECT_EQ(before, display_text());
   EXPECT_EQ("", window->input_window->line_edit->GetValue().ToStdString());
   EXPECT_EQ("connect", window->input_window->line_edit->history().slot(2)->ToStdString());
+  // Even one that looks like a control command.
+  type_and_enter("//echo hunter2");
+  EXPECT_EQ("//echo hunter2", sent.back());
+  EXPECT_EQ(before, display_text());
+  window->input_echo_on();
+  type_and_enter("look");
+  EXPECT_NE(std::string::npos, display_text().find(">look<"));
 }
 
 TEST_F(MainWindowInput, OnlyTheUsersLinesRunControlCommands)

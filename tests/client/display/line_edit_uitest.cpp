@@ -36,8 +36,11 @@ protected:
   void SetUp() override
   {
     line_edit_test::SetUp();
+    // Without a window manager the keyboard follows the pointer, and tests in
+    // other programs open their windows at the top left: keep clear of them.
+    frame->SetSize(1000, 820, 270, 150);
+    pump_until([this] { return frame->GetScreenPosition() == wxPoint(1000, 820); });
     frame->Raise();
-    // Without a window manager the keyboard follows the pointer.
     wxUIActionSimulator sim;
     sim.MouseMove(edit->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
     edit->SetFocus();

@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "main_window_display_hooks.h"
+#include "mw_input_fixture.h"
+
 namespace {
 
 void put_on(bool primary, const wxString& text)
@@ -76,6 +79,17 @@ TEST(Clipboard, TheExplicitClipboardIsNotTouched)
   set_clipboard_data("selected");
   EXPECT_EQ("explicit", utf8(read_from(false)));
   EXPECT_EQ("selected", utf8(read_from(true)));
+}
+
+using ClipboardInMainWindow = mw_input_test;
+
+TEST_F(ClipboardInMainWindow, ScrollbackSelectionGoesOutAndMiddleClickPastesIntoTheInputLine)
+{
+  the_main_window_display_hooks().set_clipboard_data("kill rat");
+  EXPECT_EQ("kill rat", utf8(read_from(true)));
+  window->input_window->line_edit->ChangeValue("");
+  the_main_window_display_hooks().middle_click_paste();
+  EXPECT_EQ("kill rat", utf8(window->input_window->line_edit->GetValue()));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // text or use the primary selection are in line_edit_uitest.cpp: the
 // selection is shared by everything on the display.)
 #include "line_edit_fixture.h"
+#include "pixel_fixture.h"
+#include "vorn_colors.h"
 
 #include <wx/wx.h>
 
@@ -328,6 +330,23 @@ TEST_F(LineEdit, InputWindowPlacesTheLineInsideItsFrame)
   window->start_flash();
   EXPECT_EQ(16, window->flash_count);
   EXPECT_TRUE(window->on_animation_list());
+}
+
+TEST_F(LineEdit, InputWindowFrameIsWhiteWithAGreyInnerLineAndFlashes)
+{
+  vorn_bitmap bitmap(8, 5);
+  window->repaint_internal(bitmap);
+  EXPECT_EQ("########", row_mask(bitmap, 0, vorn_color_white));
+  EXPECT_EQ("#.....##", row_mask(bitmap, 2, vorn_color_white));
+  EXPECT_EQ(".#......", row_mask(bitmap, 2, vorn_color_grey128));
+  EXPECT_EQ("..####..", row_mask(bitmap, 2, vorn_color_black));
+  window->flash_count = 3;
+  window->repaint_internal(bitmap);
+  EXPECT_EQ("##....##", row_mask(bitmap, 2, vorn_color_white));
+  window->flash_count = 2;
+  window->repaint_internal(bitmap);
+  EXPECT_EQ(0, count_not(bitmap, vorn_color_black));
+  window->flash_count = 0;
 }
 
 }  // namespace

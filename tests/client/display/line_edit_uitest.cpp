@@ -19,9 +19,10 @@ using LineEditSelection = line_edit_test;
 
 // Lets the toolkit deliver events until the condition holds (or a generous
 // time-out passes).
-bool pump_until(const std::function<bool()>& condition)
+bool pump_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline)
       return false;
@@ -31,35 +32,76 @@ bool pump_until(const std::function<bool()>& condition)
   return true;
 }
 
+// Real key presses through the X server. A program running beside this one
+// may take the keyboard focus at any moment (raising its own window); a
+// step whose keys may have gone elsewhere is detected by the loss of focus
+// and run again from a clean line.
 class LineEditKeys : public line_edit_test {
 protected:
   void SetUp() override
   {
     line_edit_test::SetUp();
-    // Without a window manager the keyboard follows the pointer, and tests in
-    // other programs open their windows at the top left: keep clear of them.
-    frame->SetSize(1000, 820, 270, 150);
-    pump_until([this] { return frame->GetScreenPosition() == wxPoint(1000, 820); });
+    // Keep clear of the windows other programs open at the top left and in
+    // the middle, in case the keyboard follows the pointer.
+    frame->SetSize(1005, 875, 270, 140);
+    pump_until([this] { return frame->GetScreenPosition() == wxPoint(1005, 875); });
+    frame->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+      if (!event.GetActive())
+        ++focus_losses;
+      event.Skip();
+    });
+  }
+
+  bool take_focus()
+  {
     frame->Raise();
-    wxUIActionSimulator sim;
     sim.MouseMove(edit->GetScreenRect().GetLeftTop() + wxPoint(10, 10));
     edit->SetFocus();
-    pump_until([this] { return wxWindow::FindFocus() == edit; });
+    return pump_until([this] { return frame->IsActive() && wxWindow::FindFocus() == edit; });
   }
+
+  // Runs one step: reset, keys, then waits for done. True once a step
+  // completes; a step during which the focus went away is repeated.
+  bool step(const std::function<void()>& reset, const std::function<void()>& keys,
+            const std::function<bool()>& done)
+  {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      reset();
+      if (!take_focus())
+        continue;
+      const int losses = focus_losses;
+      keys();
+      pump_until([&] { return done() || focus_losses != losses; }, std::chrono::seconds(20));
+      if (done() && focus_losses == losses)
+        return true;
+      // Let stray keys of the failed attempt arrive before the next reset.
+      pump_until([] { return false; }, std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
   wxUIActionSimulator sim;
+  int focus_losses = 0;
 };
 
 TEST_F(LineEditKeys, TypedLineIsSentStoredAndRecalled)
 {
-  ASSERT_EQ(edit, wxWindow::FindFocus());
-  sim.Text("look");
-  sim.Char(WXK_RETURN);
-  ASSERT_TRUE(pump_until([this] { return hooks.sent.size() == 1; }));
+  ASSERT_TRUE(step([this] { edit->ChangeValue(""); hooks.sent.clear(); },
+                   [this] {
+                     sim.Text("look");
+                     sim.Char(WXK_RETURN);
+                   },
+                   [this] { return hooks.sent.size() == 1 && value().empty(); }));
   EXPECT_EQ(std::make_pair(std::string("look"), 1), hooks.sent[0]);
   EXPECT_EQ("look", slot(0, 2));
-  EXPECT_TRUE(pump_until([this] { return value().empty(); }));
-  sim.Char(WXK_UP);
-  EXPECT_TRUE(pump_until([this] { return value() == "look"; }));
+  // A repeated step first walks back down to the edit line.
+  auto back_to_edit_line = [this] {
+    edit->ChangeValue("");
+    while (edit->history().browse_position() > 1)
+      press(WXK_DOWN);
+    edit->ChangeValue("");
+  };
+  ASSERT_TRUE(step(back_to_edit_line, [this] { sim.Char(WXK_UP); }, [this] { return value() == "look"; }));
 }
 
 TEST_F(LineEditKeys, TypedPasswordIsSentButNotStoredAndTheLineCleared)
@@ -67,16 +109,18 @@ TEST_F(LineEditKeys, TypedPasswordIsSentButNotStoredAndTheLineCleared)
   hooks.state = 2;
   hooks.settings[LINE_EDIT_CMD_PUSHTHROUGH] = 1;
   edit->hide_input();
-  sim.Text("hunter2");
-  ASSERT_TRUE(pump_until([this] { return value() == "hunter2"; }));
   // Select-all would put the password on the primary selection; had it
   // happened, the next letter would replace the whole line.
-  sim.Char('a', wxMOD_CONTROL);
-  sim.Text("x");
-  ASSERT_TRUE(pump_until([this] { return value() == "hunter2x" || value() == "x"; }));
+  ASSERT_TRUE(step([this] { edit->ChangeValue(""); },
+                   [this] {
+                     sim.Text("hunter2");
+                     sim.Char('a', wxMOD_CONTROL);
+                     sim.Text("x");
+                   },
+                   [this] { return value().find('x') != std::string::npos; }));
   EXPECT_EQ("hunter2x", value());
-  sim.Char(WXK_RETURN);
-  ASSERT_TRUE(pump_until([this] { return hooks.sent.size() == 1; }));
+  ASSERT_TRUE(step([this] { edit->ChangeValue("hunter2x"); edit->SetInsertionPointEnd(); hooks.sent.clear(); },
+                   [this] { sim.Char(WXK_RETURN); }, [this] { return hooks.sent.size() == 1; }));
   EXPECT_EQ("hunter2x", hooks.sent[0].first);
   EXPECT_EQ("connect", slot(0, 2));
   EXPECT_EQ("", slot(0, 1));
@@ -86,13 +130,35 @@ TEST_F(LineEditKeys, TypedPasswordIsSentButNotStoredAndTheLineCleared)
 TEST_F(LineEditKeys, FunctionKeysWhilePlaying)
 {
   hooks.state = 2;
-  sim.Char(WXK_F5, wxMOD_CONTROL);
-  sim.Char(WXK_F12, wxMOD_SHIFT);
-  sim.Char(WXK_F1);
-  ASSERT_TRUE(pump_until([this] { return hooks.sent.size() == 3; }));
+  ASSERT_TRUE(step([this] { hooks.sent.clear(); },
+                   [this] {
+                     sim.Char(WXK_F5, wxMOD_CONTROL);
+                     sim.Char(WXK_F12, wxMOD_SHIFT);
+                     sim.Char(WXK_F1);
+                   },
+                   [this] { return hooks.sent.size() == 3; }));
   EXPECT_EQ(std::make_pair(std::string("cf05"), 0), hooks.sent[0]);
   EXPECT_EQ(std::make_pair(std::string("sf12"), 0), hooks.sent[1]);
   EXPECT_EQ(std::make_pair(std::string("f01"), 0), hooks.sent[2]);
+}
+
+TEST_F(LineEditKeys, HiddenPasswordCannotBeSelectedWithTheMouse)
+{
+  edit->hide_input();
+  ASSERT_TRUE(step(
+      [this] {
+        edit->ChangeValue("hunter2");
+        edit->SetInsertionPointEnd();
+      },
+      [this] {
+        const wxPoint start = edit->GetScreenRect().GetLeftTop() + wxPoint(2, 6);
+        sim.MouseDragDrop(start.x, start.y, start.x + 200, start.y);
+        sim.MouseMove(start);
+        sim.MouseDblClick();
+        sim.Text("x");
+      },
+      [this] { return value().find('x') != std::string::npos; }));
+  EXPECT_EQ("hunter2x", value());
 }
 
 TEST_F(LineEditSelection, PushThroughKeepsTheSentLineSelectedWhilePlaying)
@@ -188,18 +254,5 @@ TEST_F(LineEditSelection, CtrlVPastesThePrimarySelectionTransliterated)
 }
 
 
-TEST_F(LineEditKeys, HiddenPasswordCannotBeSelectedWithTheMouse)
-{
-  edit->hide_input();
-  sim.Text("hunter2");
-  ASSERT_TRUE(pump_until([this] { return value() == "hunter2"; }));
-  const wxPoint start = edit->GetScreenRect().GetLeftTop() + wxPoint(2, 6);
-  sim.MouseDragDrop(start.x, start.y, start.x + 200, start.y);
-  sim.MouseMove(start);
-  sim.MouseDblClick();
-  sim.Text("x");
-  ASSERT_TRUE(pump_until([this] { return value().find('x') != std::string::npos; }));
-  EXPECT_EQ("hunter2x", value());
-}
 
 }  // namespace

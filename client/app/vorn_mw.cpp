@@ -52,7 +52,7 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   create_dialogs();
   build_menus();
   SetBackgroundColour(*wxBLACK);
-  input_window->line_edit->SetFont(*main_font);
+  input_window->line_edit->set_font(*main_font);
   input_window->line_edit->SetFocus();
 
   place_automap();

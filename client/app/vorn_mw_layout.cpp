@@ -171,7 +171,7 @@ void vorn_mw::repaint() { Refresh(true); }
 
 void vorn_mw::apply_main_font()
 {
-  input_window->line_edit->SetFont(*main_font);
+  input_window->line_edit->change_font(*main_font);
   DConfig::store_main_font(*main_font);
 }
 

@@ -79,6 +79,12 @@ TEST(Clipboard, TheExplicitClipboardIsNotTouched)
   set_clipboard_data("selected");
   EXPECT_EQ("explicit", utf8(read_from(false)));
   EXPECT_EQ("selected", utf8(read_from(true)));
+  // The toolkit frees at exit only the data of the mode it was left in.
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->UsePrimarySelection(false);
+  wxTheClipboard->Clear();
+  wxTheClipboard->UsePrimarySelection(true);
+  wxTheClipboard->Close();
 }
 
 using ClipboardInMainWindow = mw_input_test;

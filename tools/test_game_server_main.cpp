@@ -43,6 +43,8 @@
 // earlier waiting commands; "send" and "packet" wait for a login.
 
 #include "vorn_fixed_string.h"
+
+#include "vorn_hex_digit.h"
 #include "vorn_password_hash.h"
 #include "vorn_random.h"
 #include "vorn_remote_connection_listener.h"
@@ -117,17 +119,6 @@ std::string escape(const char* bytes, size_t n)
   return out;
 }
 
-int hex_value(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::string unescape(const std::string& text)
 {
   std::string out;
@@ -143,8 +134,8 @@ std::string unescape(const std::string& text)
     case 't': out += '\t'; break;
     case 'e': out += '\x1b'; break;
     case 'x':
-      if (i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-        out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      if (i + 2 < text.size() && vorn_hex_digit_value(text[i + 1]) >= 0 && vorn_hex_digit_value(text[i + 2]) >= 0) {
+        out += static_cast<char>(vorn_hex_digit_value(text[i + 1]) * 16 + vorn_hex_digit_value(text[i + 2]));
         i += 2;
       } else {
         out += "\\x";

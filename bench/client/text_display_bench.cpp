@@ -110,6 +110,21 @@ int main(int argc, char** argv)
               double(heap_full - heap_empty) / lines, double(corpus.size()) / lines);
   (void)heap_before;
 
+  // The render list's share: the same text into a display whose updates are
+  // suspended keeps only the render list.
+  {
+    auto* list_only = new vorn_ansi_display(frame, wxID_ANY, "render list only");
+    list_only->set_size(0, 0, 984, 600);
+    list_only->suspend_updates();
+    const size_t list_before = heap_in_use();
+    for (size_t at = 0; at < corpus.size(); at += 10000)
+      list_only->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
+    const double list_share = double(heap_in_use() - list_before) / lines;
+    std::printf("memory_per_line_render_list: %.1f bytes/line (of the total above; the rest is the text control)\n",
+                list_share);
+    list_only->Destroy();
+  }
+
   // Repaint: the whole text control (full clear) plus the display's frame.
   vorn_bitmap text_bitmap(display->text_control().GetSize().GetWidth(),
                           display->text_control().GetSize().GetHeight());

@@ -2,7 +2,7 @@
 
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
-#include "startup_steps_pending.h"
+#include "startup_steps.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_mw.h"

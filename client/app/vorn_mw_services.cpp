@@ -1,8 +1,8 @@
 #include "vorn_mw_services.h"
 
-#include "framework_calls_pending.h"
 #include "vorn_browser_launch.h"
 #include "vorn_embedded_window.h"
+#include "vorn_server_main.h"
 
 #include <cstdlib>
 
@@ -11,8 +11,8 @@ namespace {
 vorn_mw_services default_services()
 {
   vorn_mw_services s;
-  s.framework_iteration = pending_framework_iteration;
-  s.framework_shutdown = pending_framework_shutdown;
+  s.framework_iteration = vorn_server_main_loop_once;
+  s.framework_shutdown = vorn_server_main_shutdown;
   s.animate_all = vorn_embedded_window::animate_all;
   s.launch_browser = vorn_http_fork;
   s.exit_process = [](int status) { std::exit(status); };

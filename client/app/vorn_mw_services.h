@@ -2,9 +2,8 @@
 // The calls the main window makes out of the client core: the framework's
 // loop iteration and shutdown, the animation step, the browser, the game
 // connection, audio and the process exit. Each defaults to the real call (or,
-// where that is still being built elsewhere, to a stand-in: those of
-// framework_calls_pending.h and the ones marked in vorn_mw_services.cpp);
-// tests replace single entries
+// where that is still being built elsewhere, to a stand-in marked in
+// vorn_mw_services.cpp); tests replace single entries
 // to watch the window's tick without timers, sockets or a real exit.
 // GUI thread only.
 

@@ -1,5 +1,7 @@
 #include "vorn_textctrl.h"
 
+#include "vorn_hex_digit.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +22,7 @@ enum {
   TEXT_LIMIT = VORN_FIXED_STRING_SIZE - 1,  // characters kept of one append
   LINE_SLOTS_STEP = 65536,
   AUTO_SCROLL_LIMIT = 1000000,
+  MAX_FLASH_SEQUENCES = 32,
 };
 
 const vorn_rgb selection_grey{64, 64, 64};
@@ -71,17 +74,6 @@ const char* first_word(const char* text)
   while (*text && vorn_is_word_separator(*text))
     ++text;
   return *text ? text : nullptr;
-}
-
-int hex_digit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -914,7 +906,7 @@ vorn_rgb vorn_textctrl::GetColorFromHexString(const char* text)
   }
   int value[6];
   for (int i = 0; i < 6; ++i) {
-    value[i] = hex_digit(text[i]);
+    value[i] = vorn_hex_digit_value(text[i]);
     if (value[i] < 0) {
       if (reporting())
         vorn_client_debug_printf("vorn_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");
@@ -924,18 +916,32 @@ vorn_rgb vorn_textctrl::GetColorFromHexString(const char* text)
   return vorn_rgb{value[0] * 16 + value[1], value[2] * 16 + value[3], value[4] * 16 + value[5]};
 }
 
-void vorn_textctrl::free_flash_sequences()
+void vorn_textctrl::free_sequence_chain(vorn_colorflash_sequence* sequence)
 {
-  while (flash_sequences_) {
-    vorn_colorflash_sequence* next = flash_sequences_->next;
-    for (vorn_colorflash_step* s = flash_sequences_->current; s;) {
+  while (sequence) {
+    vorn_colorflash_sequence* next = sequence->next;
+    for (vorn_colorflash_step* s = sequence->current; s;) {
       vorn_colorflash_step* n = s->next;
       delete s;
       s = n;
     }
-    delete flash_sequences_;
-    flash_sequences_ = next;
+    delete sequence;
+    sequence = next;
   }
+}
+
+void vorn_textctrl::free_flash_sequences()
+{
+  free_sequence_chain(flash_sequences_);
+  flash_sequences_ = nullptr;
+}
+
+int vorn_textctrl::flash_sequence_count() const
+{
+  int n = 0;
+  for (const vorn_colorflash_sequence* s = flash_sequences_; s; s = s->next)
+    ++n;
+  return n;
 }
 
 void vorn_textctrl::parse_colorflash(const char* data)
@@ -980,6 +986,13 @@ void vorn_textctrl::parse_colorflash(const char* data)
     last = last->next;
     length += (long long)last->duration + 1;
   }
+  // The server decides how many flashes overlap; keep the newest few so a
+  // flood of them cannot make every tick walk an endless list.
+  vorn_colorflash_sequence** link = &flash_sequences_;
+  for (int kept = 1; *link && kept < MAX_FLASH_SEQUENCES; ++kept)
+    link = &(*link)->next;
+  free_sequence_chain(*link);
+  *link = nullptr;
   sequence->next = flash_sequences_;
   flash_sequences_ = sequence;
 

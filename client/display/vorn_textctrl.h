@@ -120,6 +120,7 @@ public:
   void parse_colorflash(const char* data);
   static vorn_rgb GetColorFromHexString(const char* text);
   vorn_rgb flash_step();
+  int flash_sequence_count() const;
 
   void layout(bool resized) override;
   void repaint_internal(vorn_bitmap& bitmap) override;
@@ -167,6 +168,7 @@ private:
   void empty_line(vorn_textctrl_line* line);
   void empty_all_lines();
   void free_flash_sequences();
+  static void free_sequence_chain(vorn_colorflash_sequence* sequence);
   void start_line(int index);
   int client_width() const;
   int client_height() const;

@@ -97,6 +97,8 @@ void fput_extra_list(FILE* file, const extra_desc* list)
 
 int fget_extra_list(FILE* file, extra_desc** list)
 {
+  if (!list)
+    return 0;
   extra_desc_free_list(list);
   list_builder records(list);
   extra_desc* current = nullptr;
@@ -152,6 +154,8 @@ int fget_extra_list(FILE* file, extra_desc** list)
 
 void fget_tag_value_list(FILE* file, extra_desc** list)
 {
+  if (!list)
+    return;
   extra_desc_free_list(list);
   list_builder records(list);
   std::unique_ptr<char[]> tag(new char[TAG_BUFFER]);

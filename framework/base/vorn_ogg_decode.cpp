@@ -1,6 +1,7 @@
 #include "vorn_ogg_decode.h"
 
 #include "vorn_log.h"
+#include "vorn_vorbis_setup_check.h"
 
 #include <tremor/ivorbisfile.h>
 
@@ -20,6 +21,22 @@ bool max_bytes_too_small(int max_bytes)
     return false;
   ogg_log("vorn_ogg_decode_from_file_to_memory() - max size smaller than 1024 bytes.", VORN_LOG_ERROR);
   return true;
+}
+
+// The decoder gives samples in the host's byte order; the sound holds them
+// little-endian.
+void to_little_endian(uint8_t* bytes, long count)
+{
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    for (long i = 0; i + 1 < count; i += 2) {
+      uint8_t high = bytes[i];
+      bytes[i] = bytes[i + 1];
+      bytes[i + 1] = high;
+    }
+  } else {
+    (void)bytes;
+    (void)count;
+  }
 }
 
 // Reads the stream to its end into block (expected bytes long); the number
@@ -47,9 +64,25 @@ int64_t read_all_pcm(OggVorbis_File* vf, uint8_t* block, int64_t expected)
       got = static_cast<long>(expected - stored);
     }
     memcpy(block + stored, staging, static_cast<size_t>(got));
+    to_little_endian(block + stored, got);
     stored += got;
   }
   return stored;
+}
+
+// A chained file decodes into one block of one rate and channel count, so
+// every link must have the first link's format; otherwise the samples of a
+// later link would be played at the wrong speed or with their channels
+// mixed up.
+bool links_share_format(OggVorbis_File* vf, const vorbis_info* first)
+{
+  long links = ov_streams(vf);
+  for (long i = 0; i < links; ++i) {
+    const vorbis_info* link = ov_info(vf, static_cast<int>(i));
+    if (!link || link->rate != first->rate || link->channels != first->channels)
+      return false;
+  }
+  return true;
 }
 
 // Decodes an opened stream; ov_clear closes the file on every path.
@@ -64,6 +97,13 @@ int decode_open_stream(OggVorbis_File* vf, int max_bytes, vorn_decoded_sound* ou
   }
   out->rate = static_cast<int32_t>(info->rate);
   out->channels = info->channels;
+  if (!links_share_format(vf, info)) {
+    ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - links of the chained stream differ in rate or "
+            "channels.",
+            VORN_LOG_WARNING);
+    ov_clear(vf);
+    return VORN_OGG_BAD_STREAM;
+  }
 
   // A stream from the network may claim any length: the product is taken in
   // 64 bits, and a length of nothing (or an error code) is refused rather
@@ -120,6 +160,13 @@ int decode_open_stream(OggVorbis_File* vf, int max_bytes, vorn_decoded_sound* ou
 
 int decode_stdio(FILE* file, int max_bytes, vorn_decoded_sound* out)
 {
+  // The decoder library would divide by zero on some damaged setup headers.
+  if (!vorn_vorbis_setup_is_safe(file)) {
+    ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - bad codebook in vorbis setup header.",
+            VORN_LOG_WARNING);
+    fclose(file);
+    return VORN_OGG_BAD_STREAM;
+  }
   OggVorbis_File vf;
   if (ov_open(file, &vf, nullptr, 0) < 0) {
     ogg_log("Warning in vorn_ogg_decode_from_file_to_memory() - not an Ogg bitstream?", VORN_LOG_WARNING);

@@ -1,5 +1,7 @@
 #include "vorn_password_hash.h"
 
+#include "vorn_hex_digit.h"
+
 #include "vorn_common_passwords.h"
 #include "vorn_log.h"
 #include "vorn_sha256.h"
@@ -10,6 +12,12 @@
 #include <cstring>
 
 namespace {
+
+int hex_or_zero(char c)
+{
+  int value = vorn_hex_digit_value(c);
+  return value < 0 ? 0 : value;
+}
 
 // The fields of a full hash or an h1 header, as pointers into the text.
 struct hash_fields {
@@ -52,20 +60,9 @@ hash_fields split_fields(const char* text)
   return f;
 }
 
-int hex_digit_value(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
-}
-
 int declared_length(const hash_fields& f)
 {
-  return hex_digit_value(f.length_field[0]) * 16 + hex_digit_value(f.length_field[1]);
+  return hex_or_zero(f.length_field[0]) * 16 + hex_or_zero(f.length_field[1]);
 }
 
 void warn(const char* head, const char* input)

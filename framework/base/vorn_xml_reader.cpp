@@ -1,5 +1,7 @@
 #include "vorn_xml_reader.h"
 
+#include "vorn_hex_digit.h"
+
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_words.h"
@@ -39,17 +41,6 @@ const entity entities[] = {
     {"&gt;", 4, '>'},
     {"&amp;", 5, '&'},
 };
-
-int hex_value(int c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -316,7 +307,7 @@ int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
       return 0;
     if (bytes.of[c] != ORDINARY)
       break;
-    int nibble = hex_value(c);
+    int nibble = vorn_hex_digit_value(c);
     if (nibble < 0)
       continue;
     if (high < 0)

@@ -91,10 +91,20 @@ TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
     fs::copy_file(xauthority, dir.file("xauthority"));
     options.set_environment["XAUTHORITY"] = dir.file("xauthority");
   }
+  // The test directory (and the build) may itself lie under "/tmp/", which the
+  // private tmpfs hides: it is reached through "/mnt" instead, and the client
+  // runs from a copy there. The working directory stays reachable as it is
+  // entered before the mount.
+  if (!fs::is_directory("/mnt"))
+    GTEST_SKIP() << "no /mnt to mount the test directory on";
+  fs::copy_file(tavlin_binary, dir.file("tavlin"));
+  if (options.set_environment.count("XAUTHORITY"))
+    options.set_environment["XAUTHORITY"] = "/mnt/xauthority";
   options.arguments = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
-                       "mount -t tmpfs tmpfs /tmp && : > /tmp/Yorvane && exec \"$0\"",
-                       tavlin_binary};
-  options.set_environment["HOME"] = dir.file("home");
+                       "mount --bind \"$0\" /mnt && mount -t tmpfs tmpfs /tmp && : > /tmp/Yorvane && "
+                       "exec /mnt/tavlin",
+                       dir.path()};
+  options.set_environment["HOME"] = "/mnt/home";
   options.working_directory = work;
   options.stdout_path = dir.file("stdout.txt");
   child_process tavlin(options);

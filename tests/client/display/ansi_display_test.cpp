@@ -403,3 +403,29 @@ TEST_F(AnsiDisplay, ArbitraryBytesNeverBreakTheDisplay)
   d->set_size(0, 0, 300, 200);
   EXPECT_EQ(shown, all_text(d->text_control()));
 }
+
+TEST_F(AnsiDisplay, StressFillWritesItsLinesAndSummary)
+{
+  auto* d = make(10);
+  d->stress_test();
+  vorn_textctrl& t = d->text_control();
+  EXPECT_GE(t.line_count(), 100000);
+  std::string last;
+  t.line_text(t.line_count() - 2, &last);
+  EXPECT_NE(std::string::npos, last.find(" characters written ("));
+  // The fill goes straight to the text control: only the summary is a run.
+  ASSERT_EQ(1u, runs(d).size());
+}
+
+TEST_F(AnsiDisplay, LongSingleColourRunMatchesTheGoldenFiles)
+{
+  auto* d = make();
+  feed(d, "\x1b[32m" + std::string(10000, 'x') + "\n");
+  std::string html = saved(d, true);
+  const size_t date = html.find("Logfile - ");
+  const size_t title_end = html.find("</title>");
+  ASSERT_TRUE(date != std::string::npos && title_end != std::string::npos && date < title_end);
+  html.replace(date + 10, title_end - date - 10, "DATE");
+  EXPECT_EQ(read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/long_run_log.html"), html);
+  EXPECT_EQ(read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/long_run_log.txt"), saved(d, false));
+}

@@ -1,6 +1,9 @@
 #include "display_fixture.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
+
+#include <chrono>
 
 #include "vorn_glyph_font.h"
 
@@ -47,4 +50,23 @@ std::vector<std::string> display_test::lines_of(vorn_textctrl& control)
     out.push_back(line);
   }
   return out;
+}
+
+bool pump_until(const std::function<bool()>& condition)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    wxYield();
+    if (condition())
+      return true;
+    wxMilliSleep(5);
+  }
+  return false;
+}
+
+void display_test::move_frame_clear_of_others(int width, int height)
+{
+  frame->SetSize(1270 - width, 1010 - height, width, height);
+  frame->Raise();
+  pump_until([this] { return frame->IsShownOnScreen(); });
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct recording_display_hooks : vorn_display_hooks {
   void refresh_status_bar() override { ++status_refreshes; }
 };
 
+// Runs the event loop until the condition holds or a generous time-out.
+bool pump_until(const std::function<bool()>& condition);
+
 class display_test : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -35,6 +39,11 @@ protected:
   // Every line's text, with "\n" where a line ended with a newline.
   static std::string all_text(vorn_textctrl& control);
   static std::vector<std::string> lines_of(vorn_textctrl& control);
+
+  // For tests that read the real screen or move the real pointer: moves the
+  // frame to the screen's bottom right, clear of the frames other test
+  // programs open at the top left, and waits until it is shown.
+  void move_frame_clear_of_others(int width, int height);
 
   recording_display_hooks hooks;
   wxFrame* frame = nullptr;

@@ -15,29 +15,12 @@
 
 namespace {
 
-// Runs the event loop until the condition holds or a generous time-out.
-bool pump_until(const std::function<bool()>& condition)
-{
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < end) {
-    wxYield();
-    if (condition())
-      return true;
-    wxMilliSleep(5);
-  }
-  return false;
-}
-
 class RealMouse : public display_test {
 protected:
   void SetUp() override
   {
     display_test::SetUp();
-    // Other test programs run beside these and open their frames at the
-    // screen's top left; keep clear of them so the pointer reaches ours.
-    frame->SetSize(920, 730, 350, 280);
-    frame->Raise();
-    pump_until([this] { return frame->IsShownOnScreen(); });
+    move_frame_clear_of_others(350, 280);
   }
   void settle()
   {

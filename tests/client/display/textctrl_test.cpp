@@ -387,3 +387,36 @@ TEST_F(TextCtrl, HugeFlashDurationsStayInRange)
   EXPECT_EQ(INT_MAX - 1, t->flash_count);
   t->stop_animation();
 }
+
+TEST_F(TextCtrl, SelectedCharactersSitOnTheSelectionGrey)
+{
+  auto* t = make(20, 3);
+  t->append_text("abcdefgh");
+  t->selection_active = 1;
+  t->selection_start_line = t->selection_end_line = 0;
+  t->selection_start_offset = 2;
+  t->selection_end_offset = 4;
+  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
+  t->repaint_internal(b);
+  const int y = t->GetClientSize().GetHeight() - line_h - 1;
+  const vorn_rgb grey{64, 64, 64};
+  // The grey spans exactly the three selected cells, from x = 1 + 2 cells.
+  int grey_columns = 0;
+  for (int x = 0; x < b.GetWidth(); ++x)
+    grey_columns += rgb_at(b, x, y) == grey;
+  EXPECT_EQ(3 * char_width(), grey_columns);
+  EXPECT_EQ(grey, rgb_at(b, x_of(2), y));
+  EXPECT_EQ(grey, rgb_at(b, x_of(5) - 1, y));
+  EXPECT_NE(grey, rgb_at(b, x_of(5), y));
+  EXPECT_NE(grey, rgb_at(b, x_of(2) - 1, y));
+}
+
+TEST_F(TextCtrl, AFloodOfFlashesKeepsOnlyTheNewest)
+{
+  auto* t = make(20, 3);
+  for (int i = 0; i < 1000; ++i)
+    t->parse_colorflash(i == 999 ? "00ff00 00ff00 100" : "ff0000 ff0000 100000");
+  EXPECT_EQ(32, t->flash_sequence_count());
+  EXPECT_EQ(vorn_rgb({255, 255, 0}), t->flash_step());
+  t->stop_animation();
+}

@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -310,10 +312,11 @@ TEST(OggDecode, GarbageAudioPacketsWithValidChecksums)
   temp_dir dir;
   std::string path = dir.file("garbage.ogg");
   srand(99);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 80; ++round) {
     std::string file = good;
-    // Pages 0 and 1 hold the stream headers; from page 2 on it is audio.
-    size_t first_page = 2;
+    // Pages 0 and 1 hold the stream headers, from page 2 on it is audio;
+    // the first rounds damage the setup header as well.
+    size_t first_page = round < 20 ? 1 : 2;
     for (size_t p = first_page; p < pages.size(); ++p) {
       const ogg_page& page = pages[p];
       size_t body = page.length - page.header_length;
@@ -337,6 +340,37 @@ TEST(OggDecode, GarbageAudioPacketsWithValidChecksums)
   }
 }
 
+TEST(OggDecode, ChainedFiles)
+{
+  temp_dir dir;
+  // Two links of one format decode one after the other.
+  std::string same = dir.file("same.ogg");
+  std::string mono = read_file(mono_fixture);
+  std::string other_serial = mono;
+  std::vector<ogg_page> pages = ogg_pages(other_serial);
+  for (const ogg_page& page : pages) {
+    other_serial[page.start + 14] ^= 0x5a;
+    reseal_page(other_serial, page);
+  }
+  write_file(same, mono + other_serial);
+  decode_result got = decode(same, 1764000);
+  ASSERT_EQ(VORN_OGG_DECODED, got.code);
+  EXPECT_EQ(2 * mono_bytes, got.sound.bytes);
+  free(got.sound.data);
+
+  // Links of different rates or channel counts cannot share one block.
+  for (const std::string& second : {stereo_fixture, two_page_fixture}) {
+    std::string mixed = dir.file("mixed.ogg");
+    write_file(mixed, mono + read_file(second));
+    log_capture log;
+    decode_result refused = decode(mixed, 1764000);
+    EXPECT_EQ(VORN_OGG_BAD_STREAM, refused.code) << second;
+    EXPECT_EQ(nullptr, refused.sound.data);
+    EXPECT_TRUE(log.contains(log_prefix + "links of the chained stream differ in rate or channels.\n"))
+        << log.text();
+  }
+}
+
 TEST(OggDecode, MemoryStreamDecodesLikeTheFile)
 {
   std::string good = read_file(mono_fixture);
@@ -350,6 +384,32 @@ TEST(OggDecode, MemoryStreamDecodesLikeTheFile)
   EXPECT_EQ(0, memcmp(sound.data, from_file.sound.data, mono_bytes));
   free(sound.data);
   free(from_file.sound.data);
+}
+
+}  // namespace
+
+namespace {
+
+// Files whose setup header holds a codebook that the decoder library cannot
+// build: the library would keep it with a dimension of 0 and divide by it in
+// the middle of decoding. Found by fuzzing; both must be refused, whole or
+// behind a good stream in a chained file.
+TEST(OggDecode, SetupHeadersTheLibraryCannotTakeAreRefused)
+{
+  const std::string data = TAVLIN_TEST_DATA_DIR;
+  temp_dir dir;
+  std::string chained = dir.file("chained.ogg");
+  write_file(chained, read_file(mono_fixture) + read_file(data + "/bad_codebook.ogg"));
+  for (const std::string& path :
+       {data + "/bad_codebook.ogg", data + "/bad_codebook_after_empty_stream.ogg", chained}) {
+    log_capture log;
+    int before = open_descriptors();
+    decode_result got = decode(path, 1764000);
+    EXPECT_EQ(VORN_OGG_BAD_STREAM, got.code) << path;
+    EXPECT_EQ(nullptr, got.sound.data);
+    EXPECT_EQ(before, open_descriptors());
+    EXPECT_TRUE(log.contains(log_prefix + "bad codebook in vorbis setup header.\n")) << log.text();
+  }
 }
 
 }  // namespace

@@ -215,7 +215,6 @@ TEST_F(RemoteEntries, EntryTimesOutASilentServerWithLoginFailed)
   EXPECT_EQ(strings{"authentication timeout"}, c->closes);
   silent->stop_listening();
   run_world_for(0.05);
-  empty_world_now();
 }
 
 TEST_F(RemoteEntries, MissingCredentialsCloseTheConnection)

@@ -9,18 +9,20 @@
 #include "vorn_ansi_display.h"
 
 // The whole road from received bytes to pixels on the (virtual) screen: the
-// toolkit's paint runs repaint_internal and blits the off-screen bitmap.
+// toolkit's paint runs repaint_internal and blits the off-screen bitmap. It
+// reads the real screen, so it runs with the real-input tests, never beside
+// them.
 class OnScreen : public display_test {};
 
 TEST_F(OnScreen, ColouredTextReachesTheScreen)
 {
   auto* d = new vorn_ansi_display(frame, wxID_ANY, "display");
+  move_frame_clear_of_others(420, 240);
   d->set_size(0, 0, 400, 200);
   std::string text;
   for (int i = 0; i < 30; ++i)
     text += "\x1b[31mred words \x1b[32mgreen words \x1b[34mblue words and more words to wrap around\n";
   d->display_socket_data(text.data(), int(text.size()));
-  frame->Raise();
   for (int i = 0; i < 20; ++i) {
     vorn_embedded_window::refresh_window(d);
     vorn_embedded_window::refresh_window(&d->text_control());

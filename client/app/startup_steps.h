@@ -1,11 +1,10 @@
 #pragma once
-// STAND-INS for the start-up steps whose real work arrives with later pieces
-// of the client. Each step is one function here, so that filling one in is a
-// change in this file only and the order of the start-up stays in
-// vorn_app::OnInit. GUI thread only.
+// The start-up steps that call into other parts of the client and the
+// framework, one function each, so that vorn_app::OnInit reads as the list
+// of steps in their order. GUI thread only.
 
-// build_themes, then load_embedded_images: the colour themes and the
-// built-in images.
+// build_themes: the colour themes. (The built-in images join this step once
+// the main window paints them.)
 void startup_build_themes_and_images();
 // The three glyph fonts: main_font (modern family, main_font_size points),
 // button_font (teletype, 6 points) and button_font_large (teletype, 8).
@@ -17,6 +16,6 @@ void startup_load_system_config();
 int startup_boot_framework();
 // switch_themes: the configured background and button themes.
 void startup_switch_themes();
-// vorn_soundpack::start_updater: the background thread that keeps the sound
-// pack up to date.
+// The background thread that keeps the sound pack up to date. The client has
+// no sound pack yet, so no thread is started.
 void startup_start_soundpack_updater();

@@ -1,0 +1,156 @@
+#include "vorn_file_manifest.h"
+
+#include "vorn_file_system.h"
+#include "vorn_log.h"
+#include "vorn_net_log.h"
+#include "vorn_string_hash.h"
+#include "vorn_tagged_file_readers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The longest line the manifest can hold: a list line keeps at most 5999
+// characters of hash and name, and the size is written in at least ten. A
+// line reader this wide reads back every record that save_file writes.
+enum { MANIFEST_LINE_SIZE = 8192 };
+
+uint32_t entry_hash(const void* item) { return vorn_string_hash(static_cast<const manifest_entry*>(item)->name); }
+uint32_t key_hash(const void* key) { return vorn_string_hash(static_cast<const char*>(key)); }
+int entry_matches(const void* item, const void* key)
+{
+  return strcmp(static_cast<const manifest_entry*>(item)->name, static_cast<const char*>(key)) == 0;
+}
+
+const char* const manifest_header = "# This is an automatically generated file - do not modify\n"
+                                    "# It contains a list of the files currently managed by the\n"
+                                    "# updater.  Changing or deleting it may cause your next\n"
+                                    "# update to download far more things than it needs.\n"
+                                    "\n";
+
+}  // namespace
+
+zod_file_manifest::zod_file_manifest() : table(entry_hash, key_hash, entry_matches) {}
+
+void zod_file_manifest::free_entries()
+{
+  table.remove_all();
+  manifest_entry_free_list(&head);
+}
+
+int zod_file_manifest::load_file(const char* path)
+{
+  FILE* file = path ? fopen(path, "rb") : nullptr;
+  if (!file)
+    return -1;
+  manifest_entry** tail = &head;
+  while (*tail)
+    tail = &(*tail)->next;
+  std::unique_ptr<char[]> line(new char[MANIFEST_LINE_SIZE]);
+  int count = 0;
+  int result = 0;
+  while (fget_line(file, line.get(), MANIFEST_LINE_SIZE) > 0) {
+    manifest_entry* entry = nullptr;
+    int parsed = parse_manifest_line(line.get(), "file manifest", &entry);
+    if (parsed == MANIFEST_LINE_BAD) {
+      result = -1;
+      break;
+    }
+    if (parsed == MANIFEST_LINE_EMPTY)
+      continue;
+    if (find_entry(entry->name)) {
+      // A name listed twice would leave an entry the table cannot reach.
+      manifest_entry_free(entry);
+      continue;
+    }
+    *tail = entry;
+    tail = &entry->next;
+    table.add(entry);
+    ++count;
+  }
+  fclose(file);
+  return result < 0 ? -1 : count;
+}
+
+manifest_entry* zod_file_manifest::find_entry(const char* name) const
+{
+  return static_cast<manifest_entry*>(table.find(name));
+}
+
+void zod_file_manifest::add_entry(const char* name, const char* hash, int32_t size)
+{
+  manifest_entry* entry = find_entry(name);
+  if (entry) {
+    char* new_hash = strdup(hash);
+    if (new_hash) {
+      free(entry->hash);
+      entry->hash = new_hash;
+    }
+    entry->size = size;
+    return;
+  }
+  entry = manifest_entry_new(name, hash, size);
+  entry->next = head;
+  head = entry;
+  table.add(entry);
+}
+
+int zod_file_manifest::drop_missing_files(const char* destination)
+{
+  int kept = 0;
+  for (manifest_entry** link = &head; *link;) {
+    manifest_entry* entry = *link;
+    vorn_fixed_string path;
+    path.append(destination);
+    path.append("/");
+    path.append(entry->name);
+    vorn_file_info info;
+    if (!path.overflowed() && vorn_filename_get_file_info(path.text, &info) && info.is_regular_file &&
+        info.size == entry->size) {
+      ++kept;
+      link = &entry->next;
+      continue;
+    }
+    *link = entry->next;
+    table.remove(entry);
+    manifest_entry_free(entry);
+  }
+  return kept;
+}
+
+int zod_file_manifest::save_file(const char* path) const
+{
+  vorn_fixed_string temporary;
+  temporary.append(path);
+  temporary.append(".new");
+  FILE* file = temporary.overflowed() ? nullptr : fopen(temporary.text, "wb");
+  if (!file) {
+    vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                  "Error in zod_file_manifest::save_file() - unable to save file '%s'.", path);
+    return 0;
+  }
+  bool written = fputs(manifest_header, file) >= 0;
+  for (const manifest_entry* entry = head; entry && written; entry = entry->next) {
+    int hash_length = static_cast<int>(strlen(entry->hash));
+    if (hash_length < 20) {
+      vorn_net_logf(VORN_LOG_DATA_WARNING, VORN_FAC_UPDATER,
+                    "Error in zod_file_manifest::save_file(), file '%s' had short hash len of %d.\n", entry->name,
+                    hash_length);
+    }
+    written = fprintf(file, "%s %10d %s\n", entry->hash, static_cast<int>(entry->size), entry->name) > 0;
+  }
+  // The data must be on disk before the rename makes it the manifest.
+  written = written && fflush(file) == 0 && fsync(fileno(file)) == 0;
+  written = (fclose(file) == 0) && written;
+  if (!written || rename(temporary.text, path) != 0) {
+    unlink(temporary.text);
+    vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                  "Error in zod_file_manifest::save_file() - unable to save file '%s'.", path);
+    return 0;
+  }
+  return 1;
+}

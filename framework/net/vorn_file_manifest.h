@@ -1,0 +1,34 @@
+#pragma once
+// The local manifest: what the updater has installed, as a list of entries
+// in file order (new ones at the front) and a hash table over the same
+// entries keyed by name. The manifest owns its entries.
+// Belongs to the thread that runs its updater.
+
+#include "vorn_manifest_entry.h"
+#include "vorn_void_pointer_hash_table.h"
+
+class zod_file_manifest {
+public:
+  manifest_entry* head = nullptr;
+  vorn_void_pointer_hash_table table;
+
+  zod_file_manifest();
+  ~zod_file_manifest() { free_entries(); }
+  zod_file_manifest(const zod_file_manifest&) = delete;
+  zod_file_manifest& operator=(const zod_file_manifest&) = delete;
+
+  // Appends the records of a manifest file; their number, or -1 when the
+  // file cannot be opened or a line is bad (the entries before it stay).
+  int load_file(const char* path);
+  manifest_entry* find_entry(const char* name) const;
+  // A new entry at the front, or the existing one given the new hash and size.
+  void add_entry(const char* name, const char* hash, int32_t size);
+  // Drops every entry whose file under destination is not a regular file of
+  // the listed size; the number left.
+  int drop_missing_files(const char* destination);
+  // Writes the whole manifest to a temporary file beside path and renames
+  // it over path, so a crash never leaves a cut manifest; 1 when saved.
+  int save_file(const char* path) const;
+  int count() const { return table.count(); }
+  void free_entries();
+};

@@ -1,0 +1,517 @@
+#include "vorn_file_manifest_updater.h"
+
+#include "vorn_clock.h"
+#include "vorn_file_system.h"
+#include "vorn_http_downloader.h"
+#include "vorn_lock_file.h"
+#include "vorn_null_safe_string.h"
+#include "vorn_pointer_array.h"
+#include "vorn_remote_manifest_fetch.h"
+#include "vorn_thread.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void updater_message_thunk(file_manifest_updater* u, const char* text)
+{
+  if (u->message_callback)
+    u->message_callback(u->callback_context, text);
+}
+
+void say(file_manifest_updater* u, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void say(file_manifest_updater* u, const char* format, ...)
+{
+  vorn_fixed_string text;
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(text.text, VORN_FIXED_STRING_SIZE, format, args);
+  va_end(args);
+  text.length = n < 0 ? 0 : (n > VORN_FIXED_STRING_SIZE - 1 ? VORN_FIXED_STRING_SIZE - 1 : n);
+  text.text[text.length] = 0;
+  updater_message_thunk(u, text.text);
+}
+
+void updater_file_progress_thunk(void* context, int received, int expected)
+{
+  auto* u = static_cast<file_manifest_updater*>(context);
+  if (u->file_progress_callback)
+    u->file_progress_callback(u->callback_context, received, expected);
+}
+
+int now_seconds() { return static_cast<int>(vorn_gettimeofday_seconds()); }
+
+void updater_reset_save_timer(file_manifest_updater* u)
+{
+  u->dirty = 0;
+  u->last_save_time = now_seconds();
+}
+
+int file_manifest_updater_save_failed(file_manifest_updater* u)
+{
+  // Ending the process from here would take a running game client and its
+  // unsaved settings with it: the cycle fails and the caller tries again.
+  updater_message_thunk(u, "Error - unable to save manifest file.  Bailing out.");
+  return 0;
+}
+
+int save_manifest(file_manifest_updater* u, const char* announcement)
+{
+  if (u->verbose)
+    updater_message_thunk(u, announcement);
+  if (!u->manifest.save_file(u->manifest_file_name))
+    return file_manifest_updater_save_failed(u);
+  u->dirty = 0;
+  u->last_save_time = now_seconds();
+  return 1;
+}
+
+int updater_overall_progress(file_manifest_updater* u)
+{
+  int saved = file_manifest_updater_periodic_save(u);
+  u->progress_bytes = u->done_bytes + u->current_file_bytes;
+  if (u->overall_progress_callback)
+    u->overall_progress_callback(u->callback_context, u->progress_bytes, u->total_bytes);
+  return saved;
+}
+
+struct file_download_context {
+  file_manifest_updater* updater;
+  int save_failed;
+};
+
+void updater_download_progress_callback(void* context, int received, int expected)
+{
+  auto* c = static_cast<file_download_context*>(context);
+  updater_file_progress_thunk(c->updater, received, expected);
+  if (received == expected) {
+    c->updater->current_file_bytes = 0;
+    return;
+  }
+  c->updater->current_file_bytes = received;
+  if (!updater_overall_progress(c->updater))
+    c->save_failed = 1;
+}
+
+// A path with empty and "." components dropped, for comparing names.
+std::string normalized(const char* path)
+{
+  std::string out = path[0] == '/' ? "/" : "";
+  const char* p = path;
+  while (*p) {
+    while (*p == '/')
+      ++p;
+    const char* end = p;
+    while (*end && *end != '/')
+      ++end;
+    std::string part(p, end);
+    if (!part.empty() && part != ".") {
+      if (!out.empty() && out.back() != '/')
+        out += '/';
+      out += part;
+    }
+    p = end;
+  }
+  return out;
+}
+
+// The path with its directory resolved by the file system (so relative and
+// absolute spellings, and links, of one directory compare equal); the plain
+// normalized text when the directory does not exist.
+std::string resolved(const char* path)
+{
+  std::string text = normalized(path);
+  size_t slash = text.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+  std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+  char* real = realpath(directory.c_str(), nullptr);
+  if (!real)
+    return text;
+  std::string out = real;
+  free(real);
+  return out + (out == "/" ? "" : "/") + leaf;
+}
+
+bool same_file(const char* a, const char* b)
+{
+  if (!a || !b)
+    return false;
+  if (normalized(a) == normalized(b) || resolved(a) == resolved(b))
+    return true;
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool has_parent_component(const char* name)
+{
+  for (const char* p = name; *p;) {
+    const char* end = strchr(p, '/');
+    size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+    if (length == 2 && p[0] == '.' && p[1] == '.')
+      return true;
+    if (!end)
+      break;
+    p = end + 1;
+  }
+  return false;
+}
+
+bool has_control_character(const char* name)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    if (*p < 32 || *p == 127)
+      return true;
+  return false;
+}
+
+void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, const char* name)
+{
+  path.append(u->destination);
+  path.append("/");
+  path.append(name);
+}
+
+int file_manifest_updater_download_file(file_manifest_updater* u, const char* host, const char* root,
+                                        const char* name, int* save_failed)
+{
+  file_download_context context = {u, 0};
+  vorn_http_downloader downloader;
+  downloader.progress_callback = updater_download_progress_callback;
+  downloader.callback_context = &context;
+  if (!downloader.set_connection(host, u->port, 0))
+    return 0;
+  vorn_fixed_string path;
+  path.append(root);
+  if (name[0] != '/')
+    path.append("/");
+  path.append(name);
+  if (u->verbose)
+    say(u, "Starting download of file '%s'.", path.text);
+  int result = downloader.download(host, path.text, u->temp_file_name);
+  *save_failed = context.save_failed;
+  return result;
+}
+
+// The downloaded data reaches the disk before the rename gives it its name.
+bool sync_file(const char* path)
+{
+  FILE* file = fopen(path, "rb");
+  if (!file)
+    return false;
+  bool synced = fsync(fileno(file)) == 0;
+  fclose(file);
+  return synced;
+}
+
+int file_manifest_updater_download_files(file_manifest_updater* u, const char* host, const char* root,
+                                         vorn_pointer_array* todo)
+{
+  if (!u->temp_file_name) {
+    updater_message_thunk(u, "No temporary download filename set.");
+    return VORN_UPDATE_NO_TEMP_FILE;
+  }
+  if (!file_manifest_updater_check_temp_file(u)) {
+    updater_message_thunk(u, "Temporary file unwriteable.");
+    return VORN_UPDATE_NOT_WRITEABLE;
+  }
+  if (!u->destination) {
+    updater_message_thunk(u, "No destination path set to store downloaded files.");
+    return VORN_UPDATE_NO_DESTINATION;
+  }
+  if (!file_manifest_updater_check_destination(u)) {
+    updater_message_thunk(u, "Download base path appears to be unwriteable.");
+    return VORN_UPDATE_NOT_WRITEABLE;
+  }
+  for (int i = 0; i < todo->count; ++i)
+    u->total_bytes += static_cast<manifest_entry*>(todo->data[i])->size;
+  u->files_to_update = todo->count;
+  updater_reset_save_timer(u);
+
+  for (int i = 0; i < todo->count; ++i) {
+    const manifest_entry* record = static_cast<manifest_entry*>(todo->data[i]);
+    vorn_fixed_string local_path;
+    local_path_of(local_path, u, record->name);
+    if (u->verbose)
+      say(u, "Updating file '%s'.", record->name);
+    if (local_path.overflowed() || !vorn_recursive_mkdir(local_path.text, 0700, nullptr)) {
+      say(u, "Unable to update file '%s' - cannot create directory.", record->name);
+      ++u->install_failures;
+      continue;
+    }
+    int save_failed = 0;
+    int downloaded = file_manifest_updater_download_file(u, host, root, record->name, &save_failed);
+    if (save_failed)
+      return VORN_UPDATE_SAVE_FAILED;
+    u->done_bytes += record->size;
+    if (u->verbose)
+      say(u, "Received %10.0f / %10.0f bytes.", u->done_bytes, u->total_bytes);
+    if (!downloaded) {
+      say(u, "Unable to update file '%s' - download failed.", record->name);
+      ++u->download_failures;
+    } else if (!sync_file(u->temp_file_name) || rename(u->temp_file_name, local_path.text) != 0) {
+      // rename replaces the old copy in one step: a reader sees the old file
+      // or the new one, never neither and never half of one.
+      say(u, "Unable to update file '%s' - cannot write new version.", record->name);
+      ++u->install_failures;
+    } else {
+      u->manifest.add_entry(record->name, record->hash, record->size);
+      ++u->files_updated;
+      u->installed_bytes += record->size;
+      u->dirty = 1;
+      if (!updater_overall_progress(u))
+        return VORN_UPDATE_SAVE_FAILED;
+    }
+    if (u->pause_between_files > 0)
+      vorn_sleep_ms(u->pause_between_files);
+  }
+  if (!file_manifest_updater_final_save(u))
+    return VORN_UPDATE_SAVE_FAILED;
+  return VORN_UPDATE_DONE;
+}
+
+int run_with_lock_held(file_manifest_updater* u, const char* host, const char* root, const char* list)
+{
+  vorn_fixed_string path;
+  path.append(root);
+  path.append("/");
+  path.append(list);
+  std::unique_ptr<http_fetch_remote_manifest_data> fetch(new http_fetch_remote_manifest_data);
+  fetch->progress_callback = updater_file_progress_thunk;
+  fetch->progress_context = u;
+  int count = http_fetch_remote_manifest(fetch.get(), host, u->port, path.text);
+  if (count < 0) {
+    say(u, "Error fetching update file '%s' from remote server, aborting update.", list);
+    return VORN_UPDATE_LIST_FAILED;
+  }
+  u->remote_records = count;
+  if (u->verbose)
+    say(u, "Retrieved %d records from remote server.", count);
+
+  vorn_pointer_array todo;
+  for (manifest_entry* record = fetch->head; record; record = record->next) {
+    if (exclude_list_contains(&u->excluded, record->name)) {
+      say(u, "Skipping file '%s'.", record->name);
+      ++u->files_skipped;
+    } else if (!file_manifest_updater_name_is_confined(u, record->name)) {
+      say(u, "Refusing file '%s' - name outside the destination directory.", record->name);
+      ++u->files_refused;
+    } else if (file_manifest_updater_needs_update(u, record)) {
+      todo.append(record);
+    }
+  }
+  u->files_to_update = todo.count;
+  if (todo.count == 0) {
+    if (u->verbose)
+      updater_message_thunk(u, "Everything appears to be up to date already.");
+    return VORN_UPDATE_DONE;
+  }
+  if (todo.count == 1)
+    updater_message_thunk(u, "One file to update.");
+  else
+    say(u, "%d files to update.", todo.count);
+  return file_manifest_updater_download_files(u, host, root, &todo);
+}
+
+}  // namespace
+
+void file_manifest_updater_init(file_manifest_updater* u)
+{
+  file_manifest_updater_free(u);
+  u->dirty = 0;
+  u->last_save_time = 0;
+  u->verbose = 0;
+  u->pause_between_files = 0;
+  u->current_file_bytes = 0;
+  u->callback_context = nullptr;
+  u->file_progress_callback = nullptr;
+  u->overall_progress_callback = nullptr;
+  u->message_callback = nullptr;
+  u->filter_callback = nullptr;
+  u->entries_loaded = u->entries_kept = u->remote_records = 0;
+  u->files_skipped = u->files_to_update = u->files_updated = 0;
+  u->download_failures = u->install_failures = u->files_refused = 0;
+  u->total_bytes = u->done_bytes = u->progress_bytes = u->installed_bytes = 0;
+  u->port = VORN_UPDATER_DEFAULT_PORT;
+  u->take_lock = 0;
+}
+
+void file_manifest_updater_free(file_manifest_updater* u)
+{
+  free_and_clear(&u->manifest_file_name);
+  free_and_clear(&u->temp_file_name);
+  free_and_clear(&u->destination);
+  free_and_clear(&u->exclude_file_name);
+  free_and_clear(&u->lock_file_name);
+  u->manifest.free_entries();
+  manifest_entry_free_list(&u->excluded.head);
+}
+
+int file_manifest_updater_set_destination(file_manifest_updater* u, const char* directory)
+{
+  free_and_clear(&u->destination);
+  u->destination = strdup_or_null(directory);
+  return file_manifest_updater_check_destination(u);
+}
+
+int file_manifest_updater_check_destination(file_manifest_updater* u)
+{
+  return u->destination && vorn_create_and_check_writeable_directory(u->destination, 0700, nullptr) ? 1 : 0;
+}
+
+int file_manifest_updater_set_temp_file(file_manifest_updater* u, const char* path)
+{
+  free_and_clear(&u->temp_file_name);
+  u->temp_file_name = strdup_or_null(path);
+  return file_manifest_updater_check_temp_file(u);
+}
+
+int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* path, int caller_holds_it)
+{
+  free_and_clear(&u->lock_file_name);
+  u->lock_file_name = strdup_or_null(path);
+  u->take_lock = u->lock_file_name && !caller_holds_it;
+  return u->lock_file_name ? 1 : 0;
+}
+
+int file_manifest_updater_check_temp_file(file_manifest_updater* u)
+{
+  if (!u->temp_file_name || !vorn_recursive_mkdir(u->temp_file_name, 0700, nullptr))
+    return 0;
+  FILE* file = fopen(u->temp_file_name, "wb");
+  if (!file)
+    return 0;
+  fclose(file);
+  return 1;
+}
+
+int file_manifest_updater_load_manifest(file_manifest_updater* u, const char* path)
+{
+  free_and_clear(&u->manifest_file_name);
+  u->manifest_file_name = strdup_or_null(path);
+  int count = u->manifest.load_file(path);
+  if (count < 0)
+    return 0;
+  if (u->verbose)
+    say(u, "Loaded %d entries from current manifest file '%s'.", count, path);
+  if (count > 100)
+    say(u, "Checking %d files for updates...", count);
+  u->entries_loaded = count;
+  int kept = u->destination ? u->manifest.drop_missing_files(u->destination) : u->manifest.count();
+  if (kept < count && u->verbose)
+    say(u, "Some files were deleted.  Only %d entries remain.", kept);
+  u->entries_kept = kept;
+  return 1;
+}
+
+int file_manifest_updater_load_exclude_list(file_manifest_updater* u, const char* path)
+{
+  free_and_clear(&u->exclude_file_name);
+  u->exclude_file_name = strdup_or_null(path);
+  int count = load_exclude_list_file(&u->excluded, path);
+  if (count < 0)
+    return 0;
+  if (u->verbose)
+    say(u, "Loaded %d entries from current exclude manifest file '%s'.", count, path);
+  return 1;
+}
+
+int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char* name)
+{
+  if (!name || !*name || name[0] == '/' || has_parent_component(name) || has_control_character(name))
+    return 0;
+  vorn_fixed_string local;
+  local_path_of(local, u, name);
+  if (local.overflowed())
+    return 0;
+  vorn_fixed_string manifest_temporary;
+  if (u->manifest_file_name) {
+    manifest_temporary.append(u->manifest_file_name);
+    manifest_temporary.append(".new");
+  }
+  const char* own_files[] = {u->manifest_file_name, u->manifest_file_name ? manifest_temporary.text : nullptr,
+                             u->temp_file_name, u->exclude_file_name, u->lock_file_name};
+  for (const char* own : own_files)
+    if (same_file(local.text, own))
+      return 0;
+  return 1;
+}
+
+int file_manifest_updater_compare_entry(file_manifest_updater* u, const manifest_entry* record)
+{
+  const manifest_entry* entry = u->manifest.find_entry(record->name);
+  if (entry && entry->size == record->size && strcmp(entry->hash, record->hash) == 0)
+    return 0;
+  if (u->verbose) {
+    if (entry) {
+      say(u, "Expected %8d, %s", record->size, record->hash);
+      say(u, "Previous %8d, %s - file '%s'", entry->size, entry->hash, record->name);
+    } else {
+      say(u, "File '%s' missing, should update.", record->name);
+    }
+  }
+  return 1;
+}
+
+int file_manifest_updater_needs_update(file_manifest_updater* u, const manifest_entry* record)
+{
+  if (!file_manifest_updater_compare_entry(u, record))
+    return 0;
+  if (u->filter_callback)
+    return u->filter_callback(record->name);
+  return 1;
+}
+
+int file_manifest_updater_periodic_save(file_manifest_updater* u)
+{
+  int now = now_seconds();
+  if (!u->dirty) {
+    u->last_save_time = now;
+    return 1;
+  }
+  if (now - u->last_save_time > VORN_UPDATER_SAVE_INTERVAL_SECONDS)
+    return save_manifest(u, "Saving file manifest.");
+  return 1;
+}
+
+int file_manifest_updater_final_save(file_manifest_updater* u)
+{
+  if (!u->dirty)
+    return 1;
+  return save_manifest(u, "Saving file manifest due to completion.");
+}
+
+int file_manifest_updater_run(file_manifest_updater* u, const char* host, const char* root, const char* list)
+{
+  if (!u->manifest_file_name) {
+    updater_message_thunk(u, "No manifest filename set.");
+    return VORN_UPDATE_NO_MANIFEST_NAME;
+  }
+  if (!u->temp_file_name) {
+    updater_message_thunk(u, "No temporary download filename set.");
+    return VORN_UPDATE_NO_TEMP_FILE;
+  }
+  if (!u->destination) {
+    updater_message_thunk(u, "No destination path set to store downloaded files.");
+    return VORN_UPDATE_NO_DESTINATION;
+  }
+  int lock = -1;
+  if (u->take_lock) {
+    lock = vorn_lock_file_open(u->lock_file_name);
+    if (lock < 0) {
+      updater_message_thunk(u, "Update already in progress, doing nothing.");
+      return VORN_UPDATE_LOCKED;
+    }
+  }
+  int result = run_with_lock_held(u, host, root, list);
+  if (lock >= 0)
+    vorn_lock_file_release(lock);
+  return result;
+}

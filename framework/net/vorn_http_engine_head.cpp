@@ -1,0 +1,292 @@
+// The HTTP engine's head parsing: line assembly, request and status lines,
+// version words and the header table.
+
+#include "vorn_http_content_type.h"
+#include "vorn_http_data_processor_oline.h"
+#include "vorn_http_text.h"
+#include "vorn_log.h"
+#include "vorn_net_log.h"
+#include "vorn_words.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+void log_with_line(const char* text, const char* line, int category)
+{
+  vorn_net_logf(category, VORN_FAC_HTTP, "%s%s", text, line);
+}
+
+bool is_line_end(int c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+int vorn_http_data_processor_oline::take_line(const char* bytes, int length)
+{
+  for (int i = 0; i < length; ++i) {
+    int c = static_cast<unsigned char>(bytes[i]);
+    if (previous_character) {
+      int pair = is_line_end(c) && c != previous_character;
+      previous_character = 0;
+      line_complete = 1;
+      // CR LF and LF CR end a line together; a lone one ends it by itself
+      // and leaves this byte to whoever reads next.
+      return pair ? i + 1 : i;
+    }
+    if (is_line_end(c)) {
+      previous_character = c;
+      continue;
+    }
+    if (line_length < VORN_HTTP_LINE_SIZE - 1) {
+      line_buffer[line_length++] = static_cast<char>(c);
+      line_buffer[line_length] = 0;
+    }
+  }
+  return length;
+}
+
+int vorn_http_data_processor_oline::try_extract_http_version_number(const char* text)
+{
+  if (text && strncasecmp(text, "HTTP/", 5) == 0) {
+    const char* number = text + 5;
+    if (word_eq_nocase(number, "1.0"))
+      return VORN_HTTP_VERSION_1_0;
+    if (word_eq_nocase(number, "1.1"))
+      return VORN_HTTP_VERSION_1_1;
+    double value = strtod(number, nullptr);
+    if (value > 0.000001 && value < 1.0 - 0.000001)
+      return VORN_HTTP_VERSION_BELOW_1;
+    return VORN_HTTP_VERSION_OTHER;
+  }
+  vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                "Warning in vorn_http_data_processor_oline::try_extract_http_version_number(), got bad http "
+                "version '%s'.",
+                text ? text : "(null)");
+  return VORN_HTTP_VERSION_OTHER;
+}
+
+int vorn_http_data_processor_oline::parse_status_line()
+{
+  const char* line = line_buffer;
+  const char* status_word = next_arg(line);
+  const char* reason_word = status_word ? next_arg(status_word) : nullptr;
+  long code = 0;
+  if (status_word) {
+    if (status_word[0] >= '0' && status_word[0] <= '9')
+      code = strtol(status_word, nullptr, 10);
+  }
+  if (!status_word || !reason_word || code <= 0 || code > INT_MAX) {
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::header_line_parse(), failed to parse response "
+                  "line '%s'.",
+                  line);
+    return VORN_HTTP_BAD_MESSAGE;
+  }
+  vorn_http_copy_word(version_word, VORN_HTTP_WORD_SIZE, line);
+  version_code = try_extract_http_version_number(version_word);
+  status = static_cast<int>(code);
+  vorn_http_copy_cut(reason, VORN_HTTP_TEXT_SIZE, reason_word);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int vorn_http_data_processor_oline::parse_request_line()
+{
+  const char* line = line_buffer;
+  const char* url = next_arg(line);
+  const char* version = url ? next_arg(url) : nullptr;
+  if (!url || !version)
+    return VORN_HTTP_BAD_MESSAGE;
+  vorn_http_copy_word(received_method, VORN_HTTP_WORD_SIZE, line);
+
+  char url_text[VORN_HTTP_LINE_SIZE];
+  vorn_http_copy_word(url_text, VORN_HTTP_LINE_SIZE, url);
+  const char* start = url_text;
+  while (*start == '/')
+    ++start;
+  char* question = strchr(const_cast<char*>(start), '?');
+  if (question) {
+    *question = 0;
+    if (question[1])
+      vorn_http_copy_cut(request_query, VORN_HTTP_TEXT_SIZE, question + 1);
+  }
+  const char* scheme_end = strstr(start, "://");
+  if (scheme_end) {
+    const char* host = scheme_end + 3;
+    const char* slash = strchr(host, '/');
+    int host_length = slash ? static_cast<int>(slash - host) : static_cast<int>(strlen(host));
+    if (host_length > 0) {
+      int kept = host_length < VORN_HTTP_TEXT_SIZE - 1 ? host_length : VORN_HTTP_TEXT_SIZE - 1;
+      memcpy(request_host, host, kept);
+      request_host[kept] = 0;
+    }
+    if (slash && slash[1])
+      vorn_http_copy_cut(request_path, VORN_HTTP_TEXT_SIZE, slash + 1);
+  } else {
+    vorn_http_copy_cut(request_path, VORN_HTTP_TEXT_SIZE, start);
+  }
+  vorn_http_copy_word(version_word, VORN_HTTP_WORD_SIZE, version);
+  version_code = try_extract_http_version_number(version_word);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+namespace {
+
+typedef int (*header_handler)(vorn_http_data_processor_oline& engine, const char* line, const char* value);
+
+int header_content_length(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  long long length = -1;
+  if (value && is_number_arg(value, nullptr))
+    length = strtoll(value, nullptr, 10);
+  // Beyond what an int holds is as bad as a negative length.
+  if (length < 0 || length > INT_MAX) {
+    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad content length, line: ",
+                  line, VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_MESSAGE;
+  }
+  engine.content_length = static_cast<int>(length);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int header_content_type(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  if (!value) {
+    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad content type line: ",
+                  line, VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_HEADER;
+  }
+  vorn_http_copy_cut(engine.content_type_text, VORN_HTTP_CONTENT_TYPE_SIZE, value);
+  engine.content_type_code = vorn_http_content_type_code(value);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int header_connection(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  if (!value) {
+    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad Connection: line: ", line,
+                  VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_HEADER;
+  }
+  char words[VORN_HTTP_LINE_SIZE];
+  vorn_http_copy_cut(words, VORN_HTTP_LINE_SIZE, value);
+  vorn_http_commas_to_blanks(words);
+  const char* word = words;
+  while (vorn_is_word_separator(*word))
+    ++word;
+  for (; word && *word; word = next_arg(word)) {
+    if (word_eq_nocase(word, "close")) {
+      if (engine.status > 0) {
+        engine.close_after_receive = 1;
+      } else {
+        engine.close_after_send = 1;
+        engine.want_close = 1;
+      }
+    } else if (!word_eq_nocase(word, "te") && !word_eq_nocase(word, "keep-alive")) {
+      log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got questionable Connection: "
+                    "line: ",
+                    line, VORN_LOG_NOTICE);
+    }
+  }
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int header_expect(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  for (const char* word = value; word; word = next_arg(word)) {
+    char token[VORN_HTTP_TEXT_SIZE];
+    vorn_http_copy_word(token, VORN_HTTP_TEXT_SIZE, word);
+    char* semicolon = strchr(token, ';');
+    if (semicolon)
+      *semicolon = 0;
+    if (strcasecmp(token, "100-continue") == 0) {
+      engine.expect_100_received = 1;
+      return VORN_HTTP_HEADER_ACCEPTED;
+    }
+  }
+  log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad Expect: line: ", line,
+                VORN_LOG_WARNING);
+  return VORN_HTTP_BAD_HEADER;
+}
+
+int header_transfer_encoding(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  if (!value) {
+    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad transfer encoding line: ",
+                  line, VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_HEADER;
+  }
+  vorn_http_copy_cut(engine.transfer_encoding, VORN_HTTP_TEXT_SIZE, value);
+  vorn_http_commas_to_blanks(engine.transfer_encoding);
+  const char* first = engine.transfer_encoding;
+  while (vorn_is_word_separator(*first))
+    ++first;
+  if (word_eq_nocase(first, "chunked")) {
+    engine.chunked_input = 1;
+    engine.chunk_state = VORN_HTTP_CHUNK_SIZE_LINE;
+  }
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int header_host(vorn_http_data_processor_oline& engine, const char* line, const char* value)
+{
+  if (!value) {
+    vorn_net_logf(VORN_LOG_NOTICE, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::header_line_parse(), got empty host line '%s'.", line);
+    return VORN_HTTP_BAD_HEADER;
+  }
+  char host[VORN_HTTP_TEXT_SIZE];
+  vorn_http_copy_cut(host, VORN_HTTP_TEXT_SIZE, value);
+  if (engine.request_host[0] && strcmp(engine.request_host, host) != 0)
+    return VORN_HTTP_BAD_HEADER;
+  memcpy(engine.request_host, host, sizeof host);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+int header_cookie(vorn_http_data_processor_oline& engine, const char*, const char* value)
+{
+  if (value)
+    engine.parse_cookie_header(value);
+  return VORN_HTTP_HEADER_ACCEPTED;
+}
+
+struct header_row {
+  const char* name;  // with its colon, compared without case
+  header_handler handle;
+};
+
+const header_row header_table[] = {
+  {"Content-Length:", header_content_length},
+  {"Content-Type:", header_content_type},
+  {"Connection:", header_connection},
+  {"Expect:", header_expect},
+  {"Transfer-Encoding:", header_transfer_encoding},
+  {"Host:", header_host},
+  {"Cookie:", header_cookie},
+};
+
+}  // namespace
+
+int vorn_http_data_processor_oline::header_line_parse()
+{
+  if (!in_head) {
+    reset_message();
+    head_lines = 1;
+    in_head = 1;
+    vorn_http_copy_cut(first_line, VORN_HTTP_LINE_SIZE, line_buffer);
+    first_line_length = static_cast<int>(strlen(first_line));
+    if (strncasecmp(line_buffer, "HTTP/", 5) == 0)
+      return parse_status_line();
+    return parse_request_line();
+  }
+  const char* name = line_buffer;
+  while (vorn_is_word_separator(*name))
+    ++name;
+  for (const header_row& row : header_table)
+    if (word_eq_nocase(name, row.name))
+      return row.handle(*this, line_buffer, next_arg(name));
+  return VORN_HTTP_HEADER_ACCEPTED;
+}

@@ -1,0 +1,311 @@
+// The HTTP engine's receiver: a state machine over the bytes the owner
+// feeds in. The state (head, one of four chunk states, a body of known
+// length, a body that runs until the connection closes) picks the step that
+// consumes the next bytes.
+
+#include "vorn_http_data_processor_oline.h"
+#include "vorn_words.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+enum input_state_index {
+  INPUT_HEAD = 0,
+  // 1 to 4 are the chunk states themselves
+  INPUT_KNOWN_LENGTH = 5,
+  INPUT_UNTIL_CLOSE = 6,
+};
+
+bool is_informational(int status) { return status >= 100 && status <= 199; }
+
+int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX : total + more; }
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int hex_value(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+
+// The chunk size at the start of a size line (blanks before it allowed,
+// extensions after it ignored); -1 when there is none or it does not fit
+// an int.
+long long chunk_size_of(const char* line)
+{
+  while (*line == ' ' || *line == '\t')
+    ++line;
+  if (!is_hex_digit(*line))
+    return -1;
+  long long size = 0;
+  for (int digits = 0; digits < 20 && is_hex_digit(*line); ++digits, ++line) {
+    size = size * 16 + hex_value(*line);
+    if (size > INT_MAX)
+      return -1;
+  }
+  return size;
+}
+
+}  // namespace
+
+const vorn_http_data_processor_oline::input_step vorn_http_data_processor_oline::input_steps[] = {
+  &vorn_http_data_processor_oline::step_head,          &vorn_http_data_processor_oline::step_chunk_size,
+  &vorn_http_data_processor_oline::step_chunk_data,    &vorn_http_data_processor_oline::step_chunk_data_end,
+  &vorn_http_data_processor_oline::step_chunk_trailer, &vorn_http_data_processor_oline::step_known_length,
+  &vorn_http_data_processor_oline::step_until_close,
+};
+
+int vorn_http_data_processor_oline::input_state() const
+{
+  if (!in_body)
+    return INPUT_HEAD;
+  if (chunked_input && chunk_state >= VORN_HTTP_CHUNK_SIZE_LINE && chunk_state <= VORN_HTTP_CHUNK_TRAILER)
+    return chunk_state;
+  if (content_length >= 0)
+    return INPUT_KNOWN_LENGTH;
+  return INPUT_UNTIL_CLOSE;
+}
+
+int vorn_http_data_processor_oline::process_incoming_data(const char* bytes, int length)
+{
+  if (!bytes || length < 1)
+    return -1;
+  while (length > 0) {
+    if (stop_after_message)
+      return 0;
+    int used = process_incoming_step(bytes, length);
+    if (used < 0)
+      return -1;
+    bytes += used;
+    length -= used;
+  }
+  return stop_after_message ? 0 : 1;
+}
+
+int vorn_http_data_processor_oline::process_incoming_step(const char* bytes, int length)
+{
+  if (!bytes || length < 1 || finished)
+    return -1;
+  if (stop_after_message)
+    return length;
+  return (this->*input_steps[input_state()])(bytes, length);
+}
+
+int vorn_http_data_processor_oline::fail()
+{
+  finished = 1;
+  return -1;
+}
+
+void vorn_http_data_processor_oline::clear_line()
+{
+  line_length = 0;
+  line_buffer[0] = 0;
+  line_complete = 0;
+}
+
+int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
+{
+  int used = take_line(bytes, length);
+  if (!line_complete)
+    return used;
+  if (line_length > 0) {
+    ++head_lines;
+    int result = header_line_parse();
+    clear_line();
+    if (client_mode) {
+      // A bad header is ignored; only a bad first line or length ends it.
+      if (result == VORN_HTTP_BAD_MESSAGE)
+        return fail();
+      return used;
+    }
+    if (result != VORN_HTTP_HEADER_ACCEPTED) {
+      if (!send_response_400("Bad Request"))
+        return fail();
+      close_after_send = 1;
+      stop_after_message = 1;
+      return 0;
+    }
+    return used;
+  }
+  clear_line();
+  // Blank lines between messages carry nothing.
+  if (!in_head)
+    return used;
+  return end_of_head() < 0 ? -1 : used;
+}
+
+int vorn_http_data_processor_oline::end_of_head()
+{
+  ++head_lines;
+  int is_response = status > 0;
+  if (client_mode ? !is_response : is_response)
+    return fail();
+  int has_body = message_has_body();
+  if (has_body) {
+    in_body = 1;
+    body_received = 0;
+  }
+  if (!headers_complete())
+    return fail();
+  if (finished)
+    return 0;
+  if (has_body) {
+    in_head = 0;
+    return 0;
+  }
+  return message_complete();
+}
+
+int vorn_http_data_processor_oline::message_complete()
+{
+  in_head = 0;
+  in_body = 0;
+  if (!call_content_complete())
+    return fail();
+  if (finished)
+    return 0;
+  if (close_after_receive && !is_informational(status)) {
+    call_close();
+    close_after_send = 0;
+    close_after_receive = 0;
+    want_close = 0;
+    in_head = 0;
+  }
+  return 0;
+}
+
+int vorn_http_data_processor_oline::step_chunk_size(const char* bytes, int length)
+{
+  int used = take_line(bytes, length);
+  if (!line_complete)
+    return used;
+  long long size = line_length > 0 ? chunk_size_of(line_buffer) : -1;
+  clear_line();
+  if (size < 0)
+    return fail();
+  if (size > 0) {
+    chunk_remaining = static_cast<int>(size);
+    chunk_state = VORN_HTTP_CHUNK_DATA;
+  } else {
+    chunk_state = VORN_HTTP_CHUNK_TRAILER;
+  }
+  return used;
+}
+
+int vorn_http_data_processor_oline::step_chunk_data(const char* bytes, int length)
+{
+  int piece = length < chunk_remaining ? length : chunk_remaining;
+  if (!call_content_data(bytes, piece))
+    return fail();
+  if (finished)
+    return 0;
+  chunk_remaining -= piece;
+  body_received = add_saturated(body_received, piece);
+  if (chunk_remaining == 0)
+    chunk_state = VORN_HTTP_CHUNK_DATA_END;
+  return piece;
+}
+
+int vorn_http_data_processor_oline::step_chunk_data_end(const char* bytes, int length)
+{
+  int used = take_line(bytes, length);
+  if (!line_complete)
+    return used;
+  int empty = line_length == 0;
+  clear_line();
+  if (!empty)
+    return fail();
+  chunk_state = VORN_HTTP_CHUNK_SIZE_LINE;
+  return used;
+}
+
+int vorn_http_data_processor_oline::step_chunk_trailer(const char* bytes, int length)
+{
+  int used = take_line(bytes, length);
+  if (!line_complete)
+    return used;
+  int empty = line_length == 0;
+  clear_line();
+  if (!empty)
+    return used;
+  if (message_complete() < 0)
+    return -1;
+  return used;
+}
+
+int vorn_http_data_processor_oline::step_known_length(const char* bytes, int length)
+{
+  int wanted = content_length - body_received;
+  int piece = length < wanted ? length : wanted;
+  if (!call_content_data(bytes, piece))
+    return fail();
+  if (finished)
+    return 0;
+  body_received += piece;
+  if (body_received >= content_length && message_complete() < 0)
+    return -1;
+  return piece;
+}
+
+int vorn_http_data_processor_oline::step_until_close(const char* bytes, int length)
+{
+  if (!call_content_data(bytes, length))
+    return fail();
+  if (finished)
+    return 0;
+  body_received = add_saturated(body_received, length);
+  return length;
+}
+
+int vorn_http_data_processor_oline::message_has_body() const
+{
+  if (status > 0) {
+    if (is_informational(status) || status == 204 || status == 304)
+      return 0;
+    if (strcmp(sent_method, "HEAD") == 0)
+      return 0;
+  }
+  if (version_code > VORN_HTTP_VERSION_1_0 && transfer_encoding[0] && !word_in_list("identity", transfer_encoding))
+    return 1;
+  if (content_length > 0)
+    return 1;
+  if (content_length == 0)
+    return 0;
+  return status > 0 ? 1 : 0;
+}
+
+int vorn_http_data_processor_oline::headers_complete()
+{
+  if (status == 0 && version_code == VORN_HTTP_VERSION_1_1 && !force_http_1_0 &&
+      (strcmp(received_method, "PUT") == 0 || strcmp(received_method, "POST") == 0 || expect_100_received)) {
+    if (!send_response_100())
+      return 0;
+  }
+  if (!head_complete_callback)
+    return 0;
+  return head_complete_callback(this, callback_context);
+}
+
+void vorn_http_data_processor_oline::call_close()
+{
+  if (close_callback)
+    close_callback(this, callback_context);
+}
+
+int vorn_http_data_processor_oline::call_content_data(const char* data, int length)
+{
+  if (!content_data_callback)
+    return 0;
+  return content_data_callback(this, callback_context, data, length);
+}
+
+int vorn_http_data_processor_oline::call_content_complete()
+{
+  if (!content_complete_callback)
+    return 0;
+  return content_complete_callback(this, callback_context);
+}

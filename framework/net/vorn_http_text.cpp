@@ -1,0 +1,61 @@
+#include "vorn_http_text.h"
+
+#include "vorn_words.h"
+
+#include <cstdio>
+#include <cstring>
+
+void vorn_http_copy_cut(char* dest, int size, const char* text)
+{
+  int n = 0;
+  if (text)
+    while (n < size - 1 && text[n])
+      ++n;
+  if (n > 0)
+    memcpy(dest, text, n);
+  dest[n] = 0;
+}
+
+int vorn_http_copy_word(char* dest, int size, const char* text)
+{
+  int n = 0;
+  if (text)
+    while (!vorn_is_word_end(text[n]))
+      ++n;
+  int kept = n < size - 1 ? n : size - 1;
+  if (kept > 0)
+    memcpy(dest, text, kept);
+  dest[kept] = 0;
+  return n;
+}
+
+void vorn_http_append_one_line(vorn_fixed_string& out, const char* text)
+{
+  if (!text)
+    return;
+  for (; *text; ++text) {
+    if (*text == '\r' || *text == '\n')
+      continue;
+    if (out.length >= VORN_FIXED_STRING_SIZE - 1) {
+      // Same overflow rule as a text append: mark the buffer full.
+      char rest[2] = {*text, 0};
+      out.append(rest);
+      return;
+    }
+    out.append_char(*text);
+  }
+}
+
+void vorn_http_append_int(vorn_fixed_string& out, const char* format, int value)
+{
+  char number[32];
+  snprintf(number, sizeof number, format, value);
+  out.append(number);
+}
+
+void vorn_http_commas_to_blanks(char* text)
+{
+  for (; *text; ++text)
+    if (*text == ',' || *text == ';')
+      *text = ' ';
+}

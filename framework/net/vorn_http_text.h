@@ -1,0 +1,18 @@
+#pragma once
+// Small text helpers shared by the HTTP engine's parsers and writers.
+// No state; any thread.
+
+#include "vorn_fixed_string.h"
+
+// Copies at most size - 1 bytes of text (up to its NUL) and terminates.
+void vorn_http_copy_cut(char* dest, int size, const char* text);
+// Copies the first word of text (ended by NUL, blank, TAB or LF), cut to
+// size - 1 bytes; returns its full length.
+int vorn_http_copy_word(char* dest, int size, const char* text);
+// Appends text with every CR and LF left out, so that caller data can never
+// end a header line early or add one of its own.
+void vorn_http_append_one_line(vorn_fixed_string& out, const char* text);
+// Appends a number in decimal or hexadecimal.
+void vorn_http_append_int(vorn_fixed_string& out, const char* format, int value);
+// Replaces every ',' and ';' by a blank.
+void vorn_http_commas_to_blanks(char* text);

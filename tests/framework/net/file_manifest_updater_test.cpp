@@ -1,0 +1,563 @@
+#include "http_test_server_fixture.h"
+#include "log_capture.h"
+#include "temp_dir.h"
+#include "vorn_file_manifest.h"
+#include "vorn_file_manifest_updater.h"
+#include "vorn_manifest_entry.h"
+#include "vorn_clock.h"
+#include "vorn_remote_manifest_fetch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// window_bits 15: zlib header; 31: gzip header.
+std::string compress_text(const std::string& text, int window_bits = 31)
+{
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string hash_of(char c) { return std::string(24, c); }
+
+std::string list_line(const std::string& hash, const std::string& body, const std::string& name)
+{
+  return hash + " " + std::to_string(body.size()) + " " + name + "\n";
+}
+
+// A remote tree on a loopback server and a local tree in a temporary
+// directory, laid out as the client lays out its sound pack.
+class updater_fixture : public ::testing::Test {
+public:
+  http_test_server server;
+  temp_dir dir;
+  std::string destination = dir.file("pack");
+  std::string manifest_path = destination + "/update_manifest.lst";
+  std::string exclude_path = destination + "/update_exclude.lst";
+  std::string temp_path = destination + "/tmp/update.tmp";
+  std::string lock_path = dir.file("download.lck");
+  std::vector<std::string> messages;
+  std::string list;
+  int caller_holds_lock = 0;
+
+  void serve_file(const std::string& name, const std::string& body, char hash_char)
+  {
+    server.set_route("/root/" + name, http_ok(body));
+    list += list_line(hash_of(hash_char), body, name);
+  }
+
+  void publish_list(const std::string& extra = "")
+  {
+    server.set_route("/root/list.gz", http_ok(compress_text(list + extra)));
+  }
+
+  // One updater cycle as the client runs it: a fresh object each time.
+  int run_once(file_manifest_updater* inspect = nullptr)
+  {
+    file_manifest_updater own;
+    file_manifest_updater& u = inspect ? *inspect : own;
+    file_manifest_updater_init(&u);
+    u.port = server.port();
+    u.verbose = 1;
+    u.callback_context = this;
+    u.message_callback = [](void* context, const char* text) {
+      static_cast<updater_fixture*>(context)->messages.push_back(text);
+    };
+    if (!file_manifest_updater_set_destination(&u, destination.c_str()))
+      return -1;
+    if (!file_manifest_updater_set_temp_file(&u, temp_path.c_str()))
+      return -1;
+    file_manifest_updater_set_lock_file(&u, lock_path.c_str(), caller_holds_lock);
+    file_manifest_updater_load_manifest(&u, manifest_path.c_str());
+    file_manifest_updater_load_exclude_list(&u, exclude_path.c_str());
+    int result = file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz");
+    if (!inspect)
+      file_manifest_updater_free(&u);
+    return result;
+  }
+
+  bool said(const std::string& text) const
+  {
+    for (const std::string& m : messages)
+      if (m == text)
+        return true;
+    return false;
+  }
+
+  int requests_for(const std::string& path) const
+  {
+    int n = 0;
+    for (const std::string& line : server.request_lines())
+      if (line == "GET " + path + " HTTP/1.1")
+        ++n;
+    return n;
+  }
+};
+
+TEST_F(updater_fixture, new_changed_and_unchanged_files)
+{
+  serve_file("a.ogg", "first file", 'a');
+  serve_file("sub/dir/b.ogg", std::string(70000, 'b'), 'b');
+  publish_list();
+
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.remote_records, 2);
+  EXPECT_EQ(u.files_to_update, 2);
+  EXPECT_EQ(u.files_updated, 2);
+  EXPECT_EQ(u.installed_bytes, 70010.0);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "first file");
+  EXPECT_EQ(read_file(destination + "/sub/dir/b.ogg"), std::string(70000, 'b'));
+  EXPECT_TRUE(said("2 files to update."));
+  std::string manifest = read_file(manifest_path);
+  EXPECT_EQ(manifest.rfind("# This is an automatically generated file - do not modify\n", 0), 0u);
+  EXPECT_NE(manifest.find(hash_of('b') + "      70000 sub/dir/b.ogg\n"), std::string::npos) << manifest;
+
+  // Nothing changed: only the list is fetched and the manifest is not written.
+  struct stat before;
+  ASSERT_EQ(stat(manifest_path.c_str(), &before), 0);
+  ASSERT_EQ(chmod(manifest_path.c_str(), 0400), 0);  // a write would replace the inode
+  messages.clear();
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_TRUE(said("Everything appears to be up to date already."));
+  struct stat after;
+  ASSERT_EQ(stat(manifest_path.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(requests_for("/root/a.ogg"), 1);
+
+  // One file changes on the server: only that one is fetched again.
+  list.clear();
+  serve_file("a.ogg", "second version", 'c');
+  serve_file("sub/dir/b.ogg", std::string(70000, 'b'), 'b');
+  publish_list();
+  messages.clear();
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_TRUE(said("One file to update."));
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "second version");
+  EXPECT_EQ(requests_for("/root/a.ogg"), 2);
+  EXPECT_EQ(requests_for("/root/sub/dir/b.ogg"), 1);
+  EXPECT_NE(read_file(manifest_path).find(hash_of('c') + "         14 a.ogg\n"), std::string::npos);
+}
+
+TEST_F(updater_fixture, a_file_deleted_or_changed_locally_is_fetched_again)
+{
+  serve_file("a.ogg", "content", 'a');
+  serve_file("b.ogg", "other", 'b');
+  publish_list();
+  ASSERT_EQ(run_once(), VORN_UPDATE_DONE);
+  ASSERT_EQ(unlink((destination + "/a.ogg").c_str()), 0);
+  ASSERT_TRUE(write_file(destination + "/b.ogg", "other but longer"));
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.entries_loaded, 2);
+  EXPECT_EQ(u.entries_kept, 0);
+  EXPECT_EQ(u.files_updated, 2);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "content");
+  EXPECT_EQ(read_file(destination + "/b.ogg"), "other");
+}
+
+TEST_F(updater_fixture, an_excluded_file_is_skipped_on_every_run_even_when_missing)
+{
+  serve_file("keep.ogg", "mine", 'a');
+  serve_file("other.ogg", "theirs", 'b');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(exclude_path, "# my own sounds\n\n   keep.ogg\n"));
+  for (int run = 0; run < 2; ++run) {
+    messages.clear();
+    file_manifest_updater u;
+    EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+    EXPECT_EQ(u.files_skipped, 1);
+    file_manifest_updater_free(&u);
+    EXPECT_TRUE(said("Skipping file 'keep.ogg'."));
+  }
+  EXPECT_EQ(requests_for("/root/keep.ogg"), 0);
+  EXPECT_NE(access((destination + "/keep.ogg").c_str(), F_OK), 0);
+  EXPECT_EQ(read_file(destination + "/other.ogg"), "theirs");
+}
+
+TEST_F(updater_fixture, names_reaching_outside_the_directory_or_onto_its_own_files_are_refused)
+{
+  serve_file("fine.ogg", "ok", 'a');
+  std::vector<std::string> hostile = {
+    "../escape",          "/etc/passwd",          "sub/../../escape2",     "..",
+    "update_manifest.lst", "./update_exclude.lst", "tmp//update.tmp",       "update_manifest.lst.new",
+    "name\rwith-cr",
+  };
+  for (const std::string& name : hostile)
+    serve_file(name, "evil", 'e');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(exclude_path, "nothing.ogg\n"));
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, static_cast<int>(hostile.size()));
+  EXPECT_EQ(u.files_updated, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_TRUE(said("Refusing file '../escape' - name outside the destination directory."));
+  EXPECT_NE(access(dir.file("escape").c_str(), F_OK), 0);
+  EXPECT_NE(access(dir.file("escape2").c_str(), F_OK), 0);
+  EXPECT_EQ(read_file(exclude_path), "nothing.ogg\n");
+  EXPECT_EQ(read_file(destination + "/fine.ogg"), "ok");
+  EXPECT_EQ(server.request_count(), 2) << "only the list and the one legitimate file";
+  EXPECT_EQ(read_file(manifest_path).find("evil"), std::string::npos);
+}
+
+TEST_F(updater_fixture, own_files_are_recognised_under_another_spelling_of_their_directory)
+{
+  // The exclude list does not exist yet and is named through a relative
+  // path, while the destination is absolute.
+  serve_file("update_exclude.lst", "everything.ogg\n", 'e');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  exclude_path = "./pack/../pack/update_exclude.lst";
+  file_manifest_updater u;
+  int result = run_once(&u);
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_EQ(result, VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_NE(access((destination + "/update_exclude.lst").c_str(), F_OK), 0);
+}
+
+TEST_F(updater_fixture, a_lock_file_held_by_the_caller_is_protected_from_the_list)
+{
+  lock_path = destination + "/download.lck";
+  serve_file("download.lck", "replaced", 'd');
+  serve_file("a.ogg", "content", 'a');
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(lock_path, ""));
+  caller_holds_lock = 1;
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(lock_path), "");
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "content");
+}
+
+TEST_F(updater_fixture, a_lock_file_held_by_another_process_stops_the_run)
+{
+  serve_file("a.ogg", "content", 'a');
+  publish_list();
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only async-signal-safe calls in the child of a threaded process.
+    int fd = open(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    char byte = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1)
+      _exit(2);
+    if (read(release[0], &byte, 1) < 0)
+      _exit(3);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  EXPECT_EQ(run_once(), VORN_UPDATE_LOCKED);
+  EXPECT_TRUE(said("Update already in progress, doing nothing."));
+  EXPECT_EQ(server.request_count(), 0);
+
+  ASSERT_EQ(write(release[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "content");
+  for (int fd : {ready[0], ready[1], release[0], release[1]})
+    close(fd);
+}
+
+TEST_F(updater_fixture, an_interrupted_run_is_resumed_by_the_next_one)
+{
+  serve_file("a.ogg", "alpha", 'a');
+  serve_file("b.ogg", "bravo", 'b');
+  serve_file("c.ogg", "charlie", 'c');
+  server.set_route("/root/b.ogg", http_truncated("bra", 5));
+  server.remove_route("/root/c.ogg");
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE) << "single files failing do not fail the run";
+  EXPECT_EQ(u.files_updated, 1);
+  EXPECT_EQ(u.download_failures, 2);
+  file_manifest_updater_free(&u);
+  EXPECT_TRUE(said("Unable to update file 'b.ogg' - download failed."));
+  EXPECT_NE(access((destination + "/b.ogg").c_str(), F_OK), 0) << "no half file under its final name";
+
+  server.set_route("/root/b.ogg", http_ok("bravo"));
+  server.set_route("/root/c.ogg", http_ok("charlie"));
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(requests_for("/root/a.ogg"), 1);
+  EXPECT_EQ(requests_for("/root/b.ogg"), 2);
+  EXPECT_EQ(read_file(destination + "/b.ogg"), "bravo");
+  EXPECT_EQ(read_file(destination + "/c.ogg"), "charlie");
+}
+
+TEST_F(updater_fixture, a_manifest_that_cannot_be_saved_fails_the_cycle_without_ending_the_process)
+{
+  serve_file("a.ogg", "alpha", 'a');
+  publish_list();
+  ASSERT_TRUE(write_file(dir.file("not_a_directory"), "x"));
+  manifest_path = dir.file("not_a_directory/update_manifest.lst");
+  EXPECT_EQ(run_once(), VORN_UPDATE_SAVE_FAILED);
+  EXPECT_TRUE(said("Error - unable to save manifest file.  Bailing out."));
+}
+
+TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_manifest)
+{
+  std::string good = list_line(hash_of('a'), "x", "a.ogg");
+  std::string gz = compress_text(good + good);
+  struct bad_list {
+    const char* name;
+    std::string response;
+  } cases[] = {
+    {"upper-case hash", http_ok(compress_text(good + "ABCDEF0123 5 b.ogg\n"))},
+    {"short hash", http_ok(compress_text("0123abc 5 b.ogg\n" + good))},
+    {"missing size", http_ok(compress_text(hash_of('a') + " b.ogg\n"))},
+    {"missing name", http_ok(compress_text(hash_of('a') + " 5\n"))},
+    {"bad last line without line end", http_ok(compress_text(good + "XYZ"))},
+    {"not compressed", http_ok(good)},
+    {"compressed stream cut short", http_ok(gz.substr(0, gz.size() / 2))},
+    {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
+  };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(manifest_path, "# old manifest\n"));
+  for (const bad_list& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_route("/root/list.gz", c.response);
+    messages.clear();
+    EXPECT_EQ(run_once(), VORN_UPDATE_LIST_FAILED);
+    EXPECT_TRUE(said("Error fetching update file 'list.gz' from remote server, aborting update."));
+    EXPECT_EQ(read_file(manifest_path), "# old manifest\n");
+  }
+  EXPECT_EQ(requests_for("/root/a.ogg"), 0);
+}
+
+TEST_F(updater_fixture, the_last_line_without_a_line_end_counts_with_or_without_a_length)
+{
+  std::string text = list_line(hash_of('a'), "x", "a.ogg") + hash_of('b') + " 1 b.ogg";
+  server.set_route("/root/a.ogg", http_ok("x"));
+  server.set_route("/root/b.ogg", http_ok("y"));
+  for (bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "with length");
+    std::string compressed = compress_text(text, 15);
+    server.set_route("/root/list.gz", chunked ? http_ok_chunked(compressed, 7) : http_ok(compressed));
+    file_manifest_updater u;
+    EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+    EXPECT_EQ(u.remote_records, 2);
+    file_manifest_updater_free(&u);
+    EXPECT_EQ(read_file(destination + "/b.ogg"), "y");
+    ASSERT_EQ(unlink((destination + "/b.ogg").c_str()), 0);
+  }
+}
+
+TEST_F(updater_fixture, set_up_problems_are_reported_with_their_codes)
+{
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  u.callback_context = this;
+  u.message_callback = [](void* context, const char* text) {
+    static_cast<updater_fixture*>(context)->messages.push_back(text);
+  };
+  EXPECT_EQ(file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz"), VORN_UPDATE_NO_MANIFEST_NAME);
+  EXPECT_TRUE(said("No manifest filename set."));
+  file_manifest_updater_load_manifest(&u, manifest_path.c_str());
+  EXPECT_EQ(file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz"), VORN_UPDATE_NO_TEMP_FILE);
+  ASSERT_TRUE(write_file(dir.file("plain_file"), "x"));
+  EXPECT_EQ(file_manifest_updater_set_temp_file(&u, dir.file("plain_file/tmp/update.tmp").c_str()), 0);
+  EXPECT_EQ(file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz"), VORN_UPDATE_NO_DESTINATION);
+  file_manifest_updater_free(&u);
+}
+
+struct line_case {
+  const char* line;
+  int result;
+  const char* hash;
+  int size;
+  const char* name;
+  const char* log_ending;
+};
+
+TEST(manifest_line, parsing_table)
+{
+  const line_case cases[] = {
+    {"0123456789 100 a b", MANIFEST_LINE_RECORD, "0123456789", 100, "a b", nullptr},
+    {" \t0123456789abcdef\t+7  dir/x y.ogg\r", MANIFEST_LINE_RECORD, "0123456789abcdef", 7, "dir/x y.ogg\r", nullptr},
+    {"", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
+    {"   # comment", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
+    {"A123456789 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
+    {"012345678 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
+    {"0123456789 x100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 -x a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 100", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
+    {"0123456789 100   ", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
+  };
+  for (const line_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    log_capture log;
+    manifest_entry* entry = nullptr;
+    EXPECT_EQ(parse_manifest_line(c.line, "downloaded data", &entry), c.result);
+    if (c.result == MANIFEST_LINE_RECORD) {
+      ASSERT_NE(entry, nullptr);
+      EXPECT_STREQ(entry->hash, c.hash);
+      EXPECT_EQ(entry->size, c.size);
+      EXPECT_STREQ(entry->name, c.name);
+    } else {
+      EXPECT_EQ(entry, nullptr);
+    }
+    if (c.log_ending) {
+      EXPECT_TRUE(log.contains(std::string("Syntax error in downloaded data") + c.log_ending + "\n" + c.line + "\n"))
+        << log.text();
+    }
+    manifest_entry_free(entry);
+  }
+}
+
+TEST(file_manifest, reads_back_every_record_it_writes)
+{
+  temp_dir dir;
+  zod_file_manifest manifest;
+  std::string long_name = "deep/" + std::string(5900, 'n');
+  manifest.add_entry("short.ogg", hash_of('1').c_str(), 5);
+  manifest.add_entry(long_name.c_str(), (hash_of('2') + std::string(60, 'f')).c_str(), -3);
+  ASSERT_EQ(manifest.save_file(dir.file("m.lst").c_str()), 1);
+  EXPECT_NE(access(dir.file("m.lst.new").c_str(), F_OK), 0);
+
+  zod_file_manifest loaded;
+  EXPECT_EQ(loaded.load_file(dir.file("m.lst").c_str()), 2);
+  ASSERT_NE(loaded.find_entry(long_name.c_str()), nullptr);
+  EXPECT_EQ(loaded.find_entry(long_name.c_str())->size, -3);
+  EXPECT_STREQ(loaded.head->name, long_name.c_str()) << "file order kept";
+}
+
+TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
+{
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("m.lst"), "# header\n\n" + hash_of('a') + " 1 first\nbad line\n" + hash_of('b') +
+                                              " 2 after\n"));
+  zod_file_manifest manifest;
+  EXPECT_EQ(manifest.load_file(dir.file("m.lst").c_str()), -1);
+  EXPECT_NE(manifest.find_entry("first"), nullptr);
+  EXPECT_EQ(manifest.find_entry("after"), nullptr);
+}
+
+TEST(file_manifest, short_hashes_are_written_with_a_warning)
+{
+  temp_dir dir;
+  zod_file_manifest manifest;
+  manifest.add_entry("x", "0123456789", 1);
+  log_capture log;
+  ASSERT_EQ(manifest.save_file(dir.file("m.lst").c_str()), 1);
+  EXPECT_TRUE(log.contains("Error in zod_file_manifest::save_file(), file 'x' had short hash len of 10.\n"));
+  EXPECT_NE(read_file(dir.file("m.lst")).find("0123456789          1 x\n"), std::string::npos);
+}
+
+TEST(file_manifest_updater, many_entries_announce_the_check_even_when_quiet)
+{
+  temp_dir dir;
+  std::string text;
+  for (int i = 0; i < 101; ++i)
+    text += hash_of('a') + " 1 f" + std::to_string(i) + "\n";
+  ASSERT_TRUE(write_file(dir.file("m.lst"), text));
+  std::vector<std::string> messages;
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  u.callback_context = &messages;
+  u.message_callback = [](void* context, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+  };
+  ASSERT_EQ(file_manifest_updater_set_destination(&u, dir.file("pack").c_str()), 1);
+  EXPECT_EQ(file_manifest_updater_load_manifest(&u, dir.file("m.lst").c_str()), 1);
+  EXPECT_EQ(u.entries_loaded, 101);
+  EXPECT_EQ(u.entries_kept, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Checking 101 files for updates...");
+  file_manifest_updater_free(&u);
+}
+
+TEST(file_manifest_updater, the_manifest_is_saved_at_most_every_ten_seconds_while_installing)
+{
+  temp_dir dir;
+  std::vector<std::string> messages;
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  u.verbose = 1;
+  u.callback_context = &messages;
+  u.message_callback = [](void* context, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+  };
+  file_manifest_updater_load_manifest(&u, dir.file("m.lst").c_str());
+  u.manifest.add_entry("a", hash_of('a').c_str(), 1);
+  int now = static_cast<int>(vorn_gettimeofday_seconds());
+
+  u.dirty = 1;
+  u.last_save_time = now;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_EQ(u.dirty, 1);
+  EXPECT_NE(access(dir.file("m.lst").c_str(), F_OK), 0) << "saved within ten seconds of the last save";
+
+  u.last_save_time = now - 11;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_EQ(u.dirty, 0);
+  EXPECT_NE(read_file(dir.file("m.lst")).find(" a\n"), std::string::npos);
+  EXPECT_EQ(messages.back(), "Saving file manifest.");
+
+  u.last_save_time = 0;
+  EXPECT_EQ(file_manifest_updater_periodic_save(&u), 1);
+  EXPECT_GE(u.last_save_time, now) << "a clean manifest only moves the timer";
+  EXPECT_EQ(file_manifest_updater_final_save(&u), 1);
+  EXPECT_EQ(messages.back(), "Saving file manifest.") << "nothing to save at the end";
+  file_manifest_updater_free(&u);
+}
+
+TEST(remote_list, a_stream_of_any_split_gives_the_same_records)
+{
+  std::string text;
+  for (int i = 0; i < 300; ++i)
+    text += hash_of('c') + " " + std::to_string(i) + " file number " + std::to_string(i) + "\n";
+  std::string compressed = compress_text(text);
+  for (size_t piece : {1u, 13u, 4096u}) {
+    http_fetch_remote_manifest_data fetch;
+    ASSERT_EQ(inflateInit2(&fetch.stream, 47), Z_OK);
+    fetch.stream_open = 1;
+    for (size_t at = 0; at < compressed.size(); at += piece) {
+      std::string part = compressed.substr(at, piece);
+      ASSERT_EQ(http_fetch_remote_manifest_data::download_data_callback(&fetch, part.data(),
+                                                                        static_cast<int>(part.size())),
+                1);
+    }
+    EXPECT_EQ(fetch.stream_ended, 1);
+    EXPECT_EQ(fetch.count, 300);
+  }
+}
+
+}  // namespace

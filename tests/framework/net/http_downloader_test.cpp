@@ -1,0 +1,238 @@
+#include "http_test_server_fixture.h"
+#include "log_capture.h"
+#include "temp_dir.h"
+#include "vorn_http_downloader.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string pattern(size_t n)
+{
+  std::string bytes;
+  for (size_t i = 0; i < n; ++i)
+    bytes += static_cast<char>(i * 7 % 251);
+  return bytes;
+}
+
+struct data_sink {
+  std::string body;
+  std::vector<std::pair<int, int>> progress;
+  int stop_after = -1;  // refuse the piece after this many bytes
+  std::vector<int> piece_ends;  // body size after each piece
+};
+
+void connect_downloader(vorn_http_downloader& downloader, int port)
+{
+  ASSERT_EQ(downloader.set_connection("127.0.0.1", port, 0), 1);
+}
+
+void use_sink(vorn_http_downloader& downloader, data_sink& sink)
+{
+  downloader.callback_context = &sink;
+  downloader.progress_callback = [](void* context, int received, int expected) {
+    static_cast<data_sink*>(context)->progress.emplace_back(received, expected);
+  };
+}
+
+void use_data_callback(vorn_http_downloader& downloader, data_sink& sink)
+{
+  use_sink(downloader, sink);
+  downloader.data_callback = [](void* context, const char* data, int length) {
+    auto* s = static_cast<data_sink*>(context);
+    if (s->stop_after >= 0 && static_cast<int>(s->body.size()) >= s->stop_after)
+      return 0;
+    s->body.append(data, static_cast<size_t>(length));
+    s->piece_ends.push_back(static_cast<int>(s->body.size()));
+    return 1;
+  };
+}
+
+TEST(http_downloader, writes_the_body_to_a_file)
+{
+  http_test_server server;
+  std::string body = pattern(100000);
+  server.set_route("/dir/file.bin", http_ok(body));
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  data_sink sink;
+  use_sink(downloader, sink);
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("example.org", "/dir/file.bin", dir.file("out").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("out")), body);
+  EXPECT_EQ(downloader.output_file, nullptr);
+  ASSERT_EQ(server.request_count(), 1);
+  std::string request = server.requests()[0];
+  EXPECT_EQ(server.request_lines()[0], "GET /dir/file.bin HTTP/1.1");
+  EXPECT_NE(request.find("Host: example.org\r\n"), std::string::npos);
+  EXPECT_NE(request.find("Connection: close\r\n"), std::string::npos);
+  ASSERT_FALSE(sink.progress.empty());
+  EXPECT_EQ(sink.progress.front(), std::make_pair(0, 100000));
+  EXPECT_EQ(sink.progress.back(), std::make_pair(100000, 100000));
+}
+
+TEST(http_downloader, hands_a_chunked_body_to_the_data_callback)
+{
+  http_test_server server;
+  std::string body = pattern(30000);
+  server.set_route("/list", http_ok_chunked(body, 1000));
+  vorn_http_downloader downloader;
+  data_sink sink;
+  use_data_callback(downloader, sink);
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/list"), 1);
+  EXPECT_EQ(sink.body, body);
+  // One progress call before the first piece, then one after every piece,
+  // each with the bytes delivered so far.
+  ASSERT_EQ(sink.progress.size(), sink.piece_ends.size() + 1);
+  EXPECT_EQ(sink.progress.front(), std::make_pair(0, -1));
+  for (size_t i = 0; i < sink.piece_ends.size(); ++i)
+    EXPECT_EQ(sink.progress[i + 1], std::make_pair(sink.piece_ends[i], -1));
+  EXPECT_EQ(sink.progress.back(), std::make_pair(30000, -1));
+}
+
+TEST(http_downloader, a_data_callback_refusing_stops_the_download)
+{
+  http_test_server server;
+  server.set_route("/list", http_ok_chunked(pattern(30000), 1000));
+  vorn_http_downloader downloader;
+  data_sink sink;
+  sink.stop_after = 2000;
+  use_data_callback(downloader, sink);
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/list"), 0);
+}
+
+TEST(http_downloader, a_body_until_the_connection_closes_is_complete_and_its_file_closed)
+{
+  http_test_server server;
+  server.set_route("/old", "HTTP/1.0 200 OK\r\n\r\nno length given");
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/old", dir.file("out").c_str()), 1);
+  EXPECT_EQ(downloader.output_file, nullptr);
+  EXPECT_EQ(read_file(dir.file("out")), "no length given");
+}
+
+TEST(http_downloader, an_empty_body_makes_an_empty_file)
+{
+  http_test_server server;
+  server.set_route("/empty", http_ok(""));
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/empty", dir.file("out").c_str()), 1);
+  EXPECT_EQ(access(dir.file("out").c_str(), F_OK), 0);
+  EXPECT_EQ(read_file(dir.file("out")), "");
+}
+
+struct failed_download {
+  const char* name;
+  std::string response;
+  const char* log_line;
+};
+
+TEST(http_downloader, failures_return_0_and_leave_no_file_behind)
+{
+  const failed_download cases[] = {
+    {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnop",
+     "download failed for file '"},
+    {"body shorter than declared", http_truncated(pattern(5000), 9000),
+     "connection closed before the whole body arrived."},
+    {"chunked body cut off", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly part",
+     "connection closed before the whole body arrived."},
+    {"closed without an answer", "", "connection closed before the response head arrived."},
+    {"garbage answer", "SSH-2.0-something\r\n\r\n", "http data fetch failed."},
+  };
+  for (const failed_download& c : cases) {
+    SCOPED_TRACE(c.name);
+    http_test_server server;
+    server.set_route("/f", c.response);
+    temp_dir dir;
+    log_capture log;
+    vorn_http_downloader downloader;
+    connect_downloader(downloader, server.port());
+    EXPECT_EQ(downloader.download("h", "/f", dir.file("out").c_str()), 0);
+    EXPECT_EQ(downloader.output_file, nullptr);
+    EXPECT_NE(access(dir.file("out").c_str(), F_OK), 0);
+    EXPECT_TRUE(log.contains(c.log_line)) << log.text();
+  }
+}
+
+TEST(http_downloader, a_404_leaves_an_existing_file_untouched)
+{
+  http_test_server server;
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("out"), "previous"));
+  vorn_http_downloader downloader;
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/missing", dir.file("out").c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("out")), "previous");
+}
+
+TEST(http_downloader, refusals_and_a_failed_connect)
+{
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  data_sink sink;
+  use_data_callback(downloader, sink);
+  log_capture log;
+  EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), attempt to do file based download after "
+                           "setting data callback."));
+  EXPECT_EQ(downloader.set_connection(nullptr, 80, 0), 0);
+  EXPECT_EQ(downloader.download(nullptr, "/p", "x"), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), NULL host."));
+
+  // A port nobody listens on: bound, then closed again.
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  vorn_http_downloader nowhere;
+  connect_downloader(nowhere, ntohs(address.sin_port));
+  EXPECT_EQ(nowhere.download("h", "/p", dir.file("out").c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), connect failed."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(http_downloader, a_server_that_never_answers_is_given_up)
+{
+  // Listens but never accepts: the connection completes in the backlog and
+  // the request fits the socket buffer, but no byte ever comes back.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  downloader.max_idle_waits = 1;  // one 5 s wait instead of a minute
+  connect_downloader(downloader, ntohs(address.sin_port));
+  log_capture log;
+  EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), server stopped sending."));
+  EXPECT_EQ(downloader.output_file, nullptr);
+  close(listener);
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+#include "log_capture.h"
+#include "vorn_http_content_type.h"
+#include "vorn_http_data_processor_oline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what an engine reports, and answers its callbacks.
+struct engine_recorder {
+  vorn_http_data_processor_oline engine;
+  std::string body;
+  int data_calls = 0;
+  int head_calls = 0;
+  int complete_calls = 0;
+  int close_calls = 0;
+  std::string outgoing_body;  // served by the body callback
+  size_t outgoing_position = 0;
+
+  engine_recorder()
+  {
+    engine.callback_context = this;
+    engine.close_callback = [](vorn_http_data_processor_oline*, void* self) {
+      ++static_cast<engine_recorder*>(self)->close_calls;
+    };
+    engine.head_complete_callback = [](vorn_http_data_processor_oline*, void* self) {
+      ++static_cast<engine_recorder*>(self)->head_calls;
+      return 1;
+    };
+    engine.content_complete_callback = [](vorn_http_data_processor_oline*, void* self) {
+      ++static_cast<engine_recorder*>(self)->complete_calls;
+      return 1;
+    };
+    engine.content_data_callback = [](vorn_http_data_processor_oline*, void* self, const char* data, int length) {
+      auto* r = static_cast<engine_recorder*>(self);
+      r->body.append(data, static_cast<size_t>(length));
+      ++r->data_calls;
+      return 1;
+    };
+    engine.body_data_callback = [](vorn_http_data_processor_oline*, void* self, char* buffer, int room) {
+      auto* r = static_cast<engine_recorder*>(self);
+      if (r->outgoing_position >= r->outgoing_body.size())
+        return -1;
+      size_t n = std::min(static_cast<size_t>(room), r->outgoing_body.size() - r->outgoing_position);
+      r->outgoing_body.copy(buffer, n, r->outgoing_position);
+      r->outgoing_position += n;
+      return static_cast<int>(n);
+    };
+  }
+
+  // Feeds everything at once, or one byte per call; the worst result.
+  int feed(const std::string& bytes, bool byte_by_byte = false)
+  {
+    if (!byte_by_byte)
+      return engine.process_incoming_data(bytes.data(), static_cast<int>(bytes.size()));
+    int result = 1;
+    for (char c : bytes) {
+      int r = engine.process_incoming_data(&c, 1);
+      if (r < 0)
+        return -1;
+      result = r;
+    }
+    return result;
+  }
+
+  std::string drain()
+  {
+    std::string out;
+    char buffer[100];
+    int n;
+    while ((n = engine.fetch_outgoing_data(buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<size_t>(n));
+    return out;
+  }
+
+  // A client engine that has sent a GET (so it expects a response).
+  void start_client()
+  {
+    ASSERT_EQ(engine.start_http_GET("host", "/file"), 1);
+    drain();
+  }
+};
+
+struct response_case {
+  const char* name;
+  const char* input;
+  int result;
+  const char* body;
+  int complete_calls;
+  int close_calls;
+};
+
+const response_case response_cases[] = {
+  {"content_length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 1, "hello", 1, 0},
+  {"reason_of_several_words", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno", 1, "no", 1, 0},
+  {"chunked_with_extensions",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;name=value\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n", 1,
+   "helloabc", 1, 0},
+  {"chunked_with_trailer", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX-Sum: 1\r\n\r\n", 1,
+   "hi", 1, 0},
+  {"chunked_wins_over_length",
+   "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
+  {"read_to_close", "HTTP/1.0 200 OK\r\n\r\nabcdef", 1, "abcdef", 0, 0},
+  {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nhi", 1, "hi", 1, 0},
+  {"line_feed_carriage_return_pairs", "HTTP/1.1 200 OK\n\rContent-Length: 2\n\r\n\rhi", 1, "hi", 1, 0},
+  {"no_content_has_no_body", "HTTP/1.1 204 No Content\r\n\r\n", 1, "", 1, 0},
+  {"zero_length", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 1, "", 1, 0},
+  {"connection_close_among_words",
+   "HTTP/1.1 200 OK\r\nConnection: keep-alive, close\r\nContent-Length: 1\r\n\r\nx", 1, "x", 1, 1},
+  {"bad_header_ignored_by_client", "HTTP/1.1 200 OK\r\nContent-Type:\r\nExpect: nothing\r\nContent-Length: 1\r\n\r\nx", 1,
+   "x", 1, 0},
+  {"short_body_waits_for_more", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1, "abc", 0, 0},
+  {"status_line_without_reason", "HTTP/1.1 200\r\n\r\n", -1, "", 0, 0},
+  {"status_not_a_number", "HTTP/1.1 abc OK\r\n\r\n", -1, "", 0, 0},
+  {"status_zero", "HTTP/1.1 0 OK\r\n\r\n", -1, "", 0, 0},
+  {"request_instead_of_response", "GET / HTTP/1.1\r\n\r\n", -1, "", 0, 0},
+  {"negative_content_length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", -1, "", 0, 0},
+  {"content_length_not_a_number", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n", -1, "", 0, 0},
+  {"content_length_beyond_int", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", -1, "", 0, 0},
+  {"chunk_size_not_hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", -1, "", 0, 0},
+  {"chunk_size_beyond_int", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffff\r\n", -1, "", 0, 0},
+  {"chunk_data_longer_than_its_size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhiX\r\n", -1, "hi",
+   0, 0},
+};
+
+class response_parsing : public ::testing::TestWithParam<std::tuple<response_case, bool>> {};
+
+TEST_P(response_parsing, gives_the_expected_body_and_events)
+{
+  const response_case& c = std::get<0>(GetParam());
+  bool byte_by_byte = std::get<1>(GetParam());
+  engine_recorder r;
+  r.start_client();
+  EXPECT_EQ(r.feed(c.input, byte_by_byte), c.result);
+  EXPECT_EQ(r.body, c.body);
+  EXPECT_EQ(r.complete_calls, c.complete_calls);
+  EXPECT_EQ(r.close_calls, c.close_calls);
+  if (c.result < 0) {
+    EXPECT_EQ(r.engine.finished, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, response_parsing,
+                         ::testing::Combine(::testing::ValuesIn(response_cases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<response_parsing::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_byte_by_byte" : "_whole");
+                         });
+
+TEST(http_engine, content_length_body_in_the_same_input_is_one_data_call_then_complete)
+{
+  engine_recorder r;
+  r.start_client();
+  EXPECT_EQ(r.feed("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"), 1);
+  EXPECT_EQ(r.data_calls, 1);
+  EXPECT_EQ(r.head_calls, 1);
+  EXPECT_EQ(r.complete_calls, 1);
+  EXPECT_EQ(r.engine.status, 200);
+  EXPECT_STREQ(r.engine.reason, "OK");
+  EXPECT_EQ(r.engine.version_code, VORN_HTTP_VERSION_1_1);
+}
+
+TEST(http_engine, a_lone_line_feed_ends_its_line_only_when_the_next_byte_arrives)
+{
+  engine_recorder r;
+  r.start_client();
+  EXPECT_EQ(r.feed("HTTP/1.1 204 No Content\n\n"), 1);
+  EXPECT_EQ(r.complete_calls, 0);
+  EXPECT_EQ(r.engine.previous_character, '\n');
+}
+
+TEST(http_engine, version_words)
+{
+  vorn_http_data_processor_oline engine;
+  EXPECT_EQ(engine.try_extract_http_version_number("HTTP/1.0"), 10);
+  EXPECT_EQ(engine.try_extract_http_version_number("http/1.1"), 11);
+  EXPECT_EQ(engine.try_extract_http_version_number("HTTP/0.9"), 0);
+  EXPECT_EQ(engine.try_extract_http_version_number("HTTP/2"), 20);
+  log_capture log;
+  EXPECT_EQ(engine.try_extract_http_version_number("SPDY/3"), 20);
+  EXPECT_TRUE(log.contains("got bad http version 'SPDY/3'."));
+}
+
+TEST(http_engine, a_head_line_keeps_its_first_5999_characters)
+{
+  engine_recorder r;
+  r.start_client();
+  std::string reason(7000, 'r');
+  EXPECT_EQ(r.feed("HTTP/1.1 200 " + reason + "\r\nContent-Length: 0\r\n\r\n"), 1);
+  EXPECT_EQ(r.engine.first_line_length, 5999);
+  EXPECT_EQ(std::string(r.engine.reason), reason.substr(0, 255));
+}
+
+TEST(http_engine, a_head_complete_callback_refusing_fails_the_exchange)
+{
+  engine_recorder r;
+  r.start_client();
+  r.engine.head_complete_callback = [](vorn_http_data_processor_oline*, void*) { return 0; };
+  EXPECT_EQ(r.feed("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx"), -1);
+  EXPECT_EQ(r.body, "");
+  EXPECT_EQ(r.feed("more"), -1) << "finished is final";
+}
+
+TEST(http_engine, content_types_by_their_first_part)
+{
+  EXPECT_EQ(vorn_http_content_type_code("Text/HTML; charset=utf-8"), VORN_HTTP_TEXT_HTML);
+  EXPECT_EQ(vorn_http_content_type_code("application/json"), VORN_HTTP_JSON);
+  EXPECT_EQ(vorn_http_content_type_code("text/htmlx"), 99);
+  EXPECT_STREQ(vorn_http_content_type_name(14), "application/octet-stream");
+  EXPECT_STREQ(vorn_http_content_type_name(3), "binary/unknown");
+}
+
+// Writers
+
+TEST(http_engine, get_escapes_its_path_and_head_copies_it)
+{
+  engine_recorder get;
+  ASSERT_EQ(get.engine.start_http_GET("example.org", "/a b/\xe9"), 1);
+  EXPECT_EQ(get.drain(), "GET /a%20b/%e9 HTTP/1.1\r\nHost: example.org\r\nContent-Length: 0\r\n"
+                         "Accept-Encoding: identity\r\n\r\n");
+  EXPECT_EQ(get.engine.client_mode, 1);
+
+  engine_recorder head;
+  ASSERT_EQ(head.engine.start_http_HEAD("example.org", nullptr), 1);
+  EXPECT_EQ(head.drain(), "HEAD / HTTP/1.1\r\nHost: example.org\r\nContent-Length: 0\r\n"
+                          "Accept-Encoding: identity\r\n\r\n");
+}
+
+TEST(http_engine, caller_text_cannot_add_header_lines)
+{
+  engine_recorder r;
+  r.engine.want_close = 1;
+  ASSERT_EQ(r.engine.start_http_HEAD("host\r\nX-Injected: 1", "/p\r\nX-Other: 2"), 1);
+  std::string out = r.drain();
+  EXPECT_EQ(out.find("\r\nX-"), std::string::npos) << out;
+  EXPECT_NE(out.find("Host: hostX-Injected: 1\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Connection: close\r\n"), std::string::npos);
+  EXPECT_EQ(r.engine.close_after_receive, 1);
+  EXPECT_EQ(r.engine.start_http_GET("host", "/again"), 0) << "one request per closing exchange";
+}
+
+TEST(http_engine, post_sends_its_body_with_length_or_chunked)
+{
+  engine_recorder plain;
+  plain.outgoing_body = "a=1&b=2";
+  ASSERT_EQ(plain.engine.set_basic_auth("u", "p"), 1);
+  ASSERT_EQ(plain.engine.start_http_POST("h", "/form", VORN_HTTP_FORM_URLENCODED, 7), 1);
+  EXPECT_EQ(plain.drain(), "POST /form HTTP/1.1\r\nHost: h\r\n"
+                           "Content-Type: application/x-www-form-urlencoded; charset=utf-8\r\n"
+                           "Content-Length: 7\r\nAuthorization: Basic dTpw\r\nAccept-Encoding: identity\r\n\r\n"
+                           "a=1&b=2");
+
+  engine_recorder chunked;
+  chunked.outgoing_body = "hello";
+  chunked.engine.allow_chunked_output = 1;
+  ASSERT_EQ(chunked.engine.start_http_POST("h", "/up", VORN_HTTP_TEXT_PLAIN, -1), 1);
+  std::string out = chunked.drain();
+  EXPECT_NE(out.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 15), "5\r\nhello\r\n0\r\n\r\n");
+  EXPECT_EQ(chunked.engine.body_bytes_to_send, 0) << "the body callback is not asked again after its end";
+}
+
+TEST(http_engine, a_body_ending_before_its_length_fails)
+{
+  engine_recorder r;
+  r.outgoing_body = "abc";
+  EXPECT_EQ(r.engine.start_http_POST("h", "/", VORN_HTTP_TEXT_PLAIN, 10), 0);
+}
+
+TEST(http_engine, an_over_long_password_is_cut_and_never_logged)
+{
+  vorn_http_data_processor_oline engine;
+  std::string secret = "s3cr3t" + std::string(70, 'x');
+  log_capture log;
+  EXPECT_EQ(engine.set_basic_auth("user", secret.c_str()), 0);
+  EXPECT_EQ(std::string(engine.password), secret.substr(0, 63));
+  EXPECT_FALSE(log.contains("s3cr3t"));
+  EXPECT_TRUE(log.contains("password longer than 63 characters"));
+}
+
+// Server half
+
+TEST(http_engine, request_line_gives_method_path_query_and_host)
+{
+  engine_recorder r;
+  EXPECT_EQ(r.feed("GET //dir/file?x=1&y=2 HTTP/1.1\r\nHost: example\r\n\r\n"), 1);
+  EXPECT_EQ(r.head_calls, 1);
+  EXPECT_EQ(r.complete_calls, 1);
+  EXPECT_STREQ(r.engine.received_method, "GET");
+  EXPECT_STREQ(r.engine.request_path, "dir/file");
+  EXPECT_STREQ(r.engine.request_query, "x=1&y=2");
+  EXPECT_STREQ(r.engine.request_host, "example");
+
+  engine_recorder absolute;
+  EXPECT_EQ(absolute.feed("GET http://h.org/p/q HTTP/1.0\r\nHost: h.org\r\n\r\n"), 1);
+  EXPECT_STREQ(absolute.engine.request_host, "h.org");
+  EXPECT_STREQ(absolute.engine.request_path, "p/q");
+  EXPECT_EQ(absolute.engine.version_code, 10);
+}
+
+TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sending_it)
+{
+  struct bad_request {
+    const char* input;
+  } cases[] = {
+    {"GARBAGE\r\n"},
+    {"GET http://a/p HTTP/1.1\r\nHost: b\r\n"},
+    {"GET / HTTP/1.1\r\nContent-Length: x\r\n"},
+  };
+  for (const bad_request& c : cases) {
+    engine_recorder r;
+    EXPECT_EQ(r.feed(c.input), 0) << c.input;
+    EXPECT_EQ(r.feed("ignored bytes"), 0);
+    EXPECT_EQ(r.drain(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n") << c.input;
+    EXPECT_EQ(r.close_calls, 1);
+    EXPECT_EQ(r.engine.finished, 1);
+  }
+}
+
+TEST(http_engine, post_request_gets_100_continue_and_its_body)
+{
+  engine_recorder r;
+  EXPECT_EQ(r.feed("POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"), 1);
+  EXPECT_EQ(r.body, "abc");
+  EXPECT_EQ(r.complete_calls, 1);
+  EXPECT_EQ(r.drain(), "HTTP/1.1 100 continue\r\nContent-Length: 0\r\n\r\n");
+}
+
+TEST(http_engine, response_chunked_to_a_1_1_peer_and_closing_for_a_1_0_peer)
+{
+  engine_recorder r;
+  r.engine.allow_chunked_output = 1;
+  ASSERT_EQ(r.feed("GET / HTTP/1.1\r\n\r\n"), 1);
+  r.outgoing_body = "hello";
+  ASSERT_EQ(r.engine.send_response(200, VORN_HTTP_TEXT_PLAIN, 5, "OK"), 1);
+  EXPECT_EQ(r.drain(), "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                       "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+  EXPECT_EQ(r.close_calls, 0);
+
+  engine_recorder old;
+  ASSERT_EQ(old.feed("GET / HTTP/1.0\r\n\r\n"), 1);
+  ASSERT_EQ(old.engine.send_response_301("http://elsewhere/\r\nX: 1"), 1);
+  EXPECT_EQ(old.drain(), "HTTP/1.1 301 Moved Permanently\r\nLocation: http://elsewhere/X: 1\r\n"
+                         "Content-Length: 0\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(old.close_calls, 1);
+}
+
+TEST(http_engine, head_request_gets_the_head_without_the_body)
+{
+  engine_recorder r;
+  ASSERT_EQ(r.feed("HEAD / HTTP/1.1\r\n\r\n"), 1);
+  r.outgoing_body = "never";
+  ASSERT_EQ(r.engine.send_response(200, VORN_HTTP_TEXT_HTML, 5, "OK"), 1);
+  std::string out = r.drain();
+  EXPECT_NE(out.find("Content-Length: 5\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("never"), std::string::npos);
+}
+
+TEST(http_engine, a_writer_refuses_while_a_body_is_still_owed)
+{
+  engine_recorder r;
+  r.engine.body_data_callback = [](vorn_http_data_processor_oline*, void*, char*, int) { return 0; };
+  ASSERT_EQ(r.engine.start_http_POST("h", "/", VORN_HTTP_TEXT_PLAIN, 10), 1);
+  log_capture log;
+  EXPECT_EQ(r.engine.start_http_GET("h", "/"), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_data_processor_oline, attempt to 'start_http_GET' without "
+                           "completing previous message."));
+}
+
+}  // namespace

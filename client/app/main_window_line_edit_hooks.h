@@ -23,6 +23,8 @@ public:
   void display_page_down() override;
   void display_scroll_up(int lines) override;
   void display_scroll_down(int lines) override;
+  bool display_selection_active() override;
+  void display_clear_selection() override;
 
   void begin_local_output() override;
   void print(const char* text) override;

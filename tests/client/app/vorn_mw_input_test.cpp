@@ -8,6 +8,9 @@
 
 #include "confirmation_dialogs.h"
 #include "dconfig.h"
+#include "debug_log_capture.h"
+#include "temp_dir.h"
+#include "vorn_log.h"
 
 namespace {
 
@@ -42,6 +45,18 @@ TEST_F(MainWindowInput, HiddenPasswordIsSentButNeitherEchoedNorKept)
   window->input_echo_on();
   type_and_enter("look");
   EXPECT_NE(std::string::npos, display_text().find(">look<"));
+}
+
+TEST_F(MainWindowInput, PasswordStaysOutOfTheDebugLogEvenAtTheMostVerboseLevel)
+{
+  debug_log_capture log;
+  vorn_debug_level = 3;
+  window->input_echo_off();
+  type_and_enter("hunter2");
+  type_and_enter("//debugfill hunter2");
+  vorn_debug_level = 1;
+  EXPECT_EQ(2u, sent.size());
+  EXPECT_EQ(std::string::npos, log.text().find("hunter2")) << log.text();
 }
 
 TEST_F(MainWindowInput, OnlyTheUsersLinesRunControlCommands)

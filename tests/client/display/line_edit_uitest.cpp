@@ -251,6 +251,12 @@ TEST_F(LineEditSelection, CtrlVPastesThePrimarySelectionTransliterated)
   edit->SetInsertionPoint(4);
   press('V', CTRL);
   EXPECT_EQ("say naive now", value());
+  // The toolkit's own paste (its menu, Shift+Insert) takes the same road.
+  edit->ChangeValue("");
+  wxClipboardTextEvent paste(wxEVT_TEXT_PASTE, edit->GetId());
+  paste.SetEventObject(edit);
+  edit->GetEventHandler()->ProcessEvent(paste);
+  EXPECT_EQ("naive", value());
 }
 
 

@@ -48,6 +48,8 @@ void display_stress(Display*, long)
 {
 }
 
+// The main window as the control commands see it, made for one command and
+// holding only a reference to the window. GUI thread only.
 class main_window_command_target : public control_command_window {
 public:
   explicit main_window_command_target(vorn_mw& w) : w_(w) {}

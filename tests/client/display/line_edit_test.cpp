@@ -62,6 +62,11 @@ TEST_F(LineEdit, HistoryKeepsNinetyEightCommandsPerList)
     edit->history_store(wxString::Format("c%d", i));
   EXPECT_EQ("c99", slot(0, 2));
   EXPECT_EQ("c2", slot(0, 99));
+  // Walking up stops at the oldest.
+  for (int i = 0; i < 110; ++i)
+    press(WXK_UP);
+  EXPECT_EQ("c2", value());
+  EXPECT_EQ(99, edit->history().browse_position());
 }
 
 TEST_F(LineEdit, EachConnectionStateHasItsOwnListAndPosition)

@@ -74,11 +74,6 @@ public:
   int last_input_time = 0;
   int popup_menu_base = 0;
   int diverted_to_channel = 0;
-  // Telnet echo off (a password is being typed): the input line hides what
-  // is typed and typed lines are not echoed.
-  int input_hidden = 0;
-  // Input history list: 0 not connected, 1 connected, 2 playing.
-  int input_history_list = 0;
   // Exit mask of the last dirs tag and the last ping time in ms.
   int direction_exits = 0;
   int last_ping_ms = 0;
@@ -145,8 +140,6 @@ public:
   void end_socket_data();
   void route_socket_text(const char* text, int length);
   void process_tagged_data(const char* tag_word, const char* data, int length);
-  void input_echo_on();
-  void input_echo_off();
   void handle_login_tag(const char* data);
   void handle_dirs_tag(const char* data);
   void handle_event_tag(const char* data);

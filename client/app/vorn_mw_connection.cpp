@@ -144,7 +144,8 @@ bool vorn_mw::is_connected() { return game_connection()->is_connected(); }
 
 void vorn_mw::write_raw_data(const char* bytes, int length) { game_connection()->write_raw_data(bytes, length); }
 
-void vorn_mw::select_input_history(int list) { input_history_list = list; }
+// 0 not connected, 1 connected, 2 playing.
+void vorn_mw::select_input_history(int list) { input_window->line_edit->select_history_list(list); }
 
 void vorn_mw::socket_update_start_connection_status(client_connection* link, int status)
 {

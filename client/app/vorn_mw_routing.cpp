@@ -70,10 +70,6 @@ void vorn_mw::parse_group(const char* data)
     vorn_client_debug_printf("Tag 'group' for a panel not built yet, data '%s'.\n", data ? data : "(null)");
 }
 
-void vorn_mw::input_echo_off() { input_hidden = 1; }
-
-void vorn_mw::input_echo_on() { input_hidden = 0; }
-
 // Popup windows are a later piece: no popup name is known yet, so every
 // divert and append reports the missing popup and text stays on the main
 // display.

@@ -96,7 +96,7 @@ TEST_F(TagDispatch, LoginNamesThePlayerByTheFirstLine)
   tag("login", "Aria\nsomething else");
   EXPECT_EQ(window->login_state, LOGIN_STATE_PLAYING);
   EXPECT_EQ(window->GetTitle(), "Yorvane - Player Aria");
-  EXPECT_EQ(window->input_history_list, 2);
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 2);
   EXPECT_EQ(window->client_status_changed, 1);
   EXPECT_STREQ(DConfig::current()->name.c_str(), "Aria");
 }
@@ -109,7 +109,7 @@ TEST_F(TagDispatch, LoginWithoutDataKeepsTitleAndConfiguration)
   EXPECT_EQ(window->login_state, LOGIN_STATE_PLAYING);
   EXPECT_EQ(window->GetTitle(), "Yorvane");
   EXPECT_EQ(DConfig::current(), before);
-  EXPECT_EQ(window->input_hidden, 0);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)

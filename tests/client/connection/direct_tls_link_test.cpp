@@ -165,7 +165,7 @@ protected:
 TEST_F(DirectTlsLink, CarriesTelnetTextBothWaysWithoutTags)
 {
   ASSERT_TRUE(tick_until([this] { return display_has("Hello ;shp;1;ehp; there\n"); }));
-  EXPECT_TRUE(tick_until([this] { return window->input_hidden == 1; }));
+  EXPECT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
   EXPECT_TRUE(window->is_connected());
   window->process_input_command("look", 1);
   // No identification line on this link: the typed line is the first thing.
@@ -185,11 +185,11 @@ TEST_F(DirectTlsLink, CarriesTelnetTextBothWaysWithoutTags)
 
 TEST_F(DirectTlsLink, ServerCloseEndsInTheLoggedOutState)
 {
-  ASSERT_TRUE(tick_until([this] { return window->is_connected() && window->input_hidden == 1; }));
+  ASSERT_TRUE(tick_until([this] { return window->is_connected() && window->input_window->line_edit->hidden == 1; }));
   server.close_now = true;
   ASSERT_TRUE(tick_until([this] { return !window->game_connection()->has_ssl_socket(); }));
   EXPECT_TRUE(display_has("Connection to server closed."));
-  EXPECT_EQ(window->input_hidden, 0);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
   EXPECT_FALSE(window->is_connected());
 }
 

@@ -84,7 +84,7 @@ TEST_F(GameSession, LogsInSendsIdentificationAndEntersThePlayingState)
   EXPECT_NE(line.find(" 1.098-g64-rc4"), std::string::npos) << line;
   EXPECT_GE(server.find_line("packet 4352 _Tavlin DFLT"), 0);
   EXPECT_EQ(window->GetTitle(), "Yorvane - Player Tester");
-  EXPECT_EQ(window->input_history_list, 2);
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 2);
   EXPECT_TRUE(display_has("Connecting to server...\n"));
   // The login tag asks for the client status line, sent at the next tick.
   EXPECT_GE(wait_for_server("line tvlstatus "), 0) << server.all_lines();
@@ -117,29 +117,29 @@ TEST_F(GameSession, TelnetEchoHidesAndShowsTheInput)
 {
   log_in();
   server.command("send Password: \\xff\\xfe\\x01");
-  ASSERT_TRUE(tick_until([this] { return window->input_hidden == 1; }));
+  ASSERT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
   server.command("send \\xff\\xfd\\x01Welcome back.\\n");
   ASSERT_TRUE(tick_until([this] { return display_has("Welcome back.\n"); }));
-  EXPECT_EQ(window->input_hidden, 0);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
 }
 
 TEST_F(GameSession, ServerCloseReturnsToTheLoggedOutState)
 {
   log_in();
   server.command("send ;sdivert;nosuchpopup;edivert;;schdiv;tells;echdiv;\\xff\\xfe\\x01");
-  ASSERT_TRUE(tick_until([this] { return window->input_hidden == 1 && window->diverted_to_channel == 1; }));
+  ASSERT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1 && window->diverted_to_channel == 1; }));
   server.command("close");
   ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
   EXPECT_TRUE(display_has("\n\nConnection to server closed.\n\n\nTo log in again, type 'connect' or use the File / "
                           "Connect menu option.\n\n"))
       << display();
   EXPECT_EQ(window->GetTitle(), "Yorvane");
-  EXPECT_EQ(window->input_history_list, 0);
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 0);
   EXPECT_FALSE(window->game_connection()->has_packet_link());
   // Nothing of the session's routing survives the close.
   EXPECT_EQ(window->current_output, window->main_display);
   EXPECT_EQ(window->diverted_to_channel, 0);
-  EXPECT_EQ(window->input_hidden, 0);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
 }
 
 TEST_F(GameSession, UserDisconnectWhileLoggingInReallyDisconnects)

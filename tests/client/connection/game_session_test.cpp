@@ -102,7 +102,7 @@ TEST_F(GameSession, ColouredTextReachesTheMainDisplayAndTagsDoNot)
 TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
 {
   log_in();
-  window->process_input_command("look at the fountain", 1);
+  window->process_input_command("look at the fountain", 1, COMMAND_FROM_USER);
   EXPECT_GE(wait_for_server("packet 4352 look at the fountain\\n"), 0) << server.all_lines();
   window->process_input_command("", 1);
   EXPECT_GE(wait_for_server("packet 4352 \\n"), 0) << server.all_lines();
@@ -111,6 +111,20 @@ TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
   const int at = wait_for_server("packet 4352 xxx");
   ASSERT_GE(at, 0);
   EXPECT_EQ(server.lines()[at], "packet 4352 " + std::string(5998, 'x') + "\\n");
+}
+
+TEST_F(GameSession, ControlCommandsRunOnlyForTheUser)
+{
+  log_in();
+  // A line whose text the server chose goes to the game as it is.
+  window->process_input_command("//disconnect", 0, COMMAND_FROM_SERVER);
+  EXPECT_GE(wait_for_server("packet 4352 //disconnect\\n"), 0) << server.all_lines();
+  EXPECT_TRUE(window->is_connected());
+  window->process_input_command("//disconnect", 1, COMMAND_FROM_USER);
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
+  EXPECT_TRUE(display_has("Connection to server closed."));
+  EXPECT_GE(wait_for_server("closed"), 0) << server.all_lines();
 }
 
 TEST_F(GameSession, TelnetEchoHidesAndShowsTheInput)

@@ -198,6 +198,34 @@ TEST_F(GameSession, SecondConnectWhileLinkedShowsTheLookUpFailure)
   EXPECT_TRUE(window->game_connection()->has_packet_link());
 }
 
+TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
+{
+  temp_dir config_dir;
+  test_game_server_process server({"--password", "another-word"});
+  ASSERT_TRUE(server.started());
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+  setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  vorn_mw* window = new vorn_mw();
+  EXPECT_TRUE(pump_until([&] { return window->main_display->text().find("Sorry, remote server appears to be broken.\n"
+                                                                         "Please try again later.\n") !=
+                                      std::string::npos; },
+                         [&] { window->tick(); }))
+      << window->main_display->text();
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+  EXPECT_EQ(server.find_line("login _Tavlin"), -1);
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+  unsetenv("TAVLIN_CA_FILE");
+}
+
 }  // namespace
 
 // A client that does not trust the server's CA never logs in.

@@ -111,7 +111,17 @@ int client_connection::start_ssl_connect(const char* host_name, int port)
   refresh_clock();
   tls_socket = new ssl_socket(this);
   tls_socket->set_peer_host_name(host_name);
-  return tls_socket->start_connection(address.text, port) == 1 ? 1 : 0;
+  const int result = tls_socket->start_connection(address.text, port);
+  if (result == -1) {
+    // Refused before any connect (no descriptor): nothing will ever report
+    // on this socket, so it is let go here without a close report.
+    ssl_socket* socket = tls_socket;
+    tls_socket = nullptr;
+    socket->forget_owner();
+    socket->close_delayed("start refused");
+    return 0;
+  }
+  return result == 1 ? 1 : 0;
 }
 
 bool client_connection::is_connected() const

@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "vorn_mw.h"
+#include "vorn_line_edit.h"
 #include "vorn_mw_services.h"
 #include "vorn_ssl_context.h"
 
@@ -58,6 +59,19 @@ protected:
     return server.wait_for_line(text, [this] { tick(); }, from);
   }
   const std::string& display() { return window->main_display->text(); }
+  // Types a line into the input line and presses Enter, as the user does.
+  void type_line(const char* text)
+  {
+    vorn_line_edit* edit = window->input_window->line_edit;
+    edit->ChangeValue(text);
+    edit->SetInsertionPointEnd();
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = WXK_RETURN;
+    edit->on_key_down(press);
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = WXK_RETURN;
+    edit->on_key_up(release);
+  }
   bool display_has(const std::string& text) { return display().find(text) != std::string::npos; }
 
   // Up to the point where the server has the identification line and the
@@ -130,8 +144,15 @@ TEST_F(GameSession, ControlCommandsRunOnlyForTheUser)
 TEST_F(GameSession, TelnetEchoHidesAndShowsTheInput)
 {
   log_in();
+  DConfig::SetLocalEcho(1);
+  type_line("say hello");
+  EXPECT_GE(wait_for_server("packet 4352 say hello\\n"), 0) << server.all_lines();
+  EXPECT_TRUE(display_has("say hello"));
   server.command("send Password: \\xff\\xfe\\x01");
   ASSERT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
+  type_line("secret-word");
+  EXPECT_GE(wait_for_server("packet 4352 secret-word\\n"), 0) << server.all_lines();
+  EXPECT_FALSE(display_has("secret-word"));
   server.command("send \\xff\\xfd\\x01Welcome back.\\n");
   ASSERT_TRUE(tick_until([this] { return display_has("Welcome back.\n"); }));
   EXPECT_EQ(window->input_window->line_edit->hidden, 0);

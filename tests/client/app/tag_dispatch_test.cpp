@@ -1,6 +1,7 @@
 // The main window's tag table, its login, dirs, event and vitals tags, and
 // the routing of server text to the current output and back.
 #include "config_files_directory.h"
+#include "config_system_settings.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
 #include "panels_pending.h"
@@ -110,6 +111,14 @@ TEST_F(TagDispatch, LoginWithoutDataKeepsTitleAndConfiguration)
   EXPECT_EQ(window->GetTitle(), "Yorvane");
   EXPECT_EQ(DConfig::current(), before);
   EXPECT_EQ(window->input_window->line_edit->hidden, 0);
+}
+
+TEST_F(TagDispatch, UuidTagReplacesTheIdentifierAndSavesIt)
+{
+  tag("uuid", "SRVR0123456789abcdef0123456789ab");
+  EXPECT_STREQ(uuid, "SRVR0123456789abcdef0123456789ab");
+  const std::string saved = read_file(config_dir.file("yorvane.cfg"));
+  EXPECT_NE(saved.find("SRVR0123456789abcdef0123456789ab"), std::string::npos) << saved;
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)

@@ -13,6 +13,7 @@
 #include "vorn_line_edit.h"
 #include "vorn_mw_services.h"
 #include "vorn_ssl_context.h"
+#include "vorn_web_login_token.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -199,6 +200,16 @@ TEST_F(GameSession, UnknownPacketsAndTransactionsLeaveTheLinkUp)
   EXPECT_TRUE(window->is_connected());
   server.command("send still here\\n");
   EXPECT_TRUE(tick_until([this] { return display_has("still here\n"); }));
+}
+
+TEST_F(GameSession, WebLoginTokenIsKeptUntilTheConnectionCloses)
+{
+  log_in();
+  server.command("packet 0x1101 Tester\\npublic-part\\nprivate-part\\n");
+  ASSERT_TRUE(tick_until([] { return std::string(vorn_client_get_web_login_name()) == "Tester"; }));
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  EXPECT_STREQ(vorn_client_get_web_login_name(), "");
 }
 
 TEST_F(GameSession, MalformedWebLoginTokenClosesTheConnection)

@@ -1,5 +1,5 @@
 #pragma once
-// STAND-IN for the values the vitals display (a later piece) keeps: health,
+// STAND-IN for the values the vitals display (not built yet) keeps: health,
 // mana and movement, the eight experience parts, the enemy's health and
 // name, the three show flags and a count of redraws. The main window's hp,
 // xpp and enemyhp tags fill these; the real display takes them over when it

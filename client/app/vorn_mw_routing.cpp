@@ -54,7 +54,7 @@ void vorn_mw::route_socket_text(const char* text, int length)
     current_output->display_socket_data(text, length);
     return;
   }
-  // The channel window (a later piece) takes diverted text; the main display
+  // The channel window (not built yet) takes diverted text; the main display
   // shows it too when the tabbed channel window is off or duplicates it.
   if (!DConfig::GetChannelWindowEnable() || DConfig::GetChannelWindowDupe())
     main_display->display_socket_data(text, length);
@@ -70,7 +70,7 @@ void vorn_mw::parse_group(const char* data)
     vorn_client_debug_printf("Tag 'group' for a panel not built yet, data '%s'.\n", data ? data : "(null)");
 }
 
-// Popup windows are a later piece: no popup name is known yet, so every
+// Popup windows are not built yet: no popup name is known yet, so every
 // divert and append reports the missing popup and text stays on the main
 // display.
 void vorn_mw::append_to_popup(const char*) { report_no_popup(); }

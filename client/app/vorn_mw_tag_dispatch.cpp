@@ -181,7 +181,7 @@ void vorn_mw::handle_dirs_tag(const char* data)
 void vorn_mw::handle_event_tag(const char* data)
 {
   if (same_word(data, "colorflash")) {
-    // The scrollback's colour flash (display piece) takes the rest.
+    // The scrollback's colour flash takes the rest once the display can flash.
     return;
   }
   if (std::strcmp(data, "tvpong") == 0) {

@@ -54,7 +54,7 @@ void packet_socket_linkage::process_received_packet(vorn_socket_packet_buffer* p
   client_connection::link_call call(owner);
   switch (packet->get_type()) {
   case PACKET_TYPE_GAME_TEXT: {
-    // A packet holds at most 65 536 bytes, so this is one piece.
+    // A packet holds at most 65 536 bytes, so this is one block.
     const int length = packet->unread();
     if (length > 0)
       owner->process_received_text(reinterpret_cast<const char*>(packet->data + packet->read_position), length);

@@ -61,6 +61,10 @@ void apply_trust_file(const server_settings& settings)
     vorn_client_debug_printf("Error in vorn_mw::start_connect(), unable to load the trusted certificates.\n");
 }
 
+// Counts the logged-out states shown, so that a start whose failure has
+// already closed the link (and shown the state) does not show it twice.
+int closes_shown = 0;
+
 }  // namespace
 
 bool game_connection_is_connected() { return main_window && main_window->is_connected(); }
@@ -95,7 +99,8 @@ void vorn_mw::start_connect(int port)
   apply_trust_file(settings);
   client_connection* link = game_connection();
   link->set_packet_password(settings.packet_password.c_str());
-  if (!link->start_packet_connect(settings.game_server.host.c_str(), port))
+  const int closes_before = closes_shown;
+  if (!link->start_packet_connect(settings.game_server.host.c_str(), port) && closes_shown == closes_before)
     report_failed_start();
 }
 
@@ -108,7 +113,8 @@ void vorn_mw::start_ssl_connect(int port)
   if (port < 1)
     port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
   apply_trust_file(settings);
-  if (!game_connection()->start_ssl_connect(settings.game_server.host.c_str(), port))
+  const int closes_before = closes_shown;
+  if (!game_connection()->start_ssl_connect(settings.game_server.host.c_str(), port) && closes_shown == closes_before)
     report_failed_start();
 }
 
@@ -184,6 +190,7 @@ void vorn_mw::socket_update_start_connection_status(client_connection* link, int
 
 void vorn_mw::handle_connection_closed(const char* reason)
 {
+  ++closes_shown;
   select_input_history(0);
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");

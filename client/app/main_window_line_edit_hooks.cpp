@@ -1,9 +1,9 @@
 #include "main_window_line_edit_hooks.h"
 
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_main_display.h"
 #include "vorn_mw.h"
 
 namespace {
@@ -29,28 +29,6 @@ setting_accessors accessors_of(vorn_line_edit_setting which)
   case LINE_EDIT_GROUP_STATUS_DISPLAY: return {DConfig::GetGroupStatusDisplay, DConfig::SetGroupStatusDisplay};
   }
   return {nullptr, nullptr};
-}
-
-// The main display's text selection; a display without one (the
-// placeholder used before the real display is in the window) has none.
-template <class Display>
-auto selection_active(Display* d, int) -> decltype(d->text_control().has_selection())
-{
-  return d->text_control().has_selection();
-}
-template <class Display>
-bool selection_active(Display*, long)
-{
-  return false;
-}
-template <class Display>
-auto clear_selection(Display* d, int) -> decltype(d->text_control().clear_selection(), void())
-{
-  d->text_control().clear_selection();
-}
-template <class Display>
-void clear_selection(Display*, long)
-{
 }
 
 // The window commands whose main-window operations the menus bring (font
@@ -156,13 +134,13 @@ void main_window_line_edit_hooks::display_scroll_down(int lines)
 
 bool main_window_line_edit_hooks::display_selection_active()
 {
-  return main_window && selection_active(main_window->main_display, 0);
+  return main_window && main_window->main_display->text_control().has_selection();
 }
 
 void main_window_line_edit_hooks::display_clear_selection()
 {
   if (main_window)
-    clear_selection(main_window->main_display, 0);
+    main_window->main_display->text_control().clear_selection();
 }
 
 void main_window_line_edit_hooks::begin_local_output()

@@ -9,7 +9,6 @@ placeholder_panel::placeholder_panel(wxWindow* parent, const char* name, int pre
   SetBackgroundColour(*wxBLACK);
 }
 
-main_display_pending::main_display_pending(wxWindow* parent) : placeholder_panel(parent, "") {}
 
 input_window_pending::input_window_pending(wxWindow* parent) : placeholder_panel(parent, "main input window")
 {

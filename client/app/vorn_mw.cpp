@@ -13,6 +13,7 @@
 #include "vorn_theme.h"
 #include "vorn_log.h"
 #include "vorn_mw_services.h"
+#include "vorn_main_display.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -51,9 +52,12 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   create_children();
   create_dialogs();
   build_menus();
+  // The text palette follows the record's font-colour setting from the start.
+  apply_font_colors(DConfig::GetFontColorsSetting());
   SetBackgroundColour(*wxBLACK);
   input_window->line_edit->set_font(*main_font);
   input_window->line_edit->SetFocus();
+  main_display->set_font(main_font);
 
   place_automap();
   place_group_display();
@@ -95,7 +99,7 @@ void vorn_mw::create_children()
 {
   input_window = new vorn_input_window(this, wxID_ANY, "main input window");
   input_window->line_edit->set_hooks(&the_main_window_line_edit_hooks());
-  main_display = new main_display_pending(this);
+  main_display = new vorn_main_display(this, wxID_ANY, "");
   current_output = main_display;
   ping_sent_time = 0;
   menu_bar = new wxMenuBar;

@@ -20,7 +20,8 @@
 #include <cstdint>
 
 class client_connection;
-class main_display_pending;
+class vorn_ansi_display;
+class vorn_main_display;
 class placeholder_panel;
 class wxDialog;
 class wxMenuBar;
@@ -45,8 +46,8 @@ public:
   wxMenuBar* menu_bar = nullptr;
   client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
   vorn_input_window* input_window = nullptr;
-  main_display_pending* main_display = nullptr;
-  main_display_pending* current_output = nullptr;
+  vorn_main_display* main_display = nullptr;
+  vorn_ansi_display* current_output = nullptr;  // where plain game text goes now
   placeholder_panel* group_display = nullptr;
   placeholder_panel* status_display = nullptr;
   placeholder_panel* status_bar = nullptr;

@@ -1,6 +1,7 @@
 // The main window's side of the game connection: starting and closing it,
 // the status numbers, the identification line and the logged-out state.
 #include "vorn_mw.h"
+#include "vorn_main_display.h"
 
 #include "client_connection.h"
 #include "config_system_settings.h"

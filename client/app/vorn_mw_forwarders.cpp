@@ -1,14 +1,36 @@
 // Calls the main window passes on to its children, one call each.
 #include "panels_pending.h"
+#include "vorn_main_display.h"
 #include "vorn_mw.h"
 
-void vorn_mw::display_scroll_up(int) { main_display->pause_follow(); }
-void vorn_mw::display_scroll_down(int) { main_display->pause_follow(); }
+void vorn_mw::display_scroll_up(int n)
+{
+  main_display->pause_follow();
+  main_display->scroll_up(n);
+}
+
+void vorn_mw::display_scroll_down(int n)
+{
+  main_display->pause_follow();
+  main_display->scroll_down(n);
+}
+
 void vorn_mw::display_unlock() { main_display->resume_follow(); }
 void vorn_mw::display_lock() { main_display->pause_follow(); }
-void vorn_mw::display_page_up() { main_display->pause_follow(); }
-void vorn_mw::display_page_down() { main_display->pause_follow(); }
-bool vorn_mw::display_is_following() const { return main_display->is_following(); }
+
+void vorn_mw::display_page_up()
+{
+  main_display->pause_follow();
+  main_display->page_up();
+}
+
+void vorn_mw::display_page_down()
+{
+  main_display->pause_follow();
+  main_display->page_down();
+}
+
+bool vorn_mw::display_is_following() const { return main_display->following != 0; }
 
 void vorn_mw::send_break()
 {

@@ -8,45 +8,12 @@
 #include "connection_requests_pending.h"
 #include "control_commands.h"
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vorn_clock.h"
 #include "vorn_input_window.h"
+#include "vorn_main_display.h"
 #include "vorn_mw_services.h"
 
 namespace {
-
-// The main display's colour and clearing calls; a display without them (the
-// placeholder used before the real display is in the window) shows plain
-// text and is never cleared.
-template <class Display>
-auto display_set_attributes(Display* d, int a, int b, int) -> decltype(d->set_ansi_attributes(a, b), void())
-{
-  d->set_ansi_attributes(a, b);
-}
-template <class Display>
-void display_set_attributes(Display*, int, int, long)
-{
-}
-
-template <class Display>
-auto display_clear(Display* d, int) -> decltype(d->clear(), void())
-{
-  d->clear();
-}
-template <class Display>
-void display_clear(Display*, long)
-{
-}
-
-template <class Display>
-auto display_stress(Display* d, int) -> decltype(d->stress_test(), void())
-{
-  d->stress_test();
-}
-template <class Display>
-void display_stress(Display*, long)
-{
-}
 
 // The main window as the control commands see it, made for one command and
 // holding only a reference to the window. GUI thread only.
@@ -55,11 +22,11 @@ public:
   explicit main_window_command_target(vorn_mw& w) : w_(w) {}
 
   void reset_colors() override { w_.main_display->reset_colors(); }
-  void set_ansi_attributes(int a, int b) override { display_set_attributes(w_.main_display, a, b, 0); }
+  void set_ansi_attributes(int a, int b) override { w_.main_display->set_ansi_attributes(a, b); }
   void print(const char* text) override { w_.print(text); }
   void refresh_display() override { w_.main_display->refresh_all(); }
-  void clear_display() override { display_clear(w_.main_display, 0); }
-  void display_stress_test() override { display_stress(w_.main_display, 0); }
+  void clear_display() override { w_.main_display->clear(); }
+  void display_stress_test() override { w_.main_display->stress_test(); }
 
   void note_input_time() override { w_.last_input_time = static_cast<int>(vorn_gettimeofday_seconds()); }
   bool input_shown() override { return w_.input_window->line_edit->is_input_shown(); }

@@ -4,6 +4,7 @@
 #include "dconfig.h"
 #include "panels_pending.h"
 #include "vorn_glyph_font.h"
+#include "vorn_main_display.h"
 #include "vorn_theme.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -83,7 +84,7 @@ void vorn_mw::do_layout()
   channel_window->Show(r.channel_shown);
   if (r.channel_shown)
     channel_window->set_rect(r.channel);
-  main_display->set_rect(r.main_display);
+  main_display->set_size(r.main_display.x, r.main_display.y, r.main_display.width, r.main_display.height);
   main_display->resume_follow();
 }
 
@@ -171,6 +172,7 @@ void vorn_mw::repaint() { Refresh(true); }
 
 void vorn_mw::apply_main_font()
 {
+  main_display->change_font(main_font);
   input_window->line_edit->change_font(*main_font);
   DConfig::store_main_font(*main_font);
 }
@@ -179,11 +181,20 @@ void vorn_mw::apply_button_font() { DConfig::store_button_font(*button_font); }
 
 void vorn_mw::apply_main_scrollbar_setting()
 {
+  main_display->show_scrollbar(DConfig::GetMwScrollbarEnable() != 0);
   main_display->resume_follow();
+  main_display->force_layout();
 }
 
 void vorn_mw::set_automap_zoom(int) {}
-void vorn_mw::apply_font_colors(int) {}
+void vorn_mw::apply_font_colors(int setting)
+{
+  vorn_ansi_select_palette(setting);
+  // The colour in force is taken again from the new palette.
+  main_display->reapply_color();
+  main_display->process_ansi_color();
+  main_display->refresh_all();
+}
 void vorn_mw::show_status_bar(bool on) { status_bar->Show(on); }
 void vorn_mw::show_sky_display(bool) {}
 void vorn_mw::set_vitals_bar(int, bool) {}

@@ -3,6 +3,7 @@
 // channel window while a channel divert is on. Received blocks repaint the
 // main display once, at their end.
 #include "vorn_mw.h"
+#include "vorn_main_display.h"
 
 #include "dconfig.h"
 #include "panels_pending.h"

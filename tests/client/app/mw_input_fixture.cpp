@@ -6,6 +6,7 @@
 #include "dconfig.h"
 #include "panels_pending.h"
 #include "vorn_mw_services.h"
+#include "ansi_display_text.h"
 
 void mw_input_test::SetUp()
 {
@@ -35,7 +36,7 @@ void mw_input_test::TearDown()
   DConfig::reset_all_for_tests();
 }
 
-std::string mw_input_test::display_text() const { return window->main_display->text(); }
+std::string mw_input_test::display_text() const { return ansi_display_text(*window->main_display); }
 
 void mw_input_test::type_and_enter(const char* text)
 {

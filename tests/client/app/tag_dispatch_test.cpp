@@ -11,6 +11,7 @@
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 #include "vorn_mw_tag_table.h"
+#include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -53,7 +54,7 @@ protected:
 
   void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }
   bool logged(const std::string& text) { return log.text().find(text) != std::string::npos; }
-  const std::string& display() { return window->main_display->text(); }
+  std::string display() { return ansi_display_text(*window->main_display); }
 
   temp_dir config_dir;
   debug_log_capture log;
@@ -196,10 +197,10 @@ TEST_F(TagDispatch, TextGoesToTheCurrentOutputAndBack)
   EXPECT_EQ(window->main_display->new_text, 1);
   tag("divert", "nosuchpopup");
   EXPECT_NE(display().find("\nSorry, no popup window by that name has been defined.\n\n"), std::string::npos);
-  EXPECT_EQ(window->current_output, window->main_display);
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
   window->route_socket_text("two\n", 4);
   tag("undivert");
-  EXPECT_EQ(window->current_output, window->main_display);
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
   EXPECT_NE(display().find("two\n"), std::string::npos);
 }
 

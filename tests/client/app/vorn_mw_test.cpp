@@ -6,6 +6,7 @@
 #include "vorn_mw.h"
 #include "vorn_display_hooks.h"
 #include "vorn_mw_services.h"
+#include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, OpensAtItsStartSizeWithTitleAndChildren)
   EXPECT_EQ("Yorvane", window->GetTitle());
   EXPECT_EQ(window, main_window);
   EXPECT_EQ(1, construction_finished);
-  EXPECT_EQ(window->main_display, window->current_output);
+  EXPECT_EQ(static_cast<vorn_ansi_display*>(window->main_display), window->current_output);
   EXPECT_EQ("main input window", window->input_window->GetName());
   EXPECT_TRUE(window->main_timer.IsRunning());
   EXPECT_EQ(20, window->main_timer.GetInterval());
@@ -234,11 +235,11 @@ TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTic
   window->tick();
   ASSERT_EQ(1u, browser_urls.size());
   EXPECT_EQ(url.substr(0, 1023), browser_urls[0]);
-  EXPECT_EQ(std::string::npos, window->main_display->text().find("Sorry"));
+  EXPECT_EQ(std::string::npos, ansi_display_text(*window->main_display).find("Sorry"));
   window->tick();
-  EXPECT_NE(std::string::npos, window->main_display->text().find(
+  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(
                                    "Sorry, but I can't seem invoke the FireFox browser."));
-  EXPECT_NE(std::string::npos, window->main_display->text().find(url.substr(0, 1023) + "\n"));
+  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(url.substr(0, 1023) + "\n"));
   EXPECT_EQ(0, window->messages_pending);
 }
 

@@ -11,6 +11,7 @@
 #include "test_tls_identity.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -154,7 +155,7 @@ protected:
   {
     return pump_until(condition, [this] { window->tick(); });
   }
-  bool display_has(const std::string& text) { return window->main_display->text().find(text) != std::string::npos; }
+  bool display_has(const std::string& text) { return ansi_display_text(*window->main_display).find(text) != std::string::npos; }
 
   temp_dir config_dir;
   test_tls_identity identity = make_test_tls_identity();

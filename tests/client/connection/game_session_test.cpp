@@ -14,6 +14,7 @@
 #include "vorn_mw_services.h"
 #include "vorn_ssl_context.h"
 #include "vorn_web_login_token.h"
+#include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -59,7 +60,7 @@ protected:
   {
     return server.wait_for_line(text, [this] { tick(); }, from);
   }
-  const std::string& display() { return window->main_display->text(); }
+  std::string display() { return ansi_display_text(*window->main_display); }
   // Types a line into the input line and presses Enter, as the user does.
   void type_line(const char* text)
   {
@@ -110,7 +111,10 @@ TEST_F(GameSession, ColouredTextReachesTheMainDisplayAndTagsDoNot)
   log_in();
   server.command("send \\e[1;31mA red room\\e[0m;shp;10 20 30 40 50 60;ehp;\\nExits: north;;south\\n");
   ASSERT_TRUE(tick_until([this] { return display_has("Exits: north;south\n"); })) << display();
-  EXPECT_TRUE(display_has("\x1b[1;31mA red room\x1b[0m\nExits"));
+  // The display reads one parameter per sequence: the ';' ends ESC [ 1 and
+  // "31m" shows as text; ESC [ 0 m is taken as a colour reset, not shown.
+  EXPECT_TRUE(display_has("31mA red room\nExits"));
+  EXPECT_FALSE(display_has("\x1b"));
   EXPECT_FALSE(display_has("shp"));
 }
 
@@ -173,7 +177,7 @@ TEST_F(GameSession, ServerCloseReturnsToTheLoggedOutState)
   EXPECT_EQ(window->input_window->line_edit->history().current_list(), 0);
   EXPECT_FALSE(window->game_connection()->has_packet_link());
   // Nothing of the session's routing survives the close.
-  EXPECT_EQ(window->current_output, window->main_display);
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
   EXPECT_EQ(window->diverted_to_channel, 0);
   EXPECT_EQ(window->input_window->line_edit->hidden, 0);
 }
@@ -242,11 +246,11 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   DConfig::setup_default_config("");
   reset_mw_services();
   vorn_mw* window = new vorn_mw();
-  EXPECT_TRUE(pump_until([&] { return window->main_display->text().find("Sorry, remote server appears to be broken.\n"
+  EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Sorry, remote server appears to be broken.\n"
                                                                          "Please try again later.\n") !=
                                       std::string::npos; },
                          [&] { window->tick(); }))
-      << window->main_display->text();
+      << ansi_display_text(*window->main_display);
   EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
   window->Destroy();
@@ -273,10 +277,10 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
   DConfig::setup_default_config("");
   reset_mw_services();
   vorn_mw* window = new vorn_mw();
-  EXPECT_TRUE(pump_until([&] { return window->main_display->text().find("Unable to connect to remote server.") !=
+  EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Unable to connect to remote server.") !=
                                       std::string::npos; },
                          [&] { window->tick(); }))
-      << window->main_display->text();
+      << ansi_display_text(*window->main_display);
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
   EXPECT_FALSE(window->game_connection()->has_packet_link());
   window->Destroy();

@@ -1,0 +1,24 @@
+#pragma once
+// The plain text an ANSI display has shown so far, as its saved plain-text
+// log would hold it (colour codes interpreted, so absent). Saving closes the
+// display's current style run, which changes nothing that is shown.
+
+#include "vorn_main_display.h"  // so a main display converts to its base
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+inline std::string ansi_display_text(vorn_ansi_display& display)
+{
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&buffer, &size);
+  if (!file)
+    return std::string();
+  display.save_text_log(file);
+  std::fclose(file);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}

@@ -2,7 +2,6 @@
 
 #include "config_system_settings.h"
 #include "config_window_link.h"
-#include "main_font_size_pending.h"
 #include "vorn_clock.h"
 #include "vorn_random.h"
 #include "vorn_text_utils.h"

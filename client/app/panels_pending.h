@@ -1,19 +1,16 @@
 #pragma once
-// PLACEHOLDERS for the panels that later pieces build (input window, button
-// strips, status bar, vitals, group display, automap, channel
-// window, map frame, dialogs). Each is an empty window of the right parent
-// and name so that the main window can create, lay out, show and hide its
-// children now; each is replaced by its real class when that lands.
+// PLACEHOLDERS for the panels that later pieces build (button strips,
+// status bar, vitals, group display, automap, channel window, popups). Each
+// is an empty window of the right parent and name so that the main window
+// can create, lay out, show and hide its children now; each is replaced by
+// its real class when that lands.
 // GUI thread only; owned by the toolkit's window tree.
 
 #include "main_layout.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/textctrl.h>
 #include <wx/window.h>
-
-#include <string>
 
 class placeholder_panel : public wxWindow {
 public:
@@ -24,12 +21,4 @@ public:
 
 private:
   int preferred_width_, preferred_height_;
-};
-
-// A framed window holding the input line.
-class input_window_pending : public placeholder_panel {
-public:
-  explicit input_window_pending(wxWindow* parent);
-  void set_rect(const layout_rect& r);
-  wxTextCtrl* line_edit;
 };

@@ -1,7 +1,6 @@
 #include "startup_steps.h"
 
 #include "dconfig.h"
-#include "main_font_size_pending.h"
 #include "vorn_glyph_font.h"
 #include "vorn_server_main.h"
 #include "vorn_theme.h"

@@ -3,7 +3,6 @@
 #include "config_system_settings.h"
 #include "confirmation_dialogs.h"
 #include "dconfig.h"
-#include "main_font_size_pending.h"
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
 #include "panels_pending.h"

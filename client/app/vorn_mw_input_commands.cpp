@@ -5,9 +5,9 @@
 
 #include <wx/event.h>
 
-#include "connection_requests_pending.h"
 #include "control_commands.h"
 #include "dconfig.h"
+#include "main_window_connection_requests.h"
 #include "vorn_clock.h"
 #include "vorn_input_window.h"
 #include "vorn_main_display.h"
@@ -49,13 +49,13 @@ public:
   void send_break() override { w_.send_break(); }
   void show_command_history() override { w_.show_command_history(); }
   void system_shutdown() override { w_.system_shutdown_handler(); }
-  void close_connection(const char* reason) override { pending_close_connection(reason); }
+  void close_connection(const char* reason) override { main_window_close_connection(reason); }
   // The channel window is a later piece; there is nothing to clear yet.
   void clear_channels() override {}
   void ping_now() override { w_.ping(); }
-  void process_tagged_data(const char* tag, const char* data) override { pending_process_tagged_data(tag, data); }
-  void start_connect(int port) override { pending_start_connect(port); }
-  void start_ssl_connect(int port) override { pending_start_ssl_connect(port); }
+  void process_tagged_data(const char* tag, const char* data) override { main_window_process_tag(tag, data); }
+  void start_connect(int port) override { main_window_start_connect(port); }
+  void start_ssl_connect(int port) override { main_window_start_ssl_connect(port); }
 
 private:
   vorn_mw& w_;

@@ -91,7 +91,8 @@ void vorn_mw::do_layout()
 void vorn_mw::place_group_display()
 {
   // The embedded arrangement puts the group display inside the main
-  // display's text; until that display exists it stays a child of the window.
+  // display's text; the display places only real panels, so until the group
+  // display is one it stays a child of the window.
   if (group_display->GetParent() != this)
     group_display->Reparent(this);
 }

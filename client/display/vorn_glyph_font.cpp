@@ -8,6 +8,7 @@
 vorn_glyph_font* main_font = nullptr;
 vorn_glyph_font* button_font = nullptr;
 vorn_glyph_font* button_font_large = nullptr;
+int main_font_size = 8;
 
 vorn_glyph_font::vorn_glyph_font(int point_size, wxFontFamily family, wxFontStyle style, wxFontWeight weight,
                                  bool underline, const wxString& face_name, wxFontEncoding encoding)
@@ -115,10 +116,10 @@ void vorn_glyph_font::GetTextExtent(const char* text, int* width, int* height) c
     *height = h;
 }
 
-void create_glyph_fonts(int main_font_size)
+void create_glyph_fonts(int main_point_size)
 {
   if (!main_font)
-    main_font = new vorn_glyph_font(main_font_size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
+    main_font = new vorn_glyph_font(main_point_size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
                                     wxFONTWEIGHT_NORMAL, false, wxEmptyString);
   if (!button_font)
     button_font = new vorn_glyph_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,

@@ -54,6 +54,9 @@ private:
 extern vorn_glyph_font* main_font;
 extern vorn_glyph_font* button_font;
 extern vorn_glyph_font* button_font_large;
+// The main font's current point size, 8 at start; the configuration and the
+// font commands change it together with main_font. GUI thread only.
+extern int main_font_size;
 
-// Makes the three fonts (main font at main_font_size points) unless they exist.
-void create_glyph_fonts(int main_font_size);
+// Makes the three fonts (main font at main_point_size points) unless they exist.
+void create_glyph_fonts(int main_point_size);

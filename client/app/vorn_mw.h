@@ -26,7 +26,9 @@ class placeholder_panel;
 class wxDialog;
 class wxMenuBar;
 
-enum vorn_login_state {
+// The game login as the main window tracks it (the packet manager's own
+// login handshake has its states in vorn_login_state).
+enum vorn_mw_login_state {
   LOGIN_STATE_LOGGED_OUT = 0,
   LOGIN_STATE_CREATING = 1,
   LOGIN_STATE_PLAYING = 2,

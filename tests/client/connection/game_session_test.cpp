@@ -6,12 +6,14 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "packet_socket_linkage.h"
 #include "panels_pending.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "vorn_mw.h"
 #include "vorn_line_edit.h"
 #include "vorn_mw_services.h"
+#include "vorn_server_socket_remote_connection.h"
 #include "vorn_ssl_context.h"
 #include "vorn_web_login_token.h"
 #include "ansi_display_text.h"
@@ -100,6 +102,11 @@ TEST_F(GameSession, LogsInSendsIdentificationAndEntersThePlayingState)
   EXPECT_NE(line.find(" 1.098-g64-rc4"), std::string::npos) << line;
   EXPECT_GE(server.find_line("packet 4352 _Tavlin DFLT"), 0);
   EXPECT_EQ(window->GetTitle(), "Yorvane - Player Tester");
+  // The window's game login and the packet link's own login handshake are
+  // separate states, both visible here.
+  vorn_server_socket_remote_connection* link_socket = window->connection->get_packet_link()->socket;
+  ASSERT_NE(link_socket, nullptr);
+  EXPECT_EQ(link_socket->manager.login_state, VORN_LOGIN_SUCCEEDED);
   EXPECT_EQ(window->input_window->line_edit->history().current_list(), 2);
   EXPECT_TRUE(display_has("Connecting to server...\n"));
   // The login tag asks for the client status line, sent at the next tick.

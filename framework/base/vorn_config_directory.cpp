@@ -73,6 +73,23 @@ bool try_candidate(const char* path)
   return true;
 }
 
+// The chosen directory as a path that names it from any working directory.
+// The client enters the directory right after choosing it, and everything
+// that later builds a file name from it (the configuration files, the sound
+// pack) would otherwise look for a second directory of the same name inside
+// it. Kept as it is when the working directory cannot be read.
+char* lasting_path(const char* candidate)
+{
+  char cwd[4096];
+  if (candidate[0] == '/' || !getcwd(cwd, sizeof cwd))
+    return strdup_or_null(candidate);
+  vorn_fixed_string full(cwd);
+  if (full.length > 0 && full.text[full.length - 1] != '/')
+    full.append("/");
+  full.append(candidate);
+  return strdup_or_null(full.text);
+}
+
 }  // namespace
 
 int vorn_client_check_config_directory(const char* path)
@@ -116,7 +133,7 @@ int vorn_client_set_up_config_directory(const char* base_name)
   for (const vorn_fixed_string& candidate : candidates) {
     if (!try_candidate(candidate.text))
       continue;
-    char* chosen = strdup_or_null(candidate.text);
+    char* chosen = lasting_path(candidate.text);
     free_and_clear(&config_directory);
     config_directory = chosen;
     vorn_fixed_string line("vorn_client_set_up_config_directory() - got final config directory '");

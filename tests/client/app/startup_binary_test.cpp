@@ -149,7 +149,8 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
   // The log is named relative to the hidden directory once the client is in
   // it; the loading of the (missing) configuration before the window opens
   // already writes to it.
-  EXPECT_TRUE(fs::is_regular_file(hidden + "/tavlin_log.txt"));
+  // Waited for on its own: the window seen above may be another test's client.
+  EXPECT_TRUE(wait_until([&] { return fs::is_regular_file(hidden + "/tavlin_log.txt"); }));
   tavlin.kill_and_wait();
 
   EXPECT_TRUE(fs::is_empty(work)) << "nothing may be written in the start-up directory";

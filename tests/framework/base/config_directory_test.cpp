@@ -178,6 +178,31 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
   }
 }
 
+// Settings kept elsewhere and linked into the home directory are found;
+// the directory the link names must still be a private one of this user.
+TEST_F(config_directory, HomeCandidateMayBeASymlinkToAPrivateDirectory)
+{
+  for (mode_t mode : {0700, 0770}) {
+    SCOPED_TRACE("target mode " + std::to_string(mode));
+    TearDown();
+    SetUp();
+    std::string kept_elsewhere = dir.file("dotfiles/" + base_name);
+    std::filesystem::create_directories(kept_elsewhere);
+    ASSERT_EQ(0, chmod(kept_elsewhere.c_str(), mode));
+    ASSERT_TRUE(write_file(kept_elsewhere + "/yorvane.cfg", "settings"));
+    ASSERT_EQ(0, symlink(kept_elsewhere.c_str(), candidate(0).c_str()));
+    ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+    if (mode == 0700) {
+      EXPECT_EQ(candidate(0), vorn_client_get_config_directory());
+    } else {
+      EXPECT_EQ(kept(1), vorn_client_get_config_directory());
+      EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(kept_elsewhere),
+                                  std::filesystem::directory_iterator()));
+    }
+    unlink(candidate(0).c_str());
+  }
+}
+
 TEST_F(config_directory, OwnPrivateTmpDirectoryIsAccepted)
 {
   block_candidate(0);

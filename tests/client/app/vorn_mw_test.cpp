@@ -3,6 +3,7 @@
 #include "config_files_directory.h"
 #include "temp_dir.h"
 #include "panels_pending.h"
+#include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "vorn_display_hooks.h"
 #include "vorn_mw_services.h"
@@ -322,6 +323,49 @@ TEST_F(MainWindowTest, WindowWithoutALoadedConfigurationUsesTheDefaults)
   window = new vorn_mw();
   ASSERT_NE(nullptr, DConfig::current());
   EXPECT_EQ(48, window->input_window->GetSize().GetHeight());
+}
+
+TEST_F(MainWindowTest, ScrollForwardersMoveTheMainDisplayAndUnlockReturnsToTheEnd)
+{
+  vorn_main_display* d = window->main_display;
+  for (int i = 0; i < 300; ++i)
+    window->print("a line of scrollback\n");
+  d->scroll_to_end();
+  const int end = d->scroll_pos;
+  ASSERT_TRUE(window->display_is_following());
+
+  window->display_page_up();
+  EXPECT_FALSE(window->display_is_following());
+  EXPECT_LT(d->scroll_pos, end);
+  const int paged = d->scroll_pos;
+  window->display_scroll_up(3);
+  EXPECT_EQ(paged - 3, d->scroll_pos);
+  window->display_scroll_down(1);
+  EXPECT_EQ(paged - 2, d->scroll_pos);
+
+  window->display_unlock();
+  EXPECT_TRUE(window->display_is_following());
+  EXPECT_EQ(end, d->scroll_pos);
+}
+
+TEST_F(MainWindowTest, ClearCommandEmptiesTheMainDisplay)
+{
+  window->print("old text\n");
+  window->process_input_command("//clear", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(std::string::npos, ansi_display_text(*window->main_display).find("old text"));
+}
+
+TEST_F(MainWindowTest, ScrollBarAndPaletteSettingsReachTheMainDisplay)
+{
+  DConfig::SetMwScrollbarEnable(0);
+  EXPECT_EQ(0, window->main_display->scrollbar_width());
+  DConfig::SetMwScrollbarEnable(1);
+  EXPECT_GT(window->main_display->scrollbar_width(), 0);
+
+  window->apply_font_colors(2);
+  EXPECT_EQ(vorn_ansi_palettes[2], vorn_ansi_current_palette);
+  window->apply_font_colors(0);
+  EXPECT_EQ(vorn_ansi_palettes[0], vorn_ansi_current_palette);
 }
 
 TEST_F(MainWindowTest, SizeEventWithTheSameSizeLaysOutNothing)

@@ -11,8 +11,8 @@
 #include "vorn_glyph_font.h"
 #include "vorn_theme.h"
 #include "vorn_log.h"
-#include "vorn_mw_services.h"
 #include "vorn_main_display.h"
+#include "vorn_mw_services.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>

@@ -1,7 +1,6 @@
 // The main window's side of the game connection: starting and closing it,
 // the status numbers, the identification line and the logged-out state.
 #include "vorn_mw.h"
-#include "vorn_main_display.h"
 
 #include "client_connection.h"
 #include "config_system_settings.h"
@@ -13,6 +12,7 @@
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_main_display.h"
 #include "vorn_password_hash.h"
 #include "vorn_ssl_context.h"
 

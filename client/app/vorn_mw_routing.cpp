@@ -3,13 +3,12 @@
 // channel window while a channel divert is on. Received blocks repaint the
 // main display once, at their end.
 #include "vorn_mw.h"
-#include "vorn_main_display.h"
 
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vitals_pending.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_main_display.h"
 #include "vorn_words.h"
 
 #include <cstdlib>

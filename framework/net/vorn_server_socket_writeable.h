@@ -1,7 +1,7 @@
 #pragma once
 // The framework's connection socket: a non-blocking outgoing TCP connection
 // with a 10-second deadline (covering the TLS handshake too), or an accepted
-// one; optional TLS through the process-wide context; queued output frames
+// one (whose TLS handshake has the same deadline); optional TLS through the process-wide context; queued output frames
 // written one per write pass (a partly written frame is written first next
 // time); and two ways to close: a delayed close that first writes what is
 // queued (at most 10 s), and a transport failure that ends the socket in the
@@ -110,6 +110,9 @@ public:
   // While connecting (TCP or TLS handshake): when the deadline has come,
   // fails the start with "connection start timed out" and returns 1.
   int check_connect_deadline();
+  // While accepting (TLS handshake): when the deadline has come, fails the
+  // socket with "ssl accept, timed out" and returns 1.
+  int check_accept_deadline();
 
 private:
   // Fails a TLS read: records the reason and calls transport_failed.

@@ -223,6 +223,19 @@ void vorn_server_socket_writeable::accept_fd_completed()
   }
   SSL_set_accept_state(tls);
   state = VORN_STATE_SSL_ACCEPTING;
+  // A peer that connects and then says nothing must not hold the socket (and
+  // a place under the socket limit) for ever: the handshake gets the same
+  // deadline as an outgoing connection.
+  connect_deadline = vorn_server_clock_seconds + VORN_CONNECT_TIMEOUT_SECONDS;
+}
+
+int vorn_server_socket_writeable::check_accept_deadline()
+{
+  if (state != VORN_STATE_SSL_ACCEPTING || vorn_server_clock_seconds < connect_deadline)
+    return 0;
+  socket_debug_log(this, "vorn_server_socket_writeable::check_accept_deadline() - ssl accept timed out");
+  transport_failed("ssl accept, timed out");
+  return 1;
 }
 
 void vorn_server_socket_writeable::ssl_try_accept()

@@ -195,6 +195,35 @@ TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)
   close(silent);
 }
 
+TEST_F(tls_connection, a_client_that_never_starts_the_handshake_is_dropped_at_the_deadline)
+{
+  listener = new recording_listener(&accepted_records, 1);
+  ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+  // A plain TCP client outside the world: it connects and never speaks.
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(listener->bound_port()));
+  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  int64_t start = vorn_server_clock_seconds;
+  ASSERT_TRUE(iterate_until([&] { return !listener->connections.empty(); }));
+  recording_connection* server = listener->connections.front();
+  EXPECT_EQ(server->state, VORN_STATE_SSL_ACCEPTING);
+  vorn_server_clock_seconds = start + 9;
+  iterate();
+  EXPECT_TRUE(accepted_records[0].transport_failures.empty());
+  EXPECT_EQ(server->state, VORN_STATE_SSL_ACCEPTING);
+  vorn_server_clock_seconds = start + 10;
+  iterate();
+  EXPECT_EQ(accepted_records[0].transport_failures, std::vector<std::string>{"ssl accept, timed out"});
+  iterate();
+  EXPECT_TRUE(accepted_records[0].destroyed) << "the socket leaves the world in the next read pass";
+  EXPECT_EQ(accepted_records[0].accepted, 0);
+  close(silent);
+}
+
 TEST_F(tls_connection, a_peer_that_drops_without_the_tls_goodbye_reads_as_a_syscall_close)
 {
   start_pair("localhost");

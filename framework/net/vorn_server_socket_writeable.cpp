@@ -127,10 +127,6 @@ void vorn_server_socket_writeable::do_delayed_close(const char* reason)
   (void)reason;
   socket_debug_log(this, "vorn_server_socket_writeable::do_delayed_close()");
   int64_t latest = vorn_server_clock_seconds + VORN_DELAYED_CLOSE_SECONDS;
-  // Without a descriptor nothing can be written, and the write pass that
-  // would end the close never serves the socket: it ends now.
-  if (descriptor.descriptor < 0)
-    latest = vorn_server_clock_seconds;
   if (close_time == 0 || close_time > latest)
     close_time = latest;
   state = VORN_STATE_NOT_CONNECTED;

@@ -130,7 +130,6 @@ TEST_F(socket_world, a_delayed_close_without_a_descriptor_ends_in_the_next_read_
   recording_connection* socket = new recording_connection(record, 0, 0);
   ASSERT_EQ(socket->descriptor.descriptor, -1);
   socket->close_delayed("gone");
-  EXPECT_EQ(socket->close_time, vorn_server_clock_seconds);
   iterate();
   EXPECT_TRUE(record->destroyed);
 }

@@ -107,7 +107,8 @@ TEST_F(TestGameServer, LogsTheClientInAndPlaysItsScript)
                               "packet 0x1101 hero\\npublic\\nprivate\\n\n"));
   int port = listening_port(server);
   ASSERT_GT(port, 0);
-  EXPECT_TRUE(has_line(server, "ca " + test_tls_directory() + "/ca.pem"));
+  // The line after "listening" may not have been written yet.
+  EXPECT_TRUE(run_world_until([&] { return has_line(server, "ca " + test_tls_directory() + "/ca.pem"); }));
 
   game_client client(port, "grevorn");
   ASSERT_EQ(1, client.start_connection());

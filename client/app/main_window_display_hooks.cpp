@@ -2,6 +2,7 @@
 
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_clipboard.h"
 #include "vorn_mw.h"
 
 int main_window_display_hooks::GetCompactMode() { return DConfig::GetCompactMode(); }
@@ -42,6 +43,17 @@ void main_window_display_hooks::refresh_status_bar()
 }
 
 int main_window_display_hooks::login_state() { return main_window ? main_window->login_state : 0; }
+
+void main_window_display_hooks::middle_click_paste()
+{
+  if (main_window)
+    main_window->paste_clipboard();
+}
+
+void main_window_display_hooks::set_clipboard_data(const char* text)
+{
+  ::set_clipboard_data(wxString::From8BitData(text ? text : ""));
+}
 
 main_window_display_hooks& the_main_window_display_hooks()
 {

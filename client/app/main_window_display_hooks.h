@@ -22,6 +22,8 @@ public:
   void display_unlock() override;
   void refresh_status_bar() override;
   int login_state() override;
+  void middle_click_paste() override;
+  void set_clipboard_data(const char* text) override;
 };
 
 main_window_display_hooks& the_main_window_display_hooks();

@@ -1,9 +1,11 @@
 #include "vorn_mw.h"
 
 #include "config_system_settings.h"
+#include "confirmation_dialogs.h"
 #include "dconfig.h"
 #include "main_font_size_pending.h"
 #include "main_window_display_hooks.h"
+#include "main_window_line_edit_hooks.h"
 #include "panels_pending.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
@@ -50,7 +52,7 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   create_dialogs();
   build_menus();
   SetBackgroundColour(*wxBLACK);
-  input_window->line_edit->SetFont(*main_font);
+  input_window->line_edit->set_font(*main_font);
   input_window->line_edit->SetFocus();
 
   place_automap();
@@ -91,7 +93,8 @@ vorn_mw::~vorn_mw()
 
 void vorn_mw::create_children()
 {
-  input_window = new input_window_pending(this);
+  input_window = new vorn_input_window(this, wxID_ANY, "main input window");
+  input_window->line_edit->set_hooks(&the_main_window_line_edit_hooks());
   main_display = new main_display_pending(this);
   current_output = main_display;
   ping_sent_time = 0;
@@ -114,11 +117,11 @@ void vorn_mw::create_children()
 
 void vorn_mw::create_dialogs()
 {
-  newbie_quit_dialog = new wxDialog(this, wxID_ANY, "Quit Yorvane?");
-  save_quit_dialog = new wxDialog(this, wxID_ANY, "Save and Leave Yorvane?");
-  pgm_exit_dialog = new wxDialog(this, wxID_ANY, "Logoff Warning");
-  newbie_disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
-  disconnect_dialog = new wxDialog(this, wxID_ANY, "Disconnect Warning");
+  newbie_quit_dialog = new vorn_newbie_quit_dialog(this, wxID_ANY, "Quit Yorvane?");
+  save_quit_dialog = new vorn_save_quit_dialog(this, wxID_ANY, "Save and Leave Yorvane?");
+  pgm_exit_dialog = new vorn_pgm_exit_dialog(this, wxID_ANY, "Logoff Warning");
+  newbie_disconnect_dialog = new vorn_newbie_disconnect_dialog(this, wxID_ANY, "Disconnect Warning");
+  disconnect_dialog = new vorn_disconnect_dialog(this, wxID_ANY, "Disconnect Warning");
 }
 
 void vorn_mw::system_shutdown_handler()

@@ -6,9 +6,11 @@
 // GUI thread only. Children belong to the toolkit's window tree; the timers
 // are owned by value.
 
+#include "command_origin.h"
 #include "config_window_link.h"
 #include "main_layout.h"
 #include "vorn_fixed_string.h"
+#include "vorn_input_window.h"
 #include "vorn_mw_menu_ids.h"
 
 #include "vorn_frame.h"
@@ -19,7 +21,6 @@
 
 class client_connection;
 class main_display_pending;
-class input_window_pending;
 class placeholder_panel;
 class wxDialog;
 class wxMenuBar;
@@ -43,7 +44,7 @@ public:
   int64_t ping_sent_time = 0;
   wxMenuBar* menu_bar = nullptr;
   client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
-  input_window_pending* input_window = nullptr;
+  vorn_input_window* input_window = nullptr;
   main_display_pending* main_display = nullptr;
   main_display_pending* current_output = nullptr;
   placeholder_panel* group_display = nullptr;
@@ -106,8 +107,16 @@ public:
   // The client status line without sending it.
   static void build_client_status(vorn_fixed_string* line);
 
-  // Commands (the command processor is a later piece; this sends the line).
+  // Commands. Without an origin a line counts as one whose text the server
+  // may have chosen: it never runs a control command.
   void process_input_command(const char* line, int echo);
+  void process_input_command(const char* line, int echo, command_origin origin);
+  // Forwarders to the input line: paste (returns 0), the history listing,
+  // and the telnet echo negotiation's show and hide.
+  int paste_clipboard();
+  void show_command_history();
+  void input_echo_on();
+  void input_echo_off();
   void send_command(const char* line);
   void verify_program_exit();
 

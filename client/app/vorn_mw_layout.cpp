@@ -75,7 +75,7 @@ void vorn_mw::do_layout()
     status_bar->set_rect(r.status_bar);
     status_bar->Refresh();
   }
-  input_window->set_rect(r.input);
+  input_window->set_size(r.input.x, r.input.y, r.input.width, r.input.height);
   if (r.vitals_placed) {
     status_display->set_rect(r.vitals);
     status_display->Refresh();
@@ -171,7 +171,7 @@ void vorn_mw::repaint() { Refresh(true); }
 
 void vorn_mw::apply_main_font()
 {
-  input_window->line_edit->SetFont(*main_font);
+  input_window->line_edit->change_font(*main_font);
   DConfig::store_main_font(*main_font);
 }
 

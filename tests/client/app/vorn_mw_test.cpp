@@ -205,6 +205,7 @@ TEST_F(MainWindowTest, ClientStatusIsSentByTheTickOnlyWhilePlaying)
   window->tick();
   EXPECT_TRUE(sent.empty());
   window->login_state = LOGIN_STATE_PLAYING;
+  connected = true;  // playing means connected: a disconnected client sends nothing
   window->tick();
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ(0u, sent[0].find("tvlstatus "));

@@ -1,0 +1,302 @@
+// The command processor against a recording main window: which lines run
+// which control command, what reaches the server, the local echo and the
+// help and answer texts.
+#include "control_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "debug_log_capture.h"
+#include "temp_dir.h"
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+
+namespace {
+
+// Records every call: output as text (colour changes as <a;b> and <reset>),
+// actions as words in `actions`.
+struct recording_window : control_command_window {
+  std::string output;
+  std::vector<std::string> actions;
+  int input_times = 0;
+  bool shown = true;
+  int state = 0;
+  bool echo = false;
+  bool separator = false;
+  bool connected = false;
+
+  void reset_colors() override { output += "<reset>"; }
+  void set_ansi_attributes(int a, int b) override { output += "<" + std::to_string(a) + ";" + std::to_string(b) + ">"; }
+  void print(const char* text) override { output += text; }
+  void refresh_display() override { output += "<refresh>"; }
+  void clear_display() override { actions.push_back("clear"); }
+  void display_stress_test() override { actions.push_back("stress"); }
+  void note_input_time() override { ++input_times; }
+  bool input_shown() override { return shown; }
+  int login_state() override { return state; }
+  bool local_echo() override { return echo; }
+  bool cmd_separator() override { return separator; }
+  bool is_connected() override { return connected; }
+  void send_command(const char* line) override { actions.push_back(std::string("send:") + line); }
+  void show_keyboard_shortcuts() override { actions.push_back("shortcuts"); }
+  void show_about() override { actions.push_back("about"); }
+  void send_break() override { actions.push_back("break"); }
+  void show_command_history() override { actions.push_back("history"); }
+  void system_shutdown() override { actions.push_back("shutdown"); }
+  void close_connection(const char* reason) override { actions.push_back(std::string("close:") + reason); }
+  void clear_channels() override { actions.push_back("chanclear"); }
+  void ping_now() override { actions.push_back("ping"); }
+  void process_tagged_data(const char* tag, const char* data) override
+  {
+    actions.push_back(std::string("tag:") + tag + ":" + data);
+  }
+  void start_connect(int port) override { actions.push_back("connect:" + std::to_string(port)); }
+  void start_ssl_connect(int port) override { actions.push_back("ssl:" + std::to_string(port)); }
+};
+
+struct dispatch_case {
+  const char* line;
+  int state;       // login_state
+  bool connected;
+  const char* action;  // the one action expected, "" for none
+};
+
+const std::string dashes(73, '-');
+
+class ControlCommands : public ::testing::Test {
+protected:
+  void TearDown() override { vorn_debug_level = 1; }
+  recording_window w;
+};
+
+TEST_F(ControlCommands, EachLineRunsTheFirstMatchingRowOrGoesToTheServer)
+{
+  const dispatch_case cases[] = {
+      {"//c", 0, true, "commands"},
+      {"//COMMANDS", 0, true, "commands"},
+      {"//cl", 0, true, "clear"},
+      {"//ch", 0, true, "chanclear"},
+      {"//cc", 0, true, "chanclear"},
+      {"//cclear", 2, true, "chanclear"},
+      {"//h", 0, true, "shortcuts"},
+      {"//hi", 0, true, "history"},
+      {"//v", 2, true, "about"},
+      {"//b", 2, true, "break"},
+      {"//qui", 2, true, "send://qui"},
+      {"//QUIT", 2, true, "shutdown"},
+      {"//exit now", 0, false, "shutdown"},
+      {"//disc", 2, true, "close:Disconnecting."},
+      {"//dis", 2, true, "send://dis"},
+      {"//d", 2, true, "send://d"},
+      {"//de", 2, true, "send://de"},
+      {"//ping", 1, true, "send://ping"},
+      {"//p", 2, true, "ping"},
+      {"tvping", 2, true, "ping"},
+      {"TVPING", 2, true, "ping"},
+      {"tvping", 1, true, "send:tvping"},
+      {"tvpin", 2, true, "send:tvpin"},
+      {"//debugfill", 0, true, "stress"},
+      {"//icons 1 2 3", 0, true, "tag:icons:1 2 3"},
+      {"//icons", 0, false, "tag:icons:"},
+      {"//soundtest  door/open", 0, true, "tag:sound:door/open"},
+      {"//colorflash ff0000 000000 40", 0, true, "tag:event:colorflash ff0000 000000 40"},
+      {"//unknown", 2, true, "send://unknown"},
+      {"look", 2, true, "send:look"},
+      {"", 2, true, "send:"},
+      // Disconnected: only the connect, direct-TLS and quit words act.
+      {"con 4000", 0, false, "connect:4000"},
+      {"log", 0, false, "connect:0"},
+      {"restart 0", 0, false, "connect:0"},
+      {"START", 0, false, "connect:0"},
+      {"co", 0, false, ""},
+      {"ssl", 0, false, "ssl:0"},
+      {"sconnect 3021", 0, false, "ssl:3021"},
+      {"ex", 0, false, "shutdown"},
+      {"qui", 0, false, "shutdown"},
+      {"qu", 0, false, ""},
+      {"look", 0, false, ""},
+      {"//ping", 0, false, ""},
+      // Connected, those words are the game's.
+      {"connect", 1, true, "send:connect"},
+      {"quit", 2, true, "send:quit"},
+  };
+  for (const dispatch_case& c : cases) {
+    recording_window rec;
+    rec.state = c.state;
+    rec.connected = c.connected;
+    process_input_command(rec, c.line, 1, COMMAND_FROM_USER);
+    if (rec.output.find("Tavlin Control Commands") != std::string::npos)
+      rec.actions.push_back("commands");
+    std::vector<std::string> expected;
+    if (*c.action)
+      expected.push_back(c.action);
+    EXPECT_EQ(expected, rec.actions) << "line '" << c.line << "'";
+    EXPECT_EQ(1, rec.input_times) << c.line;
+  }
+}
+
+TEST_F(ControlCommands, ServerChosenTextNeverRunsAControlCommand)
+{
+  const char* lines[] = {"//quit", "//disconnect", "//debugfilename /tmp/x", "//debuglevel 3", "//c",
+                         "tvping", "//colorflash ff0000 000000 40"};
+  for (const char* line : lines) {
+    recording_window rec;
+    rec.state = 2;
+    rec.connected = true;
+    process_input_command(rec, line, 0, COMMAND_FROM_SERVER);
+    EXPECT_EQ(std::vector<std::string>{std::string("send:") + line}, rec.actions) << line;
+  }
+  // Disconnected, the words that would connect or quit are dropped too.
+  for (const char* line : {"connect", "ssl", "quit", "exit", "//quit"}) {
+    recording_window rec;
+    process_input_command(rec, line, 0, COMMAND_FROM_SERVER);
+    EXPECT_TRUE(rec.actions.empty()) << line;
+  }
+  EXPECT_EQ(1, vorn_debug_level.load());
+}
+
+TEST_F(ControlCommands, PasswordGoesToTheGameAsItIsAndNowhereElse)
+{
+  w.echo = true;
+  w.separator = true;
+  w.connected = true;
+  w.state = 1;
+  for (const char* line : {"//echo hunter2", "//quit", "hunter2"}) {
+    w.actions.clear();
+    process_input_command(w, line, 1, COMMAND_TYPED_HIDDEN);
+    EXPECT_EQ(std::vector<std::string>{std::string("send:") + line}, w.actions);
+  }
+  EXPECT_EQ("", w.output);
+  w.connected = false;
+  w.actions.clear();
+  process_input_command(w, "connect", 1, COMMAND_TYPED_HIDDEN);
+  EXPECT_TRUE(w.actions.empty());
+}
+
+struct echo_case {
+  const char* line;
+  bool echo_setting;
+  bool separator;
+  int echo;
+  bool shown;
+  std::string expected;
+};
+
+TEST_F(ControlCommands, LocalEchoAndSeparator)
+{
+  const echo_case cases[] = {
+      {"look", true, true, 1, true,
+       "<reset>\n\n<1;33>><reset>look<1;33><<1;37>\n" + dashes + "<reset><refresh>"},
+      {"", true, true, 1, true, "<reset>\n<1;33>><reset><1;33><<reset><refresh>"},
+      {"look", true, false, 1, true, "<reset>\n<1;33>><reset>look<1;33><<reset><refresh>"},
+      {"look", false, true, 1, true, "<reset><1;37>\n" + dashes + "<reset><refresh>"},
+      {"look", false, false, 1, true, "<reset><reset><refresh>"},
+      // No echo allowed by the caller, or a hidden line: nothing at all.
+      {"look", true, true, 0, true, ""},
+      {"secret", true, true, 1, false, ""},
+  };
+  for (const echo_case& c : cases) {
+    recording_window rec;
+    rec.echo = c.echo_setting;
+    rec.separator = c.separator;
+    rec.shown = c.shown;
+    rec.connected = true;
+    process_input_command(rec, c.line, c.echo, COMMAND_FROM_USER);
+    EXPECT_EQ(c.expected, rec.output) << "line '" << c.line << "' echo " << c.echo_setting << " sep "
+                                      << c.separator << " flag " << c.echo << " shown " << c.shown;
+    EXPECT_EQ(std::vector<std::string>{std::string("send:") + c.line}, rec.actions);
+  }
+}
+
+TEST_F(ControlCommands, HelpScreenEchoAndColorflashSyntax)
+{
+  process_input_command(w, "//commands", 0, COMMAND_FROM_USER);
+  const std::string help = w.output;
+  EXPECT_EQ(0u, help.find("<reset>\n\nTavlin Control Commands -------------------------------"
+                          "\n//commands               - this help screen"
+                          "\n//help                   - show keyboard shortcuts"));
+  EXPECT_NE(std::string::npos, help.find("\n//disconnect             - quick disconnect\n"
+                                         "\nCommands Used While Disconnected -----------------------"
+                                         "\nconnect <port>           - connect on a specified port"
+                                         "\nquit                     - quick program exit\n<refresh>"));
+  EXPECT_EQ(help.size() - 9, help.rfind("<refresh>"));
+
+  w.output.clear();
+  process_input_command(w, "//echo", 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\n<refresh>", w.output);
+  w.output.clear();
+  process_input_command(w, "//e   hello  there", 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nhello  there<refresh>", w.output);
+
+  w.output.clear();
+  process_input_command(w, "//colorflash", 0, COMMAND_FROM_USER);
+  EXPECT_EQ("<reset>\n\nSyntax\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...\n"
+            "\nFor example:\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40\n<refresh>",
+            w.output);
+  EXPECT_TRUE(w.actions.empty());
+}
+
+TEST_F(ControlCommands, DebugLevelTakesAnyNumber)
+{
+  debug_log_capture log;
+  process_input_command(w, "//deb 2", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(2, vorn_debug_level.load());
+  EXPECT_EQ("\nDebug level changed from 1 to 2.\n\n", w.output);
+  w.output.clear();
+  process_input_command(w, "//debug -7", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(-7, vorn_debug_level.load());
+  w.output.clear();
+  process_input_command(w, "//debuglevel banana", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(0, vorn_debug_level.load());
+  EXPECT_EQ("\nDebug level changed from -7 to 0.\n\n", w.output);
+  w.output.clear();
+  process_input_command(w, "//debuglevel 99999999999999999999", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(2147483647, vorn_debug_level.load());
+
+  vorn_debug_level = 3;
+  w.output.clear();
+  process_input_command(w, "//debug", 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nThe current debug level is:     3\nThe current debug filename is:  " + log.path() +
+                "\n\nTo change the debug level, you must give a number between 0 and 3.\n\n",
+            w.output);
+}
+
+TEST_F(ControlCommands, DebugFileNameChangesOrKeepsTheOldLog)
+{
+  debug_log_capture log;
+  temp_dir dir;
+  const std::string fresh = dir.file("with blank.txt");
+  process_input_command(w, ("//debugf " + fresh).c_str(), 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nDebug logfile changed.\n\n", w.output);
+  EXPECT_STREQ(fresh.c_str(), vorn_client_get_debug_logfile_name());
+
+  // A name that cannot be opened (a directory where the file would be)
+  // falls back to the old log.
+  const std::string bad = dir.path() + "/no-such-dir/log.txt";
+  write_file(dir.path() + "/no-such-dir", "a file, not a directory");
+  w.output.clear();
+  process_input_command(w, ("//debugfil " + bad).c_str(), 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nUnable to open new logfile, old logfile not changed.\n\n", w.output);
+  EXPECT_STREQ(fresh.c_str(), vorn_client_get_debug_logfile_name());
+
+  w.output.clear();
+  process_input_command(w, "//debugfilename", 0, COMMAND_FROM_USER);
+  EXPECT_NE(std::string::npos, w.output.find("The current debug filename is:  " + fresh + "\n"));
+  EXPECT_NE(std::string::npos, w.output.find("\nYou must give a filename to change the debug file.\n\n"));
+
+  // With no log named before, a failure says so.
+  reset_debug_log();
+  w.output.clear();
+  process_input_command(w, ("//debugfilename " + bad).c_str(), 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nUnable to open logfile.  Please try again with a different name/path.\n\n", w.output);
+  w.output.clear();
+  show_debug_status(w);
+  EXPECT_EQ("\n\nDebug logging is currently DISABLED - unable to open debug file.\nThe failed filename is:  " + bad +
+                "\n\n",
+            w.output);
+  reset_debug_log();
+}
+
+}  // namespace

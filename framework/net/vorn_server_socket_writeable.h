@@ -64,6 +64,10 @@ public:
   int state;
   int close_guard;
   vorn_socket_buffer* requeued_frame;
+  // TLS was asked for (at construction or by make_ssl_capable). Such a
+  // socket never falls back to a connection in the clear when its SSL object
+  // could not be made.
+  int tls_wanted;
   // Host name the server's certificate must name; empty = the IP address.
   char peer_host_name[VORN_PEER_HOST_NAME_SIZE];
   // Storage for composed close and failure reasons.

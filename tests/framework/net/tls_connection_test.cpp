@@ -286,6 +286,35 @@ TEST_F(tls_connection, a_plain_client_on_the_tls_port_is_dropped)
   EXPECT_EQ(accepted_records[0].transport_failures[0], "(null)");
 }
 
+TEST_F(tls_connection, a_socket_without_its_ssl_object_never_falls_back_to_the_clear)
+{
+  // As when the SSL object could not be made: neither end may carry the
+  // connection unprotected instead.
+  listener = new recording_listener(&accepted_records, 1);
+  ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+  listener->prepare = [](recording_connection* socket) {
+    SSL_free(socket->tls);
+    socket->tls = nullptr;
+  };
+  log_capture log;
+  client_record = new_record();
+  client = new recording_connection(client_record, 0, 1);
+  SSL_free(client->tls);
+  client->tls = nullptr;
+  EXPECT_EQ(client->start_connection("127.0.0.1", listener->bound_port()), -1);
+  EXPECT_EQ(client->descriptor.descriptor, -1);
+  EXPECT_TRUE(log.contains("no ssl context for a TLS connection, refusing to connect without it."));
+
+  // A plain client towards the TLS listener whose fresh socket lost its object.
+  connection_record* plain_record = new_record();
+  recording_connection* plain = new recording_connection(plain_record, 0, 0);
+  ASSERT_EQ(plain->start_connection("127.0.0.1", listener->bound_port()), 1);
+  ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && !accepted_records[0].transport_failures.empty(); }));
+  EXPECT_EQ(accepted_records[0].transport_failures, std::vector<std::string>{"no ssl context?"});
+  EXPECT_EQ(accepted_records[0].accepted, 0);
+  EXPECT_TRUE(log.contains("no ssl context for a TLS connection, refusing to serve it without it."));
+}
+
 TEST_F(tls_connection, the_context_refuses_old_versions_and_anonymous_suites)
 {
   SSL_CTX* context = vorn_ssl_context();

@@ -19,7 +19,8 @@
 //   login <user>                    a client logged in
 //   closed <reason>                 the client's connection closed
 //   packet <type> <bytes>           every packet received
-//   line <text>                     every line of received game text
+//   line <text>                     every line of received game text (a
+//                                   line of 65536 bytes or more in pieces)
 //   transaction <type> <outcome> <bytes>
 //   done                            the script ran to its end
 // Bytes and texts are escaped: \n \r \t \e \\ and \xHH for other bytes
@@ -150,6 +151,7 @@ std::string unescape(const std::string& text)
 // The one account a client logs in with; the server keeps only its full hash.
 class player_entry : public vorn_remote_server_entry {
 public:
+  static const size_t max_line_bytes = 65536;
   std::vector<std::string> received_lines;
   std::string partial_line;
   bool logged_in = false;
@@ -164,14 +166,22 @@ public:
     for (size_t i = 0; i < n; ++i) {
       if (payload[i] != '\n') {
         partial_line += payload[i];
+        // A client that never ends its line must not grow it without end.
+        if (partial_line.size() >= max_line_bytes)
+          finish_line();
         continue;
       }
       if (!partial_line.empty() && partial_line.back() == '\r')
         partial_line.pop_back();
-      event("line " + escape(partial_line.data(), partial_line.size()));
-      received_lines.push_back(partial_line);
-      partial_line.clear();
+      finish_line();
     }
+  }
+
+  void finish_line()
+  {
+    event("line " + escape(partial_line.data(), partial_line.size()));
+    received_lines.push_back(partial_line);
+    partial_line.clear();
   }
 
   int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }

@@ -4,7 +4,7 @@
 // part through the hooks of vorn_server_main_hooks.h. Main thread only,
 // except queue_main_thread_call, which any thread may call.
 
-struct vorn_event_base;
+class vorn_event_base;
 
 // 1 on success, 0 when the TLS set-up fails (then no signal handler is
 // installed).

@@ -20,11 +20,18 @@ namespace {
 
 int running = 0;
 int64_t last_second_handled = 0;
+// Set while an iteration runs. A call from inside one (an application that
+// runs a nested event loop from a callback, whose timer calls the iteration
+// again) would let the inner read pass destroy a socket whose callback is
+// still on the stack; such a call does nothing, and says so once.
+int iteration_running = 0;
+int nested_call_reported = 0;
 // Word-sized and read by the application's reports, possibly from a signal
 // handler.
 const char* volatile current_section = nullptr;
 
 void enter_section(const char* name) { current_section = name; }
+void run_iteration();
 
 void run_second_work()
 {
@@ -69,6 +76,23 @@ int vorn_server_main_boot(int argc, char** argv)
 
 void vorn_server_main_loop_once()
 {
+  if (iteration_running) {
+    if (!nested_call_reported)
+      log_string("Error in vorn_server_main_loop_once(), called from inside an iteration; the call is ignored.",
+                 VORN_LOG_BAD_CALL, VORN_FAC_SERVER_MAIN);
+    nested_call_reported = 1;
+    return;
+  }
+  iteration_running = 1;
+  run_iteration();
+  iteration_running = 0;
+  nested_call_reported = 0;
+}
+
+namespace {
+
+void run_iteration()
+{
   enter_section("update server timestamp");
   update_server_time();
 
@@ -99,6 +123,8 @@ void vorn_server_main_loop_once()
   enter_section("server reap children");
   reap_forked_processes();
 }
+
+}  // namespace
 
 int vorn_server_main_shutdown()
 {

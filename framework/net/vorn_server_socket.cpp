@@ -266,7 +266,10 @@ void unlink_and_destroy_due_sockets(int64_t now)
   vorn_server_socket** link = &world_list;
   while (*link) {
     vorn_server_socket* socket = *link;
-    if (socket->close_time != 0 && now >= socket->close_time) {
+    // A closing socket without a descriptor has nothing left to write, and
+    // the write pass that would end its close never serves it: it goes now.
+    bool nothing_to_write = socket->descriptor.descriptor < 0;
+    if (socket->close_time != 0 && (now >= socket->close_time || nothing_to_write)) {
       socket_debug_log(socket, "vorn_server_socket::read_sockets() - closing timer 0.");
       *link = socket->next;
       socket->next = nullptr;

@@ -31,7 +31,7 @@ const char* vorn_connection_state_name(int state)
 
 vorn_server_socket_writeable::vorn_server_socket_writeable(int listen_or_peer_port, int with_tls)
     : vorn_server_socket(VORN_SOCKET_FLAG_WRITEABLE), state(VORN_STATE_NOT_CONNECTED), close_guard(0),
-      requeued_frame(nullptr)
+      requeued_frame(nullptr), tls_wanted(0)
 {
   port = listen_or_peer_port;
   peer_host_name[0] = 0;
@@ -62,6 +62,7 @@ void vorn_server_socket_writeable::make_ssl_capable()
                VORN_LOG_ERROR, VORN_FAC_SERVER_SOCKET);
     return;
   }
+  tls_wanted = 1;
   SSL_CTX* context = vorn_ssl_context();
   tls = context ? SSL_new(context) : nullptr;
   if (!tls)
@@ -76,6 +77,7 @@ void vorn_server_socket_writeable::remove_ssl_capable()
                VORN_LOG_ERROR, VORN_FAC_SERVER_SOCKET);
     return;
   }
+  tls_wanted = 0;
   if (tls) {
     SSL_free(tls);
     tls = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's connection socket: a non-blocking outgoing TCP connection
 // with a 10-second deadline (covering the TLS handshake too), or an accepted
-// one; optional TLS through the process-wide context; queued output frames
+// one (whose TLS handshake has the same deadline); optional TLS through the process-wide context; queued output frames
 // written one per write pass (a partly written frame is written first next
 // time); and two ways to close: a delayed close that first writes what is
 // queued (at most 10 s), and a transport failure that ends the socket in the
@@ -64,6 +64,10 @@ public:
   int state;
   int close_guard;
   vorn_socket_buffer* requeued_frame;
+  // TLS was asked for (at construction or by make_ssl_capable). Such a
+  // socket never falls back to a connection in the clear when its SSL object
+  // could not be made.
+  int tls_wanted;
   // Host name the server's certificate must name; empty = the IP address.
   char peer_host_name[VORN_PEER_HOST_NAME_SIZE];
   // Storage for composed close and failure reasons.
@@ -110,6 +114,9 @@ public:
   // While connecting (TCP or TLS handshake): when the deadline has come,
   // fails the start with "connection start timed out" and returns 1.
   int check_connect_deadline();
+  // While accepting (TLS handshake): when the deadline has come, fails the
+  // socket with "ssl accept, timed out" and returns 1.
+  int check_accept_deadline();
 
 private:
   // Fails a TLS read: records the reason and calls transport_failed.

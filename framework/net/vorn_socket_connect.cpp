@@ -30,6 +30,13 @@ int vorn_server_socket_writeable::start_connection(const char* dotted_address, i
     connect_log("Invalid port number passed in to start_connection()");
     return -1;
   }
+  if (tls_wanted && !tls) {
+    // The player's login and game text must not go out unprotected and to
+    // an unverified server because an SSL object could not be made.
+    connect_log("Error in vorn_server_socket_writeable::start_connection(), no ssl context for a TLS "
+                "connection, refusing to connect without it.");
+    return -1;
+  }
   // A socket started again must not leak its earlier descriptor.
   descriptor.close();
   if (!descriptor.create(AF_INET, SOCK_STREAM, 0)) {
@@ -204,6 +211,12 @@ void vorn_server_socket_writeable::connection_completed()
 
 void vorn_server_socket_writeable::accept_fd_completed()
 {
+  if (!tls && tls_wanted) {
+    connect_log("Error in vorn_server_socket_writeable::accept_fd_completed(), no ssl context for a TLS "
+                "connection, refusing to serve it without it.");
+    transport_failed("no ssl context?");
+    return;
+  }
   if (!tls) {
     connection_completed();
     return;
@@ -223,6 +236,19 @@ void vorn_server_socket_writeable::accept_fd_completed()
   }
   SSL_set_accept_state(tls);
   state = VORN_STATE_SSL_ACCEPTING;
+  // A peer that connects and then says nothing must not hold the socket (and
+  // a place under the socket limit) for ever: the handshake gets the same
+  // deadline as an outgoing connection.
+  connect_deadline = vorn_server_clock_seconds + VORN_CONNECT_TIMEOUT_SECONDS;
+}
+
+int vorn_server_socket_writeable::check_accept_deadline()
+{
+  if (state != VORN_STATE_SSL_ACCEPTING || vorn_server_clock_seconds < connect_deadline)
+    return 0;
+  socket_debug_log(this, "vorn_server_socket_writeable::check_accept_deadline() - ssl accept timed out");
+  transport_failed("ssl accept, timed out");
+  return 1;
 }
 
 void vorn_server_socket_writeable::ssl_try_accept()

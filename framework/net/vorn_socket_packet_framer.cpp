@@ -100,6 +100,10 @@ int vorn_socket_packet_framer::flush_batch()
     result = pack_outgoing_frame(batch, batch_length, VORN_FRAME_KIND_MULTI);
   batch_length = 0;
   batch_count = 0;
+  // The batch's units are lost; the owner must learn of it as of any unit
+  // that could not be stored.
+  if (!result)
+    error_flag = 1;
   return result;
 }
 

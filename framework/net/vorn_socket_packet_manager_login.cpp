@@ -1,6 +1,7 @@
 // The three-way login of the packet manager, in both roles.
 
 #include "vorn_fixed_string.h"
+#include "vorn_secure_random.h"
 #include "vorn_log.h"
 #include "vorn_login_proof.h"
 #include "vorn_password_hash.h"
@@ -45,7 +46,7 @@ struct wiped_text : vorn_fixed_string {
 int vorn_socket_packet_manager::make_client_nonce()
 {
   wiped_text fresh;
-  if (!vorn_login_random_base32_append(&fresh, VORN_LOGIN_NONCE_LENGTH))
+  if (!vorn_secure_random_base32_append(&fresh, VORN_LOGIN_NONCE_LENGTH))
     return 0;
   set_client_nonce(fresh.text);
   return 1;
@@ -54,7 +55,7 @@ int vorn_socket_packet_manager::make_client_nonce()
 int vorn_socket_packet_manager::make_server_nonce()
 {
   wiped_text fresh;
-  if (!vorn_login_random_base32_append(&fresh, VORN_LOGIN_NONCE_LENGTH))
+  if (!vorn_secure_random_base32_append(&fresh, VORN_LOGIN_NONCE_LENGTH))
     return 0;
   set_server_nonce(fresh.text);
   return 1;
@@ -146,7 +147,7 @@ void vorn_socket_packet_manager::handle_incoming_auth_nonce(vorn_socket_packet_b
 void vorn_socket_packet_manager::send_nonce_response_password(const char* user, const char* pass)
 {
   wiped_text salt;
-  if (!vorn_login_random_base32_append(&salt, VORN_LOGIN_NONCE_LENGTH)) {
+  if (!vorn_secure_random_base32_append(&salt, VORN_LOGIN_NONCE_LENGTH)) {
     log_string("Error in vorn_socket_packet_manager::send_nonce_response_password(), no random source.",
                VORN_LOG_CRITICAL, VORN_FAC_NETWORK);
     auth_failure("no random source");

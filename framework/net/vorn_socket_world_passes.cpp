@@ -91,6 +91,8 @@ void vorn_server_socket::process_sockets_input()
     // The connect deadline also bounds the TLS handshake.
     if (socket->state == VORN_STATE_SSL_CONNECTING && socket->check_connect_deadline())
       continue;
+    if (socket->state == VORN_STATE_SSL_ACCEPTING && socket->check_accept_deadline())
+      continue;
     socket->process_input();
   }
 }

@@ -168,6 +168,21 @@ TEST_F(FrameLayer, UnitSizeLimits)
   EXPECT_EQ(largest, units[0]);
 }
 
+TEST_F(FrameLayer, BatchThatCannotBePackedSetsTheErrorFlag)
+{
+  // An output queue with a limit and no room left: the batch stored fine,
+  // but packing it at the write pass fails and its units are lost.
+  log_capture log;
+  framer->output_queue.chunk_limit = 1;
+  bytes filler = noise(4070);  // of the one 4072-byte chunk allowed
+  framer->output_queue.add_block(reinterpret_cast<const char*>(filler.data()), static_cast<int>(filler.size()));
+  store(text_bytes("lost packet"));
+  EXPECT_EQ(0, framer->error_flag);
+  framer->flush_batch();
+  EXPECT_EQ(1, framer->error_flag);
+  EXPECT_TRUE(log.contains("out of space in outgoing data queue"));
+}
+
 TEST_F(FrameLayer, UnitThatDoesNotFitSendsTheBatchFirst)
 {
   bytes first = noise(40000, 1);

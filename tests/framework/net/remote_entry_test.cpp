@@ -64,6 +64,7 @@ struct RemoteEntries : ::testing::Test {
   vorn_remote_connection_listener* listener = nullptr;
   recording_entry* server = nullptr;
   std::vector<recording_entry*> clients;
+  std::deque<connection_record> silent_records;
   int port = 0;
 
   void SetUp() override
@@ -197,9 +198,10 @@ TEST_F(RemoteEntries, EntryDeletedByItsCloseNotification)
 
 TEST_F(RemoteEntries, EntryTimesOutASilentServerWithLoginFailed)
 {
-  // A TLS server that accepts and then never answers the login.
-  std::deque<connection_record> records;
-  recording_listener* silent = new recording_listener(&records, 1);
+  // A TLS server that accepts and then never answers the login. Its
+  // records live in the fixture: the accepted socket may see the client's
+  // close only in TearDown's passes.
+  recording_listener* silent = new recording_listener(&silent_records, 1);
   ASSERT_EQ(1, silent->open_listener("127.0.0.1", 0));
   recording_entry* c = client();
   c->port = silent->bound_port();

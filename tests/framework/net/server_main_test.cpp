@@ -108,6 +108,27 @@ TEST_F(booted_server_main, OneIterationRunsItsStepsInOrder)
   EXPECT_STREQ("server reap children", get_server_main_section());
 }
 
+TEST_F(booted_server_main, AnIterationCalledFromInsideAnIterationDoesNothing)
+{
+  // As when a callback runs a nested event loop whose timer ticks again:
+  // an inner read pass could destroy a socket whose callback is on the stack.
+  clock.advance_ms(20);
+  log_capture log;
+  recording_hooks::on_loop_start = [] {
+    vorn_server_main_loop_once();
+    vorn_server_main_loop_once();
+  };
+  EXPECT_EQ(quiet_iteration, iterate());
+  const std::string line =
+      "Error in vorn_server_main_loop_once(), called from inside an iteration; the call is ignored.";
+  std::string text = log.text();
+  size_t first = text.find(line);
+  ASSERT_NE(std::string::npos, first) << text;
+  EXPECT_EQ(std::string::npos, text.find(line, first + 1)) << "said once, not for every nested call";
+  recording_hooks::on_loop_start = nullptr;
+  EXPECT_EQ(quiet_iteration, iterate()) << "the next iteration runs normally";
+}
+
 TEST_F(booted_server_main, PerSecondWorkRunsOncePerClockSecond)
 {
   struct step {

@@ -123,6 +123,17 @@ TEST_F(socket_world, a_delayed_close_ends_after_ten_seconds_even_with_output_lef
   EXPECT_TRUE(client_record->destroyed);
 }
 
+TEST_F(socket_world, a_delayed_close_without_a_descriptor_ends_in_the_next_read_pass)
+{
+  // Never started, or its descriptor was refused: nothing can be written.
+  connection_record* record = new_record();
+  recording_connection* socket = new recording_connection(record, 0, 0);
+  ASSERT_EQ(socket->descriptor.descriptor, -1);
+  socket->close_delayed("gone");
+  iterate();
+  EXPECT_TRUE(record->destroyed);
+}
+
 TEST_F(socket_world, a_second_delayed_close_keeps_the_earlier_close_time)
 {
   connect_pair();

@@ -107,7 +107,8 @@ TEST_F(TestGameServer, LogsTheClientInAndPlaysItsScript)
                               "packet 0x1101 hero\\npublic\\nprivate\\n\n"));
   int port = listening_port(server);
   ASSERT_GT(port, 0);
-  EXPECT_TRUE(has_line(server, "ca " + test_tls_directory() + "/ca.pem"));
+  // The line after "listening" may not have been written yet.
+  EXPECT_TRUE(run_world_until([&] { return has_line(server, "ca " + test_tls_directory() + "/ca.pem"); }));
 
   game_client client(port, "grevorn");
   ASSERT_EQ(1, client.start_connection());
@@ -151,6 +152,23 @@ TEST_F(TestGameServer, SendsFilesInPacketsAndReportsTransactions)
     got += packet.substr(5);
   }
   EXPECT_EQ(text, got);
+}
+
+TEST_F(TestGameServer, AnUnendedLineIsReportedInPiecesOfBoundedSize)
+{
+  spawned_program server(args("wait-login\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return client.is_connected(); }));
+  client.send_text(std::string(40000, 'a'));
+  client.send_text(std::string(40000, 'b'));
+  client.send_text("end\n");
+  std::string first_piece = "line " + std::string(40000, 'a') + std::string(25536, 'b');
+  std::string rest = "line " + std::string(14464, 'b') + "end";
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, rest); }));
+  EXPECT_TRUE(has_line(server, first_piece));
 }
 
 TEST_F(TestGameServer, WrongPasswordIsRefused)

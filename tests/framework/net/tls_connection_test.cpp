@@ -195,6 +195,35 @@ TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)
   close(silent);
 }
 
+TEST_F(tls_connection, a_client_that_never_starts_the_handshake_is_dropped_at_the_deadline)
+{
+  listener = new recording_listener(&accepted_records, 1);
+  ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+  // A plain TCP client outside the world: it connects and never speaks.
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(listener->bound_port()));
+  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  int64_t start = vorn_server_clock_seconds;
+  ASSERT_TRUE(iterate_until([&] { return !listener->connections.empty(); }));
+  recording_connection* server = listener->connections.front();
+  EXPECT_EQ(server->state, VORN_STATE_SSL_ACCEPTING);
+  vorn_server_clock_seconds = start + 9;
+  iterate();
+  EXPECT_TRUE(accepted_records[0].transport_failures.empty());
+  EXPECT_EQ(server->state, VORN_STATE_SSL_ACCEPTING);
+  vorn_server_clock_seconds = start + 10;
+  iterate();
+  EXPECT_EQ(accepted_records[0].transport_failures, std::vector<std::string>{"ssl accept, timed out"});
+  iterate();
+  EXPECT_TRUE(accepted_records[0].destroyed) << "the socket leaves the world in the next read pass";
+  EXPECT_EQ(accepted_records[0].accepted, 0);
+  close(silent);
+}
+
 TEST_F(tls_connection, a_peer_that_drops_without_the_tls_goodbye_reads_as_a_syscall_close)
 {
   start_pair("localhost");
@@ -255,6 +284,35 @@ TEST_F(tls_connection, a_plain_client_on_the_tls_port_is_dropped)
   ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && !accepted_records[0].transport_failures.empty(); }));
   EXPECT_EQ(accepted_records[0].accepted, 0);
   EXPECT_EQ(accepted_records[0].transport_failures[0], "(null)");
+}
+
+TEST_F(tls_connection, a_socket_without_its_ssl_object_never_falls_back_to_the_clear)
+{
+  // As when the SSL object could not be made: neither end may carry the
+  // connection unprotected instead.
+  listener = new recording_listener(&accepted_records, 1);
+  ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
+  listener->prepare = [](recording_connection* socket) {
+    SSL_free(socket->tls);
+    socket->tls = nullptr;
+  };
+  log_capture log;
+  client_record = new_record();
+  client = new recording_connection(client_record, 0, 1);
+  SSL_free(client->tls);
+  client->tls = nullptr;
+  EXPECT_EQ(client->start_connection("127.0.0.1", listener->bound_port()), -1);
+  EXPECT_EQ(client->descriptor.descriptor, -1);
+  EXPECT_TRUE(log.contains("no ssl context for a TLS connection, refusing to connect without it."));
+
+  // A plain client towards the TLS listener whose fresh socket lost its object.
+  connection_record* plain_record = new_record();
+  recording_connection* plain = new recording_connection(plain_record, 0, 0);
+  ASSERT_EQ(plain->start_connection("127.0.0.1", listener->bound_port()), 1);
+  ASSERT_TRUE(iterate_until([&] { return !accepted_records.empty() && !accepted_records[0].transport_failures.empty(); }));
+  EXPECT_EQ(accepted_records[0].transport_failures, std::vector<std::string>{"no ssl context?"});
+  EXPECT_EQ(accepted_records[0].accepted, 0);
+  EXPECT_TRUE(log.contains("no ssl context for a TLS connection, refusing to serve it without it."));
 }
 
 TEST_F(tls_connection, the_context_refuses_old_versions_and_anonymous_suites)

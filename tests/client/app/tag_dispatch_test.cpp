@@ -8,6 +8,7 @@
 #include "temp_dir.h"
 #include "vitals_pending.h"
 #include "vorn_log.h"
+#include "vorn_ansi_display.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 #include "vorn_mw_tag_table.h"
@@ -219,6 +220,29 @@ TEST_F(TagDispatch, ChannelDivertShowsOnTheMainDisplayWhenTheTabbedWindowIsOff)
   tag("chdiv", "tells");
   window->route_socket_text("hidden\n", 7);
   EXPECT_EQ(display().find("hidden\n"), std::string::npos);
+}
+
+// No popup window exists yet, so a display of the window's own stands in for
+// one: text follows current_output there and back, and a close of the game
+// connection sends it to the main display again.
+TEST_F(TagDispatch, TextFollowsTheCurrentOutputAndACloseReturnsItToTheMainDisplay)
+{
+  vorn_ansi_display* popup = new vorn_ansi_display(window, wxID_ANY, "popup");
+  window->current_output = popup;
+  window->route_socket_text("to the popup\n", 13);
+  EXPECT_NE(ansi_display_text(*popup).find("to the popup\n"), std::string::npos);
+  EXPECT_EQ(display().find("to the popup"), std::string::npos);
+  tag("unappend");
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
+  window->route_socket_text("back home\n", 10);
+  EXPECT_NE(display().find("back home\n"), std::string::npos);
+  EXPECT_EQ(ansi_display_text(*popup).find("back home"), std::string::npos);
+
+  window->current_output = popup;
+  window->handle_connection_closed("Connection to server closed.\n");
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
+  window->route_socket_text("after the close\n", 16);
+  EXPECT_NE(display().find("after the close\n"), std::string::npos);
 }
 
 }  // namespace

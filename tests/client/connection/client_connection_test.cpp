@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(ClientConnection, PortsOutsideTheRangeAreRefusedBeforeAnyLink)
@@ -56,6 +63,62 @@ TEST(ClientConnection, TextWithoutPacketLinkIsReadWithoutTags)
   client_connection connection(&sink);
   connection.process_received_text(";shp;1;ehp;", 11);
   EXPECT_EQ(sink.calls, std::vector<std::string>{"text:;shp;1;ehp;"});
+}
+
+// The link's socket is refused inside the entry's start (here: its descriptor
+// does not fit the select sets), so the close path runs, and deletes the link,
+// before the start has returned. The link must outlive its own call, be
+// deleted once afterwards, and the window be told of one failure and one close.
+std::vector<std::string> link_events;
+
+TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
+{
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max < 1100)
+    GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 2;
+  debug_log_capture log;
+  link_events.clear();
+  connection_events().status = [](client_connection*, int status) {
+    link_events.push_back("status " + std::to_string(status));
+  };
+  connection_events().closed = [](client_connection* connection, const char* reason) {
+    link_events.push_back(std::string("closed ") + reason + (connection->has_packet_link() ? " with link" : ""));
+  };
+  recording_parser_sink sink;
+  client_connection connection(&sink);
+
+  rlimit raised = saved;
+  if (raised.rlim_cur < 1100)
+    raised.rlim_cur = 1100;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  std::vector<int> fillers;
+  for (;;) {
+    const int fd = open("/dev/null", O_RDONLY);
+    if (fd < 0)
+      break;
+    fillers.push_back(fd);
+    if (fd >= 1023)
+      break;
+  }
+  const int started = connection.start_packet_connect("127.0.0.1", 3020);
+  for (int fd : fillers)
+    close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+
+  EXPECT_EQ(started, 0);
+  EXPECT_FALSE(connection.has_packet_link());
+  EXPECT_EQ(link_events, (std::vector<std::string>{"status 1", "closed Connection to server closed.\n with link"}));
+  const std::string text = log.text();
+  size_t destructors = 0;
+  for (size_t at = text.find("packet_socket_linkage() destructor"); at != std::string::npos;
+       at = text.find("packet_socket_linkage() destructor", at + 1))
+    ++destructors;
+  EXPECT_EQ(destructors, 1u) << text;
+  connection_events() = client_connection_events();
+  vorn_debug_level = saved_level;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dconfig.h"
 #include "panels_pending.h"
 #include "ssl_socket.h"
+#include "vorn_server_socket_filter.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "test_tls_identity.h"
@@ -175,12 +176,15 @@ TEST_F(DirectTlsLink, CarriesTelnetTextBothWaysWithoutTags)
   // The keep-alive: IAC DO 63 on the 31st second.
   ssl_socket* socket = window->game_connection()->get_ssl_socket();
   ASSERT_NE(socket, nullptr);
+  // No iteration runs between the calls: the loop's own once-a-second call
+  // would add to the count. "look\n" has left, so the queue holds only what
+  // the keep-alive writes.
   ssl_socket_keepalive_count = 0;
   for (int i = 0; i < 30; ++i)
     socket->second_tick();
-  window->tick();
-  EXPECT_EQ(server.received(), "look\n");
+  EXPECT_EQ(socket->accumulator->queue.get_data_size(), 0);
   socket->second_tick();
+  EXPECT_EQ(socket->accumulator->queue.get_data_size(), 3);
   EXPECT_TRUE(tick_until([this] { return server.received() == "look\n\xff\xfd\x3f"; }));
 }
 

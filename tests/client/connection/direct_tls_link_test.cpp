@@ -207,4 +207,41 @@ TEST_F(DirectTlsLink, UserDisconnectEndsInTheLoggedOutState)
   EXPECT_TRUE(tick_until([this] { return server.closed.load(); }));
 }
 
+// A port bound on loopback but not listening refuses every connect, and stays
+// reserved while the socket is open.
+TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
+{
+  const int reserved = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(reserved, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(reserved, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(reserved, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  temp_dir config_dir;
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  mw_services().start_connect = [] {};
+  mw_services().exit_process = [](int) {};
+  vorn_mw* window = new vorn_mw();
+  window->start_ssl_connect(0);
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_ssl_socket(); }, [&] { window->tick(); }));
+  const std::string text = ansi_display_text(*window->main_display);
+  EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\nTo log in again"), std::string::npos) << text;
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  close(reserved);
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+}
+
 }  // namespace

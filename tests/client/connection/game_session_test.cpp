@@ -259,6 +259,10 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
                          [&] { window->tick(); }))
       << ansi_display_text(*window->main_display);
   EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+  EXPECT_NE(ansi_display_text(*window->main_display).find("\n\nConnection to server closed.\n\n\nTo log in again"),
+            std::string::npos)
+      << ansi_display_text(*window->main_display);
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
   window->Destroy();
   wxTheApp->ProcessIdle();
@@ -289,7 +293,10 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
                          [&] { window->tick(); }))
       << ansi_display_text(*window->main_display);
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
-  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+  EXPECT_NE(ansi_display_text(*window->main_display).find("\n\nConnection to server closed.\n\n\nTo log in again"),
+            std::string::npos)
+      << ansi_display_text(*window->main_display);
   window->Destroy();
   wxTheApp->ProcessIdle();
   reset_mw_services();

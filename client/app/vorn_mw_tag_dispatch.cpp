@@ -7,6 +7,7 @@
 #include "dconfig.h"
 #include "panels_pending.h"
 #include "vitals_pending.h"
+#include "vorn_ansi_display.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -181,7 +182,8 @@ void vorn_mw::handle_dirs_tag(const char* data)
 void vorn_mw::handle_event_tag(const char* data)
 {
   if (same_word(data, "colorflash")) {
-    // The scrollback's colour flash takes the rest once the display can flash.
+    if (DConfig::GetColorflashEnable())
+      current_output->text_control().parse_colorflash(next_arg(data));
     return;
   }
   if (std::strcmp(data, "tvpong") == 0) {

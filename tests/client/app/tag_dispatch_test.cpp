@@ -245,4 +245,20 @@ TEST_F(TagDispatch, TextFollowsTheCurrentOutputAndACloseReturnsItToTheMainDispla
   EXPECT_NE(display().find("after the close\n"), std::string::npos);
 }
 
+// The colour flash goes to the display that takes the server's text, and only
+// while the setting allows it; "//colorflash" reaches it the same way.
+TEST_F(TagDispatch, ColourFlashEventReachesTheCurrentOutputWhenEnabled)
+{
+  vorn_textctrl& text = window->main_display->text_control();
+  DConfig::SetColorflashEnable(0);
+  tag("event", "colorflash ff0000 ffff00 40");
+  EXPECT_EQ(text.flash_sequence_count(), 0);
+  DConfig::SetColorflashEnable(1);
+  tag("event", "colorflash ff0000 ffff00 40 00ff00 40");
+  EXPECT_EQ(text.flash_sequence_count(), 1);
+  tag("event", "colorflash");
+  EXPECT_EQ(text.flash_sequence_count(), 1);
+  EXPECT_FALSE(logged("got unhandled event"));
+}
+
 }  // namespace

@@ -39,11 +39,12 @@ client_connection::link_call::link_call(client_connection* owner) : owner_(owner
 
 client_connection::link_call::~link_call()
 {
-  if (--owner_->link_call_depth == 0 && owner_->retired_link) {
-    packet_socket_linkage* link = owner_->retired_link;
-    owner_->retired_link = nullptr;
+  if (--owner_->link_call_depth > 0)
+    return;
+  std::vector<packet_socket_linkage*> links;
+  links.swap(owner_->retired_links);
+  for (packet_socket_linkage* link : links)
     delete link;
-  }
 }
 
 client_connection::client_connection(telnet_parser_sink* sink) : parser(new telnet_protocol_parser(sink))
@@ -54,7 +55,8 @@ client_connection::client_connection(telnet_parser_sink* sink) : parser(new teln
 client_connection::~client_connection()
 {
   delete packet_link;
-  delete retired_link;
+  for (packet_socket_linkage* link : retired_links)
+    delete link;
   if (tls_socket)
     tls_socket->close_delayed(nullptr);
   delete parser;
@@ -152,8 +154,7 @@ void client_connection::retire_packet_link()
   packet_socket_linkage* link = packet_link;
   packet_link = nullptr;
   if (link_call_depth > 0) {
-    delete retired_link;  // an older one whose calls all returned long ago
-    retired_link = link;
+    retired_links.push_back(link);
   } else {
     delete link;
   }

@@ -12,6 +12,8 @@
 #include "telnet_protocol_parser.h"
 #include "vorn_fixed_string.h"
 
+#include <vector>
+
 class packet_socket_linkage;
 class ssl_socket;
 
@@ -70,7 +72,9 @@ private:
   packet_socket_linkage* packet_link = nullptr;
   ssl_socket* tls_socket = nullptr;
   telnet_protocol_parser* parser;
-  packet_socket_linkage* retired_link = nullptr;
+  // Links closed while a call into a link was in progress, deleted when the
+  // outermost call returns (a callback may close one link and start another).
+  std::vector<packet_socket_linkage*> retired_links;
   int link_call_depth = 0;
   char packet_password[CLIENT_PASSWORD_SIZE];
 };

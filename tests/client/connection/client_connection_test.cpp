@@ -71,6 +71,31 @@ TEST(ClientConnection, TextWithoutPacketLinkIsReadWithoutTags)
 // deleted once afterwards, and the window be told of one failure and one close.
 std::vector<std::string> link_events;
 
+// Fills every descriptor below 1024, so that the next socket gets one the
+// select sets cannot hold and its start is refused at once; the returned
+// descriptors are closed by the caller.
+std::vector<int> fill_low_descriptors()
+{
+  std::vector<int> fillers;
+  for (;;) {
+    const int fd = open("/dev/null", O_RDONLY);
+    if (fd < 0)
+      break;
+    fillers.push_back(fd);
+    if (fd >= 1023)
+      break;
+  }
+  return fillers;
+}
+
+size_t count_of(const std::string& text, const std::string& word)
+{
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++n;
+  return n;
+}
+
 TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
 {
   rlimit saved;
@@ -94,15 +119,7 @@ TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfter
   if (raised.rlim_cur < 1100)
     raised.rlim_cur = 1100;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
-  std::vector<int> fillers;
-  for (;;) {
-    const int fd = open("/dev/null", O_RDONLY);
-    if (fd < 0)
-      break;
-    fillers.push_back(fd);
-    if (fd >= 1023)
-      break;
-  }
+  const std::vector<int> fillers = fill_low_descriptors();
   const int started = connection.start_packet_connect("127.0.0.1", 3020);
   for (int fd : fillers)
     close(fd);
@@ -112,12 +129,42 @@ TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfter
   EXPECT_FALSE(connection.has_packet_link());
   EXPECT_EQ(link_events, (std::vector<std::string>{"status 1", "closed Connection to server closed.\n with link"}));
   const std::string text = log.text();
-  size_t destructors = 0;
-  for (size_t at = text.find("packet_socket_linkage() destructor"); at != std::string::npos;
-       at = text.find("packet_socket_linkage() destructor", at + 1))
-    ++destructors;
-  EXPECT_EQ(destructors, 1u) << text;
+  EXPECT_EQ(count_of(text, "packet_socket_linkage() destructor"), 1u) << text;
   connection_events() = client_connection_events();
+  vorn_debug_level = saved_level;
+}
+
+// Two links closed inside the same call into a link (a callback that closes
+// and starts again): neither may be deleted before that call has returned.
+TEST(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
+{
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max < 1100)
+    GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 2;
+  debug_log_capture log;
+  recording_parser_sink sink;
+  client_connection connection(&sink);
+  rlimit raised = saved;
+  if (raised.rlim_cur < 1100)
+    raised.rlim_cur = 1100;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  const std::vector<int> fillers = fill_low_descriptors();
+  size_t destroyed_inside = 0;
+  {
+    client_connection::link_call outer(&connection);
+    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
+    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
+    destroyed_inside = count_of(log.text(), "packet_socket_linkage() destructor");
+  }
+  for (int fd : fillers)
+    close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(destroyed_inside, 0u);
+  EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() destructor"), 2u) << log.text();
+  EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() constructor"), 2u);
   vorn_debug_level = saved_level;
 }
 

@@ -121,6 +121,11 @@ TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfter
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
   const std::vector<int> fillers = fill_low_descriptors();
   const int started = connection.start_packet_connect("127.0.0.1", 3020);
+  // The direct TLS socket refused the same way is let go without any report.
+  const size_t events_before_tls = link_events.size();
+  EXPECT_EQ(connection.start_ssl_connect("127.0.0.1", 3020), 0);
+  EXPECT_FALSE(connection.has_ssl_socket());
+  EXPECT_EQ(link_events.size(), events_before_tls);
   for (int fd : fillers)
     close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);

@@ -242,22 +242,8 @@ TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTic
   EXPECT_EQ(0, window->messages_pending);
 }
 
-TEST_F(MainWindowTest, FocusReturnsToTheInputLineExceptFromFloatingFrames)
-{
-  EXPECT_EQ(0, transfer_focus_main(nullptr));
-  focus_pending = 0;
-  EXPECT_EQ(1, transfer_focus_main(window->status_bar));
-  EXPECT_EQ(1, focus_pending);
-  window->tick();
-  EXPECT_EQ(0, focus_pending);
-
-  wxFrame* floating = new wxFrame(window, wxID_ANY, "popup", wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
-  wxWindow* inside = new wxWindow(floating, wxID_ANY);
-  EXPECT_EQ(0, transfer_focus_main(inside));
-  EXPECT_EQ(0, focus_pending);
-  floating->Destroy();
-}
+// The focus hand-back takes the display's keyboard focus: its tests are in
+// vorn_mw_focus_uitest.cpp, run one at a time with the real-input tests.
 
 TEST_F(MainWindowTest, MenusCarryTheirItemsAndStartFromTheConfiguration)
 {
@@ -362,10 +348,8 @@ TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
   EXPECT_EQ(LOGIN_STATE_PLAYING, display_hooks().login_state());
   display_hooks().open_url("http://localhost/page");
   EXPECT_EQ(1, url_open_pending);
-  focus_pending = 0;
-  EXPECT_TRUE(display_hooks().transfer_focus_main());
-  EXPECT_EQ(1, focus_pending);
   window->tick();
+  EXPECT_EQ(0, url_open_pending);
 
   window->Destroy();
   finish_pending_deletes();

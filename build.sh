@@ -32,8 +32,44 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 cmake --build "$build_dir" -j"$jobs"
 
+# The game server the client will use: TAVLIN_SERVER, else the one saved in
+# the configuration, else the default localhost.
+configured_server() {
+  if [ -n "${TAVLIN_SERVER:-}" ]; then
+    echo "$TAVLIN_SERVER"
+    return
+  fi
+  sed -n 's:.*<game_server>\(.*\)</game_server>.*:\1:p' "$HOME/.Yorvane/yorvane.cfg" 2>/dev/null | head -n 1
+}
+
+# With no real game server on this machine, the test game server plays a
+# short demo for the client, and stops when the client ends.
+run_with_demo_server() {
+  events=$(mktemp -d)
+  "$build_dir/tools/test_game_server" --script tools/demo_game_script.txt --no-stdin >"$events/out" 2>"$events/log" &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$events"' EXIT
+  for _ in $(seq 300); do
+    grep -q '^ca ' "$events/out" && break
+    sleep 0.1
+  done
+  local port ca
+  port=$(awk '/^listening /{print $3; exit}' "$events/out")
+  ca=$(awk '/^ca /{print $2; exit}' "$events/out")
+  if [ -z "$port" ] || [ -z "$ca" ]; then
+    echo "the demo game server did not start:" >&2
+    cat "$events/log" >&2
+    exit 1
+  fi
+  TAVLIN_SERVER="localhost:$port" TAVLIN_CA_FILE="$ca" "$build_dir/client/tavlin" "$@"
+}
+
 if [ "$mode" = run ]; then
-  exec "$build_dir/client/tavlin" "${@:2}"
+  case "$(configured_server)" in
+    ""|localhost|localhost:*) run_with_demo_server "${@:2}" ;;
+    *) exec "$build_dir/client/tavlin" "${@:2}" ;;
+  esac
+  exit
 fi
 
 # -noreset: by default Xvfb resets whenever its last client leaves, and a GUI

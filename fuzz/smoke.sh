@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (ASan + UBSan + libFuzzer) and runs each
-# one for a short while from an empty corpus. Any crash, sanitizer report or
-# failed check ends the script with an error.
+# one for a short while, from its seed inputs in fuzz/corpus/<name> when it
+# has them. Any crash, sanitizer report or failed check ends the script with
+# an error.
 #   fuzz/smoke.sh [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,13 @@ cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
+  # Seed inputs, when a target has them, are read but never written to: from
+  # nothing, a few seconds do not get past a format's headers (an Ogg stream
+  # with valid page checksums, an XML header).
+  seeds=()
+  [ -d "fuzz/corpus/${target%_fuzz}" ] && seeds=("fuzz/corpus/${target%_fuzz}")
   echo "fuzz smoke: $target for ${seconds}s"
-  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>"$corpus.log" || {
+  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" "${seeds[@]}" 2>"$corpus.log" || {
     tail -n 60 "$corpus.log"
     exit 1
   }

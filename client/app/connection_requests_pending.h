@@ -1,9 +1,8 @@
 #pragma once
-// STAND-IN for the main window's connection operations that the game
-// connection brings (start_connect with a port, start_ssl_connect,
-// close_connection) and for the tag dispatch (process_tagged_data). The
-// control commands call these four functions only, so switching to the real
-// operations is a change here and nowhere else. GUI thread only.
+// The main window's connection operations (start_connect with a port,
+// start_ssl_connect, close_connection) and its tag dispatch
+// (process_tagged_data), as the control commands call them. Each does
+// nothing while no main window exists. GUI thread only.
 
 // The packet connection on a port (below 1: the default port).
 void pending_start_connect(int port);

@@ -31,6 +31,20 @@ class main_display_pending : public placeholder_panel {
 public:
   explicit main_display_pending(wxWindow* parent);
   void append_text(const char* text) { text_ += text ? text : "(null)"; }
+  // Server text, as the ANSI display takes it (codes are kept as they came).
+  void display_socket_data(const char* bytes, int length)
+  {
+    text_.append(bytes, static_cast<size_t>(length));
+    new_text = 1;
+  }
+  void set_ansi_attributes(int, int) {}
+  void scroll_to_end() {}
+  int scroll_position() const { return 0; }
+  void scroll_to_line(int) {}
+  void suspend_updates() {}
+  void resume_updates() {}
+  void clear() { text_.clear(); }
+  int new_text = 0;
   void refresh_all() { Refresh(); }
   void resume_follow() { following_ = true; }
   void pause_follow() { following_ = false; }

@@ -74,6 +74,9 @@ public:
   int last_input_time = 0;
   int popup_menu_base = 0;
   int diverted_to_channel = 0;
+  // Exit mask of the last dirs tag and the last ping time in ms.
+  int direction_exits = 0;
+  int last_ping_ms = 0;
 
   // Life.
   void system_shutdown_handler();
@@ -119,6 +122,38 @@ public:
   void input_echo_off();
   void send_command(const char* line);
   void verify_program_exit();
+
+  // The game connection (vorn_mw_connection.cpp).
+  client_connection* game_connection();
+  void start_connect(int port);
+  void start_ssl_connect(int port);
+  void report_failed_start();
+  void close_connection(const char* reason);
+  bool is_connected();
+  void write_raw_data(const char* bytes, int length);
+  void socket_update_start_connection_status(client_connection* link, int status);
+  void handle_connection_closed(const char* reason);
+  void select_input_history(int list);
+
+  // Received text and tags (vorn_mw_tag_dispatch.cpp, vorn_mw_routing.cpp).
+  void begin_socket_data();
+  void end_socket_data();
+  void route_socket_text(const char* text, int length);
+  void process_tagged_data(const char* tag_word, const char* data, int length);
+  void handle_login_tag(const char* data);
+  void handle_dirs_tag(const char* data);
+  void handle_event_tag(const char* data);
+  void parse_hp(const char* data);
+  void parse_xpp(const char* data);
+  void parse_enemyhp(const char* data);
+  void divert_to_popup(const char* name);
+  void undivert();
+  void append_to_popup(const char* name);
+  void unappend();
+  void report_no_popup();
+  void start_channel_divert(const char* data);
+  void stop_channel_divert();
+  void parse_group(const char* data);
 
   // Layout (the rules are compute_main_layout's).
   void do_layout() override;

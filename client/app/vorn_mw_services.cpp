@@ -1,5 +1,6 @@
 #include "vorn_mw_services.h"
 
+#include "game_connection_calls.h"
 #include "vorn_browser_launch.h"
 #include "vorn_embedded_window.h"
 #include "vorn_server_main.h"
@@ -16,11 +17,9 @@ vorn_mw_services default_services()
   s.animate_all = vorn_embedded_window::animate_all;
   s.launch_browser = vorn_http_fork;
   s.exit_process = [](int status) { std::exit(status); };
-  // STAND-IN: the game connection is a later piece; until then the client is
-  // never connected and sends nothing.
-  s.is_connected = [] { return false; };
-  s.send_command = [](const char*) {};
-  s.start_connect = [] {};
+  s.is_connected = game_connection_is_connected;
+  s.send_command = game_connection_send_command;
+  s.start_connect = game_connection_start;
   // STAND-IN: audio output is a later piece. Starting it "succeeds" (and
   // plays nothing), so that the user's sound switch is not turned off and
   // saved that way merely because the sound code is not there yet.

@@ -21,12 +21,17 @@ char* startup_directory = nullptr;  // owned, never freed
 // shared, and a directory someone else made there could read or feed our
 // files. A candidate that does not exist yet passes; it is created 0700.
 // Anything else that is not a directory fails the writeable check anyway.
+// The hidden directory in the home directory may be a symlink (users keep
+// their settings elsewhere and link them in): only someone who can already
+// write the home directory can put one there. What it names must still be
+// this user's private directory, in case the home directory is shared.
 enum candidate_state { candidate_private, candidate_foreign, candidate_not_directory };
+enum symlink_rule { symlink_refused, symlink_followed };
 
-candidate_state examine_candidate(const char* path)
+candidate_state examine_candidate(const char* path, symlink_rule rule)
 {
   struct stat st;
-  if (lstat(path, &st) != 0)
+  if ((rule == symlink_followed ? stat(path, &st) : lstat(path, &st)) != 0)
     return errno == ENOENT ? candidate_private : candidate_not_directory;
   if (S_ISLNK(st.st_mode))
     return candidate_foreign;
@@ -57,20 +62,37 @@ void log_refused_candidate(const char* path)
 // The safety test runs before the writeable check (so nothing is written
 // into a foreign directory) and again after it (the directory may have been
 // put there in between).
-bool try_candidate(const char* path)
+bool try_candidate(const char* path, symlink_rule rule)
 {
-  if (examine_candidate(path) == candidate_foreign) {
+  if (examine_candidate(path, rule) == candidate_foreign) {
     log_refused_candidate(path);
     log_check(path, false);
     return false;
   }
   if (!vorn_client_check_config_directory(path))
     return false;
-  if (examine_candidate(path) != candidate_private) {
+  if (examine_candidate(path, rule) != candidate_private) {
     log_refused_candidate(path);
     return false;
   }
   return true;
+}
+
+// The chosen directory as a path that names it from any working directory.
+// The client enters the directory right after choosing it, and everything
+// that later builds a file name from it (the configuration files, the sound
+// pack) would otherwise look for a second directory of the same name inside
+// it. Kept as it is when the working directory cannot be read.
+char* lasting_path(const char* candidate)
+{
+  char cwd[4096];
+  if (candidate[0] == '/' || !getcwd(cwd, sizeof cwd))
+    return strdup_or_null(candidate);
+  vorn_fixed_string full(cwd);
+  if (full.length > 0 && full.text[full.length - 1] != '/')
+    full.append("/");
+  full.append(candidate);
+  return strdup_or_null(full.text);
 }
 
 }  // namespace
@@ -114,9 +136,10 @@ int vorn_client_set_up_config_directory(const char* base_name)
   candidates[2].append(base_name);
   candidates[3].append(base_name);
   for (const vorn_fixed_string& candidate : candidates) {
-    if (!try_candidate(candidate.text))
+    symlink_rule rule = &candidate == &candidates[0] ? symlink_followed : symlink_refused;
+    if (!try_candidate(candidate.text, rule))
       continue;
-    char* chosen = strdup_or_null(candidate.text);
+    char* chosen = lasting_path(candidate.text);
     free_and_clear(&config_directory);
     config_directory = chosen;
     vorn_fixed_string line("vorn_client_set_up_config_directory() - got final config directory '");

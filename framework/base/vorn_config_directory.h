@@ -8,7 +8,8 @@
 int vorn_client_set_up_config_directory(const char* base_name);
 // Changes the working directory to it (after noting the start-up directory).
 int vorn_client_cd_to_config_directory();
-// The chosen directory, or NULL before set-up.
+// The chosen directory, or NULL before set-up. A candidate under the
+// working directory is kept as a full path, so it stays right once entered.
 const char* vorn_client_get_config_directory();
 // The working directory at the first call ("" when it cannot be read).
 const char* vorn_client_get_startup_directory();

@@ -182,7 +182,9 @@ int vorn_ogg_decode_from_file_to_memory(const char* path, int max_bytes, vorn_de
 {
   if (max_bytes_too_small(max_bytes))
     return VORN_OGG_TOO_LARGE;
-  FILE* file = path ? fopen(path, "rb") : nullptr;
+  // Close-on-exec like every descriptor of the program: a program started
+  // while a sound is being decoded must not inherit the file.
+  FILE* file = path ? fopen(path, "rbe") : nullptr;
   if (!file) {
     char line[1024];
     snprintf(line, sizeof line, "Warning in vorn_ogg_decode_from_file_to_memory() - unable to open file '%s'.",

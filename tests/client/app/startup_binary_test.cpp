@@ -146,6 +146,11 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
     return windows.find("(\"tavlin\" \"Tavlin\")  984x728") != std::string::npos;
   })) << command_output("xwininfo -root -children 2>&1");
   EXPECT_TRUE(tavlin.running());
+  // The log is named relative to the hidden directory once the client is in
+  // it; the loading of the (missing) configuration before the window opens
+  // already writes to it.
+  // Waited for on its own: the window seen above may be another test's client.
+  EXPECT_TRUE(wait_until([&] { return fs::is_regular_file(hidden + "/tavlin_log.txt"); }));
   tavlin.kill_and_wait();
 
   EXPECT_TRUE(fs::is_empty(work)) << "nothing may be written in the start-up directory";

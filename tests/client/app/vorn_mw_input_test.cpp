@@ -110,7 +110,15 @@ struct dialog_case {
   std::vector<std::string> sent;
   int countdown;
   const char* echoed;  // the only line echoed, or null
+  const char* closed = nullptr;  // the reason of the logged-out state shown after, or null
 };
+
+// What the logged-out state prints after its reason.
+std::string logged_out_text(const char* reason)
+{
+  return std::string("\n\n") + reason +
+         "\n\nTo log in again, type 'connect' or use the File / Connect menu option.\n\n";
+}
 
 TEST_F(MainWindowInput, DialogButtonsLogOffDisconnectOrQuit)
 {
@@ -121,8 +129,10 @@ TEST_F(MainWindowInput, DialogButtonsLogOffDisconnectOrQuit)
       {&vorn_mw::pgm_exit_dialog, wxID_OK, logoff_f, 0, nullptr},
       {&vorn_mw::pgm_exit_dialog, wxID_NO, {}, 10, nullptr},
       {&vorn_mw::disconnect_dialog, wxID_OK, logoff, 0, "\n>quit<"},
-      {&vorn_mw::disconnect_dialog, wxID_NO, {}, 0, nullptr},  // "//disconnect" stays in the client
-      {&vorn_mw::newbie_disconnect_dialog, wxID_OK, {}, 0, nullptr},
+      // "//disconnect" stays in the client: it closes the link still
+      // connecting, and then, with no link left, shows the logged-out state.
+      {&vorn_mw::disconnect_dialog, wxID_NO, {}, 0, nullptr, "Connection to server closed.\n"},
+      {&vorn_mw::newbie_disconnect_dialog, wxID_OK, {}, 0, nullptr, "Disconnecting."},
       {&vorn_mw::newbie_quit_dialog, wxID_OK, {}, 10, nullptr},
       {&vorn_mw::disconnect_dialog, wxID_CANCEL, {}, 0, nullptr},
       {&vorn_mw::pgm_exit_dialog, wxID_CANCEL, {}, 0, nullptr},
@@ -139,7 +149,8 @@ TEST_F(MainWindowInput, DialogButtonsLogOffDisconnectOrQuit)
     EXPECT_FALSE(dialog->IsShown()) << dialog->GetTitle() << " " << c.button;
     EXPECT_EQ(c.sent, sent) << dialog->GetTitle() << " " << c.button;
     EXPECT_EQ(c.countdown, window->exit_countdown) << dialog->GetTitle() << " " << c.button;
-    EXPECT_EQ(c.echoed ? before + c.echoed : before, display_text()) << dialog->GetTitle() << " " << c.button;
+    const std::string expected = (c.echoed ? before + c.echoed : before) + (c.closed ? logged_out_text(c.closed) : "");
+    EXPECT_EQ(expected, display_text()) << dialog->GetTitle() << " " << c.button;
   }
 }
 

@@ -104,6 +104,25 @@ TEST_F(browser_launch, BrowserExitCodeDoesNotMatter)
   received_arguments();
 }
 
+// The GUI thread must not wait for the browser to end: this browser stays
+// until the test releases it (or a minute passes), so a launch that waited
+// for it would come back only after it had finished.
+TEST_F(browser_launch, CallReturnsWhileTheBrowserStillRuns)
+{
+  std::string browser = bin + "/firefox";
+  ASSERT_TRUE(write_file(browser, "#!/bin/sh\n"
+                                  "n=0\n"
+                                  "while [ ! -e \"$FAKE_BROWSER_OUT.release\" ] && [ $n -lt 1200 ]; do\n"
+                                  "  sleep 0.05; n=$((n+1))\n"
+                                  "done\n"
+                                  ": > \"$FAKE_BROWSER_OUT.done\"\n"));
+  ASSERT_EQ(0, chmod(browser.c_str(), 0700));
+  EXPECT_EQ(1, vorn_http_fork("http://example.com/"));
+  EXPECT_NE(0, access((out + ".done").c_str(), F_OK)) << "the launch waited for the browser to end";
+  ASSERT_TRUE(write_file(out + ".release", ""));
+  EXPECT_TRUE(wait_until([&] { return access((out + ".done").c_str(), F_OK) == 0; }));
+}
+
 TEST_F(browser_launch, OverlongUrlIsCut)
 {
   std::string url = "http://example.com/" + std::string(2000, 'p');

@@ -64,6 +64,16 @@ protected:
     }
   }
   std::string tmp_candidate() const { return "/tmp/" + base_name; }
+  // What is kept of a candidate: the ones under the working directory as
+  // full paths.
+  std::string kept(int index) const
+  {
+    std::string path = candidate(index);
+    if (path[0] == '/')
+      return path;
+    char cwd[4096];
+    return std::string(getcwd(cwd, sizeof cwd)) + "/" + path;
+  }
   // A regular file where the directory would go: even root cannot create it.
   void block_candidate(int index) { ASSERT_TRUE(write_file(candidate(index), "x")); }
 
@@ -90,7 +100,7 @@ TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
     for (int i = 0; i < blocked; ++i)
       block_candidate(i);
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
-    EXPECT_EQ(candidate(blocked), vorn_client_get_config_directory());
+    EXPECT_EQ(kept(blocked), vorn_client_get_config_directory());
     EXPECT_TRUE(is_empty_directory_with_mode_0700(candidate(blocked)));
     std::string text = log.text();
     for (int i = 0; i < blocked; ++i)
@@ -100,7 +110,7 @@ TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
               text.find("Checking config directory: " + candidate(blocked) + "\n"));
     EXPECT_NE(std::string::npos,
               text.find("vorn_client_set_up_config_directory() - got final config directory '" +
-                        candidate(blocked) + "'\n"));
+                        kept(blocked) + "'\n"));
   }
 }
 
@@ -155,7 +165,7 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
                                                              : 0700));
     }
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
-    EXPECT_EQ(candidate(3), vorn_client_get_config_directory());
+    EXPECT_EQ(kept(3), vorn_client_get_config_directory());
     EXPECT_TRUE(std::filesystem::is_empty(foreign));
     if (k != symlink_to_directory) {
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
@@ -165,6 +175,31 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
                               "', not a private directory of this user.\nChecking config "
                               "directory: " + tmp + " [FAIL]\n"));
     unlink(tmp.c_str());
+  }
+}
+
+// Settings kept elsewhere and linked into the home directory are found;
+// the directory the link names must still be a private one of this user.
+TEST_F(config_directory, HomeCandidateMayBeASymlinkToAPrivateDirectory)
+{
+  for (mode_t mode : {0700, 0770}) {
+    SCOPED_TRACE("target mode " + std::to_string(mode));
+    TearDown();
+    SetUp();
+    std::string kept_elsewhere = dir.file("dotfiles/" + base_name);
+    std::filesystem::create_directories(kept_elsewhere);
+    ASSERT_EQ(0, chmod(kept_elsewhere.c_str(), mode));
+    ASSERT_TRUE(write_file(kept_elsewhere + "/yorvane.cfg", "settings"));
+    ASSERT_EQ(0, symlink(kept_elsewhere.c_str(), candidate(0).c_str()));
+    ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+    if (mode == 0700) {
+      EXPECT_EQ(candidate(0), vorn_client_get_config_directory());
+    } else {
+      EXPECT_EQ(kept(1), vorn_client_get_config_directory());
+      EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(kept_elsewhere),
+                                  std::filesystem::directory_iterator()));
+    }
+    unlink(candidate(0).c_str());
   }
 }
 
@@ -199,6 +234,25 @@ TEST_F(config_directory, EnteringTheDirectoryKeepsTheStartUpDirectory)
   ASSERT_EQ(1, vorn_client_cd_to_config_directory());
   EXPECT_EQ(std::filesystem::canonical(candidate(0)), std::filesystem::current_path());
   EXPECT_EQ(startup, vorn_client_get_startup_directory());
+}
+
+// The configuration files are named from the stored directory after the
+// client has entered it: a candidate under the working directory must still
+// name the same directory then, not one of the same name inside it.
+TEST_F(config_directory, CandidateUnderTheWorkingDirectoryStillNamesItOnceEntered)
+{
+  for (int chosen : {1, 3}) {
+    SCOPED_TRACE("candidate " + std::to_string(chosen));
+    TearDown();
+    SetUp();
+    for (int i = 0; i < chosen; ++i)
+      block_candidate(i);
+    ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+    ASSERT_EQ(1, vorn_client_cd_to_config_directory());
+    std::string stored = vorn_client_get_config_directory();
+    ASSERT_TRUE(std::filesystem::is_directory(stored)) << stored;
+    EXPECT_TRUE(std::filesystem::equivalent(stored, std::filesystem::current_path())) << stored;
+  }
 }
 
 TEST_F(config_directory, EnteringFailuresAreNamed)

@@ -275,6 +275,9 @@ TEST(OggDecode, ForgedStreamLengths)
       // A stream that claims more than it holds decodes short; the byte count
       // is what was decoded.
       {20000, VORN_OGG_DECODED, 35328, "done reading, total size 35328, expected 40000.\n"},
+      // A stream that claims no samples at all is refused, not handed out as
+      // a decoded sound of nothing.
+      {0, VORN_OGG_BAD_STREAM, -1, "bad stream length 0.\n"},
   };
   for (const row& r : rows) {
     std::string path = dir.file("forged.ogg");

@@ -1,0 +1,197 @@
+// The server's tags: one table of tag words in the order they are tried,
+// each with the main window's action. Words whose panel is not built yet
+// reach a handler that logs them at the verbose level.
+#include "vorn_mw.h"
+#include "vorn_mw_tag_table.h"
+
+#include "dconfig.h"
+#include "panels_pending.h"
+#include "vitals_pending.h"
+#include "vorn_clock.h"
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+#include "vorn_words.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+typedef void (*tag_action)(vorn_mw& window, const char* tag_word, const char* data, int length);
+
+void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
+{
+  if (vorn_debug_level > 2)
+    vorn_client_debug_printf("Tag '%s' for a panel not built yet, data '%s'.\n", tag_word, data);
+}
+
+void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
+void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }
+void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
+{
+  panel_pending(w, word, data, length);  // the automap's combat flag
+  w.parse_enemyhp("");
+}
+void uuid_tag(vorn_mw&, const char*, const char* data, int)
+{
+  DConfig::set_uuid(data);
+  save_system_config();
+}
+void enemyhp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_enemyhp(data); }
+void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(data); }
+void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
+void event_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_event_tag(data); }
+void hp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_hp(data); }
+void sound_tag(vorn_mw& w, const char* word, const char* data, int length)
+{
+  if (DConfig::GetSystemAudio())
+    panel_pending(w, word, data, length);  // the sound pack
+}
+void append_tag(vorn_mw& w, const char*, const char* data, int) { w.append_to_popup(data); }
+void unappend_tag(vorn_mw& w, const char*, const char*, int) { w.unappend(); }
+void chdiv_tag(vorn_mw& w, const char*, const char* data, int) { w.start_channel_divert(data); }
+void chudiv_tag(vorn_mw& w, const char*, const char*, int) { w.stop_channel_divert(); }
+void divert_tag(vorn_mw& w, const char*, const char* data, int) { w.divert_to_popup(data); }
+void undivert_tag(vorn_mw& w, const char*, const char*, int) { w.undivert(); }
+// The server's configuration words. They are never taken for the client's
+// own "//" control commands: only what the user types, and the client's own
+// menus and dialogs, may run those.
+void config_tag(vorn_mw& w, const char* word, const char* data, int length) { panel_pending(w, word, data, length); }
+
+struct tag_row {
+  const char* word;
+  tag_action action;
+};
+
+// Tried in this order; the first whole, case-sensitive match runs.
+const tag_row tag_table[] = {
+    {"login", login_tag},
+    {"map", panel_pending},
+    {"walkfail", panel_pending},
+    {"dirs", dirs_tag},
+    {"areaname", panel_pending},
+    {"combat", panel_pending},
+    {"ncombat", ncombat_tag},
+    {"uuid", uuid_tag},
+    {"enemyhp", enemyhp_tag},
+    {"group", group_tag},
+    {"xpp", xpp_tag},
+    {"event", event_tag},
+    {"hp", hp_tag},
+    {"sound", sound_tag},
+    {"bclear", panel_pending},
+    {"window_create", panel_pending},
+    {"append", append_tag},
+    {"unappend", unappend_tag},
+    {"chdiv", chdiv_tag},
+    {"chudiv", chudiv_tag},
+    {"divert", divert_tag},
+    {"undivert", undivert_tag},
+    {"config", config_tag},
+    {"skystate", panel_pending},
+    {"icons", panel_pending},
+};
+
+// "bf3" and "b12": a prefix and a number above 0.
+bool numbered_word(const char* tag_word, const char* prefix)
+{
+  const size_t n = std::strlen(prefix);
+  return std::strncmp(tag_word, prefix, n) == 0 && std::strtol(tag_word + n, nullptr, 10) > 0;
+}
+
+void warn(const char* format, const char* text)
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf(format, text);
+}
+
+}  // namespace
+
+const char* const* vorn_mw_tag_words(int* count)
+{
+  static const char* words[sizeof tag_table / sizeof tag_table[0]];
+  for (size_t i = 0; i < sizeof tag_table / sizeof tag_table[0]; ++i)
+    words[i] = tag_table[i].word;
+  *count = static_cast<int>(sizeof tag_table / sizeof tag_table[0]);
+  return words;
+}
+
+void vorn_mw::process_tagged_data(const char* tag_word, const char* data, int length)
+{
+  if (!tag_word)
+    return;
+  if (!data) {
+    data = "";
+    length = 0;
+  }
+  for (const tag_row& row : tag_table) {
+    if (std::strcmp(tag_word, row.word) == 0) {
+      row.action(*this, tag_word, data, length);
+      return;
+    }
+  }
+  if (numbered_word(tag_word, "bf") || numbered_word(tag_word, "b")) {
+    panel_pending(*this, tag_word, data, length);  // the F-key or hint buttons
+    return;
+  }
+  warn("Warning in vorn_mw::process_tagged_data(), no handler for tag '%s'.\n", tag_word);
+}
+
+void vorn_mw::handle_login_tag(const char* data)
+{
+  if (data && data[0]) {
+    vorn_fixed_string name;
+    for (const char* p = data; *p && *p != '\n'; ++p)
+      name.append_char(*p);
+    vorn_fixed_string title("Yorvane - Player ");
+    title.append(name.text);
+    SetTitle(wxString::FromUTF8(title.text));
+    DConfig::select_for_player(name.text);
+  }
+  login_time = static_cast<int>(vorn_gettimeofday_seconds());
+  login_state = LOGIN_STATE_PLAYING;
+  select_input_history(2);
+  show_automap();
+  show_status_bar(DConfig::GetStatusBar() != 0);
+  show_sky_display(DConfig::GetSkyBar() != 0);
+  show_vitals_display(DConfig::GetHpbarEnable() || DConfig::GetExpDisplay());
+  vitals().show_health_bars = DConfig::GetHpbarEnable();
+  vitals().show_exp_bar = DConfig::GetExpDisplay();
+  vitals().show_enemy_bar = DConfig::GetEnemyHpbarEnable();
+  input_echo_on();
+  do_layout();
+  Refresh(true);
+  client_status_changed = 1;
+}
+
+void vorn_mw::handle_dirs_tag(const char* data)
+{
+  if (same_word(data, "on")) {
+    // direction buttons enabled (panel not built yet)
+  } else if (same_word(data, "off")) {
+    // direction buttons disabled (panel not built yet)
+  } else {
+    warn("Warning in vorn_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
+  }
+  const char* exits = next_arg(data);
+  if (exits && exits[0] >= 'A' && exits[0] <= 'A' + 31 && exits[1] >= 'A' && exits[1] <= 'A' + 31)
+    direction_exits = ((exits[0] - 'A') << 5) | (exits[1] - 'A');
+}
+
+void vorn_mw::handle_event_tag(const char* data)
+{
+  if (same_word(data, "colorflash")) {
+    // The scrollback's colour flash takes the rest once the display can flash.
+    return;
+  }
+  if (std::strcmp(data, "tvpong") == 0) {
+    last_ping_ms = static_cast<int>((vorn_gettimeofday_useconds() - ping_sent_time) / 1000);
+    refresh_status_bar();
+  } else if (std::strcmp(data, "newcreate") == 0) {
+    login_state = LOGIN_STATE_CREATING;
+  } else if (std::strcmp(data, "logoff") == 0) {
+    login_state = LOGIN_STATE_LOGGING_OFF;
+  } else {
+    warn("Warning in vorn_mw::process_tagged_data(), got unhandled event '%s'.\n", data);
+  }
+}

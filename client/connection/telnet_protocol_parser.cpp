@@ -1,0 +1,275 @@
+#include "telnet_protocol_parser.h"
+
+#include "vorn_debug_log.h"
+#include "vorn_fixed_string.h"
+#include "vorn_log.h"
+
+#include <cstring>
+
+struct telnet_protocol_parser::block {
+  const char* bytes;
+  int length;
+  int run_length;
+  char run[TELNET_TEXT_RUN_SIZE + 1];
+};
+
+namespace {
+
+void warn(const char* format, const char* a = "", const char* b = "")
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf(format, a, b);
+}
+
+}  // namespace
+
+// Which handler reads a byte in each state; a state without one drops it.
+// The variant without tags never leaves the text and telnet states.
+telnet_protocol_parser::state_table telnet_protocol_parser::make_table(bool tags)
+{
+  state_table t;
+  for (byte_handler& h : t.handlers)
+    h = &telnet_protocol_parser::ignore_byte;
+  t.handlers[TELNET_STATE_TEXT] = tags ? &telnet_protocol_parser::tagged_text_byte
+                                       : &telnet_protocol_parser::plain_text_byte;
+  t.handlers[TELNET_STATE_AFTER_IAC] = &telnet_protocol_parser::after_iac_byte;
+  t.handlers[TELNET_STATE_OPTION] = &telnet_protocol_parser::option_byte;
+  if (tags) {
+    t.handlers[TELNET_STATE_AFTER_SEMICOLON] = &telnet_protocol_parser::after_semicolon_byte;
+    t.handlers[TELNET_STATE_START_WORD] = &telnet_protocol_parser::start_word_byte;
+    t.handlers[TELNET_STATE_END_WORD] = &telnet_protocol_parser::end_word_byte;
+    t.handlers[TELNET_STATE_TAG_DATA] = &telnet_protocol_parser::tag_data_byte;
+    t.handlers[TELNET_STATE_BARE_WORD] = &telnet_protocol_parser::bare_word_byte;
+  }
+  return t;
+}
+
+const telnet_protocol_parser::state_table telnet_protocol_parser::tagged_table = make_table(true);
+const telnet_protocol_parser::state_table telnet_protocol_parser::plain_table = make_table(false);
+
+telnet_protocol_parser::telnet_protocol_parser(telnet_parser_sink* receiver) : sink(receiver) { reset(); }
+
+void telnet_protocol_parser::reset()
+{
+  state = TELNET_STATE_TEXT;
+  telnet_command = 0;
+  start_tag_word[0] = 0;
+  end_tag_word[0] = 0;
+  tag_data[0] = 0;
+  position = 0;
+}
+
+void telnet_protocol_parser::process_tagged_rx_text(const char* bytes, int length)
+{
+  run_block(bytes, length, tagged_table);
+}
+
+void telnet_protocol_parser::process_rx_text(const char* bytes, int length)
+{
+  run_block(bytes, length, plain_table);
+}
+
+void telnet_protocol_parser::run_block(const char* bytes, int length, const state_table& table)
+{
+  block current;
+  current.bytes = bytes;
+  current.length = bytes && length > 0 ? length : 0;
+  current.run_length = 0;
+  sink->begin_socket_data();
+  for (int i = 0; i < current.length; ++i) {
+    const byte_handler handler =
+        (state >= 0 && state < TELNET_STATE_COUNT) ? table.handlers[state] : &telnet_protocol_parser::ignore_byte;
+    (this->*handler)(static_cast<unsigned char>(bytes[i]), current);
+  }
+  flush(current);
+  sink->end_socket_data();
+}
+
+void telnet_protocol_parser::flush(block& current)
+{
+  if (current.run_length == 0)
+    return;
+  current.run[current.run_length] = 0;
+  sink->route_socket_text(current.run, current.run_length);
+  current.run_length = 0;
+}
+
+void telnet_protocol_parser::add_text(unsigned char byte, block& current)
+{
+  current.run[current.run_length++] = static_cast<char>(byte);
+  if (current.run_length >= TELNET_TEXT_RUN_SIZE)
+    flush(current);
+}
+
+void telnet_protocol_parser::text_byte(unsigned char byte, block& current, bool tags)
+{
+  switch (byte) {
+  case TELNET_IAC:
+    flush(current);
+    state = TELNET_STATE_AFTER_IAC;
+    return;
+  case TELNET_BEL:
+    sink->ring_bell();
+    return;
+  case 0:
+    return;
+  case ';':
+    if (tags) {
+      flush(current);
+      state = TELNET_STATE_AFTER_SEMICOLON;
+      return;
+    }
+    break;
+  default:
+    break;
+  }
+  add_text(byte, current);
+}
+
+void telnet_protocol_parser::after_iac_byte(unsigned char byte, block&)
+{
+  telnet_command = byte;
+  state = (byte >= TELNET_WILL && byte <= TELNET_DONT) ? TELNET_STATE_OPTION : TELNET_STATE_TEXT;
+}
+
+void telnet_protocol_parser::option_byte(unsigned char byte, block& current)
+{
+  state = TELNET_STATE_TEXT;
+  if (byte != TELNET_OPTION_ECHO)
+    return;
+  flush(current);
+  if (telnet_command == TELNET_DONT)
+    sink->input_echo_off();
+  else if (telnet_command == TELNET_DO)
+    sink->input_echo_on();
+}
+
+void telnet_protocol_parser::warn_pending_start_word()
+{
+  if (start_tag_word[0])
+    warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), double start tags?  Previous was '%s'.\n",
+         start_tag_word);
+}
+
+void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& current)
+{
+  switch (byte) {
+  case ';':
+    add_text(';', current);
+    state = TELNET_STATE_TEXT;
+    return;
+  case 't':
+  case 's':
+    warn_pending_start_word();
+    position = 0;
+    start_tag_word[0] = 0;
+    end_tag_word[0] = 0;
+    state = byte == 't' ? TELNET_STATE_BARE_WORD : TELNET_STATE_START_WORD;
+    return;
+  case 'e':
+    if (end_tag_word[0])
+      warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), double end tags?  Previous was '%s'.\n",
+           end_tag_word);
+    if (!start_tag_word[0])
+      warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), end tag '%s' without start tag.\n",
+           end_tag_word);
+    position = 0;
+    end_tag_word[0] = 0;
+    state = TELNET_STATE_END_WORD;
+    return;
+  default:
+    break;
+  }
+  state = TELNET_STATE_TEXT;
+  if (vorn_debug_level > 1) {
+    vorn_client_debug_printf("Warning in telnet_protocol_parser::process_tagged_rx_text(), semicolon found?\n");
+    vorn_fixed_string shown;
+    for (int i = 0; i < current.length && i < VORN_FIXED_STRING_SIZE - 1; ++i)
+      shown.append_char(current.bytes[i]);
+    vorn_client_debug_printf("Current string data ->%s<-\n", shown.text);
+  }
+  add_text(';', current);
+  add_text(byte, current);
+}
+
+void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
+{
+  if (byte == ';') {
+    start_tag_word[position] = 0;
+    position = 0;
+    state = TELNET_STATE_TAG_DATA;
+    return;
+  }
+  start_tag_word[position++] = static_cast<char>(byte);
+  if (position < TELNET_TAG_WORD_LIMIT)
+    return;
+  start_tag_word[position] = 0;
+  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tvs tag '%s' too long?\n", start_tag_word);
+  state = TELNET_STATE_TEXT;
+  position = 0;
+  start_tag_word[0] = 0;
+}
+
+void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
+{
+  if (byte == ';') {
+    end_tag_word[position] = 0;
+    state = TELNET_STATE_TEXT;
+    if (std::strcmp(end_tag_word, start_tag_word) != 0)
+      warn("Warning telnet_protocol_parser::process_tagged_rx_text(), tve tag '%s' does not match tvs tag '%s'.\n",
+           end_tag_word, start_tag_word);
+    position = 0;
+    start_tag_word[0] = 0;
+    end_tag_word[0] = 0;
+    return;
+  }
+  end_tag_word[position++] = static_cast<char>(byte);
+  if (position < TELNET_TAG_WORD_LIMIT)
+    return;
+  end_tag_word[position] = 0;
+  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tve tag '%s' too long?\n", end_tag_word);
+  state = TELNET_STATE_TEXT;
+  position = 0;
+  end_tag_word[0] = 0;
+}
+
+void telnet_protocol_parser::tag_data_byte(unsigned char byte, block&)
+{
+  if (byte == ';') {
+    tag_data[position] = 0;
+    state = TELNET_STATE_AFTER_SEMICOLON;
+    sink->process_tagged_data(start_tag_word, tag_data, position);
+    return;
+  }
+  if (byte == '\r')
+    return;
+  tag_data[position++] = static_cast<char>(byte);
+  if (position < TELNET_TAG_DATA_LIMIT)
+    return;
+  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tagged data was too long, discarding.\n");
+  state = TELNET_STATE_TEXT;
+  tag_data[0] = 0;
+  position = 0;
+  end_tag_word[0] = 0;
+}
+
+void telnet_protocol_parser::bare_word_byte(unsigned char byte, block&)
+{
+  if (byte == ';') {
+    start_tag_word[position] = 0;
+    state = TELNET_STATE_TEXT;
+    position = 0;
+    static const char empty[1] = {0};
+    sink->process_tagged_data(start_tag_word, empty, 0);
+    start_tag_word[0] = 0;
+    return;
+  }
+  start_tag_word[position++] = static_cast<char>(byte);
+  if (position < TELNET_TAG_WORD_LIMIT)
+    return;
+  start_tag_word[position] = 0;
+  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tvt tag '%s' too long?\n", start_tag_word);
+  state = TELNET_STATE_TEXT;
+  position = 0;
+  start_tag_word[0] = 0;
+}

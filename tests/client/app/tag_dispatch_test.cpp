@@ -1,0 +1,223 @@
+// The main window's tag table, its login, dirs, event and vitals tags, and
+// the routing of server text to the current output and back.
+#include "config_files_directory.h"
+#include "config_system_settings.h"
+#include "dconfig.h"
+#include "debug_log_capture.h"
+#include "panels_pending.h"
+#include "temp_dir.h"
+#include "vitals_pending.h"
+#include "vorn_log.h"
+#include "vorn_mw.h"
+#include "vorn_mw_services.h"
+#include "vorn_mw_tag_table.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TagDispatch : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    DConfig::reset_all_for_tests();
+    use_config_files_directory(config_dir.path().c_str());
+    DConfig::setup_default_config("");
+    reset_mw_services();
+    vorn_mw_services& s = mw_services();
+    s.framework_iteration = [] {};
+    s.start_connect = [] {};
+    s.exit_process = [](int) {};
+    s.send_command = [this](const char* line) { sent.push_back(line); };
+    window = new vorn_mw();
+    saved_level = vorn_debug_level;
+    vorn_debug_level = 2;
+    reset_vitals_values();
+  }
+
+  void TearDown() override
+  {
+    vorn_debug_level = saved_level;
+    if (main_window)
+      main_window->Destroy();
+    wxTheApp->ProcessIdle();
+    reset_mw_services();
+    use_config_files_directory(nullptr);
+    DConfig::reset_all_for_tests();
+  }
+
+  void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }
+  bool logged(const std::string& text) { return log.text().find(text) != std::string::npos; }
+  const std::string& display() { return window->main_display->text(); }
+
+  temp_dir config_dir;
+  debug_log_capture log;
+  vorn_mw* window = nullptr;
+  std::vector<std::string> sent;
+  int saved_level = 1;
+};
+
+TEST(TagTable, WordsAreTriedInTheirOrder)
+{
+  int count = 0;
+  const char* const* words = vorn_mw_tag_words(&count);
+  const std::vector<std::string> expected = {
+      "login",  "map",   "walkfail", "dirs",   "areaname",      "combat", "ncombat",  "uuid",   "enemyhp",
+      "group",  "xpp",   "event",    "hp",     "sound",         "bclear", "window_create", "append", "unappend",
+      "chdiv",  "chudiv", "divert",  "undivert", "config",      "skystate", "icons"};
+  EXPECT_EQ(std::vector<std::string>(words, words + count), expected);
+}
+
+TEST_F(TagDispatch, UnknownAndWrongCaseWordsAreLoggedOnly)
+{
+  struct word_case {
+    const char* word;
+    bool handled;
+  };
+  const std::vector<word_case> cases = {
+      {"Login", false}, {"LOGIN", false}, {"bf0", false}, {"b0", false}, {"bx", false},
+      {"mystery", false}, {"bf3", true}, {"b3", true}, {"b12", true}, {"map", true},
+  };
+  for (const word_case& c : cases) {
+    debug_log_capture fresh;
+    tag(c.word, "x");
+    const bool warned = fresh.text().find("no handler for tag '" + std::string(c.word) + "'") != std::string::npos;
+    EXPECT_EQ(warned, !c.handled) << c.word;
+  }
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
+}
+
+TEST_F(TagDispatch, LoginNamesThePlayerByTheFirstLine)
+{
+  tag("login", "Aria\nsomething else");
+  EXPECT_EQ(window->login_state, LOGIN_STATE_PLAYING);
+  EXPECT_EQ(window->GetTitle(), "Yorvane - Player Aria");
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 2);
+  EXPECT_EQ(window->client_status_changed, 1);
+  EXPECT_STREQ(DConfig::current()->name.c_str(), "Aria");
+}
+
+TEST_F(TagDispatch, LoginWithoutDataKeepsTitleAndConfiguration)
+{
+  DConfig* before = DConfig::current();
+  window->input_echo_off();
+  tag("login");
+  EXPECT_EQ(window->login_state, LOGIN_STATE_PLAYING);
+  EXPECT_EQ(window->GetTitle(), "Yorvane");
+  EXPECT_EQ(DConfig::current(), before);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
+}
+
+TEST_F(TagDispatch, UuidTagReplacesTheIdentifierAndSavesIt)
+{
+  tag("uuid", "SRVR0123456789abcdef0123456789ab");
+  EXPECT_STREQ(uuid, "SRVR0123456789abcdef0123456789ab");
+  const std::string saved = read_file(config_dir.file("yorvane.cfg"));
+  EXPECT_NE(saved.find("SRVR0123456789abcdef0123456789ab"), std::string::npos) << saved;
+}
+
+TEST_F(TagDispatch, DirsSetsTheExitMask)
+{
+  tag("dirs", "on AD");
+  EXPECT_EQ(window->direction_exits, 3);
+  tag("dirs", "ON BA");
+  EXPECT_EQ(window->direction_exits, 32);
+  EXPECT_FALSE(logged("bad dirs string"));
+  tag("dirs", "maybe");
+  EXPECT_TRUE(logged("Warning in vorn_mw::process_tagged_data(), bad dirs string 'maybe'.\n"));
+  EXPECT_EQ(window->direction_exits, 32);
+}
+
+TEST_F(TagDispatch, EventsChangeTheLoginState)
+{
+  tag("event", "newcreate");
+  EXPECT_EQ(window->login_state, LOGIN_STATE_CREATING);
+  tag("event", "logoff");
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGING_OFF);
+  tag("event", "party");
+  EXPECT_TRUE(logged("got unhandled event 'party'"));
+}
+
+TEST_F(TagDispatch, HealthNeedsAllSixNumbersToRedraw)
+{
+  const int redraws = vitals().redraws;
+  tag("hp", "100 120");
+  EXPECT_EQ(vitals().hp, 100);
+  EXPECT_EQ(vitals().hp_max, 120);
+  EXPECT_EQ(vitals().redraws, redraws);
+  tag("hp", "100 120 50 60 30 40");
+  EXPECT_EQ(vitals().move_max, 40);
+  EXPECT_EQ(vitals().redraws, redraws + 1);
+  tag("hp", "100 120 50 60 30 40");
+  EXPECT_EQ(vitals().redraws, redraws + 1);
+}
+
+TEST_F(TagDispatch, ExperiencePartsAreSortedLargestFirst)
+{
+  tag("xpp", "5 9 1");
+  const int expected[8] = {9, 5, 1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(vitals().exp[i], expected[i]) << i;
+}
+
+TEST_F(TagDispatch, EnemyHealthKeepsTheNameWithoutASecondWord)
+{
+  tag("enemyhp", "55 a big orc");
+  EXPECT_EQ(vitals().enemy_percent, 55);
+  EXPECT_STREQ(vitals().enemy_name.text, "a big orc");
+  const int redraws = vitals().redraws;
+  tag("enemyhp", "40");
+  EXPECT_EQ(vitals().enemy_percent, 40);
+  EXPECT_STREQ(vitals().enemy_name.text, "a big orc");
+  EXPECT_EQ(vitals().redraws, redraws);
+  tag("ncombat");
+  EXPECT_EQ(vitals().enemy_percent, -1);
+  EXPECT_STREQ(vitals().enemy_name.text, "(no enemy)");
+}
+
+TEST_F(TagDispatch, ServerConfigWordsNeverRunControlCommands)
+{
+  tag("config", "//disconnect");
+  tag("config", "//quit");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(window->exit_countdown, 0);
+}
+
+TEST_F(TagDispatch, TextGoesToTheCurrentOutputAndBack)
+{
+  window->begin_socket_data();
+  window->route_socket_text("one\n", 4);
+  window->end_socket_data();
+  EXPECT_EQ(window->main_display->new_text, 1);
+  tag("divert", "nosuchpopup");
+  EXPECT_NE(display().find("\nSorry, no popup window by that name has been defined.\n\n"), std::string::npos);
+  EXPECT_EQ(window->current_output, window->main_display);
+  window->route_socket_text("two\n", 4);
+  tag("undivert");
+  EXPECT_EQ(window->current_output, window->main_display);
+  EXPECT_NE(display().find("two\n"), std::string::npos);
+}
+
+TEST_F(TagDispatch, ChannelDivertShowsOnTheMainDisplayWhenTheTabbedWindowIsOff)
+{
+  DConfig::SetChannelWindowEnable(0);
+  tag("chdiv", "tells");
+  EXPECT_EQ(window->diverted_to_channel, 1);
+  window->route_socket_text("psst\n", 5);
+  EXPECT_NE(display().find("psst\n"), std::string::npos);
+  tag("chudiv");
+  EXPECT_EQ(window->diverted_to_channel, 0);
+
+  DConfig::SetChannelWindowEnable(1);
+  DConfig::SetChannelWindowDupe(0);
+  tag("chdiv", "tells");
+  window->route_socket_text("hidden\n", 7);
+  EXPECT_EQ(display().find("hidden\n"), std::string::npos);
+}
+
+}  // namespace

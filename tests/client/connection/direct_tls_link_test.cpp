@@ -1,0 +1,205 @@
+// The direct TLS text link against a small raw-TLS server run on a thread
+// of the test: telnet text both ways without packets or login, tags read as
+// text, telnet echo, the keep-alive and both ways of closing.
+#include "client_connection.h"
+#include "config_files_directory.h"
+#include "dconfig.h"
+#include "panels_pending.h"
+#include "ssl_socket.h"
+#include "temp_dir.h"
+#include "test_game_server_process.h"
+#include "test_tls_identity.h"
+#include "vorn_mw.h"
+#include "vorn_mw_services.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Accepts one TLS connection, sends a greeting, then keeps what it reads
+// until told to close (or the client goes).
+class raw_tls_server {
+public:
+  raw_tls_server(const test_tls_identity& identity, const std::string& greeting) : greeting_(greeting)
+  {
+    context_ = SSL_CTX_new(TLS_server_method());
+    BIO* cert = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
+    BIO* key = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
+    X509* x509 = PEM_read_bio_X509(cert, nullptr, nullptr, nullptr);
+    EVP_PKEY* pkey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
+    SSL_CTX_use_certificate(context_, x509);
+    SSL_CTX_use_PrivateKey(context_, pkey);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+    BIO_free(cert);
+    BIO_free(key);
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 1);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+
+  ~raw_tls_server()
+  {
+    close_now = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+    SSL_CTX_free(context_);
+  }
+
+  std::string received()
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return received_;
+  }
+
+  int port = 0;
+  std::atomic<bool> close_now{false};
+  std::atomic<bool> closed{false};
+
+private:
+  void serve()
+  {
+    const int fd = accept(listener_, nullptr, nullptr);
+    if (fd < 0)
+      return;
+    timeval slice{0, 20000};  // reads wake up to look at close_now
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    SSL* tls = SSL_new(context_);
+    SSL_set_fd(tls, fd);
+    int accepted = -1;
+    while (!close_now && (accepted = SSL_accept(tls)) <= 0 && SSL_get_error(tls, accepted) == SSL_ERROR_WANT_READ)
+      ;
+    if (accepted == 1) {
+      SSL_write(tls, greeting_.data(), static_cast<int>(greeting_.size()));
+      char buffer[1024];
+      while (!close_now) {
+        const int n = SSL_read(tls, buffer, sizeof buffer);
+        if (n > 0) {
+          std::lock_guard<std::mutex> hold(mutex_);
+          received_.append(buffer, static_cast<size_t>(n));
+        } else if (SSL_get_error(tls, n) != SSL_ERROR_WANT_READ) {
+          break;
+        }
+      }
+      SSL_shutdown(tls);
+    }
+    SSL_free(tls);
+    close(fd);
+    closed = true;
+  }
+
+  SSL_CTX* context_;
+  int listener_;
+  std::string greeting_;
+  std::mutex mutex_;
+  std::string received_;
+  std::thread thread_;
+};
+
+class DirectTlsLink : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    const std::string ca = config_dir.file("ca.pem");
+    ASSERT_TRUE(write_file(ca, identity.ca_certificate_pem));
+    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+    setenv("TAVLIN_CA_FILE", ca.c_str(), 1);
+    DConfig::reset_all_for_tests();
+    use_config_files_directory(config_dir.path().c_str());
+    DConfig::setup_default_config("");
+    DConfig::create_default_uuid();
+    reset_mw_services();
+    mw_services().start_connect = [] {};
+    mw_services().exit_process = [](int) {};
+    window = new vorn_mw();
+    window->start_ssl_connect(0);
+  }
+
+  void TearDown() override
+  {
+    if (main_window) {
+      main_window->close_connection("test over");
+      main_window->Destroy();
+    }
+    wxTheApp->ProcessIdle();
+    reset_mw_services();
+    use_config_files_directory(nullptr);
+    DConfig::reset_all_for_tests();
+    unsetenv("TAVLIN_SERVER");
+    unsetenv("TAVLIN_CA_FILE");
+  }
+
+  bool tick_until(const std::function<bool()>& condition)
+  {
+    return pump_until(condition, [this] { window->tick(); });
+  }
+  bool display_has(const std::string& text) { return window->main_display->text().find(text) != std::string::npos; }
+
+  temp_dir config_dir;
+  test_tls_identity identity = make_test_tls_identity();
+  raw_tls_server server{identity, "Hello ;shp;1;ehp; there\n\xff\xfe\x01"};
+  vorn_mw* window = nullptr;
+};
+
+TEST_F(DirectTlsLink, CarriesTelnetTextBothWaysWithoutTags)
+{
+  ASSERT_TRUE(tick_until([this] { return display_has("Hello ;shp;1;ehp; there\n"); }));
+  EXPECT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
+  EXPECT_TRUE(window->is_connected());
+  window->process_input_command("look", 1);
+  // No identification line on this link: the typed line is the first thing.
+  EXPECT_TRUE(tick_until([this] { return server.received() == "look\n"; })) << server.received();
+
+  // The keep-alive: IAC DO 63 on the 31st second.
+  ssl_socket* socket = window->game_connection()->get_ssl_socket();
+  ASSERT_NE(socket, nullptr);
+  ssl_socket_keepalive_count = 0;
+  for (int i = 0; i < 30; ++i)
+    socket->second_tick();
+  window->tick();
+  EXPECT_EQ(server.received(), "look\n");
+  socket->second_tick();
+  EXPECT_TRUE(tick_until([this] { return server.received() == "look\n\xff\xfd\x3f"; }));
+}
+
+TEST_F(DirectTlsLink, ServerCloseEndsInTheLoggedOutState)
+{
+  ASSERT_TRUE(tick_until([this] { return window->is_connected() && window->input_window->line_edit->hidden == 1; }));
+  server.close_now = true;
+  ASSERT_TRUE(tick_until([this] { return !window->game_connection()->has_ssl_socket(); }));
+  EXPECT_TRUE(display_has("Connection to server closed."));
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
+  EXPECT_FALSE(window->is_connected());
+}
+
+TEST_F(DirectTlsLink, UserDisconnectEndsInTheLoggedOutState)
+{
+  ASSERT_TRUE(tick_until([this] { return window->is_connected(); }));
+  window->close_connection("Disconnecting.");
+  EXPECT_FALSE(window->game_connection()->has_ssl_socket());
+  EXPECT_TRUE(display_has("Connection to server closed."));
+  EXPECT_TRUE(tick_until([this] { return server.closed.load(); }));
+}
+
+}  // namespace

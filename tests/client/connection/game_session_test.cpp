@@ -1,0 +1,288 @@
+// The client's main window against the test game server over loopback TLS,
+// with the server's certificate checked against the server's own throwaway
+// CA: login, the identification line, the login tag, received text on the
+// main display, typed commands, telnet echo, the server's closes and the
+// user's.
+#include "client_connection.h"
+#include "config_files_directory.h"
+#include "dconfig.h"
+#include "panels_pending.h"
+#include "temp_dir.h"
+#include "test_game_server_process.h"
+#include "vorn_mw.h"
+#include "vorn_line_edit.h"
+#include "vorn_mw_services.h"
+#include "vorn_ssl_context.h"
+#include "vorn_web_login_token.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class GameSession : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(server.started());
+    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+    setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
+    DConfig::reset_all_for_tests();
+    use_config_files_directory(config_dir.path().c_str());
+    DConfig::setup_default_config("");
+    DConfig::create_default_uuid();
+    reset_mw_services();
+    mw_services().exit_process = [](int) {};
+    window = new vorn_mw();  // starts the first connect
+  }
+
+  void TearDown() override
+  {
+    if (main_window) {
+      main_window->close_connection("test over");
+      main_window->Destroy();
+    }
+    wxTheApp->ProcessIdle();
+    reset_mw_services();
+    use_config_files_directory(nullptr);
+    DConfig::reset_all_for_tests();
+    unsetenv("TAVLIN_SERVER");
+    unsetenv("TAVLIN_CA_FILE");
+  }
+
+  void tick() { window->tick(); }
+  bool tick_until(const std::function<bool()>& condition) { return pump_until(condition, [this] { tick(); }); }
+  int wait_for_server(const std::string& text, int from = 0)
+  {
+    return server.wait_for_line(text, [this] { tick(); }, from);
+  }
+  const std::string& display() { return window->main_display->text(); }
+  // Types a line into the input line and presses Enter, as the user does.
+  void type_line(const char* text)
+  {
+    vorn_line_edit* edit = window->input_window->line_edit;
+    edit->ChangeValue(text);
+    edit->SetInsertionPointEnd();
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = WXK_RETURN;
+    edit->on_key_down(press);
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = WXK_RETURN;
+    edit->on_key_up(release);
+  }
+  bool display_has(const std::string& text) { return display().find(text) != std::string::npos; }
+
+  // Up to the point where the server has the identification line and the
+  // login tag has put the window into the playing state.
+  void log_in()
+  {
+    ASSERT_GE(wait_for_server("login _Tavlin"), 0) << server.all_lines();
+    ASSERT_GE(wait_for_server("line _Tavlin DFLT"), 0) << server.all_lines();
+    server.command("send ;slogin;Tester\\nsecond line;elogin;");
+    ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }));
+  }
+
+  test_game_server_process server;
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+};
+
+TEST_F(GameSession, LogsInSendsIdentificationAndEntersThePlayingState)
+{
+  log_in();
+  const std::string& line = server.lines()[server.find_line("line _Tavlin ")];
+  // "_Tavlin ", the 32-character uuid, a blank and the version.
+  EXPECT_EQ(line.size(), std::string("line _Tavlin ").size() + 32 + 1 + std::string("1.098-g64-rc4").size()) << line;
+  EXPECT_NE(line.find(" 1.098-g64-rc4"), std::string::npos) << line;
+  EXPECT_GE(server.find_line("packet 4352 _Tavlin DFLT"), 0);
+  EXPECT_EQ(window->GetTitle(), "Yorvane - Player Tester");
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 2);
+  EXPECT_TRUE(display_has("Connecting to server...\n"));
+  // The login tag asks for the client status line, sent at the next tick.
+  EXPECT_GE(wait_for_server("line tvlstatus "), 0) << server.all_lines();
+}
+
+TEST_F(GameSession, ColouredTextReachesTheMainDisplayAndTagsDoNot)
+{
+  log_in();
+  server.command("send \\e[1;31mA red room\\e[0m;shp;10 20 30 40 50 60;ehp;\\nExits: north;;south\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("Exits: north;south\n"); })) << display();
+  EXPECT_TRUE(display_has("\x1b[1;31mA red room\x1b[0m\nExits"));
+  EXPECT_FALSE(display_has("shp"));
+}
+
+TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
+{
+  log_in();
+  window->process_input_command("look at the fountain", 1, COMMAND_FROM_USER);
+  EXPECT_GE(wait_for_server("packet 4352 look at the fountain\\n"), 0) << server.all_lines();
+  window->process_input_command("", 1);
+  EXPECT_GE(wait_for_server("packet 4352 \\n"), 0) << server.all_lines();
+  // Longer lines are cut to 5998 characters before their line feed.
+  window->process_input_command(std::string(7000, 'x').c_str(), 1);
+  const int at = wait_for_server("packet 4352 xxx");
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(server.lines()[at], "packet 4352 " + std::string(5998, 'x') + "\\n");
+}
+
+TEST_F(GameSession, ControlCommandsRunOnlyForTheUser)
+{
+  log_in();
+  // A line whose text the server chose goes to the game as it is.
+  window->process_input_command("//disconnect", 0, COMMAND_FROM_SERVER);
+  EXPECT_GE(wait_for_server("packet 4352 //disconnect\\n"), 0) << server.all_lines();
+  EXPECT_TRUE(window->is_connected());
+  window->process_input_command("//disconnect", 1, COMMAND_FROM_USER);
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
+  EXPECT_TRUE(display_has("Connection to server closed."));
+  EXPECT_GE(wait_for_server("closed"), 0) << server.all_lines();
+}
+
+TEST_F(GameSession, TelnetEchoHidesAndShowsTheInput)
+{
+  log_in();
+  DConfig::SetLocalEcho(1);
+  type_line("say hello");
+  EXPECT_GE(wait_for_server("packet 4352 say hello\\n"), 0) << server.all_lines();
+  EXPECT_TRUE(display_has("say hello"));
+  server.command("send Password: \\xff\\xfe\\x01");
+  ASSERT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
+  type_line("secret-word");
+  EXPECT_GE(wait_for_server("packet 4352 secret-word\\n"), 0) << server.all_lines();
+  EXPECT_FALSE(display_has("secret-word"));
+  server.command("send \\xff\\xfd\\x01Welcome back.\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("Welcome back.\n"); }));
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
+}
+
+TEST_F(GameSession, ServerCloseReturnsToTheLoggedOutState)
+{
+  log_in();
+  server.command("send ;sdivert;nosuchpopup;edivert;;schdiv;tells;echdiv;\\xff\\xfe\\x01");
+  ASSERT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1 && window->diverted_to_channel == 1; }));
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  EXPECT_TRUE(display_has("\n\nConnection to server closed.\n\n\nTo log in again, type 'connect' or use the File / "
+                          "Connect menu option.\n\n"))
+      << display();
+  EXPECT_EQ(window->GetTitle(), "Yorvane");
+  EXPECT_EQ(window->input_window->line_edit->history().current_list(), 0);
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  // Nothing of the session's routing survives the close.
+  EXPECT_EQ(window->current_output, window->main_display);
+  EXPECT_EQ(window->diverted_to_channel, 0);
+  EXPECT_EQ(window->input_window->line_edit->hidden, 0);
+}
+
+TEST_F(GameSession, UserDisconnectWhileLoggingInReallyDisconnects)
+{
+  ASSERT_TRUE(tick_until([this] { return window->game_connection()->has_packet_link(); }));
+  window->close_connection("Disconnecting.");
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_TRUE(display_has("Connection to server closed."));
+  EXPECT_FALSE(window->is_connected());
+  // The server never sees a playing client: the connection is gone.
+  for (int i = 0; i < 50; ++i)
+    tick();
+  EXPECT_EQ(server.find_line("line _Tavlin"), -1) << server.all_lines();
+}
+
+TEST_F(GameSession, UnknownPacketsAndTransactionsLeaveTheLinkUp)
+{
+  log_in();
+  server.command("packet 0x1102 nothing we know");
+  server.command("transaction 7 a question");
+  EXPECT_GE(wait_for_server("transaction 7 refused"), 0) << server.all_lines();
+  EXPECT_TRUE(window->is_connected());
+  server.command("send still here\\n");
+  EXPECT_TRUE(tick_until([this] { return display_has("still here\n"); }));
+}
+
+TEST_F(GameSession, WebLoginTokenIsKeptUntilTheConnectionCloses)
+{
+  log_in();
+  server.command("packet 0x1101 Tester\\npublic-part\\nprivate-part\\n");
+  ASSERT_TRUE(tick_until([] { return std::string(vorn_client_get_web_login_name()) == "Tester"; }));
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  EXPECT_STREQ(vorn_client_get_web_login_name(), "");
+}
+
+TEST_F(GameSession, MalformedWebLoginTokenClosesTheConnection)
+{
+  log_in();
+  server.command("packet 0x1101 name\\npublic");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  EXPECT_FALSE(window->is_connected());
+  EXPECT_GE(wait_for_server("closed"), 0);
+}
+
+TEST_F(GameSession, SecondConnectWhileLinkedShowsTheLookUpFailure)
+{
+  log_in();
+  window->start_connect(0);
+  EXPECT_TRUE(display_has("Unable to look up address for game server."));
+  // The first link is left as it was.
+  EXPECT_TRUE(window->game_connection()->has_packet_link());
+}
+
+TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
+{
+  temp_dir config_dir;
+  test_game_server_process server({"--password", "another-word"});
+  ASSERT_TRUE(server.started());
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+  setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  vorn_mw* window = new vorn_mw();
+  EXPECT_TRUE(pump_until([&] { return window->main_display->text().find("Sorry, remote server appears to be broken.\n"
+                                                                         "Please try again later.\n") !=
+                                      std::string::npos; },
+                         [&] { window->tick(); }))
+      << window->main_display->text();
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+  EXPECT_EQ(server.find_line("login _Tavlin"), -1);
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+  unsetenv("TAVLIN_CA_FILE");
+}
+
+}  // namespace
+
+// A client that does not trust the server's CA never logs in.
+TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
+{
+  temp_dir config_dir;
+  test_game_server_process server;
+  ASSERT_TRUE(server.started());
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+  unsetenv("TAVLIN_CA_FILE");
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  vorn_mw* window = new vorn_mw();
+  EXPECT_TRUE(pump_until([&] { return window->main_display->text().find("Unable to connect to remote server.") !=
+                                      std::string::npos; },
+                         [&] { window->tick(); }))
+      << window->main_display->text();
+  EXPECT_EQ(server.find_line("login _Tavlin"), -1);
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+}

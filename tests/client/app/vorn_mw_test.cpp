@@ -64,6 +64,16 @@ protected:
     DConfig::reset_all_for_tests();
   }
 
+  // Where a dialog shown over the middle of the main window stands.
+  wxPoint centred_over_window(wxWindow* dialog) const
+  {
+    const wxPoint at = window->GetPosition();
+    const wxSize size = window->GetSize();
+    const wxSize dialog_size = dialog->GetSize();
+    return wxPoint((size.GetWidth() - dialog_size.GetWidth()) / 2 + at.x,
+                   (size.GetHeight() - dialog_size.GetHeight()) / 2 + at.y);
+  }
+
   void ticks(int n)
   {
     for (int i = 0; i < n; ++i)
@@ -149,7 +159,18 @@ TEST_F(MainWindowTest, CloseBoxWhilePlayingAsksTheServerFirst)
   EXPECT_EQ(0, window->exit_countdown);
   EXPECT_EQ(std::vector<std::string>{"quit -check"}, sent);
   EXPECT_TRUE(window->pgm_exit_dialog->IsShown());
+  EXPECT_EQ(centred_over_window(window->pgm_exit_dialog), window->pgm_exit_dialog->GetPosition());
   window->pgm_exit_dialog->Hide();
+
+  // A character still being created: the warning about losing it.
+  sent.clear();
+  window->login_state = LOGIN_STATE_CREATING;
+  EXPECT_FALSE(window->Close(false));
+  EXPECT_EQ(0, window->exit_countdown);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(window->newbie_quit_dialog->IsShown());
+  EXPECT_EQ(centred_over_window(window->newbie_quit_dialog), window->newbie_quit_dialog->GetPosition());
+  window->newbie_quit_dialog->Hide();
 }
 
 TEST_F(MainWindowTest, CloseThatCannotBeRefusedOrArrivesAtTheLastStepEndsAtOnce)

@@ -64,23 +64,6 @@ size_t heap_in_use()
 
 }  // namespace
 
-// In sanitizer builds: the toolkit's libraries keep some memory until the
-// process ends on purpose (the same list as the client test programs'); that
-// is not a leak of ours and must not fail the benchmark's test run.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libpango\n"
-         "leak:libcairo.so\n"
-         "leak:libX11.so\n";
-}
-
 int main(int argc, char** argv)
 {
   bool small = false;

@@ -2,6 +2,8 @@
 // full repaint of a filled display. Each figure is printed beside a baseline
 // measured in the same run on the same data.
 //   text_display_bench [--small]
+
+#include "toolkit_leak_suppressions.h"
 #include <malloc.h>
 #include <wx/app.h>
 #include <wx/frame.h>

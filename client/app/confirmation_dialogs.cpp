@@ -64,16 +64,26 @@ void send_line(const char* line, int echo)
     main_window->process_input_command(line, echo, COMMAND_FROM_USER);
 }
 
+// Words for the game only: sent while connected, dropped otherwise. The
+// dialogs are modeless and the connection may have gone while one was open;
+// a "quit" meant for the game must then not be read as the client's own
+// disconnected quit word, which would close the program.
+void send_game_line(const char* line, int echo)
+{
+  if (main_window)
+    main_window->process_input_command(line, echo, COMMAND_FROM_SERVER);
+}
+
 // Asks the game to recall the character to safety and log it off, twice in
 // case the first pair meets a prompt; the empty line ends any half-typed
 // input on the server's side first.
 void send_logoff_sequence(const char* quit_word, int last_echo)
 {
-  send_line("", 0);
-  send_line("recall", 0);
-  send_line(quit_word, 0);
-  send_line("recall", 0);
-  send_line(quit_word, last_echo);
+  send_game_line("", 0);
+  send_game_line("recall", 0);
+  send_game_line(quit_word, 0);
+  send_game_line("recall", 0);
+  send_game_line(quit_word, last_echo);
 }
 
 void start_exit_countdown()

@@ -10,6 +10,7 @@
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
 #include "vorn_theme.h"
+#include "window_centering.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
@@ -233,10 +234,10 @@ void vorn_mw::verify_program_exit()
   if (connected && login_state == LOGIN_STATE_CREATING) {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("vorn_mw::verify_program_exit() - raising dialog for newbie create mode\n");
-    newbie_quit_dialog->Show();
+    center_dialog_over(this, newbie_quit_dialog);
   } else if (connected && login_state == LOGIN_STATE_PLAYING) {
     process_input_command("quit -check", 0);
-    pgm_exit_dialog->Show();
+    center_dialog_over(this, pgm_exit_dialog);
   } else {
     system_shutdown_handler();
   }

@@ -1,6 +1,8 @@
 // Test entry point for programs that touch wx. wx is started once for the
 // whole run, and a wx assert becomes a test failure: under Xvfb an assert
 // dialog would block the run for ever.
+#include "toolkit_leak_suppressions.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -23,22 +25,6 @@ void fail_on_wx_assert(const wxString& file, int line, const wxString& func,
 }
 
 }  // namespace
-
-// In sanitizer builds: the toolkit's libraries keep some memory until the
-// process ends on purpose; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libpango\n"
-         "leak:libcairo.so\n"
-         "leak:libX11.so\n";
-}
 
 // On a heavily loaded machine the toolkit now and then fails to open the
 // display when many test programs start at once, and it cannot be started a

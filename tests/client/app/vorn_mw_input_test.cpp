@@ -154,6 +154,22 @@ TEST_F(MainWindowInput, DialogButtonsLogOffDisconnectOrQuit)
   }
 }
 
+// The dialogs are modeless: the game may drop the connection while one is
+// still open. Its logoff lines are then dropped; their "quit" must not be
+// taken for the disconnected quit word and close the program.
+TEST_F(MainWindowInput, LogoffButtonsAfterTheConnectionWentNeitherSendNorQuit)
+{
+  connected = false;
+  wxDialog* const dialogs[] = {window->save_quit_dialog, window->pgm_exit_dialog, window->disconnect_dialog};
+  for (wxDialog* dialog : dialogs) {
+    dialog->Show();
+    press(dialog, wxID_OK);
+    EXPECT_FALSE(dialog->IsShown()) << dialog->GetTitle();
+    EXPECT_TRUE(sent.empty()) << dialog->GetTitle();
+    EXPECT_EQ(0, window->exit_countdown) << dialog->GetTitle();
+  }
+}
+
 TEST_F(MainWindowInput, DialogsAreMadeHiddenWithTheirButtons)
 {
   struct expected_dialog {

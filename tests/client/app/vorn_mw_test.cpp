@@ -66,6 +66,16 @@ protected:
     DConfig::reset_all_for_tests();
   }
 
+  // Where a dialog shown over the middle of the main window stands.
+  wxPoint centred_over_window(wxWindow* dialog) const
+  {
+    const wxPoint at = window->GetPosition();
+    const wxSize size = window->GetSize();
+    const wxSize dialog_size = dialog->GetSize();
+    return wxPoint((size.GetWidth() - dialog_size.GetWidth()) / 2 + at.x,
+                   (size.GetHeight() - dialog_size.GetHeight()) / 2 + at.y);
+  }
+
   void ticks(int n)
   {
     for (int i = 0; i < n; ++i)
@@ -151,7 +161,18 @@ TEST_F(MainWindowTest, CloseBoxWhilePlayingAsksTheServerFirst)
   EXPECT_EQ(0, window->exit_countdown);
   EXPECT_EQ(std::vector<std::string>{"quit -check"}, sent);
   EXPECT_TRUE(window->pgm_exit_dialog->IsShown());
+  EXPECT_EQ(centred_over_window(window->pgm_exit_dialog), window->pgm_exit_dialog->GetPosition());
   window->pgm_exit_dialog->Hide();
+
+  // A character still being created: the warning about losing it.
+  sent.clear();
+  window->login_state = LOGIN_STATE_CREATING;
+  EXPECT_FALSE(window->Close(false));
+  EXPECT_EQ(0, window->exit_countdown);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(window->newbie_quit_dialog->IsShown());
+  EXPECT_EQ(centred_over_window(window->newbie_quit_dialog), window->newbie_quit_dialog->GetPosition());
+  window->newbie_quit_dialog->Hide();
 }
 
 TEST_F(MainWindowTest, CloseThatCannotBeRefusedOrArrivesAtTheLastStepEndsAtOnce)
@@ -244,22 +265,8 @@ TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTic
   EXPECT_EQ(0, window->messages_pending);
 }
 
-TEST_F(MainWindowTest, FocusReturnsToTheInputLineExceptFromFloatingFrames)
-{
-  EXPECT_EQ(0, transfer_focus_main(nullptr));
-  focus_pending = 0;
-  EXPECT_EQ(1, transfer_focus_main(window->status_bar));
-  EXPECT_EQ(1, focus_pending);
-  window->tick();
-  EXPECT_EQ(0, focus_pending);
-
-  wxFrame* floating = new wxFrame(window, wxID_ANY, "popup", wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
-  wxWindow* inside = new wxWindow(floating, wxID_ANY);
-  EXPECT_EQ(0, transfer_focus_main(inside));
-  EXPECT_EQ(0, focus_pending);
-  floating->Destroy();
-}
+// The focus hand-back takes the display's keyboard focus: its tests are in
+// vorn_mw_focus_uitest.cpp, run one at a time with the real-input tests.
 
 TEST_F(MainWindowTest, MenusCarryTheirItemsAndStartFromTheConfiguration)
 {
@@ -407,10 +414,8 @@ TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
   EXPECT_EQ(LOGIN_STATE_PLAYING, display_hooks().login_state());
   display_hooks().open_url("http://localhost/page");
   EXPECT_EQ(1, url_open_pending);
-  focus_pending = 0;
-  EXPECT_TRUE(display_hooks().transfer_focus_main());
-  EXPECT_EQ(1, focus_pending);
   window->tick();
+  EXPECT_EQ(0, url_open_pending);
 
   window->Destroy();
   finish_pending_deletes();

@@ -318,6 +318,8 @@ TEST_F(AnsiDisplay, ScrollBarPositionShortOfTheEndLocksAndTheEndUnlocks)
   EXPECT_EQ(15, d->text_control().anchor);
   d->scroll_to_position(40);
   EXPECT_EQ(1, d->following);
+  // Moving the scroll bar hands the keyboard focus back to the input line.
+  EXPECT_EQ(2, hooks.focus_transfers);
 
   // A short text cannot be scrolled: any position keeps following.
   auto* short_text = make(10);

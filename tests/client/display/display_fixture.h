@@ -19,12 +19,22 @@ struct recording_display_hooks : vorn_display_hooks {
   std::vector<std::string> opened_urls;
   int pastes = 0;
   int status_refreshes = 0;
+  int focus_transfers = 0;
   int GetUrlHotlinking() override { return url_hotlinking; }
   int GetCompactMode() override { return compact; }
   void set_clipboard_data(const char* text) override { clipboard = text; }
   void open_url(const char* url) override { opened_urls.push_back(url); }
   void middle_click_paste() override { ++pastes; }
   void refresh_status_bar() override { ++status_refreshes; }
+  // Answers as the main window does, which takes the focus itself: a widget
+  // that gave itself the focus in a frame that is not active would make the
+  // toolkit raise the frame and take the display's keyboard focus from the
+  // real-input tests of another program running at the same time.
+  bool transfer_focus_main() override
+  {
+    ++focus_transfers;
+    return true;
+  }
 };
 
 // Runs the event loop until the condition holds or a generous time-out.

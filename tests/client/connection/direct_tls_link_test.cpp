@@ -4,6 +4,7 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "loopback_socket.h"
 #include "panels_pending.h"
 #include "ssl_socket.h"
 #include "temp_dir.h"
@@ -37,15 +38,7 @@ public:
   {
     context_ = SSL_CTX_new(TLS_server_method());
     use_test_tls_identity(context_, identity);
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    listener_ = loopback_listener(1, &port);
     thread_ = std::thread([this] { serve(); });
   }
 

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
 #include "vorn_http_downloader.h"
@@ -23,15 +24,7 @@ class tls_http_server {
 public:
   explicit tls_http_server(const test_tls_identity& identity, std::string answer) : answer_(std::move(answer))
   {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = loopback_listener(4, &port_);
     context_ = SSL_CTX_new(TLS_server_method());
     use_test_tls_identity(context_, identity);
     thread_ = std::thread([this] { serve(); });

@@ -5,6 +5,7 @@
 #include "config_files_directory.h"
 #include "dconfig.h"
 #include "loopback_socket.h"
+#include "main_window_session.h"
 #include "panels_pending.h"
 #include "ssl_socket.h"
 #include "temp_dir.h"
@@ -107,32 +108,13 @@ protected:
   {
     const std::string ca = config_dir.file("ca.pem");
     ASSERT_TRUE(write_file(ca, identity.ca_certificate_pem));
-    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
-    setenv("TAVLIN_CA_FILE", ca.c_str(), 1);
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    DConfig::create_default_uuid();
-    reset_mw_services();
+    begin_main_window_session(config_dir.path(), server.port, ca);
     mw_services().start_connect = [] {};
-    mw_services().exit_process = [](int) {};
     window = new vorn_mw();
     window->start_ssl_connect(0);
   }
 
-  void TearDown() override
-  {
-    if (main_window) {
-      main_window->close_connection("test over");
-      main_window->Destroy();
-    }
-    wxTheApp->ProcessIdle();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
-    unsetenv("TAVLIN_SERVER");
-    unsetenv("TAVLIN_CA_FILE");
-  }
+  void TearDown() override { end_main_window_session(); }
 
   bool tick_until(const std::function<bool()>& condition)
   {

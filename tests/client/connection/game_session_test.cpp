@@ -6,6 +6,7 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "main_window_session.h"
 #include "packet_socket_linkage.h"
 #include "panels_pending.h"
 #include "temp_dir.h"
@@ -31,30 +32,11 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(server.started());
-    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
-    setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    DConfig::create_default_uuid();
-    reset_mw_services();
-    mw_services().exit_process = [](int) {};
+    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
     window = new vorn_mw();  // starts the first connect
   }
 
-  void TearDown() override
-  {
-    if (main_window) {
-      main_window->close_connection("test over");
-      main_window->Destroy();
-    }
-    wxTheApp->ProcessIdle();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
-    unsetenv("TAVLIN_SERVER");
-    unsetenv("TAVLIN_CA_FILE");
-  }
+  void TearDown() override { end_main_window_session(); }
 
   void tick() { window->tick(); }
   bool tick_until(const std::function<bool()>& condition) { return pump_until(condition, [this] { tick(); }); }

@@ -1,0 +1,36 @@
+#include "main_window_session.h"
+
+#include "config_files_directory.h"
+#include "dconfig.h"
+#include "vorn_mw.h"
+#include "vorn_mw_services.h"
+
+#include <wx/app.h>
+
+#include <cstdlib>
+
+void begin_main_window_session(const std::string& config_directory, int port, const std::string& ca_file)
+{
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(port)).c_str(), 1);
+  setenv("TAVLIN_CA_FILE", ca_file.c_str(), 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_directory.c_str());
+  DConfig::setup_default_config("");
+  DConfig::create_default_uuid();
+  reset_mw_services();
+  mw_services().exit_process = [](int) {};
+}
+
+void end_main_window_session()
+{
+  if (main_window) {
+    main_window->close_connection("test over");
+    main_window->Destroy();
+  }
+  wxTheApp->ProcessIdle();
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+  unsetenv("TAVLIN_CA_FILE");
+}

@@ -1,6 +1,7 @@
 #include "log_capture.h"
 #include "loopback_socket.h"
 #include "packet_world_fixture.h"
+#include "recording_remote_entry.h"
 #include "socket_world_fixture.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_connection_listener.h"
@@ -24,9 +25,7 @@ namespace {
 
 typedef std::vector<std::string> strings;
 
-struct recording_entry : vorn_remote_server_entry {
-  strings statuses;
-  strings closes;
+struct recording_entry : recording_remote_entry {
   strings texts;
 
   void process_received_packet(vorn_socket_packet_buffer* packet) override
@@ -34,18 +33,6 @@ struct recording_entry : vorn_remote_server_entry {
     texts.push_back(std::string(reinterpret_cast<const char*>(packet->payload()), packet->payload_length()));
   }
   int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }
-  void connection_status_report(int status, const char* reason) override
-  {
-    statuses.push_back(std::to_string(status) + (reason ? std::string(" ") + reason : ""));
-  }
-  void notify_connection_closed(const char* reason) override { closes.push_back(reason ? reason : "(none)"); }
-
-  void send_text(const std::string& text)
-  {
-    vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(0x1100);
-    packet->add_data(text.data(), static_cast<int>(text.size()));
-    write_queue_packet(packet);
-  }
 };
 
 struct RemoteEntries : ::testing::Test {

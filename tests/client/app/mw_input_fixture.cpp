@@ -2,7 +2,7 @@
 
 #include <wx/app.h>
 
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "dconfig.h"
 #include "panels_pending.h"
 #include "vorn_mw_services.h"
@@ -10,10 +10,7 @@
 
 void mw_input_test::SetUp()
 {
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw_services& s = mw_services();
   s.framework_iteration = [] {};
   s.framework_shutdown = [] { return 1; };
@@ -31,9 +28,7 @@ void mw_input_test::TearDown()
   if (main_window)
     main_window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
 }
 
 std::string mw_input_test::display_text() const { return ansi_display_text(*window->main_display); }

@@ -4,7 +4,7 @@
 // main display, typed commands, telnet echo, the server's closes and the
 // user's.
 #include "client_connection.h"
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "dconfig.h"
 #include "main_window_session.h"
 #include "packet_socket_linkage.h"
@@ -230,10 +230,7 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   ASSERT_TRUE(server.started());
   setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
   setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw* window = new vorn_mw();
   EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Sorry, remote server appears to be broken.\n"
                                                                          "Please try again later.\n") !=
@@ -244,9 +241,7 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
   window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
 }
@@ -261,10 +256,7 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
   ASSERT_TRUE(server.started());
   setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
   unsetenv("TAVLIN_CA_FILE");
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw* window = new vorn_mw();
   EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Unable to connect to remote server.") !=
                                       std::string::npos; },
@@ -274,8 +266,6 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
   EXPECT_FALSE(window->game_connection()->has_packet_link());
   window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
   unsetenv("TAVLIN_SERVER");
 }

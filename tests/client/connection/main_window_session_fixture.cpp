@@ -1,6 +1,6 @@
 #include "main_window_session.h"
 
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "dconfig.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
@@ -13,11 +13,8 @@ void begin_main_window_session(const std::string& config_directory, int port, co
 {
   setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(port)).c_str(), 1);
   setenv("TAVLIN_CA_FILE", ca_file.c_str(), 1);
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_directory.c_str());
-  DConfig::setup_default_config("");
+  begin_test_configuration(config_directory);
   DConfig::create_default_uuid();
-  reset_mw_services();
   mw_services().exit_process = [](int) {};
 }
 
@@ -28,9 +25,7 @@ void end_main_window_session()
     main_window->Destroy();
   }
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
 }

@@ -2,12 +2,12 @@
 // Include it after <gtest/gtest.h>: Xlib defines macros (None, Bool) that
 // clash with GoogleTest's names.
 //
-// Runs the built client program and finds and closes its top-level windows
-// over X, as a window manager would. Header only: the X11 library is linked
+// Finds and closes the client program's top-level windows over X, as a
+// window manager would. Header only: the X11 library is linked
 // by the client test programs that include it, and the shared support
 // library stays free of X. The test's own thread only.
 
-#include "child_process.h"
+#include "tavlin_program.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,21 +17,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-
-inline const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
-
-// Options to start the client program with `home` as HOME and `directory` as
-// its working directory. Leak checks are off in the child: the toolkit keeps
-// memory until exit.
-inline child_process_options tavlin_program_options(const std::string& home, const std::string& directory)
-{
-  child_process_options options;
-  options.arguments = {tavlin_binary};
-  options.set_environment["HOME"] = home;
-  options.set_environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  options.working_directory = directory;
-  return options;
-}
 
 // The process that made a window (GTK records it on every top-level), or 0.
 inline long window_pid(Display* display, Window window)

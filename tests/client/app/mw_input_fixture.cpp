@@ -4,6 +4,7 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "main_window_typing.h"
 #include "panels_pending.h"
 #include "vorn_mw_services.h"
 #include "ansi_display_text.h"
@@ -33,15 +34,4 @@ void mw_input_test::TearDown()
 
 std::string mw_input_test::display_text() const { return ansi_display_text(*window->main_display); }
 
-void mw_input_test::type_and_enter(const char* text)
-{
-  vorn_line_edit* edit = window->input_window->line_edit;
-  edit->ChangeValue(text);
-  edit->SetInsertionPointEnd();
-  wxKeyEvent event(wxEVT_KEY_DOWN);
-  event.m_keyCode = WXK_RETURN;
-  edit->on_key_down(event);
-  wxKeyEvent release(wxEVT_KEY_UP);
-  release.m_keyCode = WXK_RETURN;
-  edit->on_key_up(release);
-}
+void mw_input_test::type_and_enter(const char* text) { type_line_and_enter(window, text); }

@@ -7,6 +7,7 @@
 #include "client_test_configuration.h"
 #include "dconfig.h"
 #include "main_window_session.h"
+#include "main_window_typing.h"
 #include "packet_socket_linkage.h"
 #include "panels_pending.h"
 #include "temp_dir.h"
@@ -46,18 +47,7 @@ protected:
   }
   std::string display() { return ansi_display_text(*window->main_display); }
   // Types a line into the input line and presses Enter, as the user does.
-  void type_line(const char* text)
-  {
-    vorn_line_edit* edit = window->input_window->line_edit;
-    edit->ChangeValue(text);
-    edit->SetInsertionPointEnd();
-    wxKeyEvent press(wxEVT_KEY_DOWN);
-    press.m_keyCode = WXK_RETURN;
-    edit->on_key_down(press);
-    wxKeyEvent release(wxEVT_KEY_UP);
-    release.m_keyCode = WXK_RETURN;
-    edit->on_key_up(release);
-  }
+  void type_line(const char* text) { type_line_and_enter(window, text); }
   bool display_has(const std::string& text) { return display().find(text) != std::string::npos; }
 
   // Up to the point where the server has the identification line and the

@@ -73,6 +73,17 @@ int safe_strcpy(char* dest, const char* src, int size)
   return 0;
 }
 
+void copy_cut(char* dest, int size, const char* text)
+{
+  int n = 0;
+  if (text)
+    while (n < size - 1 && text[n])
+      ++n;
+  if (n > 0)
+    memcpy(dest, text, n);
+  dest[n] = 0;
+}
+
 namespace {
 
 char* copy_text(const vorn_fixed_string& text)

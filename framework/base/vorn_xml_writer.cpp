@@ -72,6 +72,19 @@ void add_escaped(text_batch& out, const char* text)
   }
 }
 
+// The indented start of a tag, "<name" and its attributes, left open so
+// that the caller ends it.
+void add_tag_start(text_batch& out, int level, const char* tag, const char* attributes)
+{
+  out.add_blanks(2 * level);
+  out.add_char('<');
+  add_escaped(out, tag);
+  if (attributes) {
+    out.add_char(' ');
+    add_escaped(out, attributes);
+  }
+}
+
 const char hex_digits[] = "0123456789abcdef";
 
 }  // namespace
@@ -91,13 +104,7 @@ void vorn_xml_writer::write_tag(const char* tag, int newline_after, const char* 
   vorn_xml_tag_push(&stack, tag);
   {
     text_batch out(this);
-    out.add_blanks(2 * level);
-    out.add_char('<');
-    add_escaped(out, tag);
-    if (attributes) {
-      out.add_char(' ');
-      add_escaped(out, attributes);
-    }
+    add_tag_start(out, level, tag, attributes);
     out.add(newline_after ? ">\n" : ">");
   }
   ++level;
@@ -148,13 +155,7 @@ void vorn_xml_writer::write_empty_tag(const char* tag, const char* attributes)
   // nothing ever closes; a start and end tag with nothing between reads back
   // as an empty value.
   text_batch out(this);
-  out.add_blanks(2 * level);
-  out.add_char('<');
-  add_escaped(out, tag);
-  if (attributes) {
-    out.add_char(' ');
-    add_escaped(out, attributes);
-  }
+  add_tag_start(out, level, tag, attributes);
   out.add("></");
   add_escaped(out, tag);
   out.add(">\n");

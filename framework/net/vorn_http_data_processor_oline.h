@@ -186,6 +186,9 @@ private:
   int fail();
   void clear_line();
   void queue_message(const vorn_fixed_string& text);
+  // Ends a message head begun in `text` (common headers, cookies, the empty
+  // line) and queues it.
+  void queue_head_end(vorn_fixed_string& text, int is_request, int body_length);
   int start_request(const char* method, const char* host, const char* path, int escape_path);
   int send_fixed_response(const char* operation, const char* status_text, const char* location);
   void queue_chunk_end();

@@ -117,16 +117,21 @@ int vorn_http_data_processor_oline::start_request(const char* method, const char
   return 1;
 }
 
+void vorn_http_data_processor_oline::queue_head_end(vorn_fixed_string& text, int is_request, int body_length)
+{
+  append_common_headers(text, is_request, body_length);
+  append_set_cookie_headers(text);
+  text.append("\r\n");
+  queue_message(text);
+}
+
 int vorn_http_data_processor_oline::start_http_GET(const char* host, const char* path)
 {
   if (!check_idle("start_http_GET"))
     return 0;
   start_request("GET", host, path, 1);
   vorn_fixed_string text;
-  append_common_headers(text, 1, 0);
-  append_set_cookie_headers(text);
-  text.append("\r\n");
-  queue_message(text);
+  queue_head_end(text, 1, 0);
   return 1;
 }
 
@@ -136,10 +141,7 @@ int vorn_http_data_processor_oline::start_http_HEAD(const char* host, const char
     return 0;
   start_request("HEAD", host, path, 0);
   vorn_fixed_string text;
-  append_common_headers(text, 1, 0);
-  append_set_cookie_headers(text);
-  text.append("\r\n");
-  queue_message(text);
+  queue_head_end(text, 1, 0);
   return 1;
 }
 
@@ -153,10 +155,7 @@ int vorn_http_data_processor_oline::start_http_POST(const char* host, const char
   text.append("Content-Type: ");
   text.append(vorn_http_content_type_name(content_type));
   text.append("; charset=utf-8\r\n");
-  append_common_headers(text, 1, body_length);
-  append_set_cookie_headers(text);
-  text.append("\r\n");
-  queue_message(text);
+  queue_head_end(text, 1, body_length);
   body_bytes_to_send = body_length;
   return fill_content_body();
 }
@@ -173,10 +172,7 @@ int vorn_http_data_processor_oline::send_response(int status_code, int content_t
   text.append("\r\nContent-Type: ");
   text.append(vorn_http_content_type_name(content_type));
   text.append("; charset=utf-8\r\n");
-  append_common_headers(text, 0, body_length);
-  append_set_cookie_headers(text);
-  text.append("\r\n");
-  queue_message(text);
+  queue_head_end(text, 0, body_length);
   body_bytes_to_send = strcmp(received_method, "HEAD") == 0 ? 0 : body_length;
   return fill_content_body();
 }

@@ -1,20 +1,12 @@
 #include "vorn_http_text.h"
 
+#include "vorn_text_utils.h"
 #include "vorn_words.h"
 
 #include <cstdio>
 #include <cstring>
 
-void vorn_http_copy_cut(char* dest, int size, const char* text)
-{
-  int n = 0;
-  if (text)
-    while (n < size - 1 && text[n])
-      ++n;
-  if (n > 0)
-    memcpy(dest, text, n);
-  dest[n] = 0;
-}
+void vorn_http_copy_cut(char* dest, int size, const char* text) { copy_cut(dest, size, text); }
 
 int vorn_http_copy_word(char* dest, int size, const char* text)
 {

@@ -6,6 +6,7 @@
 #include "vorn_random.h"
 #include "vorn_server_socket_remote_connection.h"
 #include "vorn_socket_packet_buffer.h"
+#include "vorn_text_utils.h"
 #include "vorn_words.h"
 
 #include <cstring>
@@ -18,18 +19,6 @@ vorn_remote_server_entry* entries_head = nullptr;
 // most once however the list changes under its callbacks.
 int tick_pass = 0;
 
-void copy_bounded(char* dest, const char* text, int size)
-{
-  if (!text)
-    text = "";
-  int n = 0;
-  while (n < size - 1 && text[n]) {
-    dest[n] = text[n];
-    ++n;
-  }
-  dest[n] = 0;
-}
-
 void entry_log(const char* text, int category) { log_string(text, category, VORN_FAC_SERVER_SOCKET); }
 
 }  // namespace
@@ -40,10 +29,10 @@ vorn_remote_server_entry::vorn_remote_server_entry()
     : next(nullptr), socket(nullptr), flags(VORN_ENTRY_AUTO_RECONNECT), password_mode(0), port(-1),
       reconnect_interval(VORN_ENTRY_RECONNECT_TICKS), tick_counter(0), served_pass_(tick_pass)
 {
-  copy_bounded(name, "(no name)", sizeof name);
+  copy_cut(name, sizeof name, "(no name)");
   vorn_fixed_string fresh_id;
   vorn_random_base32_append(&fresh_id, VORN_ENTRY_ID_SIZE - 1);
-  copy_bounded(id, fresh_id.text, sizeof id);
+  copy_cut(id, sizeof id, fresh_id.text);
   user_name[0] = 0;
   password[0] = 0;
   host[0] = 0;
@@ -82,13 +71,13 @@ vorn_server_socket_remote_connection* vorn_remote_server_entry::create_remote_co
 
 void vorn_remote_server_entry::notify_connection_closed(const char*) {}
 
-void vorn_remote_server_entry::set_name(const char* text) { copy_bounded(name, text, sizeof name); }
-void vorn_remote_server_entry::set_host(const char* text) { copy_bounded(host, text, sizeof host); }
-void vorn_remote_server_entry::set_username(const char* text) { copy_bounded(user_name, text, sizeof user_name); }
-void vorn_remote_server_entry::set_password(const char* text) { copy_bounded(password, text, sizeof password); }
+void vorn_remote_server_entry::set_name(const char* text) { copy_cut(name, sizeof name, text); }
+void vorn_remote_server_entry::set_host(const char* text) { copy_cut(host, sizeof host, text); }
+void vorn_remote_server_entry::set_username(const char* text) { copy_cut(user_name, sizeof user_name, text); }
+void vorn_remote_server_entry::set_password(const char* text) { copy_cut(password, sizeof password, text); }
 void vorn_remote_server_entry::set_password_full_hash(const char* text)
 {
-  copy_bounded(password_full_hash, text, sizeof password_full_hash);
+  copy_cut(password_full_hash, sizeof password_full_hash, text);
 }
 
 int vorn_remote_server_entry::start_connection()

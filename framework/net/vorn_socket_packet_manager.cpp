@@ -6,27 +6,12 @@
 #include "vorn_socket_buffer.h"
 #include "vorn_socket_packet_buffer.h"
 #include "vorn_socket_packet_transaction.h"
+#include "vorn_text_utils.h"
 
 #include <cstdio>
 #include <cstring>
 
 int vorn_socket_packet_managers_destroyed = 0;
-
-namespace {
-
-void copy_bounded(char* dest, const char* text, int size)
-{
-  if (!text)
-    text = "";
-  int n = 0;
-  while (n < size - 1 && text[n]) {
-    dest[n] = text[n];
-    ++n;
-  }
-  dest[n] = 0;
-}
-
-}  // namespace
 
 vorn_socket_packet_manager::vorn_socket_packet_manager()
     : transaction_timeout(VORN_TRANSACTION_TIMEOUT_TICKS),
@@ -63,19 +48,19 @@ vorn_socket_packet_manager::~vorn_socket_packet_manager()
   wipe_credentials();
 }
 
-void vorn_socket_packet_manager::set_username(const char* text) { copy_bounded(username, text, sizeof username); }
-void vorn_socket_packet_manager::set_password(const char* text) { copy_bounded(password, text, sizeof password); }
+void vorn_socket_packet_manager::set_username(const char* text) { copy_cut(username, sizeof username, text); }
+void vorn_socket_packet_manager::set_password(const char* text) { copy_cut(password, sizeof password, text); }
 void vorn_socket_packet_manager::set_password_hash(const char* text)
 {
-  copy_bounded(password_hash, text, sizeof password_hash);
+  copy_cut(password_hash, sizeof password_hash, text);
 }
 void vorn_socket_packet_manager::set_client_nonce(const char* text)
 {
-  copy_bounded(client_nonce, text, sizeof client_nonce);
+  copy_cut(client_nonce, sizeof client_nonce, text);
 }
 void vorn_socket_packet_manager::set_server_nonce(const char* text)
 {
-  copy_bounded(server_nonce, text, sizeof server_nonce);
+  copy_cut(server_nonce, sizeof server_nonce, text);
 }
 
 int vorn_socket_packet_manager::is_authenticated() const

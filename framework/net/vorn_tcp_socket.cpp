@@ -39,6 +39,18 @@ private:
   std::chrono::steady_clock::time_point start_;
 };
 
+// The checks every read and write starts with: -1 (the reason put in
+// *error) when the socket is not connected, 0 when there is nothing to move,
+// 1 when the transfer may go ahead.
+int transfer_may_start(int state, int* error, const void* bytes, int size)
+{
+  if (state != VORN_TCP_CONNECTED) {
+    *error = VORN_NET_NOT_CONNECTED;
+    return -1;
+  }
+  return bytes && size >= 1 ? 1 : 0;
+}
+
 }  // namespace
 
 vorn_tcp_socket::vorn_tcp_socket()
@@ -223,12 +235,9 @@ int vorn_tcp_socket::get_state()
 
 int vorn_tcp_socket::nonblocking_read(void* buffer, int size)
 {
-  if (state_ != VORN_TCP_CONNECTED) {
-    read_error_ = VORN_NET_NOT_CONNECTED;
-    return -1;
-  }
-  if (!buffer || size < 1)
-    return 0;
+  int may_start = transfer_may_start(state_, &read_error_, buffer, size);
+  if (may_start != 1)
+    return may_start;
   if (tls_) {
     vorn_ssl_prepare_call();
     int result = SSL_read(tls_, buffer, size);
@@ -255,12 +264,9 @@ int vorn_tcp_socket::nonblocking_read(void* buffer, int size)
 
 int vorn_tcp_socket::timed_read(void* buffer, int size, int ms)
 {
-  if (state_ != VORN_TCP_CONNECTED) {
-    read_error_ = VORN_NET_NOT_CONNECTED;
-    return -1;
-  }
-  if (!buffer || size < 1)
-    return 0;
+  int may_start = transfer_may_start(state_, &read_error_, buffer, size);
+  if (may_start != 1)
+    return may_start;
   if (tls_) {
     // Bytes the TLS layer already decrypted are not announced by poll.
     int result = nonblocking_read(buffer, size);
@@ -285,12 +291,9 @@ int vorn_tcp_socket::timed_read(void* buffer, int size, int ms)
 
 int vorn_tcp_socket::nonblocking_write(const void* data, int length)
 {
-  if (state_ != VORN_TCP_CONNECTED) {
-    write_error_ = VORN_NET_NOT_CONNECTED;
-    return -1;
-  }
-  if (!data || length < 1)
-    return 0;
+  int may_start = transfer_may_start(state_, &write_error_, data, length);
+  if (may_start != 1)
+    return may_start;
   if (tls_) {
     vorn_ssl_prepare_call();
     int result = SSL_write(tls_, data, length);
@@ -316,12 +319,9 @@ int vorn_tcp_socket::nonblocking_write(const void* data, int length)
 
 int vorn_tcp_socket::timed_write(const void* data, int length, int ms)
 {
-  if (state_ != VORN_TCP_CONNECTED) {
-    write_error_ = VORN_NET_NOT_CONNECTED;
-    return -1;
-  }
-  if (!data || length < 1)
-    return 0;
+  int may_start = transfer_may_start(state_, &write_error_, data, length);
+  if (may_start != 1)
+    return may_start;
   short revents = 0;
   switch (wait_for(POLLOUT, ms, &revents)) {
   case timed_out:

@@ -123,3 +123,41 @@ test_tls_identity make_test_tls_identity(const std::vector<std::string>& dns_nam
   EVP_PKEY_free(ca_key);
   return identity;
 }
+
+namespace {
+
+// The identity's server certificate and key, read back from their PEM text;
+// the caller frees both.
+void read_server_pair(const test_tls_identity& identity, X509** certificate, EVP_PKEY** key)
+{
+  BIO* bio = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
+  *certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  bio = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
+  *key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+}
+
+}  // namespace
+
+void use_test_tls_identity(SSL_CTX* context, const test_tls_identity& identity)
+{
+  X509* certificate = nullptr;
+  EVP_PKEY* key = nullptr;
+  read_server_pair(identity, &certificate, &key);
+  SSL_CTX_use_certificate(context, certificate);
+  SSL_CTX_use_PrivateKey(context, key);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+}
+
+void use_test_tls_identity(SSL* tls, const test_tls_identity& identity)
+{
+  X509* certificate = nullptr;
+  EVP_PKEY* key = nullptr;
+  read_server_pair(identity, &certificate, &key);
+  SSL_use_certificate(tls, certificate);
+  SSL_use_PrivateKey(tls, key);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+}

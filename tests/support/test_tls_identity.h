@@ -4,6 +4,8 @@
 // SHA-256, valid from an hour ago for a day). Nothing is written to disk
 // unless asked for. Any thread; every call makes new keys.
 
+#include <openssl/ssl.h>
+
 #include <string>
 #include <vector>
 
@@ -19,3 +21,8 @@ struct test_tls_identity {
 // address) is also the common name. The defaults fit a loopback server.
 test_tls_identity make_test_tls_identity(const std::vector<std::string>& dns_names = {"localhost"},
                                          const std::vector<std::string>& ip_addresses = {"127.0.0.1"});
+
+// Makes a TLS context, or one connection, present the identity's server
+// certificate and key.
+void use_test_tls_identity(SSL_CTX* context, const test_tls_identity& identity);
+void use_test_tls_identity(SSL* tls, const test_tls_identity& identity);

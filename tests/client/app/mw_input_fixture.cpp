@@ -2,18 +2,16 @@
 
 #include <wx/app.h>
 
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "dconfig.h"
+#include "main_window_typing.h"
 #include "panels_pending.h"
 #include "vorn_mw_services.h"
 #include "ansi_display_text.h"
 
 void mw_input_test::SetUp()
 {
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw_services& s = mw_services();
   s.framework_iteration = [] {};
   s.framework_shutdown = [] { return 1; };
@@ -31,22 +29,9 @@ void mw_input_test::TearDown()
   if (main_window)
     main_window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
 }
 
 std::string mw_input_test::display_text() const { return ansi_display_text(*window->main_display); }
 
-void mw_input_test::type_and_enter(const char* text)
-{
-  vorn_line_edit* edit = window->input_window->line_edit;
-  edit->ChangeValue(text);
-  edit->SetInsertionPointEnd();
-  wxKeyEvent event(wxEVT_KEY_DOWN);
-  event.m_keyCode = WXK_RETURN;
-  edit->on_key_down(event);
-  wxKeyEvent release(wxEVT_KEY_UP);
-  release.m_keyCode = WXK_RETURN;
-  edit->on_key_up(release);
-}
+void mw_input_test::type_and_enter(const char* text) { type_line_and_enter(window, text); }

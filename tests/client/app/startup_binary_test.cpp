@@ -1,5 +1,6 @@
 // Starts the built client program itself and watches what it does.
 #include "child_process.h"
+#include "tavlin_program.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
@@ -17,17 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
-
-// The options every run of the client starts from. In sanitizer builds the
-// toolkit's memory kept until exit would otherwise change the exit status.
-child_process_options client_options()
-{
-  child_process_options options;
-  options.set_environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  return options;
-}
 
 // The output of a shell command (for the X window list).
 std::string command_output(const std::string& command)
@@ -54,8 +44,7 @@ std::string process_working_directory(pid_t pid)
 TEST(StartUp, WithoutHomeItPrintsTheBootFailureAndEndsWithStatusOne)
 {
   temp_dir dir;
-  child_process_options options = client_options();
-  options.arguments = {tavlin_binary};
+  child_process_options options = tavlin_program_options();
   options.unset_environment = {"HOME"};
   options.working_directory = dir.path();
   options.stdout_path = dir.file("stdout.txt");
@@ -86,7 +75,7 @@ TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
   ASSERT_TRUE(write_file(dir.file("home"), "a file, not a directory"));
   ASSERT_TRUE(write_file(work + "/.Yorvane", ""));
   ASSERT_TRUE(write_file(work + "/Yorvane", ""));
-  child_process_options options = client_options();
+  child_process_options options = tavlin_program_options();
   if (const char* xauthority = getenv("XAUTHORITY")) {
     fs::copy_file(xauthority, dir.file("xauthority"));
     options.set_environment["XAUTHORITY"] = dir.file("xauthority");
@@ -124,7 +113,7 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
   std::string home = dir.file("home"), work = dir.file("work");
   fs::create_directory(home);
   fs::create_directory(work);
-  child_process_options options = client_options();
+  child_process_options options = tavlin_program_options();
   options.arguments = {tavlin_binary, "-l", "2.5"};
   options.set_environment["HOME"] = home;
   options.working_directory = work;

@@ -1,6 +1,6 @@
 // The main window's tag table, its login, dirs, event and vitals tags, and
 // the routing of server text to the current output and back.
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
@@ -27,10 +27,7 @@ class TagDispatch : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    reset_mw_services();
+    begin_test_configuration(config_dir.path());
     vorn_mw_services& s = mw_services();
     s.framework_iteration = [] {};
     s.start_connect = [] {};
@@ -48,9 +45,7 @@ protected:
     if (main_window)
       main_window->Destroy();
     wxTheApp->ProcessIdle();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
+    end_test_configuration();
   }
 
   void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }

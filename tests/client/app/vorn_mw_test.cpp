@@ -1,6 +1,6 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "temp_dir.h"
 #include "panels_pending.h"
 #include "vorn_main_display.h"
@@ -35,10 +35,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    reset_mw_services();
+    begin_test_configuration(config_dir.path());
     vorn_mw_services& s = mw_services();
     s.framework_iteration = [this] { ++iterations; };
     s.framework_shutdown = [this] {
@@ -61,9 +58,7 @@ protected:
     if (main_window)
       main_window->Destroy();
     finish_pending_deletes();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
+    end_test_configuration();
   }
 
   // Where a dialog shown over the middle of the main window stands.

@@ -4,6 +4,8 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "loopback_socket.h"
+#include "main_window_session.h"
 #include "panels_pending.h"
 #include "ssl_socket.h"
 #include "vorn_server_socket_filter.h"
@@ -19,7 +21,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,25 +39,8 @@ public:
   raw_tls_server(const test_tls_identity& identity, const std::string& greeting) : greeting_(greeting)
   {
     context_ = SSL_CTX_new(TLS_server_method());
-    BIO* cert = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
-    BIO* key = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
-    X509* x509 = PEM_read_bio_X509(cert, nullptr, nullptr, nullptr);
-    EVP_PKEY* pkey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
-    SSL_CTX_use_certificate(context_, x509);
-    SSL_CTX_use_PrivateKey(context_, pkey);
-    X509_free(x509);
-    EVP_PKEY_free(pkey);
-    BIO_free(cert);
-    BIO_free(key);
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    use_test_tls_identity(context_, identity);
+    listener_ = loopback_listener(1, &port);
     thread_ = std::thread([this] { serve(); });
   }
 
@@ -125,32 +109,13 @@ protected:
   {
     const std::string ca = config_dir.file("ca.pem");
     ASSERT_TRUE(write_file(ca, identity.ca_certificate_pem));
-    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
-    setenv("TAVLIN_CA_FILE", ca.c_str(), 1);
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    DConfig::create_default_uuid();
-    reset_mw_services();
+    begin_main_window_session(config_dir.path(), server.port, ca);
     mw_services().start_connect = [] {};
-    mw_services().exit_process = [](int) {};
     window = new vorn_mw();
     window->start_ssl_connect(0);
   }
 
-  void TearDown() override
-  {
-    if (main_window) {
-      main_window->close_connection("test over");
-      main_window->Destroy();
-    }
-    wxTheApp->ProcessIdle();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
-    unsetenv("TAVLIN_SERVER");
-    unsetenv("TAVLIN_CA_FILE");
-  }
+  void TearDown() override { end_main_window_session(); }
 
   bool tick_until(const std::function<bool()>& condition)
   {

@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// After GoogleTest: the X headers this pulls in define macros (None, Bool)
+// that clash with GoogleTest's own names.
+#include "tavlin_program_window.h"
 
 #include <cstring>
 #include <filesystem>
@@ -20,61 +21,20 @@
 
 namespace {
 
-const std::string tavlin_binary = TAVLIN_BINARY_DIR "/client/tavlin";
-
-// The process that made a window (GTK records it on every top-level), or 0.
-long window_pid(Display* display, Window window)
-{
-  Atom type;
-  int format;
-  unsigned long items, remaining;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                         &type, &format, &items, &remaining, &data) == Success &&
-      data && items == 1 && format == 32)
-    pid = *reinterpret_cast<long*>(data);
-  if (data)
-    XFree(data);
-  return pid;
-}
-
 // The title of the child's top-level window whose title begins "Yorvane"
 // (other test programs on the same display open windows like it), or "".
 std::string main_window_title(Display* display, pid_t child, Window* window)
 {
-  Window root = DefaultRootWindow(display), parent, *children = nullptr;
-  unsigned count = 0;
   std::string title;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count))
-    return title;
-  for (unsigned i = 0; i < count && title.empty(); ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name && std::strncmp(name, "Yorvane", 7) == 0 &&
-        window_pid(display, children[i]) == child) {
-      title = name;
-      *window = children[i];
-    }
-    if (name)
-      XFree(name);
-  }
-  if (children)
-    XFree(children);
+  const Window found = find_child_window(display, child, [&title](Window, const char* name) {
+    if (std::strncmp(name, "Yorvane", 7) != 0)
+      return false;
+    title = name;
+    return true;
+  });
+  if (found)
+    *window = found;
   return title;
-}
-
-void ask_to_close(Display* display, Window window)
-{
-  XEvent event;
-  std::memset(&event, 0, sizeof event);
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
 }
 
 TEST(ClientProgram, PlaysAgainstTheTestGameServer)
@@ -84,13 +44,9 @@ TEST(ClientProgram, PlaysAgainstTheTestGameServer)
   temp_dir dir;
   const std::string home = dir.file("home");
   std::filesystem::create_directory(home);
-  child_process_options options;
-  options.arguments = {tavlin_binary};
-  options.set_environment["HOME"] = home;
+  child_process_options options = tavlin_program_options(home, dir.path());
   options.set_environment["TAVLIN_SERVER"] = "localhost:" + std::to_string(server.port);
   options.set_environment["TAVLIN_CA_FILE"] = server.ca_file;
-  options.set_environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  options.working_directory = dir.path();
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
 

@@ -4,8 +4,10 @@
 // main display, typed commands, telnet echo, the server's closes and the
 // user's.
 #include "client_connection.h"
-#include "config_files_directory.h"
+#include "client_test_configuration.h"
 #include "dconfig.h"
+#include "main_window_session.h"
+#include "main_window_typing.h"
 #include "packet_socket_linkage.h"
 #include "panels_pending.h"
 #include "temp_dir.h"
@@ -31,30 +33,11 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(server.started());
-    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
-    setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
-    DConfig::reset_all_for_tests();
-    use_config_files_directory(config_dir.path().c_str());
-    DConfig::setup_default_config("");
-    DConfig::create_default_uuid();
-    reset_mw_services();
-    mw_services().exit_process = [](int) {};
+    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
     window = new vorn_mw();  // starts the first connect
   }
 
-  void TearDown() override
-  {
-    if (main_window) {
-      main_window->close_connection("test over");
-      main_window->Destroy();
-    }
-    wxTheApp->ProcessIdle();
-    reset_mw_services();
-    use_config_files_directory(nullptr);
-    DConfig::reset_all_for_tests();
-    unsetenv("TAVLIN_SERVER");
-    unsetenv("TAVLIN_CA_FILE");
-  }
+  void TearDown() override { end_main_window_session(); }
 
   void tick() { window->tick(); }
   bool tick_until(const std::function<bool()>& condition) { return pump_until(condition, [this] { tick(); }); }
@@ -64,18 +47,7 @@ protected:
   }
   std::string display() { return ansi_display_text(*window->main_display); }
   // Types a line into the input line and presses Enter, as the user does.
-  void type_line(const char* text)
-  {
-    vorn_line_edit* edit = window->input_window->line_edit;
-    edit->ChangeValue(text);
-    edit->SetInsertionPointEnd();
-    wxKeyEvent press(wxEVT_KEY_DOWN);
-    press.m_keyCode = WXK_RETURN;
-    edit->on_key_down(press);
-    wxKeyEvent release(wxEVT_KEY_UP);
-    release.m_keyCode = WXK_RETURN;
-    edit->on_key_up(release);
-  }
+  void type_line(const char* text) { type_line_and_enter(window, text); }
   bool display_has(const std::string& text) { return display().find(text) != std::string::npos; }
 
   // Up to the point where the server has the identification line and the
@@ -248,10 +220,7 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   ASSERT_TRUE(server.started());
   setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
   setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw* window = new vorn_mw();
   EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Sorry, remote server appears to be broken.\n"
                                                                          "Please try again later.\n") !=
@@ -266,9 +235,7 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   EXPECT_EQ(server.find_line("login _Tavlin"), -1);
   window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
 }
@@ -283,10 +250,7 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
   ASSERT_TRUE(server.started());
   setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
   unsetenv("TAVLIN_CA_FILE");
-  DConfig::reset_all_for_tests();
-  use_config_files_directory(config_dir.path().c_str());
-  DConfig::setup_default_config("");
-  reset_mw_services();
+  begin_test_configuration(config_dir.path());
   vorn_mw* window = new vorn_mw();
   EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Unable to connect to remote server.") !=
                                       std::string::npos; },
@@ -299,8 +263,6 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
       << ansi_display_text(*window->main_display);
   window->Destroy();
   wxTheApp->ProcessIdle();
-  reset_mw_services();
-  use_config_files_directory(nullptr);
-  DConfig::reset_all_for_tests();
+  end_test_configuration();
   unsetenv("TAVLIN_SERVER");
 }

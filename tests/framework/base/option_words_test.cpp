@@ -143,6 +143,19 @@ TEST(TextUtils, SafeStrcpy)
             log.text());
 }
 
+TEST(TextUtils, CopyCutKeepsWhatFitsQuietlyAndTakesNullAsEmpty)
+{
+  char dest[5] = "zzzz";
+  log_capture log;
+  copy_cut(dest, sizeof dest, "hey");
+  EXPECT_STREQ("hey", dest);
+  copy_cut(dest, sizeof dest, "hello");
+  EXPECT_STREQ("hell", dest);
+  copy_cut(dest, sizeof dest, nullptr);
+  EXPECT_STREQ("", dest);
+  EXPECT_EQ("", log.text());
+}
+
 TEST(TextUtils, KeywordListToggles)
 {
   char* list = strdup("elf orc dwarf orc");

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "socket_world_fixture.h"
 #include "vorn_server_clock.h"
 
@@ -17,20 +18,6 @@ namespace {
 
 class connection_socket : public socket_world_test {};
 
-// A loopback port on which nothing listens: bound, then closed.
-int closed_port()
-{
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A loopback listener outside the socket world that never accepts, with its
 // backlog already filled, so that further connects stay pending.
 struct full_listener {
@@ -39,15 +26,11 @@ struct full_listener {
   int port = 0;
   full_listener()
   {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
+    fd = loopback_listener(0, &port);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 0);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    address.sin_port = htons(static_cast<uint16_t>(port));
     filler = socket(AF_INET, SOCK_STREAM, 0);
     connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
@@ -62,7 +45,7 @@ TEST_F(connection_socket, a_refused_connect_fails_within_one_iteration_with_the_
 {
   connection_record* record = new_record();
   auto* socket = new recording_connection(record, 0, 0);
-  int started = socket->start_connection("127.0.0.1", closed_port());
+  int started = socket->start_connection("127.0.0.1", closed_loopback_port());
   ASSERT_GE(started, 0);
   iterate();
   ASSERT_EQ(record->start_failures.size(), 1u);

@@ -1,5 +1,7 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "packet_world_fixture.h"
+#include "recording_remote_entry.h"
 #include "socket_world_fixture.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_connection_listener.h"
@@ -23,9 +25,7 @@ namespace {
 
 typedef std::vector<std::string> strings;
 
-struct recording_entry : vorn_remote_server_entry {
-  strings statuses;
-  strings closes;
+struct recording_entry : recording_remote_entry {
   strings texts;
 
   void process_received_packet(vorn_socket_packet_buffer* packet) override
@@ -33,32 +33,7 @@ struct recording_entry : vorn_remote_server_entry {
     texts.push_back(std::string(reinterpret_cast<const char*>(packet->payload()), packet->payload_length()));
   }
   int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }
-  void connection_status_report(int status, const char* reason) override
-  {
-    statuses.push_back(std::to_string(status) + (reason ? std::string(" ") + reason : ""));
-  }
-  void notify_connection_closed(const char* reason) override { closes.push_back(reason ? reason : "(none)"); }
-
-  void send_text(const std::string& text)
-  {
-    vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(0x1100);
-    packet->add_data(text.data(), static_cast<int>(text.size()));
-    write_queue_packet(packet);
-  }
 };
-
-int unused_port()
-{
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 struct RemoteEntries : ::testing::Test {
   vorn_remote_connection_listener* listener = nullptr;
@@ -187,7 +162,7 @@ TEST_F(RemoteEntries, EntryDeletedByItsCloseNotification)
     self_deleting_entry* e = new self_deleting_entry(&gone);
     e->flags = VORN_ENTRY_OUTGOING;
     e->set_host("127.0.0.1");
-    e->port = r.port == 0 ? port : r.port == -2 ? unused_port() : -1;
+    e->port = r.port == 0 ? port : r.port == -2 ? closed_loopback_port() : -1;
     e->set_username("_Tavlin");
     e->set_password(r.password);
     e->password_mode = 1;
@@ -231,7 +206,7 @@ TEST_F(RemoteEntries, MissingCredentialsCloseTheConnection)
 TEST_F(RemoteEntries, RefusedConnectReportsStatusOne)
 {
   recording_entry* c = client();
-  c->port = unused_port();
+  c->port = closed_loopback_port();
   c->start_connection();
   ASSERT_TRUE(run_world_until([&] { return !c->closes.empty(); }));
   ASSERT_EQ(1u, c->statuses.size());

@@ -8,7 +8,6 @@
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -249,18 +248,7 @@ protected:
   static SSL_CTX* server_context(const test_tls_identity& identity)
   {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-    BIO* bio = BIO_new_mem_buf(identity.certificate_pem.data(),
-                               static_cast<int>(identity.certificate_pem.size()));
-    X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    bio = BIO_new_mem_buf(identity.private_key_pem.data(),
-                          static_cast<int>(identity.private_key_pem.size()));
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    SSL_CTX_use_certificate(context, certificate);
-    SSL_CTX_use_PrivateKey(context, key);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
+    use_test_tls_identity(context, identity);
     return context;
   }
 

@@ -3,6 +3,7 @@
 // tests will.
 
 #include "packet_world_fixture.h"
+#include "recording_remote_entry.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "vorn_remote_server_entry.h"
@@ -21,9 +22,7 @@ namespace {
 
 typedef std::vector<std::string> strings;
 
-struct game_client : vorn_remote_server_entry {
-  strings statuses;
-  strings closes;
+struct game_client : recording_remote_entry {
   strings received;  // "type:payload"
 
   game_client(int port, const char* password)
@@ -45,17 +44,6 @@ struct game_client : vorn_remote_server_entry {
   {
     transaction->write("no thanks");
     return 0;
-  }
-  void connection_status_report(int status, const char* reason) override
-  {
-    statuses.push_back(std::to_string(status) + (reason ? std::string(" ") + reason : ""));
-  }
-  void notify_connection_closed(const char* reason) override { closes.push_back(reason ? reason : "(none)"); }
-  void send_text(const std::string& text)
-  {
-    vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(0x1100);
-    packet->add_data(text.data(), static_cast<int>(text.size()));
-    write_queue_packet(packet);
   }
 };
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -80,20 +79,6 @@ test_tls_identity* tls_connection::trusted = nullptr;
 test_tls_identity* tls_connection::impostor = nullptr;
 temp_dir* tls_connection::trust_dir = nullptr;
 
-void use_identity(SSL* tls, const test_tls_identity& identity)
-{
-  BIO* bio = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
-  X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  bio = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
-  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  SSL_use_certificate(tls, certificate);
-  SSL_use_PrivateKey(tls, key);
-  X509_free(certificate);
-  EVP_PKEY_free(key);
-}
-
 TEST_F(tls_connection, connect_and_accept_with_a_verified_server_carry_data_both_ways)
 {
   start_pair("localhost");
@@ -138,7 +123,7 @@ TEST_F(tls_connection, a_wrong_host_name_is_refused_with_a_clear_reason)
 
 TEST_F(tls_connection, an_untrusted_certificate_is_refused_with_a_clear_reason)
 {
-  prepare_server = [](recording_connection* socket) { use_identity(socket->tls, *impostor); };
+  prepare_server = [](recording_connection* socket) { use_test_tls_identity(socket->tls, *impostor); };
   start_pair("localhost");
   ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
   EXPECT_EQ(client_record->successes, 0);

@@ -1,0 +1,29 @@
+#pragma once
+// For the client's test programs only (it needs the client's libraries): a
+// fresh default configuration kept in a test's own directory, with the main
+// window's services back to their defaults, and the clearing of both at the
+// end of the test. Test thread only.
+
+#include "config_files_directory.h"
+#include "dconfig.h"
+#include "vorn_mw_services.h"
+
+#include <string>
+
+// Call before making a main window; the caller then sets the services the
+// test needs.
+inline void begin_test_configuration(const std::string& directory)
+{
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(directory.c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+}
+
+// Call once the main window is gone.
+inline void end_test_configuration()
+{
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Include it after <gtest/gtest.h>: Xlib defines macros (None, Bool) that
+// clash with GoogleTest's names.
+//
+// Finds and closes the client program's top-level windows over X, as a
+// window manager would. Header only: the X11 library is linked
+// by the client test programs that include it, and the shared support
+// library stays free of X. The test's own thread only.
+
+#include "tavlin_program.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+// The process that made a window (GTK records it on every top-level), or 0.
+inline long window_pid(Display* display, Window window)
+{
+  Atom type;
+  int format;
+  unsigned long items, remaining;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                         &type, &format, &items, &remaining, &data) == Success &&
+      data && items == 1 && format == 32)
+    pid = *reinterpret_cast<long*>(data);
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+// The first top-level window made by `child` whose title `accept` takes, or
+// 0. Other test programs on the same display open windows just like the
+// client's, so the owner is checked first and `accept` sees only the child's.
+inline Window find_child_window(Display* display, pid_t child,
+                                const std::function<bool(Window window, const char* title)>& accept)
+{
+  Window root = DefaultRootWindow(display), parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count))
+    return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (window_pid(display, children[i]) == child && XFetchName(display, children[i], &name) && name &&
+        accept(children[i], name))
+      found = children[i];
+    if (name)
+      XFree(name);
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+// Sends the close request a window manager's close box sends.
+inline void ask_to_close(Display* display, Window window)
+{
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}

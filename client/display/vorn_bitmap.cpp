@@ -1,5 +1,6 @@
 #include "vorn_bitmap.h"
 
+#include <cstdio>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
@@ -76,6 +77,28 @@ clip_range clip_source(int source_w, int source_h, int dest_w, int dest_h, int x
   r.end_row = std::min(source_h, dest_h - y);
   return r;
 }
+
+// Both bitmaps' pixels for a blit of the source at (x, y), and the part of it
+// that lands inside the destination. A bitmap whose pixels cannot be had is
+// reported as "pixel data dest failed?" or "... src failed?" of `method`.
+struct blit_pixels {
+  raw_pixels dest, src;
+  clip_range r{0, 0, 0, 0};
+
+  blit_pixels(const wxBitmap& destination, const wxBitmap& source, int x, int y, const char* method)
+      : dest(destination), src(source)
+  {
+    const char* failed = !dest.ok() ? "dest" : !src.ok() ? "src" : nullptr;
+    if (failed) {
+      char message[160];
+      snprintf(message, sizeof message, "Error in vorn_bitmap::%s(), pixel data %s failed?\n", method, failed);
+      report_pixel_failure(message);
+      return;
+    }
+    r = clip_source(src.width(), src.height(), dest.width(), dest.height(), x, y);
+  }
+  bool nothing_to_draw() const { return r.empty(); }
+};
 
 // Bresenham line, each pixel clipped on its own.
 void plain_line(const raw_pixels& px, int x1, int y1, int x2, int y2, const vorn_rgb& c)
@@ -383,19 +406,12 @@ int vorn_bitmap::fit_text_to_width(const vorn_glyph_font& font, const char* text
 
 void vorn_bitmap::DrawBitmapIgnoreAlpha(const vorn_bitmap& source, int x, int y)
 {
-  raw_pixels dest(*this);
-  if (!dest.ok()) {
-    report_pixel_failure("Error in vorn_bitmap::DrawBitmapIgnoreAlpha(), pixel data dest failed?\n");
+  blit_pixels blit(*this, source, x, y, "DrawBitmapIgnoreAlpha");
+  if (blit.nothing_to_draw())
     return;
-  }
-  raw_pixels src(source);
-  if (!src.ok()) {
-    report_pixel_failure("Error in vorn_bitmap::DrawBitmapIgnoreAlpha(), pixel data src failed?\n");
-    return;
-  }
-  clip_range r = clip_source(src.width(), src.height(), dest.width(), dest.height(), x, y);
-  if (r.empty())
-    return;
+  raw_pixels& dest = blit.dest;
+  raw_pixels& src = blit.src;
+  const clip_range& r = blit.r;
   for (int sy = r.first_row; sy < r.end_row; ++sy)
     std::memcpy(dest.at(x + r.first_column, y + sy), src.at(r.first_column, sy),
                 size_t(r.end_column - r.first_column) * 4);
@@ -403,19 +419,12 @@ void vorn_bitmap::DrawBitmapIgnoreAlpha(const vorn_bitmap& source, int x, int y)
 
 void vorn_bitmap::DrawBitmapUseAlpha(const vorn_bitmap& source, int x, int y)
 {
-  raw_pixels dest(*this);
-  if (!dest.ok()) {
-    report_pixel_failure("Error in vorn_bitmap::DrawBitmapUseAlpha(), pixel data dest failed?\n");
+  blit_pixels blit(*this, source, x, y, "DrawBitmapUseAlpha");
+  if (blit.nothing_to_draw())
     return;
-  }
-  raw_pixels src(source);
-  if (!src.ok()) {
-    report_pixel_failure("Error in vorn_bitmap::DrawBitmapUseAlpha(), pixel data src failed?\n");
-    return;
-  }
-  clip_range r = clip_source(src.width(), src.height(), dest.width(), dest.height(), x, y);
-  if (r.empty())
-    return;
+  raw_pixels& dest = blit.dest;
+  raw_pixels& src = blit.src;
+  const clip_range& r = blit.r;
   for (int sy = r.first_row; sy < r.end_row; ++sy) {
     uint8_t* d = dest.at(x + r.first_column, y + sy);
     const uint8_t* s = src.at(r.first_column, sy);

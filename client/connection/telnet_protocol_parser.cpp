@@ -4,6 +4,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 
+#include <cstdio>
 #include <cstring>
 
 struct telnet_protocol_parser::block {
@@ -192,6 +193,23 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
   add_text(byte, current);
 }
 
+// One byte of a tag word. A word that reaches the limit is refused: it is
+// reported, forgotten, and the bytes after it are text again.
+void telnet_protocol_parser::add_word_byte(unsigned char byte, char* word, const char* kind)
+{
+  word[position++] = static_cast<char>(byte);
+  if (position < TELNET_TAG_WORD_LIMIT)
+    return;
+  word[position] = 0;
+  char format[120];
+  snprintf(format, sizeof format, "Warning in telnet_protocol_parser::process_tagged_rx_text(), %s tag '%%s' too long?\n",
+           kind);
+  warn(format, word);
+  state = TELNET_STATE_TEXT;
+  position = 0;
+  word[0] = 0;
+}
+
 void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
 {
   if (byte == ';') {
@@ -200,14 +218,7 @@ void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
     state = TELNET_STATE_TAG_DATA;
     return;
   }
-  start_tag_word[position++] = static_cast<char>(byte);
-  if (position < TELNET_TAG_WORD_LIMIT)
-    return;
-  start_tag_word[position] = 0;
-  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tvs tag '%s' too long?\n", start_tag_word);
-  state = TELNET_STATE_TEXT;
-  position = 0;
-  start_tag_word[0] = 0;
+  add_word_byte(byte, start_tag_word, "tvs");
 }
 
 void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
@@ -223,14 +234,7 @@ void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
     end_tag_word[0] = 0;
     return;
   }
-  end_tag_word[position++] = static_cast<char>(byte);
-  if (position < TELNET_TAG_WORD_LIMIT)
-    return;
-  end_tag_word[position] = 0;
-  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tve tag '%s' too long?\n", end_tag_word);
-  state = TELNET_STATE_TEXT;
-  position = 0;
-  end_tag_word[0] = 0;
+  add_word_byte(byte, end_tag_word, "tve");
 }
 
 void telnet_protocol_parser::tag_data_byte(unsigned char byte, block&)
@@ -264,12 +268,5 @@ void telnet_protocol_parser::bare_word_byte(unsigned char byte, block&)
     start_tag_word[0] = 0;
     return;
   }
-  start_tag_word[position++] = static_cast<char>(byte);
-  if (position < TELNET_TAG_WORD_LIMIT)
-    return;
-  start_tag_word[position] = 0;
-  warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tvt tag '%s' too long?\n", start_tag_word);
-  state = TELNET_STATE_TEXT;
-  position = 0;
-  start_tag_word[0] = 0;
+  add_word_byte(byte, start_tag_word, "tvt");
 }

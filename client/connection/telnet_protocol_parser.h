@@ -86,6 +86,7 @@ private:
   void flush(block& current);
   void add_text(unsigned char byte, block& current);
   void warn_pending_start_word();
+  void add_word_byte(unsigned char byte, char* word, const char* kind);
 
   telnet_parser_sink* sink;
   int state;

@@ -1,11 +1,11 @@
 #include "display_fixture.h"
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 #include <chrono>
 
 #include "vorn_glyph_font.h"
+#include "wait_until.h"
 
 void display_test::SetUp()
 {
@@ -52,16 +52,14 @@ std::vector<std::string> display_test::lines_of(vorn_textctrl& control)
   return out;
 }
 
-bool pump_until(const std::function<bool()>& condition)
+bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < end) {
-    wxYield();
-    if (condition())
-      return true;
-    wxMilliSleep(5);
-  }
-  return false;
+  return wait_until(
+      [&] {
+        wxYield();
+        return condition();
+      },
+      timeout);
 }
 
 void display_test::move_frame_clear_of_others(int width, int height)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ struct recording_display_hooks : vorn_display_hooks {
   }
 };
 
-// Runs the event loop until the condition holds or a generous time-out.
-bool pump_until(const std::function<bool()>& condition);
+// Runs the event loop until the condition holds or the time-out passes;
+// returns whether it held.
+bool pump_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 class display_test : public ::testing::Test {
 protected:

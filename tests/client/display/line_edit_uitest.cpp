@@ -2,6 +2,7 @@
 // every program on the display shares (so these tests run one at a time):
 // push-through selection, hidden input kept off the selection, copy and
 // paste, and real key presses through the X server.
+#include "display_fixture.h"
 #include "line_edit_fixture.h"
 
 #include <wx/app.h>
@@ -16,21 +17,6 @@
 namespace {
 
 using LineEditSelection = line_edit_test;
-
-// Lets the toolkit deliver events until the condition holds (or a generous
-// time-out passes).
-bool pump_until(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(30))
-{
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
 
 // Real key presses through the X server. A program running beside this one
 // may take the keyboard focus at any moment (raising its own window); a

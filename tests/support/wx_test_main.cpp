@@ -8,12 +8,6 @@
 #include <wx/init.h>
 #include <wx/image.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 namespace {
 
 void fail_on_wx_assert(const wxString& file, int line, const wxString& func,
@@ -26,24 +20,8 @@ void fail_on_wx_assert(const wxString& file, int line, const wxString& func,
 
 }  // namespace
 
-// On a heavily loaded machine the toolkit now and then fails to open the
-// display when many test programs start at once, and it cannot be started a
-// second time in one process: run the program afresh a few times instead.
-void restart_after_failed_start(char** original_argv)
-{
-  const char* tries = getenv("TAVLIN_WX_START_TRIES");
-  const int done = tries ? atoi(tries) : 0;
-  if (done >= 5)
-    return;
-  setenv("TAVLIN_WX_START_TRIES", std::to_string(done + 1).c_str(), 1);
-  usleep(useconds_t(100000 * (done + 1)));
-  execv("/proc/self/exe", original_argv);
-}
-
 int main(int argc, char** argv)
 {
-  std::vector<char*> original_argv(argv, argv + argc);
-  original_argv.push_back(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
   // InitGoogleTest has already taken the --gtest_* arguments out of argv,
   // so ask GoogleTest itself whether this run only lists the tests.
@@ -52,7 +30,6 @@ int main(int argc, char** argv)
   wxApp::GTKAllowDiagnosticsControl();
   wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) {
-    restart_after_failed_start(original_argv.data());
     fprintf(stderr, "wx could not start (is DISPLAY set?)\n");
     return 1;
   }

@@ -1,7 +1,6 @@
 #include "main_window_display_hooks.h"
 
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vorn_clipboard.h"
 #include "vorn_mw.h"
 

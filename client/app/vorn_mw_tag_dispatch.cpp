@@ -5,7 +5,6 @@
 #include "vorn_mw_tag_table.h"
 
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vitals_pending.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"

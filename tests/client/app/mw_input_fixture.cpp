@@ -5,7 +5,6 @@
 #include "client_test_configuration.h"
 #include "dconfig.h"
 #include "main_window_typing.h"
-#include "panels_pending.h"
 #include "vorn_mw_services.h"
 #include "ansi_display_text.h"
 

@@ -4,7 +4,6 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
-#include "panels_pending.h"
 #include "temp_dir.h"
 #include "vitals_pending.h"
 #include "vorn_log.h"

@@ -6,7 +6,6 @@
 #include "dconfig.h"
 #include "loopback_socket.h"
 #include "main_window_session.h"
-#include "panels_pending.h"
 #include "ssl_socket.h"
 #include "vorn_server_socket_filter.h"
 #include "temp_dir.h"

@@ -9,7 +9,6 @@
 #include "main_window_session.h"
 #include "main_window_typing.h"
 #include "packet_socket_linkage.h"
-#include "panels_pending.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "vorn_mw.h"

@@ -18,15 +18,20 @@ void main_window_display_hooks::open_url(const char* url)
     main_window->open_url(url);
 }
 
-bool main_window_display_hooks::transfer_focus_main()
+bool main_window_display_hooks::transfer_focus_main(wxWindow* from)
 {
-  return main_window && ::transfer_focus_main(main_window->input_window) == 1;
+  return main_window && ::transfer_focus_main(from ? from : main_window->input_window) == 1;
 }
 
-void main_window_display_hooks::process_input_command(const char* command, int echo)
+void main_window_display_hooks::process_input_command(const char* command, int echo, command_origin origin)
 {
   if (main_window)
-    main_window->process_input_command(command, echo);
+    main_window->process_input_command(command, echo, origin);
+}
+
+bool main_window_display_hooks::display_is_following()
+{
+  return !main_window || main_window->display_is_following();
 }
 
 void main_window_display_hooks::display_unlock()

@@ -17,9 +17,10 @@ public:
   int GetGroupStatusDisplay() override;
 
   void open_url(const char* url) override;
-  bool transfer_focus_main() override;
-  void process_input_command(const char* command, int echo) override;
+  bool transfer_focus_main(wxWindow* from) override;
+  void process_input_command(const char* command, int echo, command_origin origin) override;
   void display_unlock() override;
+  bool display_is_following() override;
   void refresh_status_bar() override;
   int login_state() override;
   void middle_click_paste() override;

@@ -236,7 +236,7 @@ void vorn_mw::verify_program_exit()
       vorn_client_debug_printf("vorn_mw::verify_program_exit() - raising dialog for newbie create mode\n");
     center_dialog_over(this, newbie_quit_dialog);
   } else if (connected && login_state == LOGIN_STATE_PLAYING) {
-    process_input_command("quit -check", 0);
+    process_input_command("quit -check", 0, COMMAND_FROM_USER);
     center_dialog_over(this, pgm_exit_dialog);
   } else {
     system_shutdown_handler();
@@ -352,7 +352,8 @@ void vorn_mw::send_client_status()
   client_status_changed = 0;
   vorn_fixed_string line;
   build_client_status(&line);
-  process_input_command(line.text, 0);
+  // The status line holds text the server chose (the character name).
+  process_input_command(line.text, 0, COMMAND_FROM_SERVER);
 }
 
 void vorn_mw::send_command(const char* line) { mw_services().send_command(line); }

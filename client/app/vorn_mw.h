@@ -113,9 +113,8 @@ public:
   // The client status line without sending it.
   static void build_client_status(vorn_fixed_string* line);
 
-  // Commands. Without an origin a line counts as one whose text the server
-  // may have chosen: it never runs a control command.
-  void process_input_command(const char* line, int echo);
+  // Commands. The origin is always given: a line whose text the server may
+  // have chosen never runs a control command.
   void process_input_command(const char* line, int echo, command_origin origin);
   // Forwarders to the input line: paste (returns 0), the history listing,
   // and the telnet echo negotiation's show and hide.

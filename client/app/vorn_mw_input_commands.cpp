@@ -63,11 +63,6 @@ private:
 
 }  // namespace
 
-void vorn_mw::process_input_command(const char* line, int echo)
-{
-  process_input_command(line, echo, COMMAND_FROM_SERVER);
-}
-
 void vorn_mw::process_input_command(const char* line, int echo, command_origin origin)
 {
   main_window_command_target target(*this);

@@ -70,7 +70,7 @@ vorn_scrollbar::vorn_scrollbar(wxWindow* parent, wxWindowID id, long style)
 
 void vorn_scrollbar::on_scrollbar_focus(wxFocusEvent& event)
 {
-  if (!display_hooks().transfer_focus_main())
+  if (!display_hooks().transfer_focus_main(this))
     event.Skip();
 }
 
@@ -626,7 +626,7 @@ void vorn_ansi_display::scroll_to_position(int position)
     if (!following)
       unlock_scrolling();
   }
-  if (!display_hooks().transfer_focus_main())
+  if (!display_hooks().transfer_focus_main(this))
     SetFocus();
 }
 
@@ -718,7 +718,7 @@ void vorn_ansi_display::middle_click_paste()
 
 void vorn_ansi_display::on_focus(wxFocusEvent& event)
 {
-  if (!display_hooks().transfer_focus_main())
+  if (!display_hooks().transfer_focus_main(this))
     event.Skip();
 }
 

@@ -7,6 +7,10 @@
 // no-op. The getters carry the configuration record's names.
 // GUI thread only. The installed object is owned by whoever installs it.
 
+#include "command_origin.h"
+
+class wxWindow;
+
 class vorn_display_hooks {
 public:
   virtual ~vorn_display_hooks() = default;
@@ -24,20 +28,33 @@ public:
   // Queues a browser launch for the next tick; never blocks.
   virtual void open_url(const char* url) { (void)url; }
   virtual void middle_click_paste() {}
-  // Hands the keyboard focus to the input line; false when that failed.
-  virtual bool transfer_focus_main() { return false; }
-  virtual void process_input_command(const char* command, int echo)
+  // Hands the keyboard focus back to the input line from the window that
+  // holds it now (windows inside the floating frames keep it); false when
+  // the focus did not move.
+  virtual bool transfer_focus_main(wxWindow* from)
+  {
+    (void)from;
+    return false;
+  }
+  // Runs a command line as if entered; the origin says who chose its text
+  // (a server-chosen line never runs a control command).
+  virtual void process_input_command(const char* command, int echo, command_origin origin)
   {
     (void)command;
     (void)echo;
+    (void)origin;
   }
   virtual void display_unlock() {}
+  // Whether the main display follows new text (not scrolled back).
+  virtual bool display_is_following() { return true; }
   virtual void refresh_status_bar() {}
   virtual int login_state() { return 0; }
   // Puts text on the primary selection.
   virtual void set_clipboard_data(const char* text) { (void)text; }
   // The button click; silent until the audio mixer exists.
   virtual void play_click_sound() {}
+  // The automap's bump against a wall; silent until the audio mixer exists.
+  virtual void play_bump_sound() {}
 };
 
 vorn_display_hooks& display_hooks();

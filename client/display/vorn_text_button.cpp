@@ -130,13 +130,15 @@ void vorn_command_button::reset()
 {
   set_label("");
   command_[0] = 0;
+  origin_ = COMMAND_FROM_SERVER;
   set_enabled(false);
 }
 
-void vorn_command_button::set(const char* label, const char* command, bool enabled)
+void vorn_command_button::set(const char* label, const char* command, bool enabled, command_origin origin)
 {
   set_label(label);
   copy_limited(command_, command);
+  origin_ = origin;
   set_enabled(enabled);
 }
 
@@ -144,7 +146,7 @@ void vorn_command_button::on_click(wxCommandEvent&)
 {
   vorn_display_hooks& hooks = display_hooks();
   if (state != VORN_BUTTON_DISABLED)
-    hooks.process_input_command(command_, 1);
-  hooks.transfer_focus_main();
+    hooks.process_input_command(command_, 1, origin_);
+  hooks.transfer_focus_main(this);
   hooks.display_unlock();
 }

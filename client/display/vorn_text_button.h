@@ -4,6 +4,7 @@
 // game command when pressed.
 // GUI thread only.
 
+#include "command_origin.h"
 #include "vorn_image_button.h"
 
 enum { VORN_BUTTON_TEXT_MAX = 400 };
@@ -31,12 +32,16 @@ public:
   explicit vorn_command_button(wxWindow* parent);
 
   void reset();
-  void set(const char* label, const char* command, bool enabled);
+  // The origin says who chose the command: a server-defined button never
+  // runs a control command.
+  void set(const char* label, const char* command, bool enabled, command_origin origin);
   const char* command() const { return command_; }
+  command_origin origin() const { return origin_; }
   void on_click(wxCommandEvent& event);
 
 private:
   char command_[VORN_BUTTON_TEXT_MAX + 1] = {};
+  command_origin origin_ = COMMAND_FROM_SERVER;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -788,7 +788,7 @@ void vorn_textctrl::set_flash_counter_at_least(int count)
 
 void vorn_textctrl::on_focus(wxFocusEvent& event)
 {
-  if (!display_hooks().transfer_focus_main())
+  if (!display_hooks().transfer_focus_main(this))
     event.Skip();
 }
 

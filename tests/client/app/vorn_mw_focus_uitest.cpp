@@ -34,7 +34,7 @@ TEST_F(MainWindowFocus, ReturnsToTheInputLineExceptFromFloatingFrames)
 TEST_F(MainWindowFocus, DisplayWidgetsHandTheFocusBackThroughTheirHooks)
 {
   focus_pending = 0;
-  EXPECT_TRUE(display_hooks().transfer_focus_main());
+  EXPECT_TRUE(display_hooks().transfer_focus_main(window->status_bar));
   EXPECT_EQ(1, focus_pending);
   window->tick();
   EXPECT_EQ(0, focus_pending);

@@ -63,7 +63,7 @@ TEST_F(MainWindowInput, OnlyTheUsersLinesRunControlCommands)
 {
   window->login_state = LOGIN_STATE_PLAYING;
   // A line whose text the server may have chosen goes to the game.
-  window->process_input_command("//quit", 0);
+  window->process_input_command("//quit", 0, COMMAND_FROM_SERVER);
   EXPECT_EQ(std::vector<std::string>{"//quit"}, sent);
   EXPECT_EQ(0, window->exit_countdown);
   // The same typed by the user starts the exit countdown.

@@ -133,7 +133,7 @@ TEST_F(DirectTlsLink, CarriesTelnetTextBothWaysWithoutTags)
   ASSERT_TRUE(tick_until([this] { return display_has("Hello ;shp;1;ehp; there\n"); }));
   EXPECT_TRUE(tick_until([this] { return window->input_window->line_edit->hidden == 1; }));
   EXPECT_TRUE(window->is_connected());
-  window->process_input_command("look", 1);
+  window->process_input_command("look", 1, COMMAND_FROM_USER);
   // No identification line on this link: the typed line is the first thing.
   EXPECT_TRUE(tick_until([this] { return server.received() == "look\n"; })) << server.received();
 

@@ -101,10 +101,10 @@ TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
   log_in();
   window->process_input_command("look at the fountain", 1, COMMAND_FROM_USER);
   EXPECT_GE(wait_for_server("packet 4352 look at the fountain\\n"), 0) << server.all_lines();
-  window->process_input_command("", 1);
+  window->process_input_command("", 1, COMMAND_FROM_USER);
   EXPECT_GE(wait_for_server("packet 4352 \\n"), 0) << server.all_lines();
   // Longer lines are cut to 5998 characters before their line feed.
-  window->process_input_command(std::string(7000, 'x').c_str(), 1);
+  window->process_input_command(std::string(7000, 'x').c_str(), 1, COMMAND_FROM_USER);
   const int at = wait_for_server("packet 4352 xxx");
   ASSERT_GE(at, 0);
   EXPECT_EQ(server.lines()[at], "packet 4352 " + std::string(5998, 'x') + "\\n");

@@ -20,17 +20,19 @@ struct recording_hooks : vorn_display_hooks {
   int focus_transfers = 0;
   int unlocks = 0;
   std::vector<std::string> commands;
+  std::vector<command_origin> origins;
   int GetCurrentTheme() override { return theme; }
   void play_click_sound() override { ++clicks; }
-  bool transfer_focus_main() override
+  bool transfer_focus_main(wxWindow*) override
   {
     ++focus_transfers;
     return true;
   }
-  void process_input_command(const char* command, int echo) override
+  void process_input_command(const char* command, int echo, command_origin origin) override
   {
     EXPECT_EQ(1, echo);
     commands.push_back(command);
+    origins.push_back(origin);
   }
   void display_unlock() override { ++unlocks; }
 };
@@ -220,12 +222,17 @@ TEST_F(Buttons, CommandButtonSendsItsCommandUnlessDisabled)
   EXPECT_EQ(1, hooks.focus_transfers);
   EXPECT_EQ(1, hooks.unlocks);
 
-  c->set("Look", "look around", true);
+  c->set("Look", "look around", true, COMMAND_FROM_SERVER);
   EXPECT_STREQ("Look", c->label());
   mouse(c, wxEVT_LEFT_DOWN);
   deliver_posted();
   EXPECT_EQ((std::vector<std::string>{"look around"}), hooks.commands);
   EXPECT_EQ(2, hooks.focus_transfers);
+  // The button passes on who chose its command.
+  c->set("Quit", "//quit", true, COMMAND_FROM_USER);
+  mouse(c, wxEVT_LEFT_DOWN);
+  deliver_posted();
+  EXPECT_EQ((std::vector<command_origin>{COMMAND_FROM_SERVER, COMMAND_FROM_USER}), hooks.origins);
 
   c->reset();
   EXPECT_STREQ("", c->command());

@@ -31,7 +31,7 @@ struct recording_display_hooks : vorn_display_hooks {
   // that gave itself the focus in a frame that is not active would make the
   // toolkit raise the frame and take the display's keyboard focus from the
   // real-input tests of another program running at the same time.
-  bool transfer_focus_main() override
+  bool transfer_focus_main(wxWindow*) override
   {
     ++focus_transfers;
     return true;

@@ -23,6 +23,8 @@ class client_connection;
 class vorn_ansi_display;
 class vorn_main_display;
 class placeholder_panel;
+class vorn_channel_window;
+class vorn_popup_manager;
 class wxDialog;
 class wxMenuBar;
 
@@ -55,11 +57,11 @@ public:
   placeholder_panel* status_bar = nullptr;
   placeholder_panel* automap = nullptr;
   vorn_frame* map_frame = nullptr;
-  placeholder_panel* popup_manager = nullptr;
+  vorn_popup_manager* popup_manager = nullptr;
   placeholder_panel* fkey_manager = nullptr;
   placeholder_panel* direction_buttons = nullptr;
   placeholder_panel* hint_buttons = nullptr;
-  placeholder_panel* channel_window = nullptr;
+  vorn_channel_window* channel_window = nullptr;
   wxDialog* newbie_quit_dialog = nullptr;
   wxDialog* save_quit_dialog = nullptr;
   wxDialog* pgm_exit_dialog = nullptr;
@@ -96,6 +98,7 @@ public:
   void mouse_handler(wxMouseEvent& event);
 #define VORN_MW_DECLARE_MENU_HANDLER(id, name) void name(wxCommandEvent& event);
   VORN_MW_MENU_HANDLERS(VORN_MW_DECLARE_MENU_HANDLER)
+  VORN_MW_POPUP_MENU_HANDLERS(VORN_MW_DECLARE_MENU_HANDLER)
 #undef VORN_MW_DECLARE_MENU_HANDLER
 
   // The tick's work, also run by tests without a timer.
@@ -182,6 +185,9 @@ public:
   void send_ctrl_z();
   void refresh_status_bar();
   void toggle_popup(int n);
+  bool channel_window_is_following();
+  void channel_window_set_following(bool follow);
+  void channel_window_clear_selection();
 
   // config_window_link: what the configuration setters do to the window.
   void check_menu_item(int id, bool on) override;

@@ -45,7 +45,10 @@
   X(82, menu_info_help_search) X(83, menu_info_maps) X(84, menu_info_shops)           \
   X(85, menu_info_spells) X(86, menu_info_quests) X(87, menu_info_areas)              \
   X(88, menu_info_rules) X(89, menu_info_commands) X(90, menu_info_socials)           \
-  X(91, menu_info_faq) X(92, menu_info_changes) X(93, menu_help_about)                \
+  X(91, menu_info_faq) X(92, menu_info_changes) X(93, menu_help_about)
+
+// The "&Popups" menu's items, handled in vorn_mw_popups.cpp.
+#define VORN_MW_POPUP_MENU_HANDLERS(X)                                                \
   X(94, on_popup_menu_item) X(95, on_popup_menu_item_1) X(96, on_popup_menu_item_2)   \
   X(97, on_popup_menu_item_3) X(98, on_popup_menu_item_4) X(99, on_popup_menu_item_5) \
   X(100, on_popup_menu_item_6) X(101, on_popup_menu_item_7)                           \

@@ -6,6 +6,7 @@
 
 #include "ansi_display_text.h"
 #include "debug_log_capture.h"
+#include "pixel_fixture.h"
 #include "vorn_channel_display.h"
 #include "vorn_channel_tab.h"
 #include "vorn_channel_window.h"

@@ -1,7 +1,6 @@
 #include "panel_fixture.h"
 
 #include <wx/app.h>
-#include <wx/rawbmp.h>
 
 #include "vorn_glyph_font.h"
 #include "vorn_theme.h"
@@ -38,14 +37,4 @@ std::vector<std::string> panel_test::sent_texts() const
   for (const sent_line& l : hooks.lines)
     out.push_back(l.text);
   return out;
-}
-
-vorn_rgb rgb_at(const vorn_bitmap& bitmap, int x, int y)
-{
-  wxAlphaPixelData data(const_cast<vorn_bitmap&>(bitmap));
-  if (!data)
-    return vorn_rgb{-1, -1, -1};
-  wxAlphaPixelData::Iterator p(data);
-  p.MoveTo(data, x, y);
-  return vorn_rgb{p.Red(), p.Green(), p.Blue()};
 }

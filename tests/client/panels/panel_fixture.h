@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "command_origin.h"
-#include "vorn_bitmap.h"
 #include "vorn_display_hooks.h"
 
 class vorn_embedded_window;
-
-// A pixel read back through raw access (R, G, B).
-vorn_rgb rgb_at(const vorn_bitmap& bitmap, int x, int y);
-inline vorn_rgb rgb(int r, int g, int b) { return vorn_rgb{r, g, b}; }
 
 struct sent_line {
   std::string text;

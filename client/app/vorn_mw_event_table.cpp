@@ -9,7 +9,6 @@
 
 wxBEGIN_EVENT_TABLE(vorn_mw, vorn_frame)
   VORN_MW_MENU_HANDLERS(VORN_MW_MENU_ENTRY)
-  VORN_MW_POPUP_MENU_HANDLERS(VORN_MW_MENU_ENTRY)
   EVT_TIMER(TIMER_ID_MAIN, vorn_mw::OnTimer)
   EVT_TIMER(TIMER_ID_PING, vorn_mw::ping_timer_handler)
   EVT_TIMER(TIMER_ID_AUTOSAVE, vorn_mw::autosave_timer_handler)

@@ -2,7 +2,9 @@
 
 #include "dconfig.h"
 #include "vorn_glyph_font.h"
+#include "server_settings.h"
 #include "vorn_server_main.h"
+#include "vorn_soundpack.h"
 #include "vorn_theme.h"
 
 void startup_build_themes_and_images() { build_themes(); }
@@ -15,4 +17,8 @@ int startup_boot_framework() { return vorn_server_main_boot(0, nullptr); }
 
 void startup_switch_themes() { switch_themes(); }
 
-void startup_start_soundpack_updater() {}
+void startup_start_soundpack_updater()
+{
+  const host_and_port web_host = effective_server_settings().web_host;
+  vorn_soundpack::start_updater({web_host.host, web_host.port});
+}

@@ -12,26 +12,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <string>
 
 namespace {
-
-std::string gzip(const std::string& text)
-{
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 // Another process holding (or trying) the lock file, as a second client
 // would. Only async-signal-safe calls in the child of a threaded process.
@@ -138,7 +122,7 @@ protected:
     server.set_route("/soundpack/" + name, http_ok(body));
     list += std::string(24, hash) + " " + std::to_string(body.size()) + " " + name + "\n";
   }
-  void publish() { server.set_route("/soundpack/file_manifest_audio.txt.gz", http_ok(gzip(list))); }
+  void publish() { server.set_route("/soundpack/file_manifest_audio.txt.gz", http_ok(compress_text(list))); }
   int cycle() { return vorn_soundpack::run_update_cycle({"127.0.0.1", server.port()}, config.c_str()); }
   bool logged(const std::string& line) { return log.text().find(line) != std::string::npos; }
 };

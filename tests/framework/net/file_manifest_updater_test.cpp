@@ -21,22 +21,6 @@
 
 namespace {
 
-// window_bits 15: zlib header; 31: gzip header.
-std::string compress_text(const std::string& text, int window_bits = 31)
-{
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 std::string hash_of(char c) { return std::string(24, c); }
 
 std::string list_line(const std::string& hash, const std::string& body, const std::string& name)

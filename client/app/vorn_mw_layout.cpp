@@ -222,4 +222,4 @@ void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }
 void vorn_mw::show_channel_window(bool on) { channel_window->set_shown(on && is_playing()); }
 bool vorn_mw::start_audio() { return mw_services().start_audio(); }
-void vorn_mw::stop_audio() { mw_services().release_audio(); }
+void vorn_mw::stop_audio() { mw_services().stop_audio(); }

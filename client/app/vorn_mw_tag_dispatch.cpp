@@ -14,6 +14,7 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_soundpack.h"
 #include "vorn_words.h"
 #include "vorn_popup_manager.h"
 
@@ -45,10 +46,10 @@ void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(d
 void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
 void event_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_event_tag(data); }
 void hp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_hp(data); }
-void sound_tag(vorn_mw& w, const char* word, const char* data, int length)
+void sound_tag(vorn_mw&, const char*, const char* data, int)
 {
   if (DConfig::GetSystemAudio())
-    panel_pending(w, word, data, length);  // the sound pack
+    vorn_soundpack::parse_audio_tag(data);
 }
 void window_create_tag(vorn_mw& w, const char*, const char* data, int) { w.popup_manager->create_window(data); }
 void append_tag(vorn_mw& w, const char*, const char* data, int) { w.append_to_popup(data); }

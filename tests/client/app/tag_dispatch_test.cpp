@@ -440,3 +440,24 @@ TEST_F(TagDispatch, ColourFlashEventReachesTheCurrentOutputWhenEnabled)
 }
 
 }  // namespace
+
+namespace {
+
+// The sound tag and "//soundtest" reach the sound pack only while the
+// system-audio setting is on; a missing sound is then reported.
+TEST_F(TagDispatch, SoundTagsReachTheSoundPackOnlyWhileSystemAudioIsOn)
+{
+  const char* const missing = "vorn_soundpack::parse_audio_tag - no sound available for 'nowhere/boom'";
+  DConfig::SetSystemAudio(0);
+  tag("sound", "nowhere/boom");
+  window->process_input_command("//soundtest nowhere/boom", 0, COMMAND_FROM_USER);
+  EXPECT_FALSE(logged(missing));
+  DConfig::SetSystemAudio(1);
+  tag("sound", "nowhere/boom");
+  EXPECT_TRUE(logged(missing));
+  const std::string before = log.text();
+  window->process_input_command("//soundtest nowhere/boom", 0, COMMAND_FROM_USER);
+  EXPECT_NE(log.text().find(missing, before.size()), std::string::npos);
+}
+
+}  // namespace

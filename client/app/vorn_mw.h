@@ -23,6 +23,8 @@ class client_connection;
 class vorn_ansi_display;
 class vorn_main_display;
 class placeholder_panel;
+class vorn_automap;
+class vorn_map_frame;
 class wxDialog;
 class wxMenuBar;
 
@@ -53,8 +55,8 @@ public:
   placeholder_panel* group_display = nullptr;
   placeholder_panel* status_display = nullptr;
   placeholder_panel* status_bar = nullptr;
-  placeholder_panel* automap = nullptr;
-  vorn_frame* map_frame = nullptr;
+  vorn_automap* automap = nullptr;
+  vorn_map_frame* map_frame = nullptr;
   placeholder_panel* popup_manager = nullptr;
   placeholder_panel* fkey_manager = nullptr;
   placeholder_panel* direction_buttons = nullptr;

@@ -6,6 +6,8 @@
 
 #include "dconfig.h"
 #include "vitals_pending.h"
+#include "automap_compass.h"
+#include "vorn_automap.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
@@ -27,9 +29,13 @@ void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
 void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }
-void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
+void map_tag(vorn_mw& w, const char*, const char* data, int length) { w.automap->renderer->map_data(data, length); }
+void walkfail_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->renderer->walk_fail(data); }
+void areaname_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_area_name(data); }
+void combat_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_combat(data); }
+void ncombat_tag(vorn_mw& w, const char*, const char* data, int)
 {
-  panel_pending(w, word, data, length);  // the automap's combat flag
+  w.automap->clear_combat(data);
   w.parse_enemyhp("");
 }
 void uuid_tag(vorn_mw&, const char*, const char* data, int)
@@ -66,11 +72,11 @@ struct tag_row {
 // Tried in this order; the first whole, case-sensitive match runs.
 const tag_row tag_table[] = {
     {"login", login_tag},
-    {"map", panel_pending},
-    {"walkfail", panel_pending},
+    {"map", map_tag},
+    {"walkfail", walkfail_tag},
     {"dirs", dirs_tag},
-    {"areaname", panel_pending},
-    {"combat", panel_pending},
+    {"areaname", areaname_tag},
+    {"combat", combat_tag},
     {"ncombat", ncombat_tag},
     {"uuid", uuid_tag},
     {"enemyhp", enemyhp_tag},
@@ -174,8 +180,10 @@ void vorn_mw::handle_dirs_tag(const char* data)
     warn("Warning in vorn_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
   }
   const char* exits = next_arg(data);
-  if (exits && exits[0] >= 'A' && exits[0] <= 'A' + 31 && exits[1] >= 'A' && exits[1] <= 'A' + 31)
-    direction_exits = ((exits[0] - 'A') << 5) | (exits[1] - 'A');
+  if (exits && exits[0]) {
+    direction_exits = parse_exit_mask(exits);
+    automap->renderer->set_exits(direction_exits);
+  }
 }
 
 void vorn_mw::handle_event_tag(const char* data)

@@ -43,6 +43,13 @@ child_process::child_process(const child_process_options& options)
       dup2(fd, 1);
       close(fd);
     }
+    if (!options.stderr_path.empty()) {
+      int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0)
+        _exit(126);
+      dup2(fd, 2);
+      close(fd);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -2,7 +2,6 @@
 
 #include "dconfig.h"
 #include "server_settings.h"
-#include "startup_config_directory.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "vorn_glyph_font.h"
@@ -27,9 +26,8 @@ void startup_report_server_environment()
     std::fprintf(stderr, "%s\n", refusal.c_str());
 }
 
-void startup_show_notices(vorn_mw& window)
+void startup_show_notice(vorn_mw& window, const std::string& notice)
 {
-  const std::string notice = config_directory_notice();
   if (notice.empty())
     return;
   window.print("\n");

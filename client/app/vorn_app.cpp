@@ -87,7 +87,7 @@ bool vorn_app::OnInit()
   vorn_mw* main_window = new vorn_mw();
   main_window->Show(true);
   SetTopWindow(main_window);
-  startup_show_notices(*main_window);
+  startup_show_notice(*main_window, config_directory_notice());
   measure_screen(main_window);
   startup_start_soundpack_updater();
   return true;

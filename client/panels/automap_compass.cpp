@@ -30,17 +30,6 @@ const char* compass_direction_word(int code)
   return code >= 1 && code <= 10 ? words[code] : nullptr;
 }
 
-int parse_exit_mask(const char* word)
-{
-  if (!word)
-    return 0;
-  const int high = static_cast<unsigned char>(word[0]) - 'A';
-  const int low = high >= 0 && high <= 31 ? static_cast<unsigned char>(word[1]) - 'A' : -1;
-  if (low < 0 || low > 31)
-    return 0;
-  return (high << 5) | low;
-}
-
 namespace {
 
 int nearest(double v) { return static_cast<int>(std::floor(v + 0.5)); }

@@ -4,6 +4,7 @@
 // and the hit test that turns a point into the direction a click sends.
 // GUI thread only (draws with the main font's glyphs).
 
+#include "dirs_tag.h"
 #include "vorn_bitmap.h"
 
 // Direction codes of the hit test: 0 is the centre (no direction).
@@ -21,28 +22,10 @@ enum compass_direction {
   COMPASS_UP = 10,
 };
 
-// Exit mask bits (the "dirs" tag's exits).
-enum {
-  EXIT_NORTH = 1,
-  EXIT_NORTHEAST = 2,
-  EXIT_EAST = 4,
-  EXIT_SOUTHEAST = 8,
-  EXIT_SOUTH = 16,
-  EXIT_SOUTHWEST = 32,
-  EXIT_WEST = 64,
-  EXIT_NORTHWEST = 128,
-  EXIT_UP = 256,
-  EXIT_DOWN = 512,
-};
-
 // The direction under (x, y) of a view view_size pixels square.
 int compass_hit_test(int view_size, int cell_size, int x, int y);
 // The game command of a direction code; null for COMPASS_NONE and unknown codes.
 const char* compass_direction_word(int code);
-
-// The exit mask of the "dirs" tag's second word: its first two letters, each
-// 'A' to 'A' + 31, carry five bits each. Anything else is no exit at all.
-int parse_exit_mask(const char* word);
 
 // A 7-point arrow pointing at angle degrees (0 up, growing clockwise), with a
 // one-pixel black halo.

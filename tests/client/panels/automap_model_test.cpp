@@ -360,21 +360,6 @@ TEST(automap_update_queue, keeps_order_cuts_long_updates_and_drops_the_oldest_un
   EXPECT_EQ(last, "39") << "the newest map is never the one dropped";
 }
 
-TEST(automap_exit_mask, dirs_words_as_a_table)
-{
-  struct row {
-    const char* word;
-    int mask;
-  };
-  const row rows[] = {
-      {"AA", 0},      {"AB", 1},     {"BA", 32},   {"``", 1023}, {"`_", 1022}, {"AE extra", 4},
-      {"A", 0},       {"", 0},       {"@A", 0},    {"A@", 0},    {"a_", 0},
-      {"\x80\x80", 0}, {"A\x80", 0}, {nullptr, 0},
-  };
-  for (const row& r : rows)
-    EXPECT_EQ(parse_exit_mask(r.word), r.mask) << (r.word ? r.word : "null");
-}
-
 TEST(automap_compass, hit_test_as_a_table)
 {
   // View of cell size 9: V = 165, centre 82, dead zone +-10.

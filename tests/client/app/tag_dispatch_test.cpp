@@ -239,6 +239,13 @@ TEST_F(TagDispatch, ButtonStripTagsAndTheSessionsEnds)
   ASSERT_TRUE(hints.button(12)->IsShown());
   EXPECT_EQ(hints.button(1)->GetPosition().y, hints.y + 16);
   EXPECT_EQ(hints.button(12)->GetPosition().y, hints.y + 65);
+
+  // The server's config word flashes the whole column.
+  tag("config", "hint_buttons flash");
+  for (int n = 1; n <= HINT_BUTTONS; ++n) {
+    EXPECT_EQ(hints.button(n)->flash_count, 16) << n;
+    hints.button(n)->stop_animation();
+  }
 }
 
 TEST_F(TagDispatch, EventsChangeTheLoginState)

@@ -16,6 +16,7 @@
 #include "vorn_log.h"
 #include "vorn_soundpack.h"
 #include "vorn_words.h"
+#include "vorn_popup_manager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ void sound_tag(vorn_mw&, const char*, const char* data, int)
   if (DConfig::GetSystemAudio())
     vorn_soundpack::parse_audio_tag(data);
 }
+void window_create_tag(vorn_mw& w, const char*, const char* data, int) { w.popup_manager->create_window(data); }
 void append_tag(vorn_mw& w, const char*, const char* data, int) { w.append_to_popup(data); }
 void unappend_tag(vorn_mw& w, const char*, const char*, int) { w.unappend(); }
 void chdiv_tag(vorn_mw& w, const char*, const char* data, int) { w.start_channel_divert(data); }
@@ -83,7 +85,7 @@ const tag_row tag_table[] = {
     {"hp", hp_tag},
     {"sound", sound_tag},
     {"bclear", bclear_tag},
-    {"window_create", panel_pending},
+    {"window_create", window_create_tag},
     {"append", append_tag},
     {"unappend", unappend_tag},
     {"chdiv", chdiv_tag},

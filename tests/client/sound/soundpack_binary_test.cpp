@@ -34,10 +34,11 @@ TEST(soundpack_binary, start_up_fetches_the_web_hosts_sound_pack)
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
 
-  const std::string installed = home + "/.Yorvane/soundpack/weather/rain.ogg";
-  EXPECT_TRUE(wait_until([&] { return read_file(installed) == tone; }));
-  EXPECT_NE(read_file(home + "/.Yorvane/soundpack/update_manifest.lst").find(" weather/rain.ogg\n"),
-            std::string::npos);
+  // The manifest is written once the cycle's files are in place.
+  const std::string pack = home + "/.Yorvane/soundpack/";
+  EXPECT_TRUE(wait_until(
+      [&] { return read_file(pack + "update_manifest.lst").find(" weather/rain.ogg\n") != std::string::npos; }));
+  EXPECT_EQ(tone, read_file(pack + "weather/rain.ogg"));
   EXPECT_TRUE(tavlin.running());
   tavlin.kill_and_wait();
 }

@@ -121,7 +121,6 @@ TEST_F(automap_docking_test, embedded_layout_puts_the_map_over_the_text_while_pl
   EXPECT_EQ(map->GetParent(), &text);
   EXPECT_FALSE(map->IsShown()) << "not while logged out";
   tag("login", "");
-  window->main_display->force_layout();
   EXPECT_TRUE(map->IsShown());
   const int c2 = 2 * map->renderer->cell_size();
   EXPECT_EQ(map->GetPosition(), wxPoint(text.GetSize().GetWidth() - map->GetSize().GetWidth() - c2, c2));

@@ -15,6 +15,8 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetAutomapSize() override;
+  void SetAutomapSize(int size) override;
 
   void open_url(const char* url) override;
   bool transfer_focus_main(wxWindow* from) override;
@@ -25,6 +27,8 @@ public:
   int login_state() override;
   void middle_click_paste() override;
   void set_clipboard_data(const char* text) override;
+  void play_click_sound() override;
+  void play_bump_sound() override;
 };
 
 main_window_display_hooks& the_main_window_display_hooks();

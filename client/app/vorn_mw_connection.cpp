@@ -7,6 +7,7 @@
 #include "game_connection_calls.h"
 #include "main_window_parser_sink.h"
 #include "panels_pending.h"
+#include "vorn_automap.h"
 #include "server_settings.h"
 #include "vitals_pending.h"
 #include "vorn_direction_buttons.h"
@@ -18,6 +19,7 @@
 #include "vorn_main_display.h"
 #include "menu_texts.h"
 #include "vorn_password_hash.h"
+#include "vorn_popup_manager.h"
 #include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
 
@@ -244,6 +246,7 @@ void vorn_mw::handle_connection_closed(const char* reason)
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");
   show_automap();
+  automap->reset();
   fkey_manager->set_active_all(0);
   reset_vitals_values();
   if (status_display)
@@ -268,9 +271,12 @@ void vorn_mw::handle_connection_closed(const char* reason)
   main_display->refresh_all();
 
   // Nothing of the closed session's routing outlives it: server text goes
-  // to the main display again and the input line is shown.
+  // to the main display again and the input line is shown. The popup
+  // windows go (their places saved) before any display of theirs could
+  // take text again.
   current_output = main_display;
   diverted_to_channel = 0;
+  popup_manager->clear();
   input_echo_on();
   direction_buttons->disable_all();
   hint_buttons->blank_all();

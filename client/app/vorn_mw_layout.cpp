@@ -3,6 +3,8 @@
 // compute_main_layout gives it.
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_automap.h"
+#include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
@@ -13,6 +15,8 @@
 #include "vorn_log.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 
 #include <wx/menu.h>
 
@@ -55,7 +59,7 @@ void vorn_mw::do_layout()
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
-    automap->SetSize(0, 0, r.automap.width, r.automap.height);
+    automap->set_size(0, 0, r.automap.width, r.automap.height);
   }
   direction_buttons->set_shown(r.direction_shown);
   hint_buttons->set_shown(r.hint_shown);
@@ -64,7 +68,7 @@ void vorn_mw::do_layout()
   if (r.hint_shown)
     hint_buttons->set_rect(r.hint.x, r.hint.y, r.hint.width, r.hint.height);
   if (r.automap_placed)
-    automap->set_rect(r.automap);
+    automap->set_size(r.automap.x, r.automap.y, r.automap.width, r.automap.height);
   if (r.group_placed) {
     group_display->set_rect(r.group);
     group_display->Refresh();
@@ -72,9 +76,9 @@ void vorn_mw::do_layout()
   fkey_manager->set_shown(r.fkey_shown);
   if (r.fkey_shown)
     fkey_manager->set_rect(r.fkey.x, r.fkey.y, r.fkey.width, r.fkey.height);
-  popup_manager->Show(r.popup_shown);
   if (r.popup_shown)
-    popup_manager->set_rect(r.popup);
+    popup_manager->set_rect(r.popup.x, r.popup.y, r.popup.width, r.popup.height);
+  popup_manager->set_shown(r.popup_shown);
   if (r.status_bar_placed) {
     status_bar->set_rect(r.status_bar);
     status_bar->Refresh();
@@ -84,9 +88,9 @@ void vorn_mw::do_layout()
     status_display->set_rect(r.vitals);
     status_display->Refresh();
   }
-  channel_window->Show(r.channel_shown);
   if (r.channel_shown)
-    channel_window->set_rect(r.channel);
+    channel_window->set_rect(r.channel.x, r.channel.y, r.channel.width, r.channel.height);
+  channel_window->set_shown(r.channel_shown);
   main_display->set_size(r.main_display.x, r.main_display.y, r.main_display.width, r.main_display.height);
   main_display->resume_follow();
 }
@@ -103,15 +107,23 @@ void vorn_mw::place_group_display()
 void vorn_mw::place_automap()
 {
   automap->Show(DConfig::GetAutomapDisplay() != 0);
+  // The main display places the map over its text in the embedded layout.
+  main_display->automap_cell_size = [this] { return automap->renderer->cell_size(); };
+  main_display->docked_automap = nullptr;
   if (DConfig::GetAutomapDocked()) {
-    if (automap->GetParent() != this)
-      automap->Reparent(this);
+    wxWindow* parent = this;
+    if (DConfig::GetCurrentLayout() == 0) {
+      parent = &main_display->text_control();
+      main_display->docked_automap = automap;
+    }
+    if (automap->GetParent() != parent)
+      automap->Reparent(parent);
     map_frame->Hide();
   } else {
     if (automap->GetParent() != map_frame)
       automap->Reparent(map_frame);
     const wxSize size = automap->GetSize();
-    automap->SetSize(0, 0, size.GetWidth() < 1 ? 1 : size.GetWidth(), size.GetHeight() < 1 ? 1 : size.GetHeight());
+    automap->set_size(0, 0, size.GetWidth(), size.GetHeight());
     map_frame->Show(DConfig::GetAutomapDisplay() != 0);
     map_frame->Refresh();
   }
@@ -144,9 +156,12 @@ void vorn_mw::refresh_all_windows(bool)
   // The background picture and the panels' restyling come with their
   // pieces; until then the themes switch and the window lays out again.
   switch_themes();
+  automap->relayout();
   hint_buttons->restyle();
   direction_buttons->restyle();
   fkey_manager->restyle();
+  popup_manager->restyle();
+  channel_window->restyle();
   do_layout();
   Refresh(true);
 }
@@ -181,14 +196,20 @@ void vorn_mw::apply_main_font()
 {
   main_display->change_font(main_font);
   input_window->line_edit->change_font(*main_font);
+  channel_window->change_font(main_font);
   DConfig::store_main_font(*main_font);
+  popup_manager->set_font(main_font);
+  automap->change_font();
 }
 
 void vorn_mw::apply_button_font()
 {
   DConfig::store_button_font(*button_font);
+  automap->change_small_font();
   hint_buttons->restyle();
   fkey_manager->restyle();
+  channel_window->relayout();
+  popup_manager->restyle();
 }
 
 void vorn_mw::apply_main_scrollbar_setting()
@@ -198,7 +219,12 @@ void vorn_mw::apply_main_scrollbar_setting()
   main_display->force_layout();
 }
 
-void vorn_mw::set_automap_zoom(int) {}
+void vorn_mw::set_automap_zoom(int cell_size)
+{
+  automap->set_zoom(cell_size);
+  if (construction_finished)
+    do_layout();
+}
 void vorn_mw::apply_font_colors(int setting)
 {
   vorn_ansi_select_palette(setting);
@@ -212,6 +238,6 @@ void vorn_mw::show_sky_display(bool) {}
 void vorn_mw::set_vitals_bar(int, bool) {}
 void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }
-void vorn_mw::show_channel_window(bool on) { channel_window->Show(on); }
+void vorn_mw::show_channel_window(bool on) { channel_window->set_shown(on && is_playing()); }
 bool vorn_mw::start_audio() { return mw_services().start_audio(); }
-void vorn_mw::stop_audio() { mw_services().release_audio(); }
+void vorn_mw::stop_audio() { mw_services().stop_audio(); }

@@ -10,11 +10,14 @@
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
 #include "vitals_pending.h"
+#include "vorn_automap.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_soundpack.h"
 #include "vorn_words.h"
+#include "vorn_popup_manager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +34,13 @@ void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
 void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }
-void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
+void map_tag(vorn_mw& w, const char*, const char* data, int length) { w.automap->renderer->map_data(data, length); }
+void walkfail_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->renderer->walk_fail(data); }
+void areaname_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_area_name(data); }
+void combat_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_combat(data); }
+void ncombat_tag(vorn_mw& w, const char*, const char* data, int)
 {
-  panel_pending(w, word, data, length);  // the automap's combat flag
+  w.automap->clear_combat(data);
   w.parse_enemyhp("");
 }
 // set_uuid saves, and only when the identifier changed.
@@ -44,11 +51,12 @@ void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(d
 void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
 void event_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_event_tag(data); }
 void hp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_hp(data); }
-void sound_tag(vorn_mw& w, const char* word, const char* data, int length)
+void sound_tag(vorn_mw&, const char*, const char* data, int)
 {
   if (DConfig::GetSystemAudio())
-    panel_pending(w, word, data, length);  // the sound pack
+    vorn_soundpack::parse_audio_tag(data);
 }
+void window_create_tag(vorn_mw& w, const char*, const char* data, int) { w.popup_manager->create_window(data); }
 void append_tag(vorn_mw& w, const char*, const char* data, int) { w.append_to_popup(data); }
 void unappend_tag(vorn_mw& w, const char*, const char*, int) { w.unappend(); }
 void chdiv_tag(vorn_mw& w, const char*, const char* data, int) { w.start_channel_divert(data); }
@@ -68,11 +76,11 @@ struct tag_row {
 // Tried in this order; the first whole, case-sensitive match runs.
 const tag_row tag_table[] = {
     {"login", login_tag},
-    {"map", panel_pending},
-    {"walkfail", panel_pending},
+    {"map", map_tag},
+    {"walkfail", walkfail_tag},
     {"dirs", dirs_tag},
-    {"areaname", panel_pending},
-    {"combat", panel_pending},
+    {"areaname", areaname_tag},
+    {"combat", combat_tag},
     {"ncombat", ncombat_tag},
     {"uuid", uuid_tag},
     {"enemyhp", enemyhp_tag},
@@ -82,7 +90,7 @@ const tag_row tag_table[] = {
     {"hp", hp_tag},
     {"sound", sound_tag},
     {"bclear", bclear_tag},
-    {"window_create", panel_pending},
+    {"window_create", window_create_tag},
     {"append", append_tag},
     {"unappend", unappend_tag},
     {"chdiv", chdiv_tag},
@@ -185,6 +193,7 @@ void vorn_mw::handle_dirs_tag(const char* data)
   if (tag.exits_given) {
     direction_exits = tag.exits;
     direction_buttons->set_exits(tag.exits);
+    automap->renderer->set_exits(tag.exits);
   }
 }
 

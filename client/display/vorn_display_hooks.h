@@ -23,6 +23,9 @@ public:
   virtual int GetMwScrollbarEnable() { return 0; }
   virtual int GetAutomapDisplay() { return 0; }
   virtual int GetGroupStatusDisplay() { return 0; }
+  // The map's cell size; the setter stores a changed size in the record.
+  virtual int GetAutomapSize() { return 0; }
+  virtual void SetAutomapSize(int size) { (void)size; }
 
   // Main-window services.
   // Queues a browser launch for the next tick; never blocks.
@@ -51,9 +54,9 @@ public:
   virtual int login_state() { return 0; }
   // Puts text on the primary selection.
   virtual void set_clipboard_data(const char* text) { (void)text; }
-  // The button click; silent until the audio mixer exists.
+  // The button click (silent here; the main window plays it).
   virtual void play_click_sound() {}
-  // The automap's bump against a wall; silent until the audio mixer exists.
+  // The automap's bump against a wall (silent here; the main window plays it).
   virtual void play_bump_sound() {}
 };
 

@@ -9,12 +9,16 @@
 #include "panels_pending.h"
 #include "server_settings.h"
 #include "vitals_pending.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "menu_texts.h"
 #include "vorn_password_hash.h"
+#include "vorn_popup_manager.h"
 #include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
 
@@ -129,6 +133,7 @@ client_connection* vorn_mw::game_connection()
 
 void vorn_mw::start_connect(int port)
 {
+  hint_buttons->blank_all();
   begin_local_output();
   print("\n");
   print("Connecting to server...\n");
@@ -147,6 +152,7 @@ void vorn_mw::start_connect(int port)
 
 void vorn_mw::start_ssl_connect(int port)
 {
+  hint_buttons->blank_all();
   begin_local_output();
   print("\n");
   print("Connecting to server...\n");
@@ -239,6 +245,7 @@ void vorn_mw::handle_connection_closed(const char* reason)
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");
   show_automap();
+  fkey_manager->set_active_all(0);
   reset_vitals_values();
   if (status_display)
     status_display->Refresh();
@@ -262,10 +269,16 @@ void vorn_mw::handle_connection_closed(const char* reason)
   main_display->refresh_all();
 
   // Nothing of the closed session's routing outlives it: server text goes
-  // to the main display again and the input line is shown.
+  // to the main display again and the input line is shown. The popup
+  // windows go (their places saved) before any display of theirs could
+  // take text again.
   current_output = main_display;
   diverted_to_channel = 0;
+  popup_manager->clear();
   input_echo_on();
+  direction_buttons->disable_all();
+  hint_buttons->blank_all();
+  hint_buttons->set_defaults();
   do_layout();
   Refresh(true);
 }

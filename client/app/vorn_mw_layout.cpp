@@ -3,6 +3,9 @@
 // compute_main_layout gives it.
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_glyph_font.h"
 #include "vorn_main_display.h"
 #include "vorn_theme.h"
@@ -10,6 +13,8 @@
 #include "vorn_log.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 
 #include <wx/menu.h>
 
@@ -43,7 +48,7 @@ main_layout_input vorn_mw::layout_input() const
   in.automap_width = map_size.GetWidth() < 1 ? 1 : map_size.GetWidth();
   in.automap_height = map_size.GetHeight() < 1 ? 1 : map_size.GetHeight();
   in.group_height = group_display->preferred_height();
-  in.fkey_width = fkey_manager->preferred_width();
+  in.fkey_width = vorn_fkey_manager::preferred_width(LAYOUT_STRIP_HEIGHT);
   return in;
 }
 
@@ -54,24 +59,24 @@ void vorn_mw::do_layout()
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
     automap->SetSize(0, 0, r.automap.width, r.automap.height);
   }
-  direction_buttons->Show(r.direction_shown);
-  hint_buttons->Show(r.hint_shown);
+  direction_buttons->set_shown(r.direction_shown);
+  hint_buttons->set_shown(r.hint_shown);
   if (r.direction_shown)
-    direction_buttons->set_rect(r.direction);
+    direction_buttons->set_rect(r.direction.x, r.direction.y, r.direction.width, r.direction.height);
   if (r.hint_shown)
-    hint_buttons->set_rect(r.hint);
+    hint_buttons->set_rect(r.hint.x, r.hint.y, r.hint.width, r.hint.height);
   if (r.automap_placed)
     automap->set_rect(r.automap);
   if (r.group_placed) {
     group_display->set_rect(r.group);
     group_display->Refresh();
   }
-  fkey_manager->Show(r.fkey_shown);
+  fkey_manager->set_shown(r.fkey_shown);
   if (r.fkey_shown)
-    fkey_manager->set_rect(r.fkey);
-  popup_manager->Show(r.popup_shown);
+    fkey_manager->set_rect(r.fkey.x, r.fkey.y, r.fkey.width, r.fkey.height);
   if (r.popup_shown)
-    popup_manager->set_rect(r.popup);
+    popup_manager->set_rect(r.popup.x, r.popup.y, r.popup.width, r.popup.height);
+  popup_manager->set_shown(r.popup_shown);
   if (r.status_bar_placed) {
     status_bar->set_rect(r.status_bar);
     status_bar->Refresh();
@@ -81,9 +86,9 @@ void vorn_mw::do_layout()
     status_display->set_rect(r.vitals);
     status_display->Refresh();
   }
-  channel_window->Show(r.channel_shown);
   if (r.channel_shown)
-    channel_window->set_rect(r.channel);
+    channel_window->set_rect(r.channel.x, r.channel.y, r.channel.width, r.channel.height);
+  channel_window->set_shown(r.channel_shown);
   main_display->set_size(r.main_display.x, r.main_display.y, r.main_display.width, r.main_display.height);
   main_display->resume_follow();
 }
@@ -141,6 +146,11 @@ void vorn_mw::refresh_all_windows(bool)
   // The background picture and the panels' restyling come with their
   // pieces; until then the themes switch and the window lays out again.
   switch_themes();
+  hint_buttons->restyle();
+  direction_buttons->restyle();
+  fkey_manager->restyle();
+  popup_manager->restyle();
+  channel_window->restyle();
   do_layout();
   Refresh(true);
 }
@@ -175,10 +185,19 @@ void vorn_mw::apply_main_font()
 {
   main_display->change_font(main_font);
   input_window->line_edit->change_font(*main_font);
+  channel_window->change_font(main_font);
   DConfig::store_main_font(*main_font);
+  popup_manager->set_font(main_font);
 }
 
-void vorn_mw::apply_button_font() { DConfig::store_button_font(*button_font); }
+void vorn_mw::apply_button_font()
+{
+  DConfig::store_button_font(*button_font);
+  hint_buttons->restyle();
+  fkey_manager->restyle();
+  channel_window->relayout();
+  popup_manager->restyle();
+}
 
 void vorn_mw::apply_main_scrollbar_setting()
 {
@@ -201,6 +220,6 @@ void vorn_mw::show_sky_display(bool) {}
 void vorn_mw::set_vitals_bar(int, bool) {}
 void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }
-void vorn_mw::show_channel_window(bool on) { channel_window->Show(on); }
+void vorn_mw::show_channel_window(bool on) { channel_window->set_shown(on && is_playing()); }
 bool vorn_mw::start_audio() { return mw_services().start_audio(); }
-void vorn_mw::stop_audio() { mw_services().release_audio(); }
+void vorn_mw::stop_audio() { mw_services().stop_audio(); }

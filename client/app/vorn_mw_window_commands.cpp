@@ -2,6 +2,7 @@
 // (font, map, input and channel window sizes, the disconnect question) and
 // its answer to the server's "config" tag.
 #include "vorn_mw.h"
+#include "vorn_hint_buttons.h"
 
 #include "config_tag_commands.h"
 #include "dconfig.h"
@@ -11,6 +12,8 @@
 #include "vorn_input_window.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 #include "window_centering.h"
 
 #include <wx/dialog.h>
@@ -145,7 +148,10 @@ void main_window_text_output::refresh() { w_.main_display->refresh_all(); }
 void vorn_mw::flash_panel(panel_flash which)
 {
   // Each panel flashes its own frame; the panels not built yet have none.
-  (void)which;
+  if (which == PANEL_FLASH_HINT_BUTTONS)
+    hint_buttons->flash_all();
+  if (which == PANEL_FLASH_POPUP_BUTTONS)
+    popup_manager->flash_buttons();
 }
 
-void vorn_mw::clear_channels() {}
+void vorn_mw::clear_channels() { channel_window->clear_channels(); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/rawbmp.h>
 
 #include <filesystem>
 #include <string>
@@ -231,6 +232,24 @@ TEST_F(MainWindowTest, ClientStatusIsSentByTheTickOnlyWhilePlaying)
   EXPECT_EQ(0, window->client_status_changed);
   window->tick();
   EXPECT_EQ(1u, sent.size());
+}
+
+TEST_F(MainWindowTest, ButtonStripsTakeANewButtonTheme)
+{
+  // The compass starts disabled; its disabled fill follows the theme.
+  vorn_command_button* north = window->direction_buttons->button(1);
+  auto fill = [north] {
+    vorn_bitmap look(north->GetSize().GetWidth(), north->GetSize().GetHeight());
+    north->repaint_internal(look);
+    wxAlphaPixelData data(look);
+    wxAlphaPixelData::Iterator p(data);
+    p.MoveTo(data, 3, 4);
+    return std::vector<int>{p.Red(), p.Green(), p.Blue()};
+  };
+  DConfig::SetCurrentTheme(1);
+  EXPECT_EQ(fill(), (std::vector<int>{0, 0, 32}));
+  DConfig::SetCurrentTheme(90);
+  EXPECT_EQ(fill(), (std::vector<int>{32, 32, 32}));
 }
 
 TEST_F(MainWindowTest, SettingChangeFlagsTheStatusAndMovesTheMenuCheck)

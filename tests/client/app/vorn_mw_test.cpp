@@ -8,6 +8,8 @@
 #include "vorn_mw.h"
 #include "vorn_display_hooks.h"
 #include "vorn_mw_services.h"
+#include "vorn_audio_output.h"
+#include "vorn_mixer.h"
 #include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +438,43 @@ TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
   window->Destroy();
   finish_pending_deletes();
   EXPECT_EQ(0, display_hooks().GetCurrentTheme());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SoundSwitchAndExitReachTheAudioOutput)
+{
+  static std::vector<std::string> audio;
+  audio.clear();
+  vorn_mw_services& s = mw_services();
+  s.start_audio = [] {
+    audio.push_back("start");
+    return true;
+  };
+  s.stop_audio = [] { audio.push_back("stop"); };
+  s.release_audio = [] { audio.push_back("release"); };
+  DConfig::SetSystemAudio(0);
+  DConfig::SetSystemAudio(1);
+  window->system_shutdown_handler();
+  ticks(9);
+  // Switching off stops (and deletes every sound); the exit only releases.
+  EXPECT_EQ((std::vector<std::string>{"stop", "start", "release"}), audio);
+}
+
+TEST_F(MainWindowTest, ButtonClickAndWallBumpPlayThroughTheMixer)
+{
+  audio_enabled = 1;  // as a running output has it
+  display_hooks().play_bump_sound();
+  display_hooks().play_click_sound();
+  EXPECT_EQ(2, mixer_active_count());
+  int16_t frame[2] = {0, 0};
+  audio_stream_callback(nullptr, frame, 1, nullptr, 0, nullptr);
+  EXPECT_EQ(74 - 813, frame[0]);  // the bump's and the click's first samples
+  audio_enabled = 0;
+  mixer_reap_finished();
+  EXPECT_EQ(0, mixer_active_count());
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ namespace {
 
 enum { NESTING_LIMIT = 25 };
 
-// How many writes of any logfile this thread is inside. A close that runs on
-// a thread which is itself inside a write (a signal handler that interrupted
-// it, or the failure report of that write) must not wait for that write.
-thread_local int writes_on_this_thread = 0;
+// How many writes of any logfile this thread is inside, by generation slot. A
+// close that runs on a thread which is itself inside a write (a signal
+// handler that interrupted it, or the failure report of that write) must not
+// wait for that write.
+thread_local int writes_on_this_thread[2] = {0, 0};
 
 size_t text_length(const char* text)
 {
@@ -25,9 +26,8 @@ size_t text_length(const char* text)
 
 // Waits for writes on other threads that already hold the old descriptor.
 // Bounded: a write blocked on a full pipe must not hang the process at exit.
-void wait_for_other_writers(const std::atomic<int>& in_flight)
+void wait_for_other_writers(const std::atomic<int>& in_flight, int own)
 {
-  const int own = writes_on_this_thread;
   for (int tries = 0; tries < 2000 && in_flight.load() > own; ++tries) {
     struct timespec pause = {0, 500000};
     nanosleep(&pause, nullptr);
@@ -39,8 +39,10 @@ void wait_for_other_writers(const std::atomic<int>& in_flight)
 void vorn_signal_safe_logfile::replace_descriptor(int new_fd)
 {
   int old = fd.exchange(new_fd);
+  // Writes that start from now on count in the other slot and see new_fd.
+  const unsigned slot = generation.fetch_add(1) & 1;
   if (old >= 0) {
-    wait_for_other_writers(writers_in_flight);
+    wait_for_other_writers(writers_in_flight[slot], writes_on_this_thread[slot]);
     ::close(old);
   }
 }
@@ -79,11 +81,22 @@ int vorn_signal_safe_logfile::write(const char* text)
     text = "(null)";
   size_t length = text_length(text);
 
-  ++writes_on_this_thread;
-  ++writers_in_flight;
+  // Register in the current generation's slot; when a close moved the
+  // generation on meanwhile, register again in the new one, so a write is
+  // counted where the close that could pull its descriptor waits.
+  unsigned slot;
+  for (;;) {
+    const unsigned seen = generation.load();
+    slot = seen & 1;
+    ++writers_in_flight[slot];
+    if (generation.load() == seen)
+      break;
+    --writers_in_flight[slot];
+  }
+  ++writes_on_this_thread[slot];
   ssize_t result = ::write(fd.load(), text, length);
-  --writers_in_flight;
-  --writes_on_this_thread;
+  --writes_on_this_thread[slot];
+  --writers_in_flight[slot];
 
   if (result < 0) {
     // Only the first failure of a run is reported; the report comes back

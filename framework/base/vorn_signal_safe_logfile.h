@@ -21,8 +21,12 @@ struct vorn_signal_safe_logfile {
   // re-enter through the log call, and more than 25 deep are refused.
   std::atomic<int> nesting{0};
   std::atomic<int> write_failed{0};
-  // Writes between picking up the descriptor and leaving write().
-  std::atomic<int> writers_in_flight{0};
+  // Writes between picking up the descriptor and leaving write(), counted
+  // in the slot of the descriptor generation they started in. A close moves
+  // later writes to the other slot, so the slot it waits for only drains:
+  // writers that keep coming never make the close wait longer.
+  std::atomic<unsigned> generation{0};
+  std::atomic<int> writers_in_flight[2] = {{0}, {0}};
 
   void close();
   int open_append(const char* path);

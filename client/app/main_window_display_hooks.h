@@ -15,6 +15,8 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetGroupStatusInvertedBars() override;
+  int GetCurrentLayout() override;
 
   void open_url(const char* url) override;
   bool transfer_focus_main(wxWindow* from) override;

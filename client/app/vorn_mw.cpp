@@ -9,11 +9,13 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 #include "vorn_theme.h"
 #include "window_centering.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_status_display.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -108,9 +110,9 @@ void vorn_mw::create_children()
   fkey_manager = new placeholder_panel(this, "function key buttons", 358, 46);
   popup_manager = new placeholder_panel(this, "popup buttons");
   channel_window = new placeholder_panel(this, "channel window");
-  group_display = new placeholder_panel(this, "main group display", 160, 100);
+  group_display = new vorn_group_display(this, wxID_ANY, "main group display");
   group_display->Hide();
-  status_display = new placeholder_panel(this, "main status display");
+  status_display = new vorn_status_display(this, wxID_ANY, "main status display");
   status_bar = new placeholder_panel(this, "main status bar");
   status_bar->Hide();
   map_frame = new vorn_frame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,

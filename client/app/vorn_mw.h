@@ -23,6 +23,8 @@ class client_connection;
 class vorn_ansi_display;
 class vorn_main_display;
 class placeholder_panel;
+class vorn_group_display;
+class vorn_status_display;
 class wxDialog;
 class wxMenuBar;
 
@@ -50,8 +52,8 @@ public:
   vorn_input_window* input_window = nullptr;
   vorn_main_display* main_display = nullptr;
   vorn_ansi_display* current_output = nullptr;  // where plain game text goes now
-  placeholder_panel* group_display = nullptr;
-  placeholder_panel* status_display = nullptr;
+  vorn_group_display* group_display = nullptr;
+  vorn_status_display* status_display = nullptr;
   placeholder_panel* status_bar = nullptr;
   placeholder_panel* automap = nullptr;
   vorn_frame* map_frame = nullptr;

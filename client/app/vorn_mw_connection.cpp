@@ -8,7 +8,8 @@
 #include "main_window_parser_sink.h"
 #include "panels_pending.h"
 #include "server_settings.h"
-#include "vitals_pending.h"
+#include "vorn_group_display.h"
+#include "vorn_status_display.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
@@ -196,9 +197,8 @@ void vorn_mw::handle_connection_closed(const char* reason)
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");
   show_automap();
-  reset_vitals_values();
-  if (status_display)
-    status_display->Refresh();
+  status_display->reset();
+  group_display->clear();
 
   main_display->set_ansi_attributes(0, 0x37);
   print("\n");

@@ -23,6 +23,8 @@ public:
   virtual int GetMwScrollbarEnable() { return 0; }
   virtual int GetAutomapDisplay() { return 0; }
   virtual int GetGroupStatusDisplay() { return 0; }
+  virtual int GetGroupStatusInvertedBars() { return 0; }
+  virtual int GetCurrentLayout() { return 0; }
 
   // Main-window services.
   // Queues a browser launch for the next tick; never blocks.

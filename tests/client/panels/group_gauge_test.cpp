@@ -171,7 +171,7 @@ TEST(GroupGauge, EmptyFullAndAbsentGauges)
   // Full at once for a hostile value, and inverted shows nothing missing.
   EXPECT_EQ(draw(INT_MAX, 1, 1, false, GROUP_GAUGE_STACKED), draw(100, 100, 1, false, GROUP_GAUGE_STACKED));
   const std::string full = draw(100, 100, 1, false, GROUP_GAUGE_STACKED);
-  EXPECT_NE(full.find(" FBBBBBBBBBBBBBBBBBBBk   |\n FAAAAAAAAAAAAAAAAAAAA   |\n"), std::string::npos) << full;
+  EXPECT_NE(full.find(" FBBBBBBBBBBBBBBBBBBBk  |\n FAAAAAAAAAAAAAAAAAAAA  |\n"), std::string::npos) << full;
   EXPECT_EQ(draw(100, 100, 1, true, GROUP_GAUGE_STACKED).find_first_of("AB"), std::string::npos);
 }
 

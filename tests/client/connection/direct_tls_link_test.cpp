@@ -198,10 +198,46 @@ TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
   EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\nTo log in again"), std::string::npos) << text;
+  // A closed port is no certificate failure.
+  EXPECT_EQ(text.find("certificate"), std::string::npos) << text;
   EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
   window->Destroy();
   wxTheApp->ProcessIdle();
   close(reserved);
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+}
+
+}  // namespace
+
+namespace {
+
+// A TAVLIN_SERVER that is no host:port stops both kinds of connect with a
+// message, instead of connecting to the default server.
+TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
+{
+  temp_dir config_dir;
+  setenv("TAVLIN_SERVER", "nowhere:", 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  mw_services().exit_process = [](int) {};
+  vorn_mw* window = new vorn_mw();  // the first connect
+  window->start_ssl_connect(0);
+  const std::string text = ansi_display_text(*window->main_display);
+  const std::string refusal =
+      "Connecting to server...\nTAVLIN_SERVER 'nowhere:' is not a valid host:port (for example localhost:3020): "
+      "not connecting.\n";
+  const size_t first = text.find(refusal);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(refusal, first + 1), std::string::npos) << text;
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_FALSE(window->game_connection()->has_ssl_socket());
+  window->Destroy();
+  wxTheApp->ProcessIdle();
   reset_mw_services();
   use_config_files_directory(nullptr);
   DConfig::reset_all_for_tests();

@@ -14,6 +14,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
+#include "menu_texts.h"
 #include "vorn_password_hash.h"
 #include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-const char* const client_version = "1.098-g64-rc4";
 
 void forward_status(client_connection* link, int status)
 {

@@ -53,7 +53,7 @@ void undivert_tag(vorn_mw& w, const char*, const char*, int) { w.undivert(); }
 // The server's configuration words. They are never taken for the client's
 // own "//" control commands: only what the user types, and the client's own
 // menus and dialogs, may run those.
-void config_tag(vorn_mw& w, const char* word, const char* data, int length) { panel_pending(w, word, data, length); }
+void config_tag(vorn_mw& w, const char*, const char* data, int) { w.config_cmd_process(data); }
 
 struct tag_row {
   const char* word;

@@ -171,6 +171,30 @@ TEST_F(DirectTlsLink, UserDisconnectEndsInTheLoggedOutState)
   EXPECT_TRUE(tick_until([this] { return server.closed.load(); }));
 }
 
+// A server whose certificate, though issued by a trusted CA, names another
+// host is refused, and the main display says that the certificate was why.
+TEST(DirectTlsLinkWrongHost, CertificateForAnotherHostIsRefusedAndToldOnScreen)
+{
+  temp_dir config_dir;
+  test_tls_identity identity = make_test_tls_identity({"elsewhere.example"}, {});
+  raw_tls_server server{identity, "never seen\n"};
+  const std::string ca = config_dir.file("ca.pem");
+  ASSERT_TRUE(write_file(ca, identity.ca_certificate_pem));
+  begin_main_window_session(config_dir.path(), server.port, ca);
+  mw_services().start_connect = [] {};
+  vorn_mw* window = new vorn_mw();
+  window->start_ssl_connect(0);
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_ssl_socket(); }, [&] { window->tick(); }));
+  const std::string text = ansi_display_text(*window->main_display);
+  EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"
+                      "The server's certificate could not be verified: "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("never seen"), std::string::npos) << text;
+  EXPECT_EQ(text.find("trusted certificates file"), std::string::npos) << text;
+  end_main_window_session();
+}
+
 // A port bound on loopback but not listening refuses every connect, and stays
 // reserved while the socket is open.
 TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)

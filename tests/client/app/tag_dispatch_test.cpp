@@ -363,3 +363,11 @@ TEST_F(TagDispatch, GroupTagFillsTheGroupDisplayUntilDisconnect)
   EXPECT_FALSE(group.IsShown());
   EXPECT_FALSE(group.has_members());
 }
+
+TEST_F(TagDispatch, StatusBarFlashWordFlashesTheVitalsDisplay)
+{
+  tag("login", "Aria");
+  tag("config", "status_bar flash");
+  EXPECT_EQ(window->status_display->flash_count, 16);
+  EXPECT_TRUE(window->status_display->on_animation_list());
+}

@@ -14,6 +14,8 @@ int main_window_display_hooks::GetAutomapDisplay() { return DConfig::GetAutomapD
 int main_window_display_hooks::GetGroupStatusDisplay() { return DConfig::GetGroupStatusDisplay(); }
 int main_window_display_hooks::GetGroupStatusInvertedBars() { return DConfig::GetGroupStatusInvertedBars(); }
 int main_window_display_hooks::GetCurrentLayout() { return DConfig::GetCurrentLayout(); }
+int main_window_display_hooks::GetAutomapSize() { return DConfig::GetAutomapSize(); }
+void main_window_display_hooks::SetAutomapSize(int size) { DConfig::SetAutomapSize(size); }
 
 void main_window_display_hooks::open_url(const char* url)
 {

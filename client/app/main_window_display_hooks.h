@@ -17,6 +17,8 @@ public:
   int GetGroupStatusDisplay() override;
   int GetGroupStatusInvertedBars() override;
   int GetCurrentLayout() override;
+  int GetAutomapSize() override;
+  void SetAutomapSize(int size) override;
 
   void open_url(const char* url) override;
   bool transfer_focus_main(wxWindow* from) override;

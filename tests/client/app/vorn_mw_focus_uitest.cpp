@@ -11,6 +11,7 @@
 #include "vorn_ansi_display.h"
 #include "vorn_display_hooks.h"
 #include "vorn_main_display.h"
+#include "vorn_map_frame.h"
 #include "vorn_popup_manager.h"
 #include "vorn_popup_window.h"
 

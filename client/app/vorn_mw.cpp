@@ -59,6 +59,10 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   create_glyph_fonts(main_font_size);
   build_themes();
   set_display_hooks(&the_main_window_display_hooks());
+  // The themes are read through the hooks: only now do they follow the
+  // record (before, every code reads as 0), and the buttons made next draw
+  // their looks in them.
+  switch_themes();
   create_children();
   create_dialogs();
   build_menus();

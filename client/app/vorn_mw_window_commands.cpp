@@ -4,6 +4,7 @@
 #include "vorn_mw.h"
 #include "vorn_status_display.h"
 #include "vorn_hint_buttons.h"
+#include "vorn_automap.h"
 
 #include "config_tag_commands.h"
 #include "dconfig.h"
@@ -151,6 +152,8 @@ void vorn_mw::flash_panel(panel_flash which)
   // Each panel flashes its own frame; the panels not built yet have none.
   if (which == PANEL_FLASH_VITALS)
     status_display->flash();
+  if (which == PANEL_FLASH_AUTOMAP)
+    automap->start_flash();
   if (which == PANEL_FLASH_HINT_BUTTONS)
     hint_buttons->flash_all();
   if (which == PANEL_FLASH_POPUP_BUTTONS)

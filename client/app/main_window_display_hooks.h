@@ -15,6 +15,8 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetGroupStatusInvertedBars() override;
+  int GetCurrentLayout() override;
   int GetAutomapSize() override;
   void SetAutomapSize(int size) override;
 

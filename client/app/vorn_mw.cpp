@@ -14,6 +14,7 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 #include "vorn_theme.h"
 #include "vorn_app.h"
 #include "vorn_channel_window.h"
@@ -22,6 +23,7 @@
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_status_display.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -126,9 +128,9 @@ void vorn_mw::create_children()
   fkey_manager = new vorn_fkey_manager(this);
   popup_manager = new vorn_popup_manager(this, menu_bar, screen_width, screen_height);
   channel_window = new vorn_channel_window(this);
-  group_display = new placeholder_panel(this, "main group display", 160, 100);
+  group_display = new vorn_group_display(this, wxID_ANY, "main group display");
   group_display->Hide();
-  status_display = new placeholder_panel(this, "main status display");
+  status_display = new vorn_status_display(this, wxID_ANY, "main status display");
   status_bar = new placeholder_panel(this, "main status bar");
   status_bar->Hide();
   map_frame = new vorn_map_frame(this, wxID_ANY, "Yorvane Map");

@@ -11,6 +11,7 @@ int main_window_display_hooks::GetCurrentBackgroundTheme() { return DConfig::Get
 int main_window_display_hooks::GetMwScrollbarEnable() { return DConfig::GetMwScrollbarEnable(); }
 int main_window_display_hooks::GetAutomapDisplay() { return DConfig::GetAutomapDisplay(); }
 int main_window_display_hooks::GetGroupStatusDisplay() { return DConfig::GetGroupStatusDisplay(); }
+int main_window_display_hooks::GetSkyBar() { return DConfig::GetSkyBar(); }
 
 void main_window_display_hooks::open_url(const char* url)
 {

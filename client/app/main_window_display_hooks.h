@@ -15,6 +15,7 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetSkyBar() override;
 
   void open_url(const char* url) override;
   bool transfer_focus_main(wxWindow* from) override;

@@ -3,9 +3,14 @@
 #include "dconfig.h"
 #include "vorn_glyph_font.h"
 #include "vorn_server_main.h"
+#include "vorn_builtin_images.h"
 #include "vorn_theme.h"
 
-void startup_build_themes_and_images() { build_themes(); }
+void startup_build_themes_and_images()
+{
+  build_themes();
+  load_embedded_images();
+}
 
 void startup_create_glyph_fonts() { create_glyph_fonts(main_font_size); }
 

@@ -14,6 +14,8 @@
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_builtin_images.h"
+#include "vorn_status_bar.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -48,6 +50,8 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   // Start-up makes these; a window built without it still gets them.
   create_glyph_fonts(main_font_size);
   build_themes();
+  if (!logo_bitmap)
+    load_embedded_images();
   set_display_hooks(&the_main_window_display_hooks());
   create_children();
   create_dialogs();
@@ -55,6 +59,7 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   // The text palette follows the record's font-colour setting from the start.
   apply_font_colors(DConfig::GetFontColorsSetting());
   SetBackgroundColour(*wxBLACK);
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
   input_window->line_edit->set_font(*main_font);
   input_window->line_edit->SetFocus();
   main_display->set_font(main_font);
@@ -88,6 +93,8 @@ vorn_mw::~vorn_mw()
   if (DConfig::window_link() == this)
     DConfig::set_window_link(nullptr);
   set_display_hooks(nullptr);
+  delete background_bitmap;
+  background_bitmap = nullptr;
   // A window destroyed in a test leaves no dangling pointer behind.
   if (main_window == this) {
     main_window = nullptr;
@@ -111,8 +118,7 @@ void vorn_mw::create_children()
   group_display = new placeholder_panel(this, "main group display", 160, 100);
   group_display->Hide();
   status_display = new placeholder_panel(this, "main status display");
-  status_bar = new placeholder_panel(this, "main status bar");
-  status_bar->Hide();
+  status_bar = new vorn_status_bar(this, wxID_ANY, "main status bar");
   map_frame = new vorn_frame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,
                              wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
   automap = new placeholder_panel(this, "main automap", 200, 200);

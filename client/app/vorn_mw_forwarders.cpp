@@ -2,6 +2,7 @@
 #include "panels_pending.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 
 void vorn_mw::display_scroll_up(int n)
 {

@@ -10,6 +10,8 @@
 #include "vorn_log.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
 
 #include <wx/menu.h>
 
@@ -49,6 +51,7 @@ main_layout_input vorn_mw::layout_input() const
 
 void vorn_mw::do_layout()
 {
+  update_background_bitmap(0);
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
@@ -73,8 +76,8 @@ void vorn_mw::do_layout()
   if (r.popup_shown)
     popup_manager->set_rect(r.popup);
   if (r.status_bar_placed) {
-    status_bar->set_rect(r.status_bar);
-    status_bar->Refresh();
+    status_bar->set_size(r.status_bar.x, r.status_bar.y, r.status_bar.width, r.status_bar.height);
+    status_bar->refresh();
   }
   input_window->set_size(r.input.x, r.input.y, r.input.width, r.input.height);
   if (r.vitals_placed) {
@@ -136,11 +139,12 @@ void vorn_mw::set_automap_enabled(int flag)
     main_window->do_layout();
 }
 
-void vorn_mw::refresh_all_windows(bool)
+void vorn_mw::refresh_all_windows(bool force_background)
 {
-  // The background picture and the panels' restyling come with their
-  // pieces; until then the themes switch and the window lays out again.
+  // The panels' restyling comes with their pieces.
   switch_themes();
+  if (force_background)
+    update_background_bitmap(1);
   do_layout();
   Refresh(true);
 }
@@ -178,7 +182,11 @@ void vorn_mw::apply_main_font()
   DConfig::store_main_font(*main_font);
 }
 
-void vorn_mw::apply_button_font() { DConfig::store_button_font(*button_font); }
+void vorn_mw::apply_button_font()
+{
+  DConfig::store_button_font(*button_font);
+  status_bar->restyle();
+}
 
 void vorn_mw::apply_main_scrollbar_setting()
 {
@@ -197,7 +205,7 @@ void vorn_mw::apply_font_colors(int setting)
   main_display->refresh_all();
 }
 void vorn_mw::show_status_bar(bool on) { status_bar->Show(on); }
-void vorn_mw::show_sky_display(bool) {}
+void vorn_mw::show_sky_display(bool on) { status_bar->sky_display().Show(on); }
 void vorn_mw::set_vitals_bar(int, bool) {}
 void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }

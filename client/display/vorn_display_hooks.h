@@ -23,6 +23,7 @@ public:
   virtual int GetMwScrollbarEnable() { return 0; }
   virtual int GetAutomapDisplay() { return 0; }
   virtual int GetGroupStatusDisplay() { return 0; }
+  virtual int GetSkyBar() { return 0; }
 
   // Main-window services.
   // Queues a browser launch for the next tick; never blocks.

@@ -9,6 +9,7 @@
 
 #include "panels_pending.h"
 #include "vorn_display_hooks.h"
+#include "vorn_status_bar.h"
 
 namespace {
 

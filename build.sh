@@ -30,17 +30,14 @@ fi
 build_dir=${BUILD_DIR:-build}
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
-cmake --build "$build_dir" -j"$jobs"
+if [ "$mode" = run ]; then
+  # Running needs only these two; the test programs wait for "test".
+  cmake --build "$build_dir" -j"$jobs" --target tavlin test_game_server
+else
+  cmake --build "$build_dir" -j"$jobs"
+fi
 
-# The game server the client will use: TAVLIN_SERVER, else the one saved in
-# the configuration, else the default localhost.
-configured_server() {
-  if [ -n "${TAVLIN_SERVER:-}" ]; then
-    echo "$TAVLIN_SERVER"
-    return
-  fi
-  sed -n 's:.*<game_server>\(.*\)</game_server>.*:\1:p' "$HOME/.Yorvane/yorvane.cfg" 2>/dev/null | head -n 1
-}
+source tools/game_server_choice.sh
 
 # With no real game server on this machine, the test game server plays a
 # short demo for the client, and stops when the client ends.
@@ -65,8 +62,8 @@ run_with_demo_server() {
 }
 
 if [ "$mode" = run ]; then
-  case "$(configured_server)" in
-    ""|localhost|localhost:*) run_with_demo_server "${@:2}" ;;
+  case "$(game_server_choice "$HOME/.Yorvane/yorvane.cfg")" in
+    demo) run_with_demo_server "${@:2}" ;;
     *) exec "$build_dir/client/tavlin" "${@:2}" ;;
   esac
   exit

@@ -181,15 +181,15 @@ void echo_line(control_command_window& w, const char* line)
     w.print("\n");
     if (separator)
       w.print("\n");
-    w.set_ansi_attributes(1, 33);
+    w.set_ansi_attributes(1, 0x33);
     w.print(">");
     w.reset_colors();
     w.print(line);
-    w.set_ansi_attributes(1, 33);
+    w.set_ansi_attributes(1, 0x33);
     w.print("<");
   }
   if (separator) {
-    w.set_ansi_attributes(1, 37);
+    w.set_ansi_attributes(1, 0x37);
     w.print("\n-------------------------------------------------------------------------");
   }
   w.reset_colors();

@@ -426,7 +426,13 @@ void DConfig::set_uuid(const char* text)
   }
   // Kept to the same 32 characters that the system file stores and reads
   // back, so the identifier the server sees does not change at a restart.
-  safe_strcpy(uuid, text, sizeof uuid);
+  char changed[sizeof uuid];
+  safe_strcpy(changed, text, sizeof changed);
+  // The server may repeat the tag as often as it likes: only a new
+  // identifier is worth rewriting (and syncing) every configuration file.
+  if (std::strcmp(changed, uuid) == 0)
+    return;
+  std::memcpy(uuid, changed, sizeof uuid);
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("Changed uuid to '%s'.\n", uuid);
   const int now = static_cast<int>(vorn_gettimeofday_seconds());

@@ -9,6 +9,7 @@
 #include "config_files_directory.h"
 #include "vorn_config_directory.h"
 #include "server_settings.h"
+#include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_words.h"
@@ -16,6 +17,8 @@
 #include "vorn_xml_file_writer.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -221,7 +224,10 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
     if (same_word(tag, "curr_config")) {
       read_text(reader, curr_config, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "system_audio_enable")) {
-      read_int(reader, &DConfig::get_list().system_audio_enable);
+      // A switch: like the record's switches, only bit 0 counts.
+      int& audio = DConfig::get_list().system_audio_enable;
+      read_int(reader, &audio);
+      audio &= 1;
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
       read_text(reader, text, sizeof text);
@@ -340,9 +346,12 @@ void DConfig::load_system_config_file()
   std::string curr_config;
   FILE* file = std::fopen(path.c_str(), "r");
   if (!file) {
+    if (errno != ENOENT)  // there, but not for us to read
+      note_unreadable_config_file(path);
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
   } else {
+    bool read_whole = false;
     std::vector<char> line(LONG_TEXT_SIZE + 1);
     vorn_xml_file_reader reader(file);
     if (!std::fgets(line.data(), static_cast<int>(line.size()), file) ||
@@ -351,16 +360,22 @@ void DConfig::load_system_config_file()
         vorn_client_debug_printf("Warning in load_system_config_file() - bad XML header, bailing.\n");
     } else {
       char tag[TAG_SIZE];
+      bool found_list = false;
       while (reader.read_tag(tag, sizeof tag)) {
         if (same_word(tag, "system_config_list")) {
           load_xml_system_config(reader, &curr_config);
+          found_list = true;
         } else {
           if (vorn_debug_level > 0)
             vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n", tag);
           reader.skip_data();
         }
       }
+      // A read that stopped before the end met something it could not take.
+      read_whole = found_list && std::feof(file) && !std::ferror(file) && !reader.open_element();
     }
+    if (!read_whole)
+      note_unreadable_config_file(path);
     std::fclose(file);
   }
   if (!uuid[0]) {
@@ -397,11 +412,14 @@ DConfig* DConfig::get_or_load(const char* name)
     path = character_config_path(directory, name);
     file = std::fopen(path.c_str(), "r");
     if (!file) {
+      if (errno != ENOENT)  // there, but not for us to read
+        note_unreadable_config_file(path);
       if (vorn_debug_level > 1)
         vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n", path.c_str());
       return nullptr;
     }
   }
+  bool read_whole;
   {
     vorn_xml_file_reader reader(file);
     char tag[TAG_SIZE];
@@ -411,9 +429,12 @@ DConfig* DConfig::get_or_load(const char* name)
       else
         reader.skip_data();
     }
+    read_whole = std::feof(file) && !std::ferror(file) && !reader.open_element();
   }
   std::fclose(file);
   DConfig* found = find(name);
+  if (!found || !read_whole)
+    note_unreadable_config_file(path);
   // The older file goes only once its content is safely in "char_configs".
   if (found && old_file && found->save_char_config_file())
     unlink(old_path.c_str());
@@ -450,7 +471,7 @@ int DConfig::save_system_config_file()
     writer.end_tag("system_config_list", 1);
     writer.newline();
   }
-  if (!out.commit()) {
+  if (!keep_unreadable_config_file(path) || !out.commit()) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
@@ -482,7 +503,7 @@ int DConfig::save_char_config_file() const
       vorn_xml_file_writer writer(out.stream());
       save_xml_single_config(writer, *this);
     }
-    saved = out.commit();
+    saved = keep_unreadable_config_file(path) && out.commit();
   }
   if (!saved) {
     if (vorn_debug_level > 0)

@@ -31,14 +31,6 @@ setting_accessors accessors_of(vorn_line_edit_setting which)
   return {nullptr, nullptr};
 }
 
-// The window commands whose main-window operations the menus bring (font
-// and panel sizes); until then the key only leaves a trace.
-void window_command_pending(const char* name)
-{
-  if (vorn_debug_level > 2)
-    vorn_client_debug_printf("vorn_line_edit - '%s' is not available yet.\n", name);
-}
-
 }  // namespace
 
 void main_window_line_edit_hooks::process_input_command(const char* line, int echo)
@@ -73,15 +65,15 @@ void main_window_line_edit_hooks::window_command(vorn_line_edit_window_command c
   switch (command) {
   case LINE_EDIT_SEND_BREAK: main_window->send_break(); break;
   case LINE_EDIT_SEND_CTRL_Z: main_window->send_ctrl_z(); break;
-  case LINE_EDIT_TOGGLE_AUTOMAP: main_window->set_automap_enabled(!DConfig::GetAutomapDisplay()); break;
-  case LINE_EDIT_FONT_BIGGER: window_command_pending("font_bigger"); break;
-  case LINE_EDIT_FONT_SMALLER: window_command_pending("font_smaller"); break;
-  case LINE_EDIT_CHANNEL_WINDOW_BIGGER: window_command_pending("channel_window_bigger"); break;
-  case LINE_EDIT_CHANNEL_WINDOW_SMALLER: window_command_pending("channel_window_smaller"); break;
-  case LINE_EDIT_MAP_SIZE_DECREASE: window_command_pending("map_size_decrease"); break;
-  case LINE_EDIT_MAP_SIZE_INCREASE: window_command_pending("map_size_increase"); break;
-  case LINE_EDIT_INPUT_WINDOW_SMALLER: window_command_pending("input_window_smaller"); break;
-  case LINE_EDIT_INPUT_WINDOW_BIGGER: window_command_pending("input_window_bigger"); break;
+  case LINE_EDIT_TOGGLE_AUTOMAP: main_window->toggle_automap(); break;
+  case LINE_EDIT_FONT_BIGGER: main_window->font_bigger(); break;
+  case LINE_EDIT_FONT_SMALLER: main_window->font_smaller(); break;
+  case LINE_EDIT_CHANNEL_WINDOW_BIGGER: main_window->channel_window_bigger(); break;
+  case LINE_EDIT_CHANNEL_WINDOW_SMALLER: main_window->channel_window_smaller(); break;
+  case LINE_EDIT_MAP_SIZE_DECREASE: main_window->map_size_decrease(); break;
+  case LINE_EDIT_MAP_SIZE_INCREASE: main_window->map_size_increase(); break;
+  case LINE_EDIT_INPUT_WINDOW_SMALLER: main_window->input_window_smaller(); break;
+  case LINE_EDIT_INPUT_WINDOW_BIGGER: main_window->input_window_bigger(); break;
   }
 }
 

@@ -53,10 +53,22 @@ void override_host(const char* variable, host_and_port* target)
 
 }  // namespace
 
+std::string game_server_environment_refusal()
+{
+  const char* text = std::getenv("TAVLIN_SERVER");
+  host_and_port ignored;
+  if (!text || parse_host_and_port(text, &ignored))
+    return std::string();
+  return std::string("TAVLIN_SERVER '") + text +
+         "' is not a valid host:port (for example localhost:3020): not connecting.";
+}
+
 server_settings effective_server_settings()
 {
   server_settings settings = stored_server_settings();
-  override_host("TAVLIN_SERVER", &settings.game_server);
+  settings.game_server_refusal = game_server_environment_refusal();
+  if (settings.game_server_refusal.empty())
+    override_host("TAVLIN_SERVER", &settings.game_server);
   override_host("TAVLIN_WEB_HOST", &settings.web_host);
   if (const char* ca = std::getenv("TAVLIN_CA_FILE"))
     settings.ca_file = ca;

@@ -19,12 +19,18 @@ struct server_settings {
   host_and_port web_host{"localhost", 80};
   std::string packet_password = "grevorn";
   std::string ca_file;  // empty: only the system's trust store
+  // Set when TAVLIN_SERVER is not a valid host:port: the message that says
+  // so. The client then connects nowhere rather than to a server the user
+  // did not ask for.
+  std::string game_server_refusal;
 };
 
 // The values read from (and written to) the system file.
 server_settings& stored_server_settings();
 // The stored values with the environment's overrides applied.
 server_settings effective_server_settings();
+// The refusal of a malformed TAVLIN_SERVER (see above), or empty.
+std::string game_server_environment_refusal();
 
 // "host:port" (or "host", keeping the default port); false when malformed.
 bool parse_host_and_port(const char* text, host_and_port* out);

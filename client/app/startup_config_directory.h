@@ -4,6 +4,13 @@
 // is named, nothing may reach it, or it would go to standard output for the
 // rest of the run. GUI thread, before any other thread exists.
 
+#include <string>
+
 // NULL on success; otherwise the line to print on standard output before
 // the process ends with status 1.
 const char* enter_config_directory_and_name_log();
+
+// When a candidate directory was refused as unsafe and another one holds the
+// settings, the line that tells the user which (and why); else empty. Also
+// written to the debug log by enter_config_directory_and_name_log.
+std::string config_directory_notice();

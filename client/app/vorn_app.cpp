@@ -77,6 +77,7 @@ bool vorn_app::OnInit()
   startup_create_glyph_fonts();
   startup_load_system_config();
   read_command_line(argv.GetArguments());
+  startup_report_server_environment();
   if (!startup_boot_framework()) {
     if (vorn_debug_level >= 1)
       vorn_client_debug_printf("Unable to start main server loop.  Exiting.\n");
@@ -86,6 +87,7 @@ bool vorn_app::OnInit()
   vorn_mw* main_window = new vorn_mw();
   main_window->Show(true);
   SetTopWindow(main_window);
+  startup_show_notice(*main_window, config_directory_notice());
   measure_screen(main_window);
   startup_start_soundpack_updater();
   return true;

@@ -168,7 +168,7 @@ void vorn_mw::tick()
   }
   if (url_open_pending) {
     url_open_pending = 0;
-    launch_browser(url_to_open);
+    launch_pending_url();
   }
   if (main_display->has_partial_line()) {
     if (++partial_line_ticks > 2) {
@@ -310,6 +310,7 @@ int vorn_mw::launch_browser(const char* url)
 
 void vorn_mw::open_url(const char* url)
 {
+  url_open_message = nullptr;
   std::snprintf(url_to_open, sizeof url_to_open, "%s", url ? url : "(null)");
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("open_url() - '%s'.\n", url_to_open);

@@ -9,6 +9,7 @@
 #include "command_origin.h"
 #include "config_window_link.h"
 #include "main_layout.h"
+#include "local_text_output.h"
 #include "vorn_fixed_string.h"
 #include "vorn_input_window.h"
 #include "vorn_mw_menu_ids.h"
@@ -27,6 +28,32 @@ class vorn_status_bar;
 class vorn_bitmap;
 class wxDialog;
 class wxMenuBar;
+
+class vorn_mw;
+
+// The main display as the place for the client's own texts.
+class main_window_text_output : public local_text_output {
+public:
+  explicit main_window_text_output(vorn_mw& w) : w_(w) {}
+  void begin_local_output() override;
+  void print(const char* text) override;
+  void set_ansi_attributes(int a, int b) override;
+  void refresh() override;
+
+private:
+  vorn_mw& w_;
+};
+
+// The panels whose flash the server's "config" tag may ask for.
+enum panel_flash {
+  PANEL_FLASH_AUTOMAP,
+  PANEL_FLASH_HINT_BUTTONS,
+  PANEL_FLASH_VITALS,
+  PANEL_FLASH_POPUP_BUTTONS,
+};
+
+// A font size held to what the configuration file may hold.
+int clamp_font_size(int size);
 
 // The game login as the main window tracks it (the packet manager's own
 // login handshake has its states in vorn_login_state).
@@ -130,6 +157,31 @@ public:
   void input_echo_off();
   void send_command(const char* line);
   void verify_program_exit();
+
+  // Menu and keyboard commands (vorn_mw_menu_commands.cpp,
+  // vorn_mw_window_commands.cpp).
+  void verify_disconnect();
+  void font_bigger();
+  void font_smaller();
+  void set_main_font_size(int size);
+  void apply_main_font_size();
+  void toggle_automap();
+  void map_size_increase();
+  void map_size_decrease();
+  void set_map_cell_size(int cell_size);
+  void input_window_bigger();
+  void input_window_smaller();
+  void channel_window_bigger();
+  void channel_window_smaller();
+  void select_font_colors(int setting, const char* word);
+  void show_in_game_help(const char* word);
+  void open_web_page(int menu_id);
+  void launch_pending_url();
+  void config_cmd_process(const char* data);
+  void flash_panel(panel_flash which);
+  void clear_channels();
+  // The message a web page prints once its deferred launch succeeded.
+  const char* url_open_message = nullptr;
 
   // The game connection (vorn_mw_connection.cpp).
   client_connection* game_connection();

@@ -14,14 +14,15 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
+#include "menu_texts.h"
 #include "vorn_password_hash.h"
+#include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
-
-const char* const client_version = "1.098-g64-rc4";
 
 void forward_status(client_connection* link, int status)
 {
@@ -53,14 +54,51 @@ client_connection* shared_connection()
 // server's own certificate) is loaded into the TLS context before a connect
 // whenever it differs from the one loaded: the configuration is read after
 // the TLS set-up at start, and the setting may change while running.
+// A file that failed to load is remembered, so that the failure of the
+// connect that follows can name it on screen.
+std::string unloadable_trust_file;
+
 void apply_trust_file(const server_settings& settings)
 {
   const char* loaded = vorn_ssl_get_peer_trust_file();
   if (vorn_ssl_context() && settings.ca_file == (loaded ? loaded : ""))
     return;
   vorn_ssl_set_peer_trust_file(settings.ca_file.c_str());
-  if (!init_ssl() && vorn_debug_level > 0)
+  if (init_ssl() && vorn_ssl_peer_trust_file_loaded()) {
+    unloadable_trust_file.clear();
+    return;
+  }
+  if (!vorn_ssl_peer_trust_file_loaded())
+    unloadable_trust_file = settings.ca_file;
+  if (vorn_debug_level > 0)
     vorn_client_debug_printf("Error in vorn_mw::start_connect(), unable to load the trusted certificates.\n");
+}
+
+// Certificate checking is the client's own addition, so a connect it fails
+// says why on screen: otherwise an untrusted server looks like a closed port.
+void explain_connect_failure(vorn_mw& window, client_connection* link)
+{
+  if (!unloadable_trust_file.empty()) {
+    const std::string line = "The trusted certificates file '" + unloadable_trust_file + "' could not be loaded.\n";
+    window.print(line.c_str());
+  }
+  const char* detail = link ? vorn_certificate_failure_detail(link->last_failure_reason()) : nullptr;
+  if (detail) {
+    const std::string line = std::string("The server's certificate could not be verified: ") + detail + ".\n";
+    window.print(line.c_str());
+  }
+}
+
+// A malformed TAVLIN_SERVER stops every connect with its message: connecting
+// to the default server instead would hide the user's mistake.
+bool refuse_malformed_server(vorn_mw& window, const server_settings& settings)
+{
+  if (settings.game_server_refusal.empty())
+    return false;
+  window.print(settings.game_server_refusal.c_str());
+  window.print("\n");
+  window.main_display->refresh_all();
+  return true;
 }
 
 // Counts the logged-out states shown, so that a start whose failure has
@@ -96,6 +134,8 @@ void vorn_mw::start_connect(int port)
   print("\n");
   print("Connecting to server...\n");
   const server_settings settings = effective_server_settings();
+  if (refuse_malformed_server(*this, settings))
+    return;
   if (port < 1)
     port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
   apply_trust_file(settings);
@@ -112,6 +152,8 @@ void vorn_mw::start_ssl_connect(int port)
   print("\n");
   print("Connecting to server...\n");
   const server_settings settings = effective_server_settings();
+  if (refuse_malformed_server(*this, settings))
+    return;
   if (port < 1)
     port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
   apply_trust_file(settings);
@@ -168,6 +210,7 @@ void vorn_mw::socket_update_start_connection_status(client_connection* link, int
   case 1:
     print("Unable to connect to remote server.\n");
     print("Please check your network connection.\n");
+    explain_connect_failure(*this, link);
     break;
   case 3:
     print("Sorry, remote server appears to be broken.\n");

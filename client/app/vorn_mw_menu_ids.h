@@ -3,7 +3,7 @@
 // Used to declare the handlers, to bind them in the static event table and to
 // build the menus. Id 110 ("Not Connected") has no handler.
 
-#define VORN_MW_MENU_HANDLERS(X)                                                      \
+#define VORN_MW_MAIN_MENU_HANDLERS(X)                                                      \
   X(1, menu_file_connect) X(2, menu_file_disconnect) X(3, menu_file_save_logfile)     \
   X(4, menu_file_save_and_quit) X(5, menu_file_exit) X(6, menu_file_clear_scrollback) \
   X(7, menu_layout_embedded) X(8, menu_layout_left_top) X(9, menu_layout_left_bottom) \
@@ -45,7 +45,10 @@
   X(82, menu_info_help_search) X(83, menu_info_maps) X(84, menu_info_shops)           \
   X(85, menu_info_spells) X(86, menu_info_quests) X(87, menu_info_areas)              \
   X(88, menu_info_rules) X(89, menu_info_commands) X(90, menu_info_socials)           \
-  X(91, menu_info_faq) X(92, menu_info_changes) X(93, menu_help_about)                \
+  X(91, menu_info_faq) X(92, menu_info_changes) X(93, menu_help_about)
+
+// The "&Popups" menu's items, which the popup windows fill.
+#define VORN_MW_POPUP_MENU_HANDLERS(X)                                                \
   X(94, on_popup_menu_item) X(95, on_popup_menu_item_1) X(96, on_popup_menu_item_2)   \
   X(97, on_popup_menu_item_3) X(98, on_popup_menu_item_4) X(99, on_popup_menu_item_5) \
   X(100, on_popup_menu_item_6) X(101, on_popup_menu_item_7)                           \
@@ -54,6 +57,8 @@
   X(106, on_popup_menu_item_12) X(107, on_popup_menu_item_13)                         \
   X(108, on_popup_menu_item_14) X(109, on_popup_menu_item_15)                         \
   X(111, on_reset_popup_positions)
+
+#define VORN_MW_MENU_HANDLERS(X) VORN_MW_MAIN_MENU_HANDLERS(X) VORN_MW_POPUP_MENU_HANDLERS(X)
 
 enum {
   MENU_ID_NOT_CONNECTED = 110,

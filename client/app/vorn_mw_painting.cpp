@@ -15,7 +15,6 @@
 #include "vorn_builtin_images.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
-#include "vorn_main_display.h"
 
 namespace {
 
@@ -26,16 +25,10 @@ wxFont* caption_font = nullptr;
 // released, so holding the button over the caption opens it only once.
 bool caption_press_used = false;
 
-std::string web_host_name() { return effective_server_settings().web_host.host; }
+// The menu's "web site" item opens the same page.
+const int main_web_page_menu_id = 79;
 
-std::string main_web_page_url()
-{
-  const host_and_port web = effective_server_settings().web_host;
-  std::string url = "http://" + web.host;
-  if (web.port != 80)
-    url += ":" + std::to_string(web.port);
-  return url + "/?tv";
-}
+std::string web_host_name() { return effective_server_settings().web_host.host; }
 
 }  // namespace
 
@@ -107,11 +100,7 @@ void vorn_mw::mouse_handler(wxMouseEvent& event)
   if (caption_press_used || !caption_hit(c, event.GetX(), event.GetY()))
     return;
   caption_press_used = true;
-  // The browser starts at the next tick; should it fail, that tick says so.
-  open_url(main_web_page_url().c_str());
-  begin_local_output();
-  print("\n");
-  print("\nOpening the main Yorvane web page in your browser...");
-  print("\n");
-  main_display->refresh_all();
+  // The browser starts at the next tick, which then says what it opened (or
+  // why it could not).
+  open_web_page(main_web_page_menu_id);
 }

@@ -35,11 +35,8 @@ void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
   panel_pending(w, word, data, length);  // the automap's combat flag
   w.parse_enemyhp("");
 }
-void uuid_tag(vorn_mw&, const char*, const char* data, int)
-{
-  DConfig::set_uuid(data);
-  save_system_config();
-}
+// set_uuid saves, and only when the identifier changed.
+void uuid_tag(vorn_mw&, const char*, const char* data, int) { DConfig::set_uuid(data); }
 void enemyhp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_enemyhp(data); }
 void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(data); }
 void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
@@ -59,7 +56,7 @@ void undivert_tag(vorn_mw& w, const char*, const char*, int) { w.undivert(); }
 // The server's configuration words. They are never taken for the client's
 // own "//" control commands: only what the user types, and the client's own
 // menus and dialogs, may run those.
-void config_tag(vorn_mw& w, const char* word, const char* data, int length) { panel_pending(w, word, data, length); }
+void config_tag(vorn_mw& w, const char*, const char* data, int) { w.config_cmd_process(data); }
 void skystate_tag(vorn_mw& w, const char*, const char* data, int) { w.status_bar->update_sky_display(data); }
 void icons_tag(vorn_mw& w, const char*, const char* data, int) { w.status_bar->set_icons(data); }
 
@@ -150,7 +147,9 @@ void vorn_mw::handle_login_tag(const char* data)
       name.append_char(*p);
     vorn_fixed_string title("Yorvane - Player ");
     title.append(name.text);
-    SetTitle(wxString::FromUTF8(title.text));
+    // Byte by byte: a name from the server need not be valid UTF-8, and one
+    // that is not must still name the window.
+    SetTitle(wxString::From8BitData(title.text));
     DConfig::select_for_player(name.text);
   }
   login_time = static_cast<int>(vorn_gettimeofday_seconds());

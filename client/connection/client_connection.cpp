@@ -203,8 +203,16 @@ void client_connection::write_raw_data(const char* bytes, int length)
   }
 }
 
-void socket_update_connection_status(client_connection* connection, int status)
+void client_connection::note_failure_reason(const char* reason)
 {
+  failure_reason.clear();
+  failure_reason.append(reason ? reason : "");
+}
+
+void socket_update_connection_status(client_connection* connection, int status, const char* reason)
+{
+  if (connection && status == 1)
+    connection->note_failure_reason(reason);
   if (connection_events().status)
     connection_events().status(connection, status);
 }

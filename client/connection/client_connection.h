@@ -52,6 +52,11 @@ public:
   // Called when the link has closed (see socket_disconnect).
   void forget_links();
 
+  // Why the last start failed, as the socket said (empty when it gave no
+  // reason); kept until the next failure.
+  const char* last_failure_reason() const { return failure_reason.text; }
+  void note_failure_reason(const char* reason);
+
   // A link deleted while one of its own operations is still running would
   // pull the object out from under that operation: while any call into a
   // link is in progress its deletion waits until the outermost one returns.
@@ -77,11 +82,12 @@ private:
   std::vector<packet_socket_linkage*> retired_links;
   int link_call_depth = 0;
   char packet_password[CLIENT_PASSWORD_SIZE];
+  vorn_fixed_string failure_reason;
 };
 
 // The link's status (1 failed, 2 authorising, 3 refused, 4 confirmed) to the
-// main window.
-void socket_update_connection_status(client_connection* connection, int status);
+// main window; a failure (1) may say why.
+void socket_update_connection_status(client_connection* connection, int status, const char* reason = nullptr);
 // The link has closed: the main window shows the logged-out state, the web
 // login token is cleared and the link forgotten.
 void socket_disconnect(client_connection* connection, const char* reason);

@@ -106,7 +106,7 @@ void packet_socket_linkage::connection_status_report(int status, const char* rea
   client_connection::link_call call(owner);
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("connection_status_report(), state %d, reason '%s'\n", status, reason ? reason : "(null)");
-  socket_update_connection_status(owner, status);
+  socket_update_connection_status(owner, status, reason);
 }
 
 vorn_server_socket_remote_connection* packet_socket_linkage::create_remote_connection()

@@ -98,9 +98,9 @@ void ssl_socket::write_char(int byte)
 
 void ssl_socket::start_connection_success() { socket_update_connection_status(owner, 4); }
 
-void ssl_socket::start_connection_failed(const char*)
+void ssl_socket::start_connection_failed(const char* reason)
 {
-  socket_update_connection_status(owner, 1);
+  socket_update_connection_status(owner, 1, reason);
   transport_failed(nullptr);
 }
 

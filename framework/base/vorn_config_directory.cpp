@@ -15,6 +15,7 @@ namespace {
 
 char* config_directory = nullptr;   // owned, never freed
 char* startup_directory = nullptr;  // owned, never freed
+char* refused_candidate = nullptr;  // owned, never freed
 
 // A candidate that already exists is used only when it is a real directory
 // (not a symlink) of this user that nobody else may write to: "/tmp/" is
@@ -53,6 +54,8 @@ void log_check(const char* path, bool passed)
 
 void log_refused_candidate(const char* path)
 {
+  if (!refused_candidate)
+    refused_candidate = strdup_or_null(path);
   vorn_fixed_string line("vorn_client_set_up_config_directory() - refusing '");
   line.append(path);
   line.append("', not a private directory of this user.");
@@ -119,6 +122,7 @@ int vorn_client_set_up_config_directory(const char* base_name)
     line.append("'");
     log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
   }
+  free_and_clear(&refused_candidate);
   const char* home = getenv("HOME");
   if (!home) {
     log_string("Error in vorn_client_set_up_config_directory(), unable to fetch home directory - "
@@ -178,6 +182,8 @@ int vorn_client_cd_to_config_directory()
   }
   return 0;
 }
+
+const char* vorn_client_refused_config_directory() { return refused_candidate; }
 
 const char* vorn_client_get_config_directory() { return config_directory; }
 

@@ -11,6 +11,11 @@ int vorn_client_cd_to_config_directory();
 // The chosen directory, or NULL before set-up. A candidate under the
 // working directory is kept as a full path, so it stays right once entered.
 const char* vorn_client_get_config_directory();
+// The first candidate that the last set-up refused because it was no
+// private directory of this user (a symlink to someone else's directory, one
+// others may write to), or NULL. Set up runs before the debug log is named, so it cannot say so
+// itself; the client reports it once the log is ready.
+const char* vorn_client_refused_config_directory();
 // The working directory at the first call ("" when it cannot be read).
 const char* vorn_client_get_startup_directory();
 // Creates the directory with mode 0700 when missing and checks that it takes

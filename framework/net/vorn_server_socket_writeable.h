@@ -126,3 +126,8 @@ private:
 };
 
 const char* vorn_connection_state_name(int state);
+
+// The verification text of a start failure that the server's certificate
+// caused ("unable to get local issuer certificate", ...), or null when the
+// reason names any other failure.
+const char* vorn_certificate_failure_detail(const char* reason);

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
@@ -21,7 +22,17 @@ void connect_log(const char* text, int category = VORN_LOG_ERROR)
   log_string(text, category, VORN_FAC_SERVER_SOCKET);
 }
 
+const char certificate_failure_prefix[] = "ssl certificate verification failed: ";
+
 } // namespace
+
+const char* vorn_certificate_failure_detail(const char* reason)
+{
+  const size_t length = sizeof certificate_failure_prefix - 1;
+  if (!reason || std::strncmp(reason, certificate_failure_prefix, length) != 0)
+    return nullptr;
+  return reason + length;
+}
 
 int vorn_server_socket_writeable::start_connection(const char* dotted_address, int peer_port)
 {
@@ -185,7 +196,7 @@ void vorn_server_socket_writeable::ssl_try_connect()
   }
   long verify_result = SSL_get_verify_result(tls);
   if (verify_result != X509_V_OK) {
-    snprintf(failure_reason, sizeof failure_reason, "ssl certificate verification failed: %s",
+    snprintf(failure_reason, sizeof failure_reason, "%s%s", certificate_failure_prefix,
              X509_verify_cert_error_string(verify_result));
     vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_SSL,
                   "Error in vorn_server_socket_writeable::ssl_try_connect(), server '%s' [%s:%d] refused: %s.",

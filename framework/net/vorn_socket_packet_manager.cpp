@@ -105,7 +105,8 @@ vorn_socket_packet_buffer* vorn_socket_packet_manager::get_incoming_packet()
   static unsigned char unit[VORN_FRAME_BUILD_SIZE];
   while (unframer.frame_ready()) {
     int n = unframer.get_frame(unit, sizeof unit);
-    if (n > 0)
+    // A 0-byte unit is a packet too: a short one, which its constructor logs.
+    if (n > 0 || unframer.unit_handed_out())
       return vorn_socket_packet_buffer_new_raw(unit, n);
   }
   return nullptr;

@@ -204,6 +204,7 @@ int vorn_socket_packet_unframer::copy_unit(unsigned char* dest, int dest_size, i
 
 int vorn_socket_packet_unframer::get_frame(unsigned char* dest, int dest_size)
 {
+  unit_handed_out_ = 0;
   if (!frame_ready())
     return 0;
   if (!frame_pointer && !try_pull_frame())
@@ -224,6 +225,7 @@ int vorn_socket_packet_unframer::get_frame(unsigned char* dest, int dest_size)
                            "Warning in vorn_socket_packet_unframer::get_frame(), destination size %d is "
                            "smaller than %d, possible data loss in the future.");
     reset_frame_state();
+    unit_handed_out_ = 1;
     return copied;
   }
   // A record needs its 2-byte length; a trailing single byte is as broken
@@ -250,5 +252,6 @@ int vorn_socket_packet_unframer::get_frame(unsigned char* dest, int dest_size)
   data_size -= n;
   if (data_size == 0)
     reset_frame_state();
+  unit_handed_out_ = 1;
   return copied;
 }

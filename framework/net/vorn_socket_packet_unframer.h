@@ -40,6 +40,9 @@ public:
 
   // Bytes of a refused frame still to be thrown away as they arrive.
   int skip_remaining() const { return skip_remaining_; }
+  // Whether the last get_frame handed out a unit: a 0-byte unit (a frame of
+  // length 1, or an empty record) returns 0 just as no unit does.
+  int unit_handed_out() const { return unit_handed_out_; }
 
 private:
   void reset_frame_state();
@@ -49,6 +52,7 @@ private:
 
   int header_read_;
   int skip_remaining_;
+  int unit_handed_out_ = 0;
   z_stream inflater_;
   int inflater_ready_;
 };

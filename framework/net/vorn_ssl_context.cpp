@@ -25,6 +25,7 @@ vorn_ssl_pre_setup_callback pre_setup_callback = nullptr;
 const char* static_certificate = nullptr;
 const char* static_private_key = nullptr;
 std::string peer_trust_file;
+int peer_trust_file_loaded = 1;
 
 void ssl_log(const char* text, int category) { log_string(text, category, VORN_FAC_SSL); }
 
@@ -102,7 +103,9 @@ void set_up_peer_trust()
 {
   if (SSL_CTX_set_default_verify_paths(context) != 1)
     log_ssl_error_queue("Warning in init_ssl(), unable to load the system's trusted certificates.");
-  if (!peer_trust_file.empty() && SSL_CTX_load_verify_locations(context, peer_trust_file.c_str(), nullptr) != 1)
+  peer_trust_file_loaded =
+      peer_trust_file.empty() || SSL_CTX_load_verify_locations(context, peer_trust_file.c_str(), nullptr) == 1;
+  if (!peer_trust_file_loaded)
     fail_with_file("Error in init_ssl(), unable to load trusted certificates from file '%s'.",
                    peer_trust_file.c_str());
   // A pinned server certificate need not chain up to a self-signed root.
@@ -205,6 +208,8 @@ void vorn_ssl_set_peer_trust_file(const char* file) { peer_trust_file = file ? f
 
 const char* vorn_ssl_get_peer_trust_file() { return peer_trust_file.c_str(); }
 
+int vorn_ssl_peer_trust_file_loaded() { return peer_trust_file_loaded; }
+
 void vorn_ssl_forget_setup()
 {
   vorn_ssl_file_lists_clear();
@@ -212,6 +217,7 @@ void vorn_ssl_forget_setup()
   static_certificate = nullptr;
   static_private_key = nullptr;
   peer_trust_file.clear();
+  peer_trust_file_loaded = 1;
 }
 
 DH* get_tmp_dh_callback(SSL* tls, int is_export, int key_length)

@@ -43,6 +43,9 @@ void vorn_ssl_ctx_call(pem_password_cb* callback);
 // empty for none. Set before init_ssl; the name is copied.
 void vorn_ssl_set_peer_trust_file(const char* file);
 const char* vorn_ssl_get_peer_trust_file();
+// 0 when the last init_ssl could not load the named trust file (init_ssl
+// still succeeds: connections then fail their verification); else 1.
+int vorn_ssl_peer_trust_file_loaded();
 
 // Forgets the registered files, texts, trust file and callback (the context
 // itself stays). For programs and tests that set up more than once.

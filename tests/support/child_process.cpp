@@ -10,6 +10,24 @@
 
 extern char** environ;
 
+namespace {
+
+// In the child: descriptor `fd` writes to the file at path (created or
+// emptied); an empty path leaves it alone. False when the file cannot open.
+bool redirect_to_file(const std::string& path, int fd)
+{
+  if (path.empty())
+    return true;
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (file < 0)
+    return false;
+  dup2(file, fd);
+  close(file);
+  return true;
+}
+
+}  // namespace
+
 child_process::child_process(const child_process_options& options)
 {
   std::vector<std::string> environment;
@@ -36,13 +54,8 @@ child_process::child_process(const child_process_options& options)
   if (pid_ == 0) {
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
-    if (!options.stdout_path.empty()) {
-      int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0)
-        _exit(126);
-      dup2(fd, 1);
-      close(fd);
-    }
+    if (!redirect_to_file(options.stdout_path, 1) || !redirect_to_file(options.stderr_path, 2))
+      _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -17,6 +17,7 @@ struct child_process_options {
   std::vector<std::string> unset_environment;
   std::string working_directory;  // empty: the test's own
   std::string stdout_path;        // empty: the test's own standard output
+  std::string stderr_path;        // empty: the test's own standard error
 };
 
 class child_process {

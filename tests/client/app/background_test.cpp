@@ -297,6 +297,7 @@ TEST_F(MainWindowPainting, CaptionClickOpensTheMainPageOncePerPress)
   mouse(wxEVT_LEFT_DOWN, 20, 10, true);
   EXPECT_EQ(1, url_open_pending);
   EXPECT_STREQ("http://localhost/?tv", url_to_open);
+  window->tick();
   EXPECT_NE(std::string::npos, display_text().find("Opening the main Yorvane web page in your browser..."));
 
   // Moving with the button still held opens nothing more.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,14 @@ struct recording_window : control_command_window {
   bool connected = false;
 
   void reset_colors() override { output += "<reset>"; }
-  void set_ansi_attributes(int a, int b) override { output += "<" + std::to_string(a) + ";" + std::to_string(b) + ">"; }
+  // The display takes its attributes packed one decimal digit per nibble, so
+  // they are recorded in hex: SGR 33 reads "33".
+  void set_ansi_attributes(int a, int b) override
+  {
+    char text[32];
+    std::snprintf(text, sizeof text, "<%x;%x>", unsigned(a), unsigned(b));
+    output += text;
+  }
   void print(const char* text) override { output += text; }
   void refresh_display() override { output += "<refresh>"; }
   void clear_display() override { actions.push_back("clear"); }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,93 @@ TEST_F(ConfigFilesTest, MissingOrBadSystemFileGivesDefaultsAndANewUuid)
              "<system_config_list>\n<uuid>0123456789abcdef0123456789abcdef</uuid>\n</system_config_list>\n");
   restart();
   EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
+}
+
+// A system file the client cannot read still holds the user's server and
+// settings: the first save keeps it beside the new file, and a later damaged
+// file never replaces a copy kept before.
+TEST_F(ConfigFilesTest, UnreadableSystemFileIsKeptBeforeTheFirstSave)
+{
+  const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const std::string junk("\x00\x01\x02\xff\xfe<\x03\x04>>\x05<</\x80garbage\x7f\x00\x10", 22);
+  struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"bad header", "<?xml?>\n<system_config_list>\n<game_server>far.example:4000</game_server>\n"
+                     "</system_config_list>\n"},
+      {"binary junk", header + junk + junk},
+      {"junk inside the list", header + "<system_config_list>\n<game_server>far.example:4000</game_server>\n" + junk +
+                                   "<ca_file>/home/me/ca.pem</ca_file>\n</system_config_list>\n"},
+      {"no list", header + "<other>1</other>\n"},
+  };
+  const std::string path = dir.file("yorvane.cfg");
+  std::vector<std::string> kept_names = {"yorvane.cfg.bad"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_file(path, c.content));
+    restart();
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    // This case's file is kept under the next free name; the earlier ones stay.
+    for (size_t i = 0; i < kept_names.size(); ++i) {
+      ASSERT_TRUE(fs::exists(dir.file(kept_names[i]))) << kept_names[i];
+      if (i + 1 == kept_names.size())
+        EXPECT_EQ(c.content, read_file(dir.file(kept_names[i])));
+    }
+    EXPECT_NE(std::string::npos, read_file(path).find("<system_config_list>"));
+    // Only the first save keeps a copy.
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    kept_names.push_back("yorvane.cfg.bad" + std::to_string(kept_names.size() + 1));
+    EXPECT_FALSE(fs::exists(dir.file(kept_names.back())));
+  }
+  // A file that reads well is saved over without a copy.
+  restart();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_FALSE(fs::exists(dir.file(kept_names.back())));
+}
+
+TEST_F(ConfigFilesTest, UnreadableCharacterFileIsKeptBeforeTheFirstSave)
+{
+  fs::create_directory(dir.file("char_configs"));
+  struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"another name", "<single_config>\n<name>arlen</name>\n<input_height>60</input_height>\n</single_config>\n"},
+      {"no name", "<single_config>\n<input_height>60</input_height>\n</single_config>\n"},
+      {"binary junk", std::string("\x01\x02<\xff\xfe>\x00<<</junk", 17)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DConfig::reset_all_for_tests();
+    fs::remove(char_file("Arlen") + ".bad");
+    ASSERT_TRUE(write_file(char_file("Arlen"), c.content));
+    ASSERT_EQ(nullptr, DConfig::get_or_load("Arlen"));
+    named("Arlen");  // as a login does when no record could be read
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ(c.content, read_file(char_file("Arlen") + ".bad"));
+    EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<name>Arlen</name>"));
+  }
+}
+
+// Values are clamped on reading, the sound switch like every other switch.
+TEST_F(ConfigFilesTest, SoundSwitchFromTheFileKeepsOnlyItsLowBit)
+{
+  struct {
+    const char* text;
+    int value;
+  } cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"3", 1}, {"-1", 1}, {"100000000000000000000000", 1}};
+  for (const auto& c : cases) {
+    write_file(dir.file("yorvane.cfg"), std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                     "<system_config_list>\n<system_audio_enable>") +
+                                            c.text + "</system_audio_enable>\n</system_config_list>\n");
+    restart();
+    EXPECT_EQ(c.value, DConfig::GetSystemAudio()) << c.text;
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos,
+              read_file(dir.file("yorvane.cfg")).find("<system_audio_enable>" + std::to_string(c.value) + "<"))
+        << c.text;
+  }
 }
 
 TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)

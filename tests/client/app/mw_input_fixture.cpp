@@ -14,7 +14,10 @@ void mw_input_test::SetUp()
   vorn_mw_services& s = mw_services();
   s.framework_iteration = [] {};
   s.framework_shutdown = [] { return 1; };
-  s.launch_browser = [](const char*) { return 1; };
+  s.launch_browser = [this](const char* url) {
+    browser_urls.push_back(url);
+    return browser_result;
+  };
   s.exit_process = [this](int status) { exit_statuses.push_back(status); };
   s.is_connected = [this] { return connected; };
   s.send_command = [this](const char* line) { sent.push_back(line); };

@@ -26,4 +26,7 @@ protected:
   bool connected = true;
   std::vector<std::string> sent;
   std::vector<int> exit_statuses;
+  // Browser launches, answered with browser_result (1: started).
+  std::vector<std::string> browser_urls;
+  int browser_result = 1;
 };

@@ -146,4 +146,54 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
   EXPECT_EQ("", read_file(dir.file("stdout.txt")));
 }
 
+// A hidden directory in the home directory that others may write to is not
+// used; the client says so in its log at the default level, naming the
+// directory that holds the settings instead.
+TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  fs::create_directories(home + "/.Yorvane");
+  fs::create_directory(work);
+  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
+  child_process_options options = tavlin_program_options();
+  options.set_environment["HOME"] = home;
+  options.working_directory = work;
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+  const std::string used = work + "/.Yorvane";
+  const std::string line = "The configuration directory '" + home +
+                           "/.Yorvane' was not used: it is not a private directory of this user (a link to another "
+                           "user's directory, or others may write to it). The settings are kept in '" + used + "'.\n";
+  EXPECT_TRUE(wait_until([&] { return read_file(used + "/tavlin_log.txt").find(line) != std::string::npos; }))
+      << read_file(used + "/tavlin_log.txt");
+  tavlin.kill_and_wait();
+  EXPECT_TRUE(fs::is_empty(home + "/.Yorvane"));
+}
+
+// A TAVLIN_SERVER that is no host:port is refused on standard error (and the
+// client connects nowhere) instead of being replaced by the default server.
+TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
+{
+  for (const char* value : {"nowhere:", "host:0", "two words:4000"}) {
+    SCOPED_TRACE(value);
+    temp_dir dir;
+    std::string home = dir.file("home"), work = dir.file("work");
+    fs::create_directory(home);
+    fs::create_directory(work);
+    child_process_options options = tavlin_program_options(home, work);
+    options.set_environment["TAVLIN_SERVER"] = value;
+    options.stdout_path = dir.file("stdout.txt");
+    options.stderr_path = dir.file("stderr.txt");
+    child_process tavlin(options);
+    ASSERT_TRUE(tavlin.started());
+    const std::string line = std::string("TAVLIN_SERVER '") + value +
+                             "' is not a valid host:port (for example localhost:3020): not connecting.\n";
+    EXPECT_TRUE(wait_until([&] { return read_file(dir.file("stderr.txt")).find(line) != std::string::npos; }))
+        << read_file(dir.file("stderr.txt"));
+    tavlin.kill_and_wait();
+  }
+}
+
 }  // namespace

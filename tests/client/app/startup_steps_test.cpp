@@ -1,52 +1,103 @@
+#include "ansi_display_text.h"
+#include "client_test_configuration.h"
 #include "debug_log_capture.h"
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
+#include "startup_steps.h"
 #include "temp_dir.h"
 #include "vorn_debug_log.h"
 #include "vorn_frame.h"
 #include "vorn_log.h"
+#include "vorn_mw.h"
 #include "vorn_transliteration.h"
 #include "window_centering.h"
 #include "wx_text_conversion.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The first start-up steps run in a child process, since they change the
-// working directory and the process-wide debug log for good.
-TEST(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
+// working directory and the process-wide debug log for good: with HOME and
+// the working directory given and the debug level set, the child enters its
+// configuration directory, then runs `then` and ends with its status (2 when
+// the steps failed). The child's exit status, or -1.
+int first_steps_in_child(const std::string& home, const std::string& work, int debug_level,
+                         const std::function<int()>& then)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
   pid_t child = fork();
   if (child == 0) {
     reset_debug_log();
     setenv("HOME", home.c_str(), 1);
     if (chdir(work.c_str()) != 0)
       _exit(3);
-    vorn_debug_level = 2;
+    vorn_debug_level = debug_level;
     if (enter_config_directory_and_name_log())
       _exit(2);
-    vorn_client_debug_printf("first message\n");
-    _exit(0);
+    _exit(then());
   }
   int status = -1;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  EXPECT_EQ(0, first_steps_in_child(home, work, 2, [] {
+              vorn_client_debug_printf("first message\n");
+              return 0;
+            }));
   EXPECT_EQ("--------------------------- BOOT START --------------------------\nfirst message\n",
             read_file(home + "/.Yorvane/tavlin_log.txt"));
+}
+
+// A home directory others may write to is refused; the first steps (in a
+// child, as above) log which directory holds the settings instead, at the
+// default debug level, and the main window shows the same notice.
+TEST(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  ASSERT_EQ(0, mkdir((home + "/.Yorvane").c_str(), 0700));
+  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
+  const std::string notice_file = dir.file("notice");
+  ASSERT_EQ(0, first_steps_in_child(home, work, 1, [&] {
+              return write_file(notice_file, config_directory_notice()) ? 0 : 4;
+            }));
+  const std::string notice = read_file(notice_file);
+  EXPECT_EQ("The configuration directory '" + home +
+                "/.Yorvane' was not used: it is not a private directory of this user (a link to another user's "
+                "directory, or others may write to it). The settings are kept in '" + work + "/.Yorvane'.\n",
+            notice);
+  EXPECT_EQ(notice, read_file(work + "/.Yorvane/tavlin_log.txt"));
+
+  temp_dir config_dir;
+  begin_test_configuration(config_dir.path());
+  mw_services().start_connect = [] {};
+  vorn_mw* window = new vorn_mw();
+  startup_show_notice(*window, notice);
+  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(notice));
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  end_test_configuration();
 }
 
 TEST(StartUpSteps, CommandLineSetsTheLauncherVersion)

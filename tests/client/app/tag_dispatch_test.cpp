@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,23 @@ TEST_F(TagDispatch, LoginNamesThePlayerByTheFirstLine)
   EXPECT_STREQ(DConfig::current()->name.c_str(), "Aria");
 }
 
+TEST_F(TagDispatch, LoginTitleShowsEveryByteOfTheName)
+{
+  struct {
+    const char* name;
+    const wchar_t* title;
+  } cases[] = {
+      {"Aria", L"Yorvane - Player Aria"},
+      {"Ari\xe9", L"Yorvane - Player Ari\u00e9"},          // a lone high byte: not UTF-8
+      {"\xff\xfe\x80x", L"Yorvane - Player \u00ff\u00fe\u0080x"},
+      {"\xc3", L"Yorvane - Player \u00c3"},                 // a cut multi-byte start
+  };
+  for (const auto& c : cases) {
+    tag("login", c.name);
+    EXPECT_EQ(window->GetTitle(), wxString(c.title)) << c.name;
+  }
+}
+
 TEST_F(TagDispatch, LoginWithoutDataKeepsTitleAndConfiguration)
 {
   DConfig* before = DConfig::current();
@@ -118,6 +137,30 @@ TEST_F(TagDispatch, UuidTagReplacesTheIdentifierAndSavesIt)
   EXPECT_STREQ(uuid, "SRVR0123456789abcdef0123456789ab");
   const std::string saved = read_file(config_dir.file("yorvane.cfg"));
   EXPECT_NE(saved.find("SRVR0123456789abcdef0123456789ab"), std::string::npos) << saved;
+}
+
+// Each tag that changes the identifier saves once; the same identifier again
+// (also one that differs only past the stored 32 characters) writes nothing.
+TEST_F(TagDispatch, RepeatedUuidTagsWriteOnlyWhenTheIdentifierChanges)
+{
+  const std::string path = config_dir.file("yorvane.cfg");
+  struct {
+    const char* data;
+    bool written;
+  } steps[] = {
+      {"SRVR0123456789abcdef0123456789ab", true},
+      {"SRVR0123456789abcdef0123456789ab", false},
+      {"SRVR0123456789abcdef0123456789ab", false},
+      {"SRVR0123456789abcdef0123456789abXYZ", false},
+      {"SRVRffffffffffffffffffffffffffff", true},
+      {"SRVRffffffffffffffffffffffffffff", false},
+  };
+  for (const auto& step : steps) {
+    std::remove(path.c_str());
+    tag("uuid", step.data);
+    EXPECT_EQ(step.written, std::ifstream(path).good()) << step.data;
+    EXPECT_EQ(std::string(step.data).substr(0, 32), uuid) << step.data;
+  }
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)

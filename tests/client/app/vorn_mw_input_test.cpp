@@ -11,6 +11,7 @@
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
+#include "vorn_main_display.h"
 
 namespace {
 
@@ -25,6 +26,47 @@ TEST_F(MainWindowInput, TypedLineIsEchoedSentAndKeptInTheHistory)
   EXPECT_NE(std::string::npos, display_text().find("\n>look<"));
   EXPECT_EQ("look", window->input_window->line_edit->history().slot(2)->ToStdString());
   EXPECT_GT(window->last_input_time, 0);
+}
+
+// The echo's colours as the display shows them, compared with what the same
+// display makes of the server's own escape codes for bold yellow and bold
+// white.
+TEST_F(MainWindowInput, EchoBracketsAreBoldYellowAndTheSeparatorBoldWhite)
+{
+  debug_log_capture log;
+  DConfig::SetLocalEcho(1);
+  DConfig::SetCmdSeparator(1);
+  vorn_ansi_display& display = *window->main_display;
+  const std::string reference = "\x1b[1m\x1b[33mY\x1b[1m\x1b[37mW\x1b[0m";
+  display.display_socket_data(reference.data(), int(reference.size()));
+  type_and_enter("look");
+  display.rerender_flush();
+  const vorn_render_list* yellow = nullptr;
+  const vorn_render_list* white = nullptr;
+  std::vector<const vorn_render_list*> brackets, dashes, line;
+  for (const vorn_render_list* run = display.render_list(); run; run = run->next) {
+    const std::string text = run->text;
+    if (text == "Y")
+      yellow = run;
+    else if (text == "W")
+      white = run;
+    else if (text.find('>') != std::string::npos || text.find('<') != std::string::npos)
+      brackets.push_back(run);
+    else if (text.find("-----") != std::string::npos)
+      dashes.push_back(run);
+    else if (text.find("look") != std::string::npos)
+      line.push_back(run);
+  }
+  ASSERT_TRUE(yellow && white);
+  auto rgb = [](const vorn_render_list* run) { return (run->red << 16) | (run->green << 8) | run->blue; };
+  ASSERT_EQ(2u, brackets.size());
+  for (const vorn_render_list* run : brackets)
+    EXPECT_EQ(rgb(yellow), rgb(run)) << run->text;
+  ASSERT_EQ(1u, dashes.size());
+  EXPECT_EQ(rgb(white), rgb(dashes[0]));
+  ASSERT_EQ(1u, line.size());
+  EXPECT_NE(rgb(yellow), rgb(line[0]));
+  EXPECT_EQ(std::string::npos, log.text().find("bad value")) << log.text();
 }
 
 TEST_F(MainWindowInput, HiddenPasswordIsSentButNeitherEchoedNorKept)

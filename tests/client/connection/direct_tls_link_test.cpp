@@ -171,6 +171,30 @@ TEST_F(DirectTlsLink, UserDisconnectEndsInTheLoggedOutState)
   EXPECT_TRUE(tick_until([this] { return server.closed.load(); }));
 }
 
+// A server whose certificate, though issued by a trusted CA, names another
+// host is refused, and the main display says that the certificate was why.
+TEST(DirectTlsLinkWrongHost, CertificateForAnotherHostIsRefusedAndToldOnScreen)
+{
+  temp_dir config_dir;
+  test_tls_identity identity = make_test_tls_identity({"elsewhere.example"}, {});
+  raw_tls_server server{identity, "never seen\n"};
+  const std::string ca = config_dir.file("ca.pem");
+  ASSERT_TRUE(write_file(ca, identity.ca_certificate_pem));
+  begin_main_window_session(config_dir.path(), server.port, ca);
+  mw_services().start_connect = [] {};
+  vorn_mw* window = new vorn_mw();
+  window->start_ssl_connect(0);
+  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_ssl_socket(); }, [&] { window->tick(); }));
+  const std::string text = ansi_display_text(*window->main_display);
+  EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"
+                      "The server's certificate could not be verified: "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("never seen"), std::string::npos) << text;
+  EXPECT_EQ(text.find("trusted certificates file"), std::string::npos) << text;
+  end_main_window_session();
+}
+
 // A port bound on loopback but not listening refuses every connect, and stays
 // reserved while the socket is open.
 TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
@@ -198,10 +222,46 @@ TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
   EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\nTo log in again"), std::string::npos) << text;
+  // A closed port is no certificate failure.
+  EXPECT_EQ(text.find("certificate"), std::string::npos) << text;
   EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
   window->Destroy();
   wxTheApp->ProcessIdle();
   close(reserved);
+  reset_mw_services();
+  use_config_files_directory(nullptr);
+  DConfig::reset_all_for_tests();
+  unsetenv("TAVLIN_SERVER");
+}
+
+}  // namespace
+
+namespace {
+
+// A TAVLIN_SERVER that is no host:port stops both kinds of connect with a
+// message, instead of connecting to the default server.
+TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
+{
+  temp_dir config_dir;
+  setenv("TAVLIN_SERVER", "nowhere:", 1);
+  DConfig::reset_all_for_tests();
+  use_config_files_directory(config_dir.path().c_str());
+  DConfig::setup_default_config("");
+  reset_mw_services();
+  mw_services().exit_process = [](int) {};
+  vorn_mw* window = new vorn_mw();  // the first connect
+  window->start_ssl_connect(0);
+  const std::string text = ansi_display_text(*window->main_display);
+  const std::string refusal =
+      "Connecting to server...\nTAVLIN_SERVER 'nowhere:' is not a valid host:port (for example localhost:3020): "
+      "not connecting.\n";
+  const size_t first = text.find(refusal);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(refusal, first + 1), std::string::npos) << text;
+  EXPECT_FALSE(window->game_connection()->has_packet_link());
+  EXPECT_FALSE(window->game_connection()->has_ssl_socket());
+  window->Destroy();
+  wxTheApp->ProcessIdle();
   reset_mw_services();
   use_config_files_directory(nullptr);
   DConfig::reset_all_for_tests();

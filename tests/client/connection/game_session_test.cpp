@@ -294,27 +294,47 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
 
 }  // namespace
 
-// A client that does not trust the server's CA never logs in.
-TEST(GameSessionTrust, UntrustedServerCertificateIsRefused)
+// A client that does not trust the server's CA never logs in, and says on
+// screen, after the usual failure text, that the certificate was the reason;
+// a trust file that cannot be loaded is named too.
+TEST(GameSessionTrust, UntrustedServerCertificateIsRefusedAndToldOnScreen)
 {
-  temp_dir config_dir;
-  test_game_server_process server;
-  ASSERT_TRUE(server.started());
-  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
-  unsetenv("TAVLIN_CA_FILE");
-  begin_test_configuration(config_dir.path());
-  vorn_mw* window = new vorn_mw();
-  EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Unable to connect to remote server.") !=
-                                      std::string::npos; },
-                         [&] { window->tick(); }))
-      << ansi_display_text(*window->main_display);
-  EXPECT_EQ(server.find_line("login _Tavlin"), -1);
-  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
-  EXPECT_NE(ansi_display_text(*window->main_display).find("\n\nConnection to server closed.\n\n\nTo log in again"),
-            std::string::npos)
-      << ansi_display_text(*window->main_display);
-  window->Destroy();
-  wxTheApp->ProcessIdle();
-  end_test_configuration();
-  unsetenv("TAVLIN_SERVER");
+  struct {
+    const char* ca_file;  // null: none set
+    bool file_named;
+  } cases[] = {
+      {nullptr, false},
+      {"/nonexistent/tavlin-test-ca.pem", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ca_file ? c.ca_file : "no CA file");
+    temp_dir config_dir;
+    test_game_server_process server;
+    ASSERT_TRUE(server.started());
+    setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(server.port)).c_str(), 1);
+    if (c.ca_file)
+      setenv("TAVLIN_CA_FILE", c.ca_file, 1);
+    else
+      unsetenv("TAVLIN_CA_FILE");
+    begin_test_configuration(config_dir.path());
+    vorn_mw* window = new vorn_mw();
+    EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+    const std::string text = ansi_display_text(*window->main_display);
+    EXPECT_EQ(server.find_line("login _Tavlin"), -1);
+    const size_t failure = text.find("Unable to connect to remote server.\nPlease check your network connection.\n");
+    ASSERT_NE(failure, std::string::npos) << text;
+    // Below the failure: what the certificate check said, in OpenSSL's words.
+    const size_t why = text.find("The server's certificate could not be verified: ", failure);
+    EXPECT_NE(why, std::string::npos) << text;
+    EXPECT_NE(text.find("certificate", why + 47), std::string::npos) << text;
+    const std::string named = std::string("The trusted certificates file '") + (c.ca_file ? c.ca_file : "") +
+                              "' could not be loaded.\n";
+    EXPECT_EQ(c.file_named, text.find(named, failure) != std::string::npos) << text;
+    EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\nTo log in again"), std::string::npos) << text;
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+    end_test_configuration();
+    unsetenv("TAVLIN_SERVER");
+    unsetenv("TAVLIN_CA_FILE");
+  }
 }

@@ -166,6 +166,9 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
     }
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
     EXPECT_EQ(kept(3), vorn_client_get_config_directory());
+    // Kept for the client to tell once its log is ready.
+    ASSERT_NE(nullptr, vorn_client_refused_config_directory());
+    EXPECT_EQ(tmp, vorn_client_refused_config_directory());
     EXPECT_TRUE(std::filesystem::is_empty(foreign));
     if (k != symlink_to_directory) {
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
@@ -194,8 +197,11 @@ TEST_F(config_directory, HomeCandidateMayBeASymlinkToAPrivateDirectory)
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
     if (mode == 0700) {
       EXPECT_EQ(candidate(0), vorn_client_get_config_directory());
+      EXPECT_EQ(nullptr, vorn_client_refused_config_directory());
     } else {
       EXPECT_EQ(kept(1), vorn_client_get_config_directory());
+      ASSERT_NE(nullptr, vorn_client_refused_config_directory());
+      EXPECT_EQ(candidate(0), vorn_client_refused_config_directory());
       EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(kept_elsewhere),
                                   std::filesystem::directory_iterator()));
     }

@@ -50,6 +50,30 @@ TEST(DateText, LongDateWithDayEndings)
   EXPECT_STREQ("Friday, January 9th, 2026 at 12:00:01 am", morning.text);
 }
 
+// The 12-hour clock has no 0 o'clock: the hour after midnight and the hour
+// after noon both read 12.
+TEST(DateText, TwelveOClockTexts)
+{
+  struct row {
+    int hour, minute, second;
+    const char* expected;
+  } rows[] = {
+      {0, 0, 0, "Monday, March 2nd, 2026 at 12:00:00 am"},
+      {0, 59, 59, "Monday, March 2nd, 2026 at 12:59:59 am"},
+      {1, 0, 0, "Monday, March 2nd, 2026 at 01:00:00 am"},
+      {11, 59, 59, "Monday, March 2nd, 2026 at 11:59:59 am"},
+      {12, 0, 0, "Monday, March 2nd, 2026 at 12:00:00 pm"},
+      {12, 30, 5, "Monday, March 2nd, 2026 at 12:30:05 pm"},
+      {13, 0, 0, "Monday, March 2nd, 2026 at 01:00:00 pm"},
+      {23, 59, 59, "Monday, March 2nd, 2026 at 11:59:59 pm"},
+  };
+  for (const row& r : rows) {
+    vorn_fixed_string out;
+    vorn_format_long_date(local_time(2026, 3, 2, r.hour, r.minute, r.second), &out);
+    EXPECT_STREQ(r.expected, out.text) << r.hour << ":" << r.minute;
+  }
+}
+
 TEST(DateText, FormatTimeSpan)
 {
   struct row {

@@ -21,6 +21,41 @@ TEST(Random, DefaultStateGivesKnownValues)
     EXPECT_EQ(e, r.next_1_to_n(6));
 }
 
+// Values worked out apart from this code, by following the generator's
+// definition step by step (the painted background patterns depend on them).
+TEST(Random, SeedingsGiveTheirKnownValues)
+{
+  struct row {
+    const char* name;
+    void (*prepare)(vorn_random& r);
+    uint32_t first[3];
+  } rows[] = {
+      {"alternate default", [](vorn_random& r) { r.seed_default_alt(); }, {3206204568u, 3917071026u, 1524314850u}},
+      {"seed 42", [](vorn_random& r) { r.seed(42); }, {8593038u, 2411340753u, 3367827164u}},
+      {"seed -7", [](vorn_random& r) { r.seed(-7); }, {3521557209u, 4159864113u, 424072387u}},
+      {"seed 1, 2", [](vorn_random& r) { r.seed(1, 2); }, {1176981550u, 2392429319u, 1571048270u}},
+      {"seed 1, 2, 3", [](vorn_random& r) { r.seed(1, 2, 3); }, {962998189u, 3656411881u, 2225634190u}},
+      {"stir 5", [](vorn_random& r) { r.stir(5); }, {3178613111u, 670981864u, 1775224413u}},
+      {"seed 42, stir -1", [](vorn_random& r) { r.seed(42); r.stir(-1); }, {2014954561u, 1787651367u, 2013949447u}},
+      // A painted row: back to the default state, then the row's y mixed in.
+      {"restart, mix 35",
+       [](vorn_random& r) {
+         r.next_u32();
+         r.next_u32();
+         r.restart();
+         r.mix(35);
+       },
+       {1709453697u, 3464433408u, 4193699210u}},
+      {"mix 169135679", [](vorn_random& r) { r.mix(169135679); }, {839518529u, 3239353901u, 595521319u}},
+  };
+  for (const row& r : rows) {
+    vorn_random generator;
+    r.prepare(generator);
+    for (uint32_t value : r.first)
+      EXPECT_EQ(value, generator.next_u32()) << r.name;
+  }
+}
+
 TEST(Random, RestartRepeatsTheSequenceOfTheLastSeeding)
 {
   vorn_random r;

@@ -151,3 +151,55 @@ TEST(Transliteration, AppendKeepsTheFixedStringLimits)
 }
 
 }  // namespace
+
+namespace {
+
+struct expected_entry {
+  uint32_t code_point;
+  const char* replacement;
+};
+
+const expected_entry expected_table[] = {
+#include "transliteration_expected_table.inc"
+};
+
+std::string utf8_of(uint32_t c)
+{
+  std::string out;
+  if (c < 0x800) {
+    out += char(0xc0 | (c >> 6));
+  } else if (c < 0x10000) {
+    out += char(0xe0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3f));
+  } else {
+    out += char(0xf0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3f));
+    out += char(0x80 | ((c >> 6) & 0x3f));
+  }
+  out += char(0x80 | (c & 0x3f));
+  return out;
+}
+
+// Every code point above ASCII, against the committed table: a changed,
+// added or lost entry fails here by name.
+TEST(Transliteration, EveryCodePointMatchesTheCommittedTable)
+{
+  std::map<uint32_t, std::string> expected;
+  for (const expected_entry& e : expected_table)
+    expected[e.code_point] = e.replacement;
+  ASSERT_EQ(643u, expected.size());
+  for (uint32_t c = 0x80; c <= 0x10ffff; ++c) {
+    const char* got = unicode_to_ascii(c);
+    auto it = expected.find(c);
+    if (it == expected.end()) {
+      EXPECT_EQ(nullptr, got) << std::hex << "U+" << c << " has no entry, got \"" << got << "\"";
+    } else {
+      ASSERT_NE(nullptr, got) << std::hex << "U+" << c;
+      EXPECT_EQ(it->second, got) << std::hex << "U+" << c;
+      // And through the text conversion the toolkit's strings take.
+      EXPECT_EQ("<" + it->second + ">", ascii_of("<" + utf8_of(c) + ">")) << std::hex << "U+" << c;
+    }
+  }
+}
+
+}  // namespace

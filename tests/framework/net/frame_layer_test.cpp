@@ -273,6 +273,43 @@ TEST_F(SplitStream, SplitAtEveryPosition)
   }
 }
 
+// Every unit comes out, also one of 0 bytes: the caller tells it from "no
+// unit" by unit_handed_out().
+TEST_F(FrameLayer, ZeroByteUnitsAreHandedOutAsUnits)
+{
+  struct row {
+    const char* name;
+    bytes frame;
+    std::vector<bytes> units;
+  } rows[] = {
+      {"frame of length 1", raw_frame(1, 0, 0, {}), {bytes()}},
+      {"empty record in a batch", raw_frame(10, 0, 0x10, {2, 0, 'a', 'b', 0, 0, 1, 0, 'c'}),
+       {text_bytes("ab"), bytes(), text_bytes("c")}},
+      {"batch of one empty record", raw_frame(3, 0, 0x10, {0, 0}), {bytes()}},
+  };
+  for (const row& r : rows) {
+    vorn_socket_packet_unframer u;
+    feed(u, r.frame);
+    feed(u, plain_frame(text_bytes("next")));
+    std::vector<bytes> got;
+    static unsigned char dest[65536];
+    while (u.frame_ready()) {
+      int n = u.get_frame(dest, 65530);
+      if (n > 0 || u.unit_handed_out())
+        got.push_back(bytes(dest, dest + n));
+    }
+    std::vector<bytes> expected = r.units;
+    expected.push_back(text_bytes("next"));
+    EXPECT_EQ(expected, got) << r.name;
+  }
+  // A dropped frame hands out nothing.
+  vorn_socket_packet_unframer u;
+  feed(u, raw_frame(6, 1, 0, text_bytes("hello")));
+  static unsigned char dest[100];
+  EXPECT_EQ(0, u.get_frame(dest, sizeof dest));
+  EXPECT_EQ(0, u.unit_handed_out());
+}
+
 TEST_F(FrameLayer, HeaderThenPayloadInALaterRead)
 {
   bytes frame = plain_frame(text_bytes("later"));

@@ -49,6 +49,22 @@ TEST(PacketLogin, NewManagerPassesPacketsStraightThrough)
   EXPECT_EQ(strings{"4352:look\n"}, pair.server_events.packets);
 }
 
+// A 0-byte unit becomes a short packet of type 0, with its log line, between
+// the packets around it.
+TEST(PacketLogin, ZeroByteUnitsArriveAsShortPackets)
+{
+  const unsigned char wire[] = {
+      1, 0, 0, 0x00,                                   // a frame of length 1
+      8, 0, 0, 0x10, 0, 0, 3, 0, 0x00, 0x11, 'x',      // an empty record, then type 0x1100 "x"
+  };
+  log_capture log;
+  manager_pair pair;
+  pair.server->unframer.input_queue.add_block(wire, sizeof wire);
+  pair.server->process_incoming();
+  EXPECT_EQ((strings{"0:", "0:", "4352:x"}), pair.server_events.packets);
+  EXPECT_TRUE(log.contains("Error in vorn_socket_packet_buffer raw constructor, data len of 0 is too short.")) << log.text();
+}
+
 TEST(PacketLogin, ClientNonceIsSixteenBase32CharactersThenTheUserName)
 {
   vorn_socket_packet_manager client;

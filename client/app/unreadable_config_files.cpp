@@ -1,0 +1,67 @@
+#include "unreadable_config_files.h"
+
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+std::set<std::string>& noted_files()
+{
+  static std::set<std::string>* files = new std::set<std::string>;
+  return *files;
+}
+
+bool path_is_free(const std::string& path)
+{
+  struct stat st;
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// "<path>.bad", then "<path>.bad2", "<path>.bad3", ...; empty when every
+// name up to the last tried is taken.
+std::string free_keep_name(const std::string& path)
+{
+  for (int n = 1; n <= 1000; ++n) {
+    std::string candidate = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    if (path_is_free(candidate))
+      return candidate;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+void note_unreadable_config_file(const std::string& path) { noted_files().insert(path); }
+
+bool keep_unreadable_config_file(const std::string& path)
+{
+  auto it = noted_files().find(path);
+  if (it == noted_files().end())
+    return true;
+  if (path_is_free(path)) {  // gone meanwhile: nothing left to keep
+    noted_files().erase(it);
+    return true;
+  }
+  const std::string kept = free_keep_name(path);
+  // rename() would replace a file that appeared at the kept name meanwhile;
+  // link() refuses to, so an earlier kept file survives any race.
+  if (kept.empty() || link(path.c_str(), kept.c_str()) != 0) {
+    vorn_client_debug_printf("Unable to keep the unreadable configuration file '%s' (%s); not replacing it.\n",
+                             path.c_str(), kept.empty() ? "no free name" : std::strerror(errno));
+    return false;
+  }
+  noted_files().erase(it);
+  vorn_client_debug_printf("The configuration file '%s' could not be read; kept it as '%s' before saving.\n",
+                           path.c_str(), kept.c_str());
+  return true;
+}
+
+void forget_unreadable_config_files() { noted_files().clear(); }

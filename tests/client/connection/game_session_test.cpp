@@ -253,7 +253,14 @@ TEST_F(GameSession, ServerTagsAndPingsFillTheStatusBar)
     return n;
   };
   EXPECT_EQ(0, padlock_pixels());
-  window->display_scroll_up(3);
+  // Enough text to scroll back through.
+  std::string many_lines = "send ";
+  for (int i = 0; i < 120; ++i)
+    many_lines += "room line " + std::to_string(i) + "\\n";
+  server.command(many_lines);
+  ASSERT_TRUE(tick_until([this] { return display_has("room line 119\n"); }));
+  window->display_page_up();
+  ASSERT_FALSE(window->display_is_following());
   EXPECT_GT(padlock_pixels(), 40);
   window->display_unlock();
   EXPECT_EQ(0, padlock_pixels());

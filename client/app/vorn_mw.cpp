@@ -6,6 +6,9 @@
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
 #include "panels_pending.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
@@ -67,6 +70,7 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   place_automap();
   place_group_display();
   show_automap();
+  direction_buttons->setup();
   update_map_menu();
   do_layout();
   Refresh(true);
@@ -110,9 +114,9 @@ void vorn_mw::create_children()
   current_output = main_display;
   ping_sent_time = 0;
   menu_bar = new wxMenuBar;
-  direction_buttons = new placeholder_panel(this, "direction buttons", 97, 130);
-  hint_buttons = new placeholder_panel(this, "hint buttons", 97, 1);
-  fkey_manager = new placeholder_panel(this, "function key buttons", 358, 46);
+  direction_buttons = new vorn_direction_buttons(this);
+  hint_buttons = new vorn_hint_buttons(this);
+  fkey_manager = new vorn_fkey_manager(this);
   popup_manager = new placeholder_panel(this, "popup buttons");
   channel_window = new placeholder_panel(this, "channel window");
   group_display = new placeholder_panel(this, "main group display", 160, 100);

@@ -26,6 +26,9 @@ class vorn_main_display;
 class placeholder_panel;
 class vorn_status_bar;
 class vorn_bitmap;
+class vorn_direction_buttons;
+class vorn_fkey_manager;
+class vorn_hint_buttons;
 class wxDialog;
 class wxMenuBar;
 
@@ -85,9 +88,9 @@ public:
   placeholder_panel* automap = nullptr;
   vorn_frame* map_frame = nullptr;
   placeholder_panel* popup_manager = nullptr;
-  placeholder_panel* fkey_manager = nullptr;
-  placeholder_panel* direction_buttons = nullptr;
-  placeholder_panel* hint_buttons = nullptr;
+  vorn_fkey_manager* fkey_manager = nullptr;
+  vorn_direction_buttons* direction_buttons = nullptr;
+  vorn_hint_buttons* hint_buttons = nullptr;
   placeholder_panel* channel_window = nullptr;
   wxDialog* newbie_quit_dialog = nullptr;
   wxDialog* save_quit_dialog = nullptr;

@@ -10,6 +10,9 @@
 #include "panels_pending.h"
 #include "server_settings.h"
 #include "vitals_pending.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
@@ -130,6 +133,7 @@ client_connection* vorn_mw::game_connection()
 
 void vorn_mw::start_connect(int port)
 {
+  hint_buttons->blank_all();
   begin_local_output();
   print("\n");
   print("Connecting to server...\n");
@@ -148,6 +152,7 @@ void vorn_mw::start_connect(int port)
 
 void vorn_mw::start_ssl_connect(int port)
 {
+  hint_buttons->blank_all();
   begin_local_output();
   print("\n");
   print("Connecting to server...\n");
@@ -240,6 +245,7 @@ void vorn_mw::handle_connection_closed(const char* reason)
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");
   show_automap();
+  fkey_manager->set_active_all(0);
   reset_vitals_values();
   if (status_display)
     status_display->Refresh();
@@ -268,6 +274,9 @@ void vorn_mw::handle_connection_closed(const char* reason)
   current_output = main_display;
   diverted_to_channel = 0;
   input_echo_on();
+  direction_buttons->disable_all();
+  hint_buttons->blank_all();
+  hint_buttons->set_defaults();
   do_layout();
   Refresh(true);
 }

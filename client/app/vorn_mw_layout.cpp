@@ -3,6 +3,9 @@
 // compute_main_layout gives it.
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_glyph_font.h"
 #include "vorn_main_display.h"
 #include "vorn_theme.h"
@@ -45,7 +48,7 @@ main_layout_input vorn_mw::layout_input() const
   in.automap_width = map_size.GetWidth() < 1 ? 1 : map_size.GetWidth();
   in.automap_height = map_size.GetHeight() < 1 ? 1 : map_size.GetHeight();
   in.group_height = group_display->preferred_height();
-  in.fkey_width = fkey_manager->preferred_width();
+  in.fkey_width = vorn_fkey_manager::preferred_width(LAYOUT_STRIP_HEIGHT);
   return in;
 }
 
@@ -57,21 +60,21 @@ void vorn_mw::do_layout()
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
     automap->SetSize(0, 0, r.automap.width, r.automap.height);
   }
-  direction_buttons->Show(r.direction_shown);
-  hint_buttons->Show(r.hint_shown);
+  direction_buttons->set_shown(r.direction_shown);
+  hint_buttons->set_shown(r.hint_shown);
   if (r.direction_shown)
-    direction_buttons->set_rect(r.direction);
+    direction_buttons->set_rect(r.direction.x, r.direction.y, r.direction.width, r.direction.height);
   if (r.hint_shown)
-    hint_buttons->set_rect(r.hint);
+    hint_buttons->set_rect(r.hint.x, r.hint.y, r.hint.width, r.hint.height);
   if (r.automap_placed)
     automap->set_rect(r.automap);
   if (r.group_placed) {
     group_display->set_rect(r.group);
     group_display->Refresh();
   }
-  fkey_manager->Show(r.fkey_shown);
+  fkey_manager->set_shown(r.fkey_shown);
   if (r.fkey_shown)
-    fkey_manager->set_rect(r.fkey);
+    fkey_manager->set_rect(r.fkey.x, r.fkey.y, r.fkey.width, r.fkey.height);
   popup_manager->Show(r.popup_shown);
   if (r.popup_shown)
     popup_manager->set_rect(r.popup);
@@ -141,10 +144,13 @@ void vorn_mw::set_automap_enabled(int flag)
 
 void vorn_mw::refresh_all_windows(bool force_background)
 {
-  // The panels' restyling comes with their pieces.
+  // Panels not built yet restyle when they come.
   switch_themes();
   if (force_background)
     update_background_bitmap(1);
+  hint_buttons->restyle();
+  direction_buttons->restyle();
+  fkey_manager->restyle();
   do_layout();
   Refresh(true);
 }
@@ -186,6 +192,8 @@ void vorn_mw::apply_button_font()
 {
   DConfig::store_button_font(*button_font);
   status_bar->restyle();
+  hint_buttons->restyle();
+  fkey_manager->restyle();
 }
 
 void vorn_mw::apply_main_scrollbar_setting()

@@ -6,6 +6,10 @@
 #include "vorn_status_bar.h"
 
 #include "dconfig.h"
+#include "dirs_tag.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "vitals_pending.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
@@ -37,6 +41,7 @@ void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
 }
 // set_uuid saves, and only when the identifier changed.
 void uuid_tag(vorn_mw&, const char*, const char* data, int) { DConfig::set_uuid(data); }
+void bclear_tag(vorn_mw& w, const char*, const char*, int) { w.hint_buttons->reset_all(); }
 void enemyhp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_enemyhp(data); }
 void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(data); }
 void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
@@ -81,7 +86,7 @@ const tag_row tag_table[] = {
     {"event", event_tag},
     {"hp", hp_tag},
     {"sound", sound_tag},
-    {"bclear", panel_pending},
+    {"bclear", bclear_tag},
     {"window_create", panel_pending},
     {"append", append_tag},
     {"unappend", unappend_tag},
@@ -132,8 +137,12 @@ void vorn_mw::process_tagged_data(const char* tag_word, const char* data, int le
       return;
     }
   }
-  if (numbered_word(tag_word, "bf") || numbered_word(tag_word, "b")) {
-    panel_pending(*this, tag_word, data, length);  // the F-key or hint buttons
+  if (numbered_word(tag_word, "bf")) {
+    fkey_manager->setup_button(tag_word, data);
+    return;
+  }
+  if (numbered_word(tag_word, "b")) {
+    hint_buttons->setup_button(tag_word, data);
     return;
   }
   warn("Warning in vorn_mw::process_tagged_data(), no handler for tag '%s'.\n", tag_word);
@@ -156,6 +165,7 @@ void vorn_mw::handle_login_tag(const char* data)
   login_state = LOGIN_STATE_PLAYING;
   select_input_history(2);
   show_automap();
+  fkey_manager->set_active_all(1);
   show_status_bar(DConfig::GetStatusBar() != 0);
   show_sky_display(DConfig::GetSkyBar() != 0);
   show_vitals_display(DConfig::GetHpbarEnable() || DConfig::GetExpDisplay());
@@ -170,16 +180,17 @@ void vorn_mw::handle_login_tag(const char* data)
 
 void vorn_mw::handle_dirs_tag(const char* data)
 {
-  if (same_word(data, "on")) {
-    // direction buttons enabled (panel not built yet)
-  } else if (same_word(data, "off")) {
-    // direction buttons disabled (panel not built yet)
-  } else {
+  const dirs_tag_data tag = parse_dirs_tag(data);
+  if (tag.switch_word == DIRS_SWITCH_ON)
+    direction_buttons->enable_all();
+  else if (tag.switch_word == DIRS_SWITCH_OFF)
+    direction_buttons->disable_all();
+  else
     warn("Warning in vorn_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
+  if (tag.exits_given) {
+    direction_exits = tag.exits;
+    direction_buttons->set_exits(tag.exits);
   }
-  const char* exits = next_arg(data);
-  if (exits && exits[0] >= 'A' && exits[0] <= 'A' + 31 && exits[1] >= 'A' && exits[1] <= 'A' + 31)
-    direction_exits = ((exits[0] - 'A') << 5) | (exits[1] - 'A');
 }
 
 void vorn_mw::handle_event_tag(const char* data)

@@ -2,6 +2,7 @@
 // (font, map, input and channel window sizes, the disconnect question) and
 // its answer to the server's "config" tag.
 #include "vorn_mw.h"
+#include "vorn_hint_buttons.h"
 
 #include "config_tag_commands.h"
 #include "dconfig.h"
@@ -145,7 +146,8 @@ void main_window_text_output::refresh() { w_.main_display->refresh_all(); }
 void vorn_mw::flash_panel(panel_flash which)
 {
   // Each panel flashes its own frame; the panels not built yet have none.
-  (void)which;
+  if (which == PANEL_FLASH_HINT_BUTTONS)
+    hint_buttons->flash_all();
 }
 
 void vorn_mw::clear_channels() {}

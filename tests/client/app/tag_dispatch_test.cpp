@@ -14,6 +14,9 @@
 #include "vorn_sky_display.h"
 #include "vorn_status_bar.h"
 #include "vorn_clock.h"
+#include "vorn_direction_buttons.h"
+#include "vorn_fkey_manager.h"
+#include "vorn_hint_buttons.h"
 #include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +176,79 @@ TEST_F(TagDispatch, DirsSetsTheExitMask)
   tag("dirs", "maybe");
   EXPECT_TRUE(logged("Warning in vorn_mw::process_tagged_data(), bad dirs string 'maybe'.\n"));
   EXPECT_EQ(window->direction_exits, 32);
+  // A malformed exit word empties the mask instead of keeping the old one.
+  tag("dirs", "on a!");
+  EXPECT_EQ(window->direction_exits, 0);
+}
+
+// The compass's switch, its lit exits, the F-key and hint tags, and what
+// login and a close do to the three strips.
+TEST_F(TagDispatch, ButtonStripTagsAndTheSessionsEnds)
+{
+  vorn_direction_buttons& compass = *window->direction_buttons;
+  vorn_fkey_manager& fkeys = *window->fkey_manager;
+  vorn_hint_buttons& hints = *window->hint_buttons;
+  for (int i = 0; i < DIRECTION_BUTTONS; ++i)
+    EXPECT_EQ(compass.button(i)->state, VORN_BUTTON_DISABLED) << i;
+
+  tag("dirs", "on AI");
+  for (int i = 0; i < DIRECTION_BUTTONS; ++i) {
+    EXPECT_EQ(compass.button(i)->state, VORN_BUTTON_NORMAL) << i;
+    // Only "SE" (8) and "Out" (4) lit.
+    EXPECT_EQ(compass.button(i)->highlight, i == 8 || i == 4) << i;
+  }
+  tag("dirs", "off BA");
+  EXPECT_EQ(compass.button(0)->state, VORN_BUTTON_DISABLED);
+  EXPECT_EQ(compass.button(6)->highlight, 1);  // "SW"
+  EXPECT_EQ(compass.button(8)->highlight, 0);
+  tag("dirs", "on");
+  EXPECT_EQ(compass.button(0)->state, VORN_BUTTON_NORMAL);
+  EXPECT_EQ(compass.button(6)->highlight, 1);
+  tag("dirs", "sideways AB");
+  EXPECT_EQ(compass.button(0)->state, VORN_BUTTON_NORMAL);
+  EXPECT_EQ(compass.button(1)->highlight, 1);  // "N"
+  EXPECT_EQ(compass.button(6)->highlight, 0);
+
+  tag("bf3", "\n\nkill goblin\ncast");
+  EXPECT_STREQ(fkeys.button(3)->label(), "kill goblin");
+  EXPECT_EQ(fkeys.button(3)->active, 1);
+  EXPECT_EQ(fkeys.button(4)->active, 0);
+  tag("b4", "Kill\nkill rat");
+  EXPECT_STREQ(hints.button(4)->command(), "kill rat");
+  EXPECT_TRUE(hints.button(4)->IsShown());
+  tag("b5t", "Talk\ntalk");
+  EXPECT_STREQ(hints.button(5)->command(), "");
+  tag("bclear");
+  EXPECT_STREQ(hints.button(4)->command(), "");
+  EXPECT_FALSE(hints.button(4)->IsShown());
+  tag("b2", "Look\nlook");
+
+  tag("login", "Aria");
+  for (int n = 1; n <= FKEY_BUTTONS; ++n)
+    EXPECT_EQ(fkeys.button(n)->active, 1) << n;
+
+  window->handle_connection_closed("gone");
+  for (int n = 1; n <= FKEY_BUTTONS; ++n)
+    EXPECT_EQ(fkeys.button(n)->active, 0) << n;
+  EXPECT_STREQ(fkeys.button(3)->label(), "kill goblin");
+  for (int i = 0; i < DIRECTION_BUTTONS; ++i)
+    EXPECT_EQ(compass.button(i)->state, VORN_BUTTON_DISABLED) << i;
+  // The disconnected column, laid out: "Connect" at the top, "Quit" after a gap.
+  EXPECT_STREQ(hints.button(1)->label(), "Connect");
+  EXPECT_STREQ(hints.button(12)->label(), "Quit");
+  EXPECT_STREQ(hints.button(2)->command(), "");
+  EXPECT_FALSE(hints.button(2)->IsShown());
+  ASSERT_TRUE(hints.button(1)->IsShown());
+  ASSERT_TRUE(hints.button(12)->IsShown());
+  EXPECT_EQ(hints.button(1)->GetPosition().y, hints.y + 16);
+  EXPECT_EQ(hints.button(12)->GetPosition().y, hints.y + 65);
+
+  // The server's config word flashes the whole column.
+  tag("config", "hint_buttons flash");
+  for (int n = 1; n <= HINT_BUTTONS; ++n) {
+    EXPECT_EQ(hints.button(n)->flash_count, 16) << n;
+    hints.button(n)->stop_animation();
+  }
 }
 
 TEST_F(TagDispatch, EventsChangeTheLoginState)

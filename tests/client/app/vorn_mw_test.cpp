@@ -3,6 +3,7 @@
 #include "client_test_configuration.h"
 #include "temp_dir.h"
 #include "panels_pending.h"
+#include "vorn_direction_buttons.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "vorn_display_hooks.h"
@@ -241,7 +242,8 @@ TEST_F(MainWindowTest, SettingChangeFlagsTheStatusAndMovesTheMenuCheck)
   DConfig::SetDirectionButtonEnable(1);
   EXPECT_TRUE(window->menu_bar->IsChecked(12));
   EXPECT_EQ(1, window->client_status_changed);
-  EXPECT_TRUE(window->direction_buttons->IsShown());
+  EXPECT_TRUE(window->direction_buttons->shown);
+  EXPECT_TRUE(window->direction_buttons->button(0)->IsShown());
 }
 
 TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTick)

@@ -605,5 +605,8 @@ void DConfig::SetPopupWindowGeometry(const popup_window_geometry& record_in)
   }
   popup_window_geometry fresh = record_in;
   fresh.name[popup_window_geometry::NAME_SIZE - 1] = 0;
+  // Full: the record stored longest ago makes room.
+  if (record->popup_window_list.size() >= popup_window_geometry::RECORD_LIMIT)
+    record->popup_window_list.pop_back();
   record->popup_window_list.push_front(fresh);
 }

@@ -16,7 +16,9 @@ class wxFont;
 
 // The saved place of one popup window, looked up by the window's name.
 struct popup_window_geometry {
-  enum { NAME_SIZE = 100 };
+  // A character keeps at most RECORD_LIMIT records: the names come from the
+  // server and from a file, so their number has a bound.
+  enum { NAME_SIZE = 100, RECORD_LIMIT = 64 };
   char name[NAME_SIZE];  // at most 99 characters, compared exactly
   int x, y;
   int columns, rows;  // kept in memory only

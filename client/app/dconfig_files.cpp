@@ -139,7 +139,9 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
         reader.skip_data();
       }
     }
-    record->popup_window_list.push_front(g);
+    // Records past the limit are read and dropped.
+    if (record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
+      record->popup_window_list.push_front(g);
   }
 }
 

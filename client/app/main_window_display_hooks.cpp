@@ -3,6 +3,7 @@
 #include "dconfig.h"
 #include "vorn_clipboard.h"
 #include "vorn_mw.h"
+#include "vorn_sound_sources.h"
 
 int main_window_display_hooks::GetCompactMode() { return DConfig::GetCompactMode(); }
 int main_window_display_hooks::GetUrlHotlinking() { return DConfig::GetUrlHotlinking(); }
@@ -59,6 +60,11 @@ void main_window_display_hooks::set_clipboard_data(const char* text)
 {
   ::set_clipboard_data(wxString::From8BitData(text ? text : ""));
 }
+
+// Made whether or not audio is on: while it is off the mixer drops the new
+// source at once, so no caller needs to ask.
+void main_window_display_hooks::play_click_sound() { ::play_click_sound(); }
+void main_window_display_hooks::play_bump_sound() { ::play_bump_sound(); }
 
 main_window_display_hooks& the_main_window_display_hooks()
 {

@@ -26,6 +26,8 @@ public:
   int login_state() override;
   void middle_click_paste() override;
   void set_clipboard_data(const char* text) override;
+  void play_click_sound() override;
+  void play_bump_sound() override;
 };
 
 main_window_display_hooks& the_main_window_display_hooks();

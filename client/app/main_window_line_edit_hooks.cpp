@@ -135,6 +135,23 @@ void main_window_line_edit_hooks::display_clear_selection()
     main_window->main_display->text_control().clear_selection();
 }
 
+bool main_window_line_edit_hooks::channel_window_is_following()
+{
+  return !main_window || main_window->channel_window_is_following();
+}
+
+void main_window_line_edit_hooks::channel_window_set_following(bool following)
+{
+  if (main_window)
+    main_window->channel_window_set_following(following);
+}
+
+void main_window_line_edit_hooks::channel_window_clear_selection()
+{
+  if (main_window)
+    main_window->channel_window_clear_selection();
+}
+
 void main_window_line_edit_hooks::begin_local_output()
 {
   if (main_window)

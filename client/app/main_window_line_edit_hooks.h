@@ -25,6 +25,9 @@ public:
   void display_scroll_down(int lines) override;
   bool display_selection_active() override;
   void display_clear_selection() override;
+  bool channel_window_is_following() override;
+  void channel_window_set_following(bool following) override;
+  void channel_window_clear_selection() override;
 
   void begin_local_output() override;
   void print(const char* text) override;

@@ -5,8 +5,10 @@
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "vorn_glyph_font.h"
+#include "server_settings.h"
 #include "vorn_server_main.h"
 #include "vorn_builtin_images.h"
+#include "vorn_soundpack.h"
 #include "vorn_theme.h"
 
 #include <cstdio>
@@ -42,4 +44,8 @@ void startup_show_notice(vorn_mw& window, const std::string& notice)
 
 void startup_switch_themes() { switch_themes(); }
 
-void startup_start_soundpack_updater() {}
+void startup_start_soundpack_updater()
+{
+  const host_and_port web_host = effective_server_settings().web_host;
+  vorn_soundpack::start_updater({web_host.host, web_host.port});
+}

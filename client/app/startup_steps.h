@@ -27,6 +27,6 @@ void startup_report_server_environment();
 void startup_show_notice(vorn_mw& window, const std::string& notice);
 // switch_themes: the configured background and button themes.
 void startup_switch_themes();
-// The background thread that keeps the sound pack up to date. The client has
-// no sound pack yet, so no thread is started.
+// The background thread that keeps the sound pack up to date with the
+// game's web host.
 void startup_start_soundpack_updater();

@@ -13,6 +13,9 @@
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
 #include "vorn_theme.h"
+#include "vorn_app.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 #include "window_centering.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
@@ -96,6 +99,11 @@ vorn_mw::~vorn_mw()
   main_timer.Stop();
   if (DConfig::window_link() == this)
     DConfig::set_window_link(nullptr);
+  // The panels delete their own children while the window still has them.
+  delete popup_manager;
+  popup_manager = nullptr;
+  delete channel_window;
+  channel_window = nullptr;
   set_display_hooks(nullptr);
   delete background_bitmap;
   background_bitmap = nullptr;
@@ -117,8 +125,8 @@ void vorn_mw::create_children()
   direction_buttons = new vorn_direction_buttons(this);
   hint_buttons = new vorn_hint_buttons(this);
   fkey_manager = new vorn_fkey_manager(this);
-  popup_manager = new placeholder_panel(this, "popup buttons");
-  channel_window = new placeholder_panel(this, "channel window");
+  popup_manager = new vorn_popup_manager(this, menu_bar, screen_width, screen_height);
+  channel_window = new vorn_channel_window(this);
   group_display = new placeholder_panel(this, "main group display", 160, 100);
   group_display->Hide();
   status_display = new placeholder_panel(this, "main status display");
@@ -203,6 +211,7 @@ void vorn_mw::tick()
 // before the window goes.
 void vorn_mw::do_exit_work()
 {
+  popup_manager->clear();
   save_system_config();
   Destroy();
 }
@@ -221,6 +230,7 @@ void vorn_mw::autosave_timer_handler(wxTimerEvent&) { autosave(); }
 
 void vorn_mw::autosave()
 {
+  popup_manager->save_positions();
   save_system_config();
 }
 
@@ -231,6 +241,7 @@ void vorn_mw::close_handler(wxCloseEvent& event)
     verify_program_exit();
     return;
   }
+  popup_manager->clear();
   save_system_config();
   mw_services().framework_shutdown();
   Destroy();
@@ -383,7 +394,9 @@ int transfer_focus_main(wxWindow* w)
       return 1;
     }
     // The floating frames (popup windows, the detached map) keep the focus.
-    if (at->GetWindowStyleFlag() & 0x0008)
+    // The bit means that only on a frame: on a child window it is another
+    // style (a vertical scroll bar's, for one).
+    if (at->IsTopLevel() && (at->GetWindowStyleFlag() & wxFRAME_FLOAT_ON_PARENT))
       return 0;
   }
   if (w->GetParent()) {

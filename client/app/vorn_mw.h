@@ -26,9 +26,11 @@ class vorn_main_display;
 class placeholder_panel;
 class vorn_status_bar;
 class vorn_bitmap;
+class vorn_channel_window;
 class vorn_direction_buttons;
 class vorn_fkey_manager;
 class vorn_hint_buttons;
+class vorn_popup_manager;
 class wxDialog;
 class wxMenuBar;
 
@@ -87,11 +89,11 @@ public:
   vorn_status_bar* status_bar = nullptr;
   placeholder_panel* automap = nullptr;
   vorn_frame* map_frame = nullptr;
-  placeholder_panel* popup_manager = nullptr;
+  vorn_popup_manager* popup_manager = nullptr;
   vorn_fkey_manager* fkey_manager = nullptr;
   vorn_direction_buttons* direction_buttons = nullptr;
   vorn_hint_buttons* hint_buttons = nullptr;
-  placeholder_panel* channel_window = nullptr;
+  vorn_channel_window* channel_window = nullptr;
   wxDialog* newbie_quit_dialog = nullptr;
   wxDialog* save_quit_dialog = nullptr;
   wxDialog* pgm_exit_dialog = nullptr;
@@ -243,6 +245,9 @@ public:
   void send_ctrl_z();
   void refresh_status_bar();
   void toggle_popup(int n);
+  bool channel_window_is_following();
+  void channel_window_set_following(bool follow);
+  void channel_window_clear_selection();
 
   // config_window_link: what the configuration setters do to the window.
   void check_menu_item(int id, bool on) override;

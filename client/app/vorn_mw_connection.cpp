@@ -19,6 +19,7 @@
 #include "vorn_main_display.h"
 #include "menu_texts.h"
 #include "vorn_password_hash.h"
+#include "vorn_popup_manager.h"
 #include "vorn_server_socket_writeable.h"
 #include "vorn_ssl_context.h"
 
@@ -270,9 +271,12 @@ void vorn_mw::handle_connection_closed(const char* reason)
   main_display->refresh_all();
 
   // Nothing of the closed session's routing outlives it: server text goes
-  // to the main display again and the input line is shown.
+  // to the main display again and the input line is shown. The popup
+  // windows go (their places saved) before any display of theirs could
+  // take text again.
   current_output = main_display;
   diverted_to_channel = 0;
+  popup_manager->clear();
   input_echo_on();
   direction_buttons->disable_all();
   hint_buttons->blank_all();

@@ -3,6 +3,8 @@
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "vorn_status_bar.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 
 void vorn_mw::display_scroll_up(int n)
 {
@@ -47,7 +49,12 @@ void vorn_mw::send_ctrl_z()
 
 void vorn_mw::refresh_status_bar() { status_bar->Refresh(); }
 
-void vorn_mw::toggle_popup(int)
+void vorn_mw::toggle_popup(int n)
 {
-  // The popup windows are a later piece; while playing this toggles one.
+  if (login_state == LOGIN_STATE_PLAYING)
+    popup_manager->toggle_nth(n);
 }
+
+bool vorn_mw::channel_window_is_following() { return channel_window->is_following(); }
+void vorn_mw::channel_window_set_following(bool follow) { channel_window->set_following(follow); }
+void vorn_mw::channel_window_clear_selection() { channel_window->clear_selection(); }

@@ -10,6 +10,7 @@
 #include "main_window_connection_requests.h"
 #include "vorn_clock.h"
 #include "vorn_input_window.h"
+#include "vorn_channel_window.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
 
@@ -50,8 +51,7 @@ public:
   void show_command_history() override { w_.show_command_history(); }
   void system_shutdown() override { w_.system_shutdown_handler(); }
   void close_connection(const char* reason) override { main_window_close_connection(reason); }
-  // The channel window is a later piece; there is nothing to clear yet.
-  void clear_channels() override {}
+  void clear_channels() override { w_.channel_window->clear_channels(); }
   void ping_now() override { w_.ping(); }
   void process_tagged_data(const char* tag, const char* data) override { main_window_process_tag(tag, data); }
   void start_connect(int port) override { main_window_start_connect(port); }

@@ -15,6 +15,8 @@
 #include "vorn_mw_services.h"
 #include "vorn_sky_display.h"
 #include "vorn_status_bar.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 
 #include <wx/menu.h>
 
@@ -75,9 +77,9 @@ void vorn_mw::do_layout()
   fkey_manager->set_shown(r.fkey_shown);
   if (r.fkey_shown)
     fkey_manager->set_rect(r.fkey.x, r.fkey.y, r.fkey.width, r.fkey.height);
-  popup_manager->Show(r.popup_shown);
   if (r.popup_shown)
-    popup_manager->set_rect(r.popup);
+    popup_manager->set_rect(r.popup.x, r.popup.y, r.popup.width, r.popup.height);
+  popup_manager->set_shown(r.popup_shown);
   if (r.status_bar_placed) {
     status_bar->set_size(r.status_bar.x, r.status_bar.y, r.status_bar.width, r.status_bar.height);
     status_bar->refresh();
@@ -87,9 +89,9 @@ void vorn_mw::do_layout()
     status_display->set_rect(r.vitals);
     status_display->Refresh();
   }
-  channel_window->Show(r.channel_shown);
   if (r.channel_shown)
-    channel_window->set_rect(r.channel);
+    channel_window->set_rect(r.channel.x, r.channel.y, r.channel.width, r.channel.height);
+  channel_window->set_shown(r.channel_shown);
   main_display->set_size(r.main_display.x, r.main_display.y, r.main_display.width, r.main_display.height);
   main_display->resume_follow();
 }
@@ -151,6 +153,8 @@ void vorn_mw::refresh_all_windows(bool force_background)
   hint_buttons->restyle();
   direction_buttons->restyle();
   fkey_manager->restyle();
+  popup_manager->restyle();
+  channel_window->restyle();
   do_layout();
   Refresh(true);
 }
@@ -185,7 +189,9 @@ void vorn_mw::apply_main_font()
 {
   main_display->change_font(main_font);
   input_window->line_edit->change_font(*main_font);
+  channel_window->change_font(main_font);
   DConfig::store_main_font(*main_font);
+  popup_manager->set_font(main_font);
 }
 
 void vorn_mw::apply_button_font()
@@ -194,6 +200,8 @@ void vorn_mw::apply_button_font()
   status_bar->restyle();
   hint_buttons->restyle();
   fkey_manager->restyle();
+  channel_window->relayout();
+  popup_manager->restyle();
 }
 
 void vorn_mw::apply_main_scrollbar_setting()
@@ -217,6 +225,6 @@ void vorn_mw::show_sky_display(bool on) { status_bar->sky_display().Show(on); }
 void vorn_mw::set_vitals_bar(int, bool) {}
 void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }
-void vorn_mw::show_channel_window(bool on) { channel_window->Show(on); }
+void vorn_mw::show_channel_window(bool on) { channel_window->set_shown(on && is_playing()); }
 bool vorn_mw::start_audio() { return mw_services().start_audio(); }
-void vorn_mw::stop_audio() { mw_services().release_audio(); }
+void vorn_mw::stop_audio() { mw_services().stop_audio(); }

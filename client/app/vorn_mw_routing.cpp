@@ -9,6 +9,8 @@
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 #include "vorn_words.h"
 
 #include <cstdlib>
@@ -38,12 +40,17 @@ void reset_vitals_values()
   v.redraws = redraws + 1;
 }
 
-void vorn_mw::begin_socket_data() { main_display->new_text = 0; }
+void vorn_mw::begin_socket_data()
+{
+  main_display->new_text = 0;
+  channel_window->clear_new_text_flags();
+}
 
 void vorn_mw::end_socket_data()
 {
   if (main_display->new_text)
     main_display->refresh_all();
+  channel_window->refresh_new_text();
 }
 
 void vorn_mw::route_socket_text(const char* text, int length)
@@ -54,15 +61,24 @@ void vorn_mw::route_socket_text(const char* text, int length)
     current_output->display_socket_data(text, length);
     return;
   }
-  // The channel window (not built yet) takes diverted text; the main display
-  // shows it too when the tabbed channel window is off or duplicates it.
+  // The channel window takes diverted text; the main display shows it too
+  // when the tabbed channel window is off or duplicates it.
+  channel_window->display_socket_data(text, length);
   if (!DConfig::GetChannelWindowEnable() || DConfig::GetChannelWindowDupe())
     main_display->display_socket_data(text, length);
 }
 
-void vorn_mw::start_channel_divert(const char*) { diverted_to_channel = 1; }
+void vorn_mw::start_channel_divert(const char* data)
+{
+  channel_window->set_divert_channel(data);
+  diverted_to_channel = 1;
+}
 
-void vorn_mw::stop_channel_divert() { diverted_to_channel = 0; }
+void vorn_mw::stop_channel_divert()
+{
+  channel_window->clear_divert_channel();
+  diverted_to_channel = 0;
+}
 
 void vorn_mw::parse_group(const char* data)
 {
@@ -70,12 +86,32 @@ void vorn_mw::parse_group(const char* data)
     vorn_client_debug_printf("Tag 'group' for a panel not built yet, data '%s'.\n", data ? data : "(null)");
 }
 
-// Popup windows are not built yet: no popup name is known yet, so every
-// divert and append reports the missing popup and text stays on the main
-// display.
-void vorn_mw::append_to_popup(const char*) { report_no_popup(); }
+void vorn_mw::append_to_popup(const char* name)
+{
+  vorn_ansi_display* display = popup_manager->find_display(name);
+  if (!display) {
+    report_no_popup();
+    return;
+  }
+  current_output = display;
+}
 
-void vorn_mw::divert_to_popup(const char*) { report_no_popup(); }
+// The server's text fills only the popup's render list until the undivert
+// shows it all at once.
+void vorn_mw::divert_to_popup(const char* name)
+{
+  vorn_ansi_display* display = popup_manager->find_display(name);
+  if (!display) {
+    report_no_popup();
+    return;
+  }
+  // A popup still diverted to would otherwise keep its text hidden for good.
+  if (current_output != display && current_output->updates_suspended)
+    undivert();
+  current_output = display;
+  display->suspend_updates();
+  display->clear();
+}
 
 void vorn_mw::unappend()
 {

@@ -1,6 +1,7 @@
 #include "vorn_mw_services.h"
 
 #include "game_connection_calls.h"
+#include "vorn_audio_output.h"
 #include "vorn_browser_launch.h"
 #include "vorn_embedded_window.h"
 #include "vorn_server_main.h"
@@ -20,11 +21,9 @@ vorn_mw_services default_services()
   s.is_connected = game_connection_is_connected;
   s.send_command = game_connection_send_command;
   s.start_connect = game_connection_start;
-  // STAND-IN: audio output is a later piece. Starting it "succeeds" (and
-  // plays nothing), so that the user's sound switch is not turned off and
-  // saved that way merely because the sound code is not there yet.
-  s.start_audio = [] { return true; };
-  s.release_audio = [] {};
+  s.start_audio = [] { return ::start_audio() == 1; };
+  s.release_audio = ::release_audio;
+  s.stop_audio = ::stop_audio;
   return s;
 }
 

@@ -20,6 +20,7 @@ struct vorn_mw_services {
   std::function<void()> start_connect;                // the first connection
   std::function<bool()> start_audio;                  // audio output
   std::function<void()> release_audio;
+  std::function<void()> stop_audio;
 };
 
 // The services the main window uses; reset_mw_services() restores defaults.

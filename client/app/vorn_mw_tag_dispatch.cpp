@@ -15,7 +15,9 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_soundpack.h"
 #include "vorn_words.h"
+#include "vorn_popup_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,11 +49,12 @@ void group_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_group(d
 void xpp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_xpp(data); }
 void event_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_event_tag(data); }
 void hp_tag(vorn_mw& w, const char*, const char* data, int) { w.parse_hp(data); }
-void sound_tag(vorn_mw& w, const char* word, const char* data, int length)
+void sound_tag(vorn_mw&, const char*, const char* data, int)
 {
   if (DConfig::GetSystemAudio())
-    panel_pending(w, word, data, length);  // the sound pack
+    vorn_soundpack::parse_audio_tag(data);
 }
+void window_create_tag(vorn_mw& w, const char*, const char* data, int) { w.popup_manager->create_window(data); }
 void append_tag(vorn_mw& w, const char*, const char* data, int) { w.append_to_popup(data); }
 void unappend_tag(vorn_mw& w, const char*, const char*, int) { w.unappend(); }
 void chdiv_tag(vorn_mw& w, const char*, const char* data, int) { w.start_channel_divert(data); }
@@ -87,7 +90,7 @@ const tag_row tag_table[] = {
     {"hp", hp_tag},
     {"sound", sound_tag},
     {"bclear", bclear_tag},
-    {"window_create", panel_pending},
+    {"window_create", window_create_tag},
     {"append", append_tag},
     {"unappend", unappend_tag},
     {"chdiv", chdiv_tag},

@@ -12,6 +12,8 @@
 #include "vorn_input_window.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
 #include "window_centering.h"
 
 #include <wx/dialog.h>
@@ -148,6 +150,8 @@ void vorn_mw::flash_panel(panel_flash which)
   // Each panel flashes its own frame; the panels not built yet have none.
   if (which == PANEL_FLASH_HINT_BUTTONS)
     hint_buttons->flash_all();
+  if (which == PANEL_FLASH_POPUP_BUTTONS)
+    popup_manager->flash_buttons();
 }
 
-void vorn_mw::clear_channels() {}
+void vorn_mw::clear_channels() { channel_window->clear_channels(); }

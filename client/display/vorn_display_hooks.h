@@ -52,9 +52,9 @@ public:
   virtual int login_state() { return 0; }
   // Puts text on the primary selection.
   virtual void set_clipboard_data(const char* text) { (void)text; }
-  // The button click; silent until the audio mixer exists.
+  // The button click (silent here; the main window plays it).
   virtual void play_click_sound() {}
-  // The automap's bump against a wall; silent until the audio mixer exists.
+  // The automap's bump against a wall (silent here; the main window plays it).
   virtual void play_bump_sound() {}
 };
 

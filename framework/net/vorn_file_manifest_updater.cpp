@@ -150,18 +150,20 @@ bool same_file(const char* a, const char* b)
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool has_parent_component(const char* name)
+// "..", "." and empty components (a doubled or trailing "/"): a name must
+// have one spelling only, or the manifest would record a name that differs
+// from the file on disk and fetch it again on every run.
+bool has_unusual_component(const char* name)
 {
-  for (const char* p = name; *p;) {
+  for (const char* p = name;;) {
     const char* end = strchr(p, '/');
     size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
-    if (length == 2 && p[0] == '.' && p[1] == '.')
+    if (length == 0 || (length == 1 && p[0] == '.') || (length == 2 && p[0] == '.' && p[1] == '.'))
       return true;
     if (!end)
-      break;
+      return false;
     p = end + 1;
   }
-  return false;
 }
 
 bool has_control_character(const char* name)
@@ -179,8 +181,26 @@ void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, cons
   path.append(name);
 }
 
+// Bytes a URL path cannot carry raw ("?", "#", "%", blanks, anything beyond
+// ASCII) go as %XX, so the file fetched is the file named.
+void append_percent_encoded(vorn_fixed_string& path, const char* name)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    const unsigned char c = *p;
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alphanumeric || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      path.append_char(static_cast<char>(c));
+    } else {
+      path.append_char('%');
+      path.append_char(hex[c >> 4]);
+      path.append_char(hex[c & 15]);
+    }
+  }
+}
+
 int file_manifest_updater_download_file(file_manifest_updater* u, const char* host, const char* root,
-                                        const char* name, int* save_failed)
+                                        const char* name, const char* temporary, int* save_failed)
 {
   file_download_context context = {u, 0};
   vorn_http_downloader downloader;
@@ -192,12 +212,53 @@ int file_manifest_updater_download_file(file_manifest_updater* u, const char* ho
   path.append(root);
   if (name[0] != '/')
     path.append("/");
-  path.append(name);
+  append_percent_encoded(path, name);
+  if (path.length >= VORN_FIXED_STRING_SIZE - 2)
+    return 0;
   if (u->verbose)
     say(u, "Starting download of file '%s'.", path.text);
-  int result = downloader.download(host, path.text, u->temp_file_name);
+  int result = downloader.download(host, path.text, temporary);
   *save_failed = context.save_failed;
   return result;
+}
+
+// The directories of name below the destination, made where missing. A
+// directory that is a symlink (or anything but a directory) ends the walk:
+// the list must not be able to write outside the destination through a
+// link someone left there.
+bool make_directories_below(const char* destination, const char* name)
+{
+  std::string path = destination;
+  for (const char* p = name; const char* slash = strchr(p, '/'); p = slash + 1) {
+    path += '/';
+    path.append(p, slash);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT || mkdir(path.c_str(), 0700) != 0)
+        return false;
+    } else if (!S_ISDIR(st.st_mode)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A fresh temporary file in the target's own directory, so the rename that
+// installs it never crosses file systems.
+bool make_temporary_beside(const vorn_fixed_string& target, vorn_fixed_string& temporary)
+{
+  const char* slash = strrchr(target.text, '/');
+  temporary.clear();
+  for (const char* p = target.text; p <= slash; ++p)
+    temporary.append_char(*p);
+  temporary.append(".update-XXXXXX");
+  if (temporary.length >= VORN_FIXED_STRING_SIZE - 2)
+    return false;
+  int fd = mkstemp(temporary.text);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
 }
 
 // The downloaded data reaches the disk before the rename gives it its name.
@@ -241,24 +302,33 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
     local_path_of(local_path, u, record->name);
     if (u->verbose)
       say(u, "Updating file '%s'.", record->name);
-    if (local_path.overflowed() || !vorn_recursive_mkdir(local_path.text, 0700, nullptr)) {
+    vorn_fixed_string temporary;
+    if (local_path.overflowed() || !make_directories_below(u->destination, record->name)) {
       say(u, "Unable to update file '%s' - cannot create directory.", record->name);
       ++u->install_failures;
       continue;
     }
+    if (!make_temporary_beside(local_path, temporary)) {
+      say(u, "Unable to update file '%s' - cannot write new version.", record->name);
+      ++u->install_failures;
+      continue;
+    }
     int save_failed = 0;
-    int downloaded = file_manifest_updater_download_file(u, host, root, record->name, &save_failed);
-    if (save_failed)
+    int downloaded = file_manifest_updater_download_file(u, host, root, record->name, temporary.text, &save_failed);
+    if (save_failed) {
+      unlink(temporary.text);
       return VORN_UPDATE_SAVE_FAILED;
+    }
     u->done_bytes += record->size;
     if (u->verbose)
       say(u, "Received %10.0f / %10.0f bytes.", u->done_bytes, u->total_bytes);
     if (!downloaded) {
       say(u, "Unable to update file '%s' - download failed.", record->name);
       ++u->download_failures;
-    } else if (!sync_file(u->temp_file_name) || rename(u->temp_file_name, local_path.text) != 0) {
+    } else if (!sync_file(temporary.text) || rename(temporary.text, local_path.text) != 0) {
       // rename replaces the old copy in one step: a reader sees the old file
-      // or the new one, never neither and never half of one.
+      // or the new one, never neither and never half of one. A symlink in
+      // the target's place is itself replaced, never written through.
       say(u, "Unable to update file '%s' - cannot write new version.", record->name);
       ++u->install_failures;
     } else {
@@ -269,6 +339,7 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
       if (!updater_overall_progress(u))
         return VORN_UPDATE_SAVE_FAILED;
     }
+    unlink(temporary.text);  // gone already when it was installed
     if (u->pause_between_files > 0)
       vorn_sleep_ms(u->pause_between_files);
   }
@@ -425,7 +496,7 @@ int file_manifest_updater_load_exclude_list(file_manifest_updater* u, const char
 
 int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char* name)
 {
-  if (!name || !*name || name[0] == '/' || has_parent_component(name) || has_control_character(name))
+  if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_character(name))
     return 0;
   vorn_fixed_string local;
   local_path_of(local, u, name);

@@ -81,6 +81,14 @@ int http_fetch_remote_manifest_data::download_data_callback(void* context, const
       return 0;
     }
     int produced = static_cast<int>(sizeof fetch->inflated - fetch->stream.avail_out);
+    fetch->inflated_bytes += produced;
+    if (fetch->inflated_bytes > VORN_REMOTE_LIST_MAX_BYTES) {
+      log_string("Error in http_fetch_remote_manifest_data::download_data_callback(), remote list too large.",
+                 VORN_LOG_ERROR, VORN_FAC_UPDATER);
+      fetch->free_records();
+      fetch->failed = 1;
+      return 0;
+    }
     if (produced > 0 && !fetch->add_text(reinterpret_cast<const char*>(fetch->inflated), produced))
       return 0;
     if (result == Z_STREAM_END) {
@@ -103,6 +111,7 @@ int http_fetch_remote_manifest(http_fetch_remote_manifest_data* fetch, const cha
 {
   fetch->free_records();
   fetch->line_length = 0;
+  fetch->inflated_bytes = 0;
   fetch->failed = 0;
   fetch->stream_ended = 0;
   if (fetch->stream_open)

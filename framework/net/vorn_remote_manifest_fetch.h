@@ -15,6 +15,9 @@ enum {
   VORN_REMOTE_LIST_INFLATE_PIECE = 65536,
   // A list longer than this is not a file list: the server is refused.
   VORN_REMOTE_LIST_MAX_RECORDS = 500000,
+  // Nor is one that inflates to more than this: a small compressed list
+  // must not make the updater hold gigabytes of names.
+  VORN_REMOTE_LIST_MAX_BYTES = 16 * 1024 * 1024,
 };
 
 struct http_fetch_remote_manifest_data {
@@ -23,6 +26,7 @@ struct http_fetch_remote_manifest_data {
   manifest_entry* head = nullptr;
   manifest_entry** tail = &head;
   int count = 0;
+  long inflated_bytes = 0;
   z_stream stream = {};
   int stream_open = 0;
   int stream_ended = 0;

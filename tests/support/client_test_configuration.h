@@ -18,6 +18,11 @@ inline void begin_test_configuration(const std::string& directory)
   use_config_files_directory(directory.c_str());
   DConfig::setup_default_config("");
   reset_mw_services();
+  // Window tests run without a sound device and test audio on its own:
+  // here it starts without playing anything.
+  mw_services().start_audio = [] { return true; };
+  mw_services().release_audio = [] {};
+  mw_services().stop_audio = [] {};
 }
 
 // Call once the main window is gone.

@@ -354,6 +354,30 @@ TEST_F(ConfigFilesTest, PopupRecordsKeepTheirFileOrderAcrossLoadAndSave)
   EXPECT_LT(text.find("<name>first</name>"), text.find("<name>second</name>"));
 }
 
+// The number of popup records has a bound, whether they come from a file or
+// from the server's window names; a new name pushes out the oldest record.
+TEST_F(ConfigFilesTest, PopupRecordsAreBoundedFromFilesAndFromNewNames)
+{
+  fs::create_directory(dir.file("char_configs"));
+  std::string text = "<single_config>\n<name>Arlen</name>\n<popup_window_list>\n";
+  for (int i = 0; i < 3 * popup_window_geometry::RECORD_LIMIT; ++i)
+    text += "<single_popup_window><name>p" + std::to_string(i) + "</name></single_popup_window>\n";
+  text += "</popup_window_list>\n</single_config>\n";
+  write_file(char_file("Arlen"), text);
+  DConfig::select_for_player("Arlen");
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ(DConfig::current()->popup_window_list.size(), size_t(popup_window_geometry::RECORD_LIMIT));
+
+  popup_window_geometry g;
+  g.set_name("newest");
+  g.width = 77;
+  DConfig::SetPopupWindowGeometry(g);
+  EXPECT_EQ(DConfig::current()->popup_window_list.size(), size_t(popup_window_geometry::RECORD_LIMIT));
+  popup_window_geometry back;
+  DConfig::GetPopupWindowGeometry(&back, "newest");
+  EXPECT_EQ(back.width, 77);
+}
+
 TEST_F(ConfigFilesTest, HostileCharacterNamesWriteNothingOutsideCharConfigs)
 {
   DConfig::setup_default_config("");

@@ -14,9 +14,12 @@
 #include "vorn_sky_display.h"
 #include "vorn_status_bar.h"
 #include "vorn_clock.h"
+#include "vorn_channel_display.h"
+#include "vorn_channel_window.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
+#include "vorn_popup_manager.h"
 #include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +341,68 @@ TEST_F(TagDispatch, ChannelDivertShowsOnTheMainDisplayWhenTheTabbedWindowIsOff)
   EXPECT_EQ(display().find("hidden\n"), std::string::npos);
 }
 
+// Diverted text reaches its tab and "(all)" whatever the setting, and the
+// main display as well while the tabbed window is off or duplicates it;
+// after "chudiv" text goes back to the main display only.
+TEST_F(TagDispatch, DivertedTextReachesItsTabAndTheMainDisplayPerTheSettings)
+{
+  struct setting_case {
+    int enable, dupe;
+    bool on_main;
+  };
+  const setting_case cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}, {0, 1, true}};
+  int n = 0;
+  for (const setting_case& c : cases) {
+    SCOPED_TRACE(n);
+    DConfig::SetChannelWindowEnable(c.enable);
+    DConfig::SetChannelWindowDupe(c.dupe);
+    const std::string said = "said " + std::to_string(n) + "\n";
+    const std::string after = "after " + std::to_string(n++) + "\n";
+    window->begin_socket_data();
+    tag("chdiv", "tells");
+    window->route_socket_text(said.c_str(), static_cast<int>(said.size()));
+    tag("chudiv");
+    window->route_socket_text(after.c_str(), static_cast<int>(after.size()));
+    window->end_socket_data();
+    channel_entry* tells = window->channel_window->find_channel("tells");
+    ASSERT_NE(tells, nullptr);
+    EXPECT_NE(ansi_display_text(*tells->display).find(said), std::string::npos);
+    EXPECT_NE(ansi_display_text(*window->channel_window->find_channel("(all)")->display).find(said),
+              std::string::npos);
+    EXPECT_EQ(display().find(said) != std::string::npos, c.on_main);
+    EXPECT_NE(display().find(after), std::string::npos);
+    EXPECT_EQ(ansi_display_text(*tells->display).find(after), std::string::npos);
+  }
+  window->process_input_command("//chanclear", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(window->channel_window->channels().size(), 0);
+}
+
+// Popup names the server defined: "divert" fills the popup only (shown at
+// the "undivert"), "append" adds to it, and other names report the missing
+// popup.
+TEST_F(TagDispatch, DivertAndAppendReachThePopupOfThatName)
+{
+  tag("window_create", "who\nWho\n40 10\n\n");
+  vorn_ansi_display* popup = window->popup_manager->find_display("who");
+  ASSERT_NE(popup, nullptr);
+  tag("divert", "who");
+  EXPECT_EQ(window->current_output, popup);
+  window->route_socket_text("first list\n", 11);
+  tag("undivert");
+  EXPECT_NE(ansi_display_text(*popup).find("first list\n"), std::string::npos);
+  EXPECT_EQ(display().find("first list"), std::string::npos);
+  tag("append", "who");
+  window->route_socket_text("more\n", 5);
+  tag("unappend");
+  EXPECT_NE(ansi_display_text(*popup).find("first list\nmore\n"), std::string::npos);
+  // A new divert replaces the popup's text.
+  tag("divert", "who");
+  window->route_socket_text("second list\n", 12);
+  tag("undivert");
+  EXPECT_EQ(ansi_display_text(*popup).find("first list"), std::string::npos);
+  EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
+}
+
 // No popup window exists yet, so a display of the window's own stands in for
 // one: text follows current_output there and back, and a close of the game
 // connection sends it to the main display again.
@@ -429,6 +494,27 @@ TEST_F(TagDispatch, SkyAndIconTagsReachTheStatusBarAndACloseResetsIt)
   EXPECT_FALSE(bar.IsShown());
   EXPECT_STREQ("", bar.time_text());
   EXPECT_FALSE(bar.icon_lit(0));
+}
+
+}  // namespace
+
+namespace {
+
+// The sound tag and "//soundtest" reach the sound pack only while the
+// system-audio setting is on; a missing sound is then reported.
+TEST_F(TagDispatch, SoundTagsReachTheSoundPackOnlyWhileSystemAudioIsOn)
+{
+  const char* const missing = "vorn_soundpack::parse_audio_tag - no sound available for 'nowhere/boom'";
+  DConfig::SetSystemAudio(0);
+  tag("sound", "nowhere/boom");
+  window->process_input_command("//soundtest nowhere/boom", 0, COMMAND_FROM_USER);
+  EXPECT_FALSE(logged(missing));
+  DConfig::SetSystemAudio(1);
+  tag("sound", "nowhere/boom");
+  EXPECT_TRUE(logged(missing));
+  const std::string before = log.text();
+  window->process_input_command("//soundtest nowhere/boom", 0, COMMAND_FROM_USER);
+  EXPECT_NE(log.text().find(missing, before.size()), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,11 @@
 #include "vorn_ssl_context.h"
 #include "vorn_web_login_token.h"
 #include "ansi_display_text.h"
+#include "vorn_channel_display.h"
+#include "vorn_channel_tab.h"
+#include "vorn_channel_window.h"
+#include "vorn_popup_manager.h"
+#include "vorn_popup_window.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -297,6 +302,50 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   end_test_configuration();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
+}
+
+// A popup window the server defines: opening it tells the game and sends its
+// command as the server's (a "//" in it goes to the game and runs nothing
+// here), closing it tells the game too; the window goes with the connection.
+TEST_F(GameSession, PopupWindowsTellTheGameWhenOpenedAndClosed)
+{
+  log_in();
+  server.command("send ;swindow_create;who\\nWho is on\\n40 10\\n//disconnect\\n;ewindow_create;");
+  ASSERT_TRUE(tick_until([this] { return window->popup_manager->find_window("who") != nullptr; }));
+  window->toggle_popup(1);
+  const int open = wait_for_server("packet 4352 tvlwindow open who\\n");
+  EXPECT_GE(open, 0) << server.all_lines();
+  EXPECT_GE(wait_for_server("packet 4352 //disconnect\\n", open), 0) << server.all_lines();
+  EXPECT_TRUE(window->is_connected());
+  EXPECT_TRUE(window->popup_manager->find_window("who")->IsShown());
+
+  server.command("send ;sdivert;who;edivert;The list\\n;tundivert;");
+  ASSERT_TRUE(tick_until([this] {
+    return ansi_display_text(*window->popup_manager->find_display("who")).find("The list\n") != std::string::npos;
+  }));
+  EXPECT_FALSE(display_has("The list"));
+
+  window->toggle_popup(1);
+  EXPECT_GE(wait_for_server("packet 4352 tvlwindow close who\\n"), 0) << server.all_lines();
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  EXPECT_EQ(window->popup_manager->find_window("who"), nullptr);
+}
+
+// Channel text: into its tab and "(all)", and on the main display only while
+// duplicating is on.
+TEST_F(GameSession, ChannelTextReachesItsTab)
+{
+  log_in();
+  DConfig::SetChannelWindowEnable(1);
+  DConfig::SetChannelWindowDupe(0);
+  server.command("send ;schdiv;gossip;echdiv;Hello all\\n;tchudiv;In the room\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("In the room\n"); }));
+  channel_entry* gossip = window->channel_window->find_channel("gossip");
+  ASSERT_NE(gossip, nullptr);
+  EXPECT_NE(ansi_display_text(*gossip->display).find("Hello all\n"), std::string::npos);
+  EXPECT_FALSE(display_has("Hello all"));
+  EXPECT_TRUE(gossip->tab->IsShown());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vorn_clock.h"
 #include "vorn_remote_manifest_fetch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,26 +15,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
-
-// window_bits 15: zlib header; 31: gzip header.
-std::string compress_text(const std::string& text, int window_bits = 31)
-{
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 std::string hash_of(char c) { return std::string(24, c); }
 
@@ -56,6 +42,8 @@ public:
   std::vector<std::string> messages;
   std::string list;
   int caller_holds_lock = 0;
+  // Set on each fresh updater before it runs.
+  void (*configure)(file_manifest_updater* u) = nullptr;
 
   void serve_file(const std::string& name, const std::string& body, char hash_char)
   {
@@ -80,6 +68,8 @@ public:
     u.message_callback = [](void* context, const char* text) {
       static_cast<updater_fixture*>(context)->messages.push_back(text);
     };
+    if (configure)
+      configure(&u);
     if (!file_manifest_updater_set_destination(&u, destination.c_str()))
       return -1;
     if (!file_manifest_updater_set_temp_file(&u, temp_path.c_str()))
@@ -558,6 +548,153 @@ TEST(remote_list, a_stream_of_any_split_gives_the_same_records)
     EXPECT_EQ(fetch.stream_ended, 1);
     EXPECT_EQ(fetch.count, 300);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Names with a second spelling of the same path are refused before anything
+// is fetched; a name the URL cannot carry raw is still fetched as named.
+TEST_F(updater_fixture, names_with_empty_or_dot_components_are_refused_and_odd_bytes_are_encoded)
+{
+  const std::vector<std::string> refused = {"sub/./x.ogg", "a//b.ogg", "dir/", "./x.ogg", "sub/.", "x/"};
+  for (const std::string& name : refused)
+    serve_file(name, "evil", 'e');
+  const std::string odd = "odd dir/what?is #this%20.ogg";
+  serve_file(odd, "odd body", 'b');
+  server.set_route("/root/" + odd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+  server.set_route("/root/odd%20dir/what%3Fis%20%23this%2520.ogg", http_ok("odd body"));
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, static_cast<int>(refused.size()));
+  EXPECT_EQ(u.files_updated, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(destination + "/" + odd), "odd body");
+  EXPECT_NE(access((destination + "/sub/x.ogg").c_str(), F_OK), 0);
+  EXPECT_EQ(server.request_count(), 2) << "the list and the one file";
+  // Installed under the name it is recorded by: the next run fetches only
+  // the list.
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(server.request_count(), 3);
+}
+
+TEST_F(updater_fixture, symlinks_in_the_tree_never_lead_a_write_outside_it)
+{
+  temp_dir outside;
+  ASSERT_TRUE(write_file(outside.file("victim.ogg"), "precious"));
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), (destination + "/linked").c_str()), 0);
+  ASSERT_EQ(symlink(outside.file("victim.ogg").c_str(), (destination + "/victim.ogg").c_str()), 0);
+  struct row {
+    const char* name;
+    const char* outside_path;  // what must stay as it was
+  };
+  const row rows[] = {
+      {"linked/victim.ogg", "victim.ogg"},
+      {"linked/new/deeper.ogg", "new"},
+      {"linked/fresh.ogg", "fresh.ogg"},
+  };
+  for (const row& r : rows)
+    serve_file(r.name, "evil", 'e');
+  serve_file("victim.ogg", "replaces the link only", 'd');
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.install_failures, 3);
+  EXPECT_EQ(u.files_updated, 1);
+  file_manifest_updater_free(&u);
+  EXPECT_EQ(read_file(outside.file("victim.ogg")), "precious");
+  for (const row& r : rows) {
+    if (std::string(r.outside_path) != "victim.ogg") {
+      EXPECT_NE(access(outside.file(r.outside_path).c_str(), F_OK), 0) << r.name;
+    }
+    EXPECT_TRUE(said(std::string("Unable to update file '") + r.name + "' - cannot create directory.")) << r.name;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat((destination + "/victim.ogg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_file(destination + "/victim.ogg"), "replaces the link only");
+}
+
+TEST_F(updater_fixture, a_file_is_downloaded_beside_its_target_and_no_temporary_file_is_left)
+{
+  serve_file("deep/dir/big.ogg", std::string(200000, 'z'), 'c');
+  publish_list();
+  static std::vector<std::string> seen;
+  seen.clear();
+  // Looks into the target's directory while the body arrives.
+  configure = [](file_manifest_updater* u) {
+    u->file_progress_callback = [](void* context, int, int) {
+      const std::string directory = static_cast<updater_fixture*>(context)->destination + "/deep/dir";
+      if (DIR* d = opendir(directory.c_str())) {
+        while (dirent* e = readdir(d))
+          if (std::string(e->d_name).rfind(".update-", 0) == 0)
+            seen.push_back(e->d_name);
+        closedir(d);
+      }
+    };
+  };
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(read_file(destination + "/deep/dir/big.ogg"), std::string(200000, 'z'));
+  DIR* d = opendir((destination + "/deep/dir").c_str());
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> left;
+  while (dirent* e = readdir(d))
+    left.push_back(e->d_name);
+  closedir(d);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".", "..", "big.ogg"}));
+}
+
+// Compressed piece by piece, so a list far over the bound costs the test
+// little memory.
+std::string compress_repeated(const std::string& piece, long total)
+{
+  z_stream stream = {};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (long done = 0; done < total;) {
+    bool last = done + static_cast<long>(piece.size()) >= total;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    done += static_cast<long>(piece.size());
+    do {
+      stream.next_out = buffer.data();
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST_F(updater_fixture, a_list_over_the_byte_bound_is_a_failed_run)
+{
+  std::string records;
+  for (int i = 0; i < 1000; ++i)
+    records += list_line(hash_of('a'), "x", "dir/" + std::string(200, 'n') + std::to_string(i) + ".ogg");
+  struct row {
+    const char* name;
+    std::string piece;
+    long total;
+  };
+  const row rows[] = {
+      {"records just over the bound", records, VORN_REMOTE_LIST_MAX_BYTES + 1000000L},
+      {"blank lines far over the bound", std::string(1 << 20, '\n'), 256L << 20},
+  };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  for (const row& r : rows) {
+    server.set_route("/root/list.gz", http_ok(compress_repeated(r.piece, r.total)));
+    messages.clear();
+    EXPECT_EQ(run_once(), VORN_UPDATE_LIST_FAILED) << r.name;
+    EXPECT_TRUE(said("Error fetching update file 'list.gz' from remote server, aborting update.")) << r.name;
+  }
+  EXPECT_EQ(server.request_count(), 2) << "no file of an oversized list is fetched";
 }
 
 }  // namespace

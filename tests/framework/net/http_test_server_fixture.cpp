@@ -1,5 +1,7 @@
 #include "http_test_server_fixture.h"
 
+#include <zlib.h>
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
@@ -142,3 +144,19 @@ std::string http_truncated(const std::string& body, size_t declared)
 {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n" + body;
 }
+
+std::string compress_text(const std::string& text, int window_bits)
+{
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+

@@ -41,6 +41,9 @@ private:
   std::thread thread_;
 };
 
+// Text compressed in one piece; window_bits 15: zlib header, 31: gzip.
+std::string compress_text(const std::string& text, int window_bits = 31);
+
 // A complete 200 answer with a Content-Length.
 std::string http_ok(const std::string& body);
 // The same bytes in chunks of at most piece bytes.

@@ -1,0 +1,23 @@
+#include "server_text.h"
+
+namespace {
+
+wxString convert(const char* text, bool double_ampersands)
+{
+  wxString out;
+  if (!text)
+    return out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    const wxUniChar c = *p < 32 || *p == 127 ? wxUniChar('?') : wxUniChar(static_cast<unsigned>(*p));
+    out += c;
+    if (double_ampersands && *p == '&')
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+wxString server_text_to_wx(const char* text) { return convert(text, false); }
+
+wxString server_text_to_menu_label(const char* text) { return convert(text, true); }

@@ -1,0 +1,42 @@
+#pragma once
+// One of the server's extra text windows: a small floating frame holding an
+// ANSI display, hidden until the player opens it with its button, its menu
+// item or its Ctrl-digit key. The close box only hides it (and tells the
+// server, through its button).
+// GUI thread only. The frame owns its display (a toolkit child); its button
+// (vorn_popup_button) owns the frame and deletes it.
+
+#include "vorn_frame.h"
+#include "window_create_data.h"
+
+class vorn_ansi_display;
+class vorn_glyph_font;
+class vorn_popup_button;
+
+class vorn_popup_window : public vorn_frame {
+public:
+  vorn_popup_window(wxWindow* main, wxWindowID id, const char* title);
+  ~vorn_popup_window() override;
+
+  void set_command(const char* text);
+  const char* command() const { return command_; }
+  // The server chose the command: it goes to the game and never runs a
+  // control command.
+  void send_command();
+  void set_size_in_chars(int columns, int rows);
+  bool Show(bool show = true) override;
+  void close_handler();
+  void set_font(vorn_glyph_font* font);
+
+  vorn_ansi_display* display = nullptr;
+  vorn_popup_button* button = nullptr;
+
+private:
+  void on_size(wxSizeEvent& event);
+  void on_close(wxCloseEvent& event);
+  void on_iconize(wxIconizeEvent& event);
+
+  char command_[POPUP_COMMAND_SIZE] = {};
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,232 @@
+#include "vorn_soundpack.h"
+
+#include "vorn_config_directory.h"
+#include "vorn_debug_log.h"
+#include "vorn_fixed_string.h"
+#include "vorn_log.h"
+#include "vorn_ogg_decode.h"
+#include "vorn_pcm_fade.h"
+#include "vorn_text_utils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const key_prefix = "soundpack/";
+
+bool config_override_set = false;
+std::string config_override;
+bool startup_override_set = false;
+std::string startup_override;
+
+const char* or_empty(const char* text) { return text ? text : ""; }
+
+const char* config_directory()
+{
+  return config_override_set ? config_override.c_str() : or_empty(vorn_client_get_config_directory());
+}
+
+const char* startup_directory()
+{
+  return startup_override_set ? startup_override.c_str() : or_empty(vorn_client_get_startup_directory());
+}
+
+// A name that was searched for everywhere and found nowhere leaves no
+// record behind: the next request searches again anyway, and a server
+// naming endless new sounds must not grow the cache.
+void forget_unfound(vorn_sound_data* record)
+{
+  vorn_sound_cache& c = vorn_soundpack::cache();
+  vorn_mutex_guard hold(c.mutex);
+  for (vorn_sound_data** link = &c.head; *link; link = &(*link)->next) {
+    if (*link == record) {
+      *link = record->next;
+      delete record;
+      return;
+    }
+  }
+}
+
+// The user's own copy of name: what follows its first "/" (all of it
+// without one).
+void custom_path(vorn_fixed_string& path, const char* name)
+{
+  const char* slash = std::strchr(name, '/');
+  path.append(config_directory());
+  path.append("/soundpack/custom/");
+  path.append(slash ? slash + 1 : name);
+  path.append(".ogg");
+}
+
+bool has_control_byte(const char* name)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    if (*p < 32 || *p == 127)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+namespace vorn_soundpack {
+
+void use_directories(const char* config, const char* startup)
+{
+  config_override_set = config != nullptr;
+  config_override = or_empty(config);
+  startup_override_set = startup != nullptr;
+  startup_override = or_empty(startup);
+}
+
+vorn_sound_cache& cache()
+{
+  static vorn_sound_cache* the_cache = new vorn_sound_cache;
+  return *the_cache;
+}
+
+bool name_is_acceptable(const char* name)
+{
+  size_t key_length = std::strlen(key_prefix) + std::strlen(name) + 4;
+  return name[0] != '/' && !std::strstr(name, "..") && !std::strchr(name, '\\') && !has_control_byte(name) &&
+         key_length < VORN_SOUND_KEY_SIZE;
+}
+
+vorn_sound_data* find_or_create(const char* key)
+{
+  vorn_sound_cache& c = cache();
+  vorn_mutex_guard hold(c.mutex);
+  for (vorn_sound_data* record = c.head; record; record = record->next)
+    if (std::strcmp(record->key, key) == 0)
+      return record;
+  auto* record = new vorn_sound_data;
+  copy_cut(record->key, VORN_SOUND_KEY_SIZE, key);
+  record->next = c.head;
+  c.head = record;
+  return record;
+}
+
+int load_from_file(vorn_sound_data* record, const char* path)
+{
+  FILE* probe = std::fopen(path, "rb");
+  if (!probe)
+    return 0;
+  std::fclose(probe);
+  const bool say = vorn_debug_level > 1;
+  vorn_decoded_sound sound = {};
+  int result = vorn_ogg_decode_from_file_to_memory(path, VORN_SOUND_DECODE_LIMIT, &sound);
+  if (result == VORN_OGG_CANNOT_OPEN) {
+    if (say)
+      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - cannot open '%s'.\n", path);
+    return 0;
+  }
+  if (result != VORN_OGG_DECODED) {
+    if (say) {
+      if (result == VORN_OGG_BAD_STREAM)
+        vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - bad file format for '%s'.\n", path);
+      else if (result == VORN_OGG_TOO_LARGE)
+        vorn_client_debug_printf(
+            "Error in vorn_soundpack::load_from_file() - file '%s' exceeds available decode space.\n", path);
+      else
+        vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - decode failed for file '%s'.\n",
+                                 path);
+    }
+    record->state = VORN_SOUND_UNUSABLE;
+    return 1;
+  }
+  if (sound.rate != 44100 || (sound.channels != 1 && sound.channels != 2)) {
+    if (say) {
+      if (sound.rate != 44100)
+        vorn_client_debug_printf(
+            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable sample rate %d.\n", path,
+            sound.rate);
+      else
+        vorn_client_debug_printf(
+            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable channel count %d.\n", path,
+            sound.channels);
+    }
+    std::free(sound.data);
+    record->state = VORN_SOUND_UNUSABLE;
+    return 1;
+  }
+  vorn_pcm_fade_in(&sound, VORN_SOUND_FADE_MS);
+  vorn_pcm_fade_out(&sound, VORN_SOUND_FADE_MS);
+  record->samples = sound.data;
+  record->size = sound.bytes;
+  record->channels = sound.channels;
+  record->state = VORN_SOUND_LOADED;
+  return 1;
+}
+
+vorn_sound_data* get_sound_data(const char* name)
+{
+  if (!name_is_acceptable(name)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - refusing sound name '%.200s'.\n", name);
+    return nullptr;
+  }
+  vorn_fixed_string key(key_prefix);
+  key.append(name);
+  key.append(".ogg");
+  vorn_sound_data* record = find_or_create(key.text);
+  if (!record) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf(
+          "vorn_soundpack::get_sound_data() - could not create sound effect for name '%s', wtf?\n", key.text);
+    return nullptr;
+  }
+  if (record->state == VORN_SOUND_NOT_LOADED) {
+    vorn_fixed_string custom;
+    custom_path(custom, name);
+    if (load_from_file(record, custom.text))
+      record->state = record->state == VORN_SOUND_LOADED ? VORN_SOUND_LOADED_CUSTOM : VORN_SOUND_NOT_LOADED;
+    else if (vorn_debug_level > 2)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open custom soundpack file '%s'.  "
+                               "Falling back to normal locations.\n",
+                               record->key);
+  }
+  if (record->state == VORN_SOUND_LOADED_CUSTOM) {
+    if (vorn_debug_level > 2)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - got custom sound '%s'.\n", name);
+    return record;
+  }
+  if (record->state == VORN_SOUND_LOADED)
+    return record;
+  if (record->state == VORN_SOUND_UNUSABLE)
+    return nullptr;
+
+  vorn_fixed_string startup_copy(startup_directory());
+  startup_copy.append("/");
+  startup_copy.append(record->key);
+  if (load_from_file(record, startup_copy.text)) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - got SVN soundpack file '%s'.\n",
+                               startup_copy.text);
+  } else {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open SVN soundpack file '%s'.  "
+                               "Falling back to normal locations.\n",
+                               record->key);
+    vorn_fixed_string downloaded(config_directory());
+    downloaded.append("/");
+    downloaded.append(record->key);
+    if (!load_from_file(record, downloaded.text)) {
+      if (vorn_debug_level > 2)
+        vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' not found.\n", record->key);
+      forget_unfound(record);
+      return nullptr;
+    }
+  }
+  if (record->state == VORN_SOUND_LOADED) {
+    if (vorn_debug_level > 2)
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - loaded sound '%s'.\n", record->key);
+    return record;
+  }
+  if (vorn_debug_level > 2)
+    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' failed decode.\n", record->key);
+  return nullptr;
+}
+
+}  // namespace vorn_soundpack

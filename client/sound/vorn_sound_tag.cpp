@@ -1,0 +1,55 @@
+#include "vorn_soundpack.h"
+
+#include "vorn_debug_log.h"
+#include "vorn_fixed_string.h"
+#include "vorn_log.h"
+#include "vorn_mixer.h"
+#include "vorn_sound_sources.h"
+
+namespace {
+
+// The tag's first word, cut at a blank, TAB or line feed; the rest of the
+// data (volume, panning or anything else) is ignored.
+void first_word(vorn_fixed_string& name, const char* data)
+{
+  for (const char* p = data; *p && *p != ' ' && *p != '\t' && *p != '\n'; ++p) {
+    if (name.length >= VORN_FIXED_STRING_SIZE - 1)
+      break;
+    name.append_char(*p);
+  }
+}
+
+}  // namespace
+
+namespace vorn_soundpack {
+
+void parse_audio_tag(const char* data)
+{
+  if (!data)
+    data = "";
+  vorn_fixed_string name;
+  first_word(name, data);
+  vorn_sound_data* sound = get_sound_data(name.text);
+  if (!sound) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("vorn_soundpack::parse_audio_tag - no sound available for '%s'\n", data);
+    return;
+  }
+  // Sources that have ended give their playouts back first.
+  mixer_reap_finished();
+  if (sound->playouts.current() >= VORN_SOUND_MAX_PLAYOUTS) {
+    if (vorn_debug_level > 2)
+      vorn_client_debug_printf("vorn_soundpack::parse_audio_tag() - too many simultaneous playouts of '%s'\n",
+                               sound->key);
+    return;
+  }
+  if (sound->channels == 1)
+    mixer_add_sound(new vorn_pcm_sound(sound->samples, sound->size, &sound->playouts));
+  else if (sound->channels == 2)
+    mixer_add_sound(new vorn_pcm_stereo_sound(sound->samples, sound->size, &sound->playouts));
+  else if (vorn_debug_level > 0)
+    vorn_client_debug_printf("vorn_soundpack::parse_audio_tag() - data for '%s' has %d channel format?\n",
+                             sound->key, sound->channels);
+}
+
+}  // namespace vorn_soundpack

@@ -1,0 +1,87 @@
+#pragma once
+// The sound pack: Ogg Vorbis sound effects that the server names in its
+// "sound" tag. Two halves that share only the files on disk:
+// - the sound cache (GUI thread): decodes each sound on first use, keeps it
+//   for the rest of the run and starts mixer sources for it;
+// - the updater thread ("soundpack updater"): keeps "soundpack/" in the
+//   configuration directory equal to the list on the game's web host.
+// Sound names come from the server: they never reach a file outside the
+// three sound folders.
+
+#include "vorn_mutex.h"
+#include "vorn_sound_source.h"
+
+#include <cstdint>
+#include <string>
+
+enum {
+  VORN_SOUND_KEY_SIZE = 1000,
+  // 10 s of 44100 Hz stereo.
+  VORN_SOUND_DECODE_LIMIT = 1764000,
+  VORN_SOUND_FADE_MS = 5,
+  VORN_SOUND_MAX_PLAYOUTS = 3,
+};
+
+// States of a cached sound.
+enum {
+  VORN_SOUND_NOT_LOADED = 0,
+  VORN_SOUND_LOADED = 3,
+  VORN_SOUND_LOADED_CUSTOM = 5,
+  VORN_SOUND_UNUSABLE = 99,
+};
+
+// One cached sound. Owned by the cache; a loaded record and its samples
+// live until the process ends (mixer sources point into them).
+struct vorn_sound_data {
+  void* samples = nullptr;  // malloc'd PCM, never freed once loaded
+  int64_t size = 0;
+  int32_t channels = 0;
+  char key[VORN_SOUND_KEY_SIZE] = {};
+  vorn_sound_data* next = nullptr;
+  int32_t state = VORN_SOUND_NOT_LOADED;
+  vorn_playout_counter playouts;
+};
+
+// The list of cached sounds, newest first, and the mutex over its search and
+// insertion. One per process.
+struct vorn_sound_cache {
+  vorn_sound_data* head = nullptr;
+  vorn_mutex mutex;
+};
+
+// Where the updater finds the sound pack's list.
+struct vorn_soundpack_site {
+  std::string host;
+  int port;
+};
+
+namespace vorn_soundpack {
+
+// GUI thread: the cache half.
+void parse_audio_tag(const char* data);
+vorn_sound_data* get_sound_data(const char* name);
+vorn_sound_data* find_or_create(const char* key);
+int load_from_file(vorn_sound_data* record, const char* path);
+vorn_sound_cache& cache();
+// Whether a name from the server may be looked up at all: it must stay
+// inside the sound folders and its key must fit a record.
+bool name_is_acceptable(const char* name);
+// The configuration and start-up directories the cache looks under; null
+// goes back to the framework's. For tests.
+void use_directories(const char* config_directory, const char* startup_directory);
+
+// The updater half. start_updater runs on the GUI thread, once; the rest on
+// the updater thread.
+void start_updater(const vorn_soundpack_site& site);
+void updater_thread(void* site);
+// One cycle against site for the sound pack under config_directory; the
+// milliseconds to wait before the next one.
+int run_update_cycle(const vorn_soundpack_site& site, const char* config_directory);
+
+enum {
+  UPDATER_FIRST_WAIT_MS = 3000,
+  UPDATER_SUCCESS_WAIT_MS = 21600000,
+  UPDATER_FAILURE_WAIT_MS = 600000,
+};
+
+}  // namespace vorn_soundpack

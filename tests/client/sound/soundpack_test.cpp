@@ -1,0 +1,267 @@
+#include "debug_log_capture.h"
+#include "mixer_fixture.h"
+#include "temp_dir.h"
+#include "vorn_log.h"
+#include "vorn_soundpack.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::string data_dir = TAVLIN_TEST_DATA_DIR;
+
+void make_parents(const std::string& path)
+{
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+// A configuration directory and a start-up directory of their own; names
+// differ between tests because the cache keeps every loaded sound for the
+// whole run.
+class soundpack_test : public mixer_fixture {
+protected:
+  temp_dir root;
+  std::string config = root.file("config");
+  std::string startup = root.file("startup");
+  debug_log_capture log;
+  static int next_id;
+  std::string id = "t" + std::to_string(next_id++);
+
+  void SetUp() override
+  {
+    mixer_fixture::SetUp();
+    vorn_debug_level = 3;
+    vorn_soundpack::use_directories(config.c_str(), startup.c_str());
+  }
+  void TearDown() override
+  {
+    vorn_soundpack::use_directories(nullptr, nullptr);
+    vorn_debug_level = 1;
+    mixer_fixture::TearDown();
+  }
+
+  void place(const std::string& data_file, const std::string& path)
+  {
+    make_parents(path);
+    ASSERT_TRUE(write_file(path, read_file(data_dir + "/" + data_file))) << path;
+  }
+  std::string custom(const std::string& leaf) { return config + "/soundpack/custom/" + leaf + ".ogg"; }
+  std::string in_startup(const std::string& name) { return startup + "/soundpack/" + name + ".ogg"; }
+  std::string in_config(const std::string& name) { return config + "/soundpack/" + name + ".ogg"; }
+  bool logged(const std::string& line) { return log.text().find(line) != std::string::npos; }
+  size_t times_logged(const std::string& line)
+  {
+    std::string text = log.text();
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+      ++n;
+    return n;
+  }
+};
+
+int soundpack_test::next_id = 0;
+
+int cache_records()
+{
+  int n = 0;
+  for (vorn_sound_data* r = vorn_soundpack::cache().head; r; r = r->next)
+    ++n;
+  return n;
+}
+
+int peak(const std::vector<int16_t>& samples, size_t from, size_t to)
+{
+  int most = 0;
+  for (size_t i = from; i < to && i < samples.size(); ++i)
+    most = std::max(most, std::abs(static_cast<int>(samples[i])));
+  return most;
+}
+
+TEST_F(soundpack_test, a_sound_tag_plays_the_users_own_copy_through_the_mixer)
+{
+  // 0.1 s of a 440 Hz tone at half scale: 4410 frames, faded in and out.
+  place("mono_tone.ogg", custom(id + "boom"));
+  vorn_soundpack::parse_audio_tag(("combat/" + id + "boom  volume 50\n").c_str());
+  std::vector<int16_t> out = render(5000);
+  EXPECT_EQ(0, out[0]);  // the fade starts from silence
+  EXPECT_EQ(out[0], out[1]);
+  int loud = peak(out, 2 * 500, 2 * 4000);
+  EXPECT_GT(loud, 15000);
+  EXPECT_LE(loud, 17500);  // the lossy coding overshoots a little
+  EXPECT_GT(peak(out, 2 * 4300, 2 * 4410), 0);
+  EXPECT_EQ(0, peak(out, 2 * 4410, 2 * 5000));
+  EXPECT_TRUE(logged("vorn_soundpack::get_sound_data() - got custom sound 'combat/" + id + "boom'.\n"));
+  vorn_sound_data* sound = vorn_soundpack::get_sound_data(("combat/" + id + "boom").c_str());
+  ASSERT_NE(nullptr, sound);
+  EXPECT_STREQ(("soundpack/combat/" + id + "boom.ogg").c_str(), sound->key);
+  EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);
+  EXPECT_EQ(8820, sound->size);
+}
+
+TEST_F(soundpack_test, a_stereo_sound_plays_both_channels)
+{
+  place("stereo_tone.ogg", in_config(id + "/duo"));
+  vorn_soundpack::parse_audio_tag((id + "/duo").c_str());
+  std::vector<int16_t> out = render(3000);
+  // 0.05 s: 2205 frames; two different tones on the two sides.
+  int differing = 0;
+  for (size_t i = 200; i < 2000; ++i)
+    differing += out[2 * i] != out[2 * i + 1];
+  EXPECT_GT(differing, 1000);
+  EXPECT_GT(peak(out, 2 * 2100, 2 * 2205), 0);
+  EXPECT_EQ(0, peak(out, 2 * 2205, 2 * 3000));
+}
+
+TEST_F(soundpack_test, lookup_order_custom_then_startup_then_configuration)
+{
+  // The winning place holds the stereo file, the others the mono one.
+  struct row {
+    const char* name;
+    bool custom, startup, config;
+    int winner;  // 0 custom, 1 start-up, 2 configuration
+  };
+  const row rows[] = {
+      {"custom alone", true, false, false, 0},  {"start-up alone", false, true, false, 1},
+      {"configuration alone", false, false, true, 2}, {"custom over start-up", true, true, true, 0},
+      {"start-up over configuration", false, true, true, 1},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    std::string name = "dir" + id + "/leaf" + std::to_string(n++);
+    std::string leaf = name.substr(name.find('/') + 1);
+    if (r.custom)
+      place(r.winner == 0 ? "stereo_tone.ogg" : "mono_tone.ogg", custom(leaf));
+    if (r.startup)
+      place(r.winner == 1 ? "stereo_tone.ogg" : "mono_tone.ogg", in_startup(name));
+    if (r.config)
+      place(r.winner == 2 ? "stereo_tone.ogg" : "mono_tone.ogg", in_config(name));
+    vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+    ASSERT_NE(nullptr, sound) << r.name;
+    EXPECT_EQ(2, sound->channels) << r.name;
+    EXPECT_EQ(r.winner == 0 ? VORN_SOUND_LOADED_CUSTOM : VORN_SOUND_LOADED, sound->state) << r.name;
+  }
+  // A name without "/" is its own custom file name.
+  place("stereo_tone.ogg", custom(id + "plain"));
+  vorn_sound_data* plain = vorn_soundpack::get_sound_data((id + "plain").c_str());
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, plain->state);
+}
+
+TEST_F(soundpack_test, a_missing_sound_is_searched_for_again_and_leaves_no_record)
+{
+  const std::string name = id + "/later";
+  int before = cache_records();
+  for (int i = 0; i < 50; ++i)
+    vorn_soundpack::parse_audio_tag((id + "/never" + std::to_string(i)).c_str());
+  vorn_soundpack::parse_audio_tag(name.c_str());
+  EXPECT_EQ(before, cache_records());
+  EXPECT_TRUE(logged("vorn_soundpack::parse_audio_tag - no sound available for '" + name + "'\n"));
+  EXPECT_TRUE(logged("vorn_soundpack::get_sound_data() - file 'soundpack/" + name + ".ogg' not found.\n"));
+  // The file arrives (the updater installed it): the next tag plays it.
+  place("mono_tone.ogg", in_config(name));
+  vorn_soundpack::parse_audio_tag(name.c_str());
+  EXPECT_EQ(1, mixer_active_count());
+  EXPECT_EQ(before + 1, cache_records());
+}
+
+TEST_F(soundpack_test, names_that_would_leave_the_sound_folders_are_refused_before_any_file_is_read)
+{
+  // A real sound lies where each hostile name would reach.
+  place("mono_tone.ogg", root.file("secret.ogg"));
+  place("mono_tone.ogg", config + "/secret.ogg");
+  place("mono_tone.ogg", startup + "/secret.ogg");
+  const std::string absolute = root.file("secret");
+  const std::string hostile[] = {
+      "x/../../../secret",
+      "../secret",
+      "../../secret",
+      "a/..",
+      absolute,
+      "/" + absolute,
+      "x/..\\..\\secret",
+      std::string("ok\x01name"),
+      std::string("tab\x7fname"),
+      std::string(990, 'n'),
+  };
+  int before = cache_records();
+  for (const std::string& name : hostile) {
+    size_t at = log.text().size();
+    EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name.c_str())) << name;
+    std::string text = log.text().substr(at);
+    EXPECT_NE(text.find("vorn_soundpack::get_sound_data() - refusing sound name '"), std::string::npos) << text;
+    EXPECT_EQ(text.find("soundpack file"), std::string::npos) << text;
+  }
+  EXPECT_EQ(before, cache_records());
+  EXPECT_EQ(0, mixer_active_count());
+  // A long name that still fits the record is looked up as usual.
+  std::string longest(999 - 14, 'k');
+  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(longest.c_str()));
+  EXPECT_TRUE(logged("file 'soundpack/" + longest + ".ogg' not found.\n"));
+}
+
+TEST_F(soundpack_test, at_most_three_playouts_of_one_sound_and_ended_ones_do_not_count)
+{
+  const std::string name = id + "/thrice";
+  place("mono_tone.ogg", in_config(name));
+  for (int i = 0; i < 4; ++i)
+    vorn_soundpack::parse_audio_tag(name.c_str());
+  EXPECT_EQ(3, mixer_active_count());
+  EXPECT_EQ(1u, times_logged("vorn_soundpack::parse_audio_tag() - too many simultaneous playouts of 'soundpack/" +
+                             name + ".ogg'\n"));
+  std::vector<int16_t> three = render(100);
+  render(5000);  // all three end; they wait for the GUI thread
+  EXPECT_EQ(3, mixer_finished_count());
+  vorn_soundpack::parse_audio_tag(name.c_str());
+  EXPECT_EQ(1, mixer_active_count());
+  EXPECT_EQ(0, mixer_finished_count());
+  EXPECT_EQ(1, vorn_soundpack::get_sound_data(name.c_str())->playouts.current());
+  // Three copies together are louder than one.
+  std::vector<int16_t> one = render(100);
+  EXPECT_GT(peak(three, 0, 200), peak(one, 0, 200));
+}
+
+TEST_F(soundpack_test, an_unusable_file_is_reported_once_and_then_ignored)
+{
+  struct row {
+    const char* file;  // empty: bytes that are no Ogg stream
+    std::string line;
+  };
+  const row rows[] = {
+      {"low_rate.ogg", "had unusable sample rate 22050.\n"},
+      {"three_channels.ogg", "had unusable channel count 3.\n"},
+      {"too_long.ogg", "exceeds available decode space.\n"},
+      {"", "load_from_file() - bad file format for '"},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    const std::string name = id + "/bad" + std::to_string(n++);
+    if (r.file[0])
+      place(r.file, in_config(name));
+    else
+      ASSERT_TRUE((make_parents(in_config(name)), write_file(in_config(name), "not a sound at all")));
+    vorn_soundpack::parse_audio_tag(name.c_str());
+    vorn_soundpack::parse_audio_tag(name.c_str());
+    EXPECT_EQ(1u, times_logged(r.line)) << r.file << "\n" << log.text();
+    EXPECT_EQ(2u, times_logged("no sound available for '" + name + "'")) << r.file;
+    EXPECT_EQ(1u, times_logged("file 'soundpack/" + name + ".ogg' failed decode.\n")) << r.file;
+    EXPECT_EQ(0, mixer_active_count());
+  }
+}
+
+TEST_F(soundpack_test, an_unusable_custom_file_falls_back_to_the_pack)
+{
+  const std::string name = id + "/fallback";
+  place("low_rate.ogg", custom("fallback"));
+  place("mono_tone.ogg", in_config(name));
+  vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+  ASSERT_NE(nullptr, sound);
+  EXPECT_EQ(VORN_SOUND_LOADED, sound->state);
+  EXPECT_EQ(1, sound->channels);
+}
+
+}  // namespace

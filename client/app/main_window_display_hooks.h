@@ -16,6 +16,8 @@ public:
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
   int GetSkyBar() override;
+  int GetAutomapSize() override;
+  void SetAutomapSize(int size) override;
 
   void open_url(const char* url) override;
   bool transfer_focus_main(wxWindow* from) override;

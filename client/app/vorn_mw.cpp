@@ -6,6 +6,8 @@
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
 #include "panels_pending.h"
+#include "vorn_automap.h"
+#include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
@@ -131,10 +133,9 @@ void vorn_mw::create_children()
   group_display->Hide();
   status_display = new placeholder_panel(this, "main status display");
   status_bar = new vorn_status_bar(this, wxID_ANY, "main status bar");
-  map_frame = new vorn_frame(this, wxID_ANY, "Yorvane Map", wxDefaultPosition, wxDefaultSize,
-                             wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
-  automap = new placeholder_panel(this, "main automap", 200, 200);
-  automap->SetSize(200, 200);
+  map_frame = new vorn_map_frame(this, wxID_ANY, "Yorvane Map");
+  map_frame->close_action = [this] { set_automap_enabled(0); };
+  automap = new vorn_automap(this, wxID_ANY, "main automap");
 }
 
 void vorn_mw::create_dialogs()

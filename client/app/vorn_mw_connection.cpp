@@ -8,6 +8,7 @@
 #include "game_connection_calls.h"
 #include "main_window_parser_sink.h"
 #include "panels_pending.h"
+#include "vorn_automap.h"
 #include "server_settings.h"
 #include "vitals_pending.h"
 #include "vorn_direction_buttons.h"
@@ -246,6 +247,7 @@ void vorn_mw::handle_connection_closed(const char* reason)
   login_state = LOGIN_STATE_LOGGED_OUT;
   SetTitle("Yorvane");
   show_automap();
+  automap->reset();
   fkey_manager->set_active_all(0);
   reset_vitals_values();
   if (status_display)

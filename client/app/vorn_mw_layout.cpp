@@ -3,6 +3,8 @@
 // compute_main_layout gives it.
 #include "dconfig.h"
 #include "panels_pending.h"
+#include "vorn_automap.h"
+#include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
@@ -60,7 +62,7 @@ void vorn_mw::do_layout()
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
-    automap->SetSize(0, 0, r.automap.width, r.automap.height);
+    automap->set_size(0, 0, r.automap.width, r.automap.height);
   }
   direction_buttons->set_shown(r.direction_shown);
   hint_buttons->set_shown(r.hint_shown);
@@ -69,7 +71,7 @@ void vorn_mw::do_layout()
   if (r.hint_shown)
     hint_buttons->set_rect(r.hint.x, r.hint.y, r.hint.width, r.hint.height);
   if (r.automap_placed)
-    automap->set_rect(r.automap);
+    automap->set_size(r.automap.x, r.automap.y, r.automap.width, r.automap.height);
   if (r.group_placed) {
     group_display->set_rect(r.group);
     group_display->Refresh();
@@ -108,15 +110,24 @@ void vorn_mw::place_group_display()
 void vorn_mw::place_automap()
 {
   automap->Show(DConfig::GetAutomapDisplay() != 0);
+  // The main display places the map over its text in the embedded layout.
+  main_display->automap_cell_size = [this] { return automap->renderer->cell_size(); };
+  main_display->docked_automap = nullptr;
   if (DConfig::GetAutomapDocked()) {
-    if (automap->GetParent() != this)
-      automap->Reparent(this);
+    wxWindow* parent = this;
+    if (DConfig::GetCurrentLayout() == 0) {
+      parent = &main_display->text_control();
+      main_display->docked_automap = automap;
+    }
+    if (automap->GetParent() != parent)
+      automap->Reparent(parent);
     map_frame->Hide();
+    main_display->force_layout();
   } else {
     if (automap->GetParent() != map_frame)
       automap->Reparent(map_frame);
     const wxSize size = automap->GetSize();
-    automap->SetSize(0, 0, size.GetWidth() < 1 ? 1 : size.GetWidth(), size.GetHeight() < 1 ? 1 : size.GetHeight());
+    automap->set_size(0, 0, size.GetWidth(), size.GetHeight());
     map_frame->Show(DConfig::GetAutomapDisplay() != 0);
     map_frame->Refresh();
   }
@@ -150,6 +161,7 @@ void vorn_mw::refresh_all_windows(bool force_background)
   switch_themes();
   if (force_background)
     update_background_bitmap(1);
+  automap->relayout();
   hint_buttons->restyle();
   direction_buttons->restyle();
   fkey_manager->restyle();
@@ -192,12 +204,14 @@ void vorn_mw::apply_main_font()
   channel_window->change_font(main_font);
   DConfig::store_main_font(*main_font);
   popup_manager->set_font(main_font);
+  automap->change_font();
 }
 
 void vorn_mw::apply_button_font()
 {
   DConfig::store_button_font(*button_font);
   status_bar->restyle();
+  automap->change_small_font();
   hint_buttons->restyle();
   fkey_manager->restyle();
   channel_window->relayout();
@@ -211,7 +225,12 @@ void vorn_mw::apply_main_scrollbar_setting()
   main_display->force_layout();
 }
 
-void vorn_mw::set_automap_zoom(int) {}
+void vorn_mw::set_automap_zoom(int cell_size)
+{
+  automap->set_zoom(cell_size);
+  if (construction_finished)
+    do_layout();
+}
 void vorn_mw::apply_font_colors(int setting)
 {
   vorn_ansi_select_palette(setting);

@@ -11,6 +11,7 @@
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
 #include "vitals_pending.h"
+#include "vorn_automap.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
@@ -36,9 +37,13 @@ void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
 void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }
-void ncombat_tag(vorn_mw& w, const char* word, const char* data, int length)
+void map_tag(vorn_mw& w, const char*, const char* data, int length) { w.automap->renderer->map_data(data, length); }
+void walkfail_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->renderer->walk_fail(data); }
+void areaname_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_area_name(data); }
+void combat_tag(vorn_mw& w, const char*, const char* data, int) { w.automap->set_combat(data); }
+void ncombat_tag(vorn_mw& w, const char*, const char* data, int)
 {
-  panel_pending(w, word, data, length);  // the automap's combat flag
+  w.automap->clear_combat(data);
   w.parse_enemyhp("");
 }
 // set_uuid saves, and only when the identifier changed.
@@ -76,11 +81,11 @@ struct tag_row {
 // Tried in this order; the first whole, case-sensitive match runs.
 const tag_row tag_table[] = {
     {"login", login_tag},
-    {"map", panel_pending},
-    {"walkfail", panel_pending},
+    {"map", map_tag},
+    {"walkfail", walkfail_tag},
     {"dirs", dirs_tag},
-    {"areaname", panel_pending},
-    {"combat", panel_pending},
+    {"areaname", areaname_tag},
+    {"combat", combat_tag},
     {"ncombat", ncombat_tag},
     {"uuid", uuid_tag},
     {"enemyhp", enemyhp_tag},
@@ -193,6 +198,7 @@ void vorn_mw::handle_dirs_tag(const char* data)
   if (tag.exits_given) {
     direction_exits = tag.exits;
     direction_buttons->set_exits(tag.exits);
+    automap->renderer->set_exits(tag.exits);
   }
 }
 

@@ -24,6 +24,9 @@ public:
   virtual int GetAutomapDisplay() { return 0; }
   virtual int GetGroupStatusDisplay() { return 0; }
   virtual int GetSkyBar() { return 0; }
+  // The map's cell size; the setter stores a changed size in the record.
+  virtual int GetAutomapSize() { return 0; }
+  virtual void SetAutomapSize(int size) { (void)size; }
 
   // Main-window services.
   // Queues a browser launch for the next tick; never blocks.

@@ -6,7 +6,7 @@
 // No state: any thread.
 
 enum {
-  POPUP_SCREEN_LIMIT = 16384,  // pixels, each way
+  POPUP_SCREEN_LIMIT = 8192,  // pixels, each way
   // Windows one connection may define; each is a frame of its own.
   POPUP_WINDOW_LIMIT = 64,
 };

@@ -10,6 +10,7 @@
 #include "vorn_text_utils.h"
 #include "window_create_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 template <typename F>
@@ -46,6 +47,8 @@ void vorn_popup_manager::create_window(const char* data)
     return;
   }
   auto* window = new vorn_popup_window(parent, wxID_ANY, tag.title);
+  window->max_width = std::clamp(screen_width, 1, +POPUP_SCREEN_LIMIT);
+  window->max_height = std::clamp(screen_height, 1, +POPUP_SCREEN_LIMIT);
   popup_window_geometry g;
   DConfig::GetPopupWindowGeometry(&g, tag.name);
   clamp_popup_geometry(g);
@@ -54,7 +57,7 @@ void vorn_popup_manager::create_window(const char* data)
   // The saved size is the client area: restoring it as such keeps the
   // window from shrinking by its decorations every session.
   if (g.width != 0)
-    window->SetClientSize(g.width, g.height);
+    window->set_client_size(g.width, g.height);
   else
     window->set_size_in_chars(g.columns, g.rows);
   window->set_command(tag.command);

@@ -60,7 +60,12 @@ void vorn_popup_window::set_size_in_chars(int columns, int rows)
   // to what a screen shows.
   columns = std::clamp(columns, 1, +POPUP_MAX_CHARACTERS);
   rows = std::clamp(rows, 1, +POPUP_MAX_CHARACTERS);
-  SetClientSize(std::min(columns * cw, +POPUP_SCREEN_LIMIT), std::min(rows * lh + lh / 2, +POPUP_SCREEN_LIMIT));
+  set_client_size(columns * cw, rows * lh + lh / 2);
+}
+
+void vorn_popup_window::set_client_size(int width, int height)
+{
+  SetClientSize(std::clamp(width, 1, std::max(max_width, 1)), std::clamp(height, 1, std::max(max_height, 1)));
 }
 
 void vorn_popup_window::on_size(wxSizeEvent&)

@@ -7,6 +7,7 @@
 // (vorn_popup_button) owns the frame and deletes it.
 
 #include "vorn_frame.h"
+#include "popup_geometry_bounds.h"
 #include "window_create_data.h"
 
 class vorn_ansi_display;
@@ -24,12 +25,18 @@ public:
   // control command.
   void send_command();
   void set_size_in_chars(int columns, int rows);
+  // The client size, held to the largest one allowed: every pixel of it is
+  // a pixel of the display's picture.
+  void set_client_size(int width, int height);
   bool Show(bool show = true) override;
   void close_handler();
   void set_font(vorn_glyph_font* font);
 
   vorn_ansi_display* display = nullptr;
   vorn_popup_button* button = nullptr;
+  // The largest client size (the screen's, as the manager measured it).
+  int max_width = POPUP_SCREEN_LIMIT;
+  int max_height = POPUP_SCREEN_LIMIT;
 
 private:
   void on_size(wxSizeEvent& event);

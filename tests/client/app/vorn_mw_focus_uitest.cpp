@@ -12,6 +12,7 @@
 #include "vorn_display_hooks.h"
 #include "vorn_status_bar.h"
 #include "vorn_main_display.h"
+#include "vorn_map_frame.h"
 #include "vorn_popup_manager.h"
 #include "vorn_popup_window.h"
 

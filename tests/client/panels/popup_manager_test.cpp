@@ -191,8 +191,9 @@ TEST_F(PopupManager, HostileTitlesAndSizesGiveValidBoundedWindows)
   vorn_popup_window* a = manager->find_window("a");
   EXPECT_EQ(a->GetTitle().length(), 8u);
   EXPECT_EQ(a->GetTitle()[0], wxUniChar(0xff));
-  EXPECT_LE(a->GetClientSize().GetWidth(), POPUP_SCREEN_LIMIT);
-  EXPECT_LE(a->GetClientSize().GetHeight(), POPUP_SCREEN_LIMIT);
+  // No bigger than the screen the manager was given (1280 x 1024).
+  EXPECT_LE(a->GetClientSize().GetWidth(), 1280);
+  EXPECT_LE(a->GetClientSize().GetHeight(), 1024);
   manager->create_window("b\n\n0 0\n\n");
   vorn_popup_window* b = manager->find_window("b");
   EXPECT_FALSE(b->GetTitle().empty());
@@ -207,7 +208,8 @@ TEST_F(PopupManager, HostileTitlesAndSizesGiveValidBoundedWindows)
   DConfig::SetPopupWindowGeometry(g);
   manager->create_window("c\nC\n10 2\n\n");
   vorn_popup_window* c = manager->find_window("c");
-  EXPECT_LE(c->GetClientSize().GetWidth(), POPUP_SCREEN_LIMIT);
+  EXPECT_LE(c->GetClientSize().GetWidth(), 1280);
+  EXPECT_GE(c->GetClientSize().GetHeight(), 1);
   // Opened, the window comes back on the screen on both axes.
   manager->toggle_nth(1);
   EXPECT_EQ(c->GetPosition(), wxPoint(48, 48));

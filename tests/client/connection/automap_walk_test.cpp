@@ -1,0 +1,133 @@
+// A scripted walk against the test game server: the server's "map" tags
+// slide the map, "walkfail" nudges it, "areaname" and "combat" change its
+// header, and a click on the compass sends the direction to the game.
+#include "client_test_configuration.h"
+#include "main_window_session.h"
+#include "temp_dir.h"
+#include "test_game_server_process.h"
+#include "vorn_automap.h"
+#include "vorn_mw.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// One update, escaped for the server's "send" command: the scroll letter,
+// empty boundary and corner rows, and one room (terrain 5, key `key`) in
+// the centre.
+std::string map_update(char scroll, int key)
+{
+  std::string rows;
+  for (int i = 0; i < 12; ++i)
+    rows += std::string(11, '@') + "\\n";
+  for (int i = 0; i < 11; ++i)
+    rows += std::string(12, '@') + "\\n";
+  for (int i = 0; i < 24; ++i)
+    rows += std::string(12, 'D') + "\\n";
+  for (int i = 0; i < 11; ++i) {
+    std::string row(44, '@');
+    if (i == 5)
+      row.replace(20, 4, std::string("EA") + char('@' + key) + "@");
+    rows += row + "\\n";
+  }
+  return std::string(1, scroll) + rows + "@";
+}
+
+class AutomapWalk : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(server.started());
+    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
+    window = new vorn_mw();
+    window->Show();
+  }
+  void TearDown() override { end_main_window_session(); }
+
+  bool tick_until(const std::function<bool()>& condition)
+  {
+    return pump_until(condition, [this] { window->tick(); });
+  }
+  int wait_for_server(const std::string& text, int from = 0)
+  {
+    return server.wait_for_line(text, [this] { window->tick(); }, from);
+  }
+  void log_in()
+  {
+    ASSERT_GE(wait_for_server("line _Tavlin DFLT"), 0) << server.all_lines();
+    server.command("send ;slogin;Walker;elogin;");
+    ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }));
+  }
+  void send_tag(const std::string& word, const std::string& data)
+  {
+    server.command("send ;s" + word + ";" + data + ";e" + word + ";");
+  }
+  void mouse(wxEventType type, int x, int y)
+  {
+    vorn_automap_renderer* r = window->automap->renderer;
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, y));
+    event.SetEventObject(r);
+    r->GetEventHandler()->ProcessEvent(event);
+  }
+
+  test_game_server_process server;
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AutomapWalk, TheMapFollowsTheWalkAndTheCompassSendsDirections)
+{
+  log_in();
+  vorn_automap_renderer& r = *window->automap->renderer;
+  const int c = r.cell_size();
+
+  send_tag("areaname", "Market Square");
+  send_tag("map", map_update('@', 1));
+  ASSERT_TRUE(tick_until([&] { return r.grid().value(11, 11, 2) == 1; }));
+  ASSERT_TRUE(tick_until([&] { return std::string(window->automap->area_name.text) == "Market Square"; }));
+
+  // A step north: the new map starts two cells lower and slides up.
+  int highest = 0;
+  send_tag("map", map_update('A', 2));
+  ASSERT_TRUE(tick_until([&] {
+    highest = std::max(highest, r.motion().offset_y);
+    return r.grid().value(11, 11, 2) == 2 && !r.is_animating();
+  }));
+  EXPECT_GT(highest, 0);
+  EXPECT_LE(highest, 2 * c);
+
+  // Two steps east in a row: the second waits for the first slide.
+  send_tag("map", map_update('B', 3) );
+  send_tag("map", map_update('B', 4));
+  ASSERT_TRUE(tick_until([&] { return r.grid().value(11, 11, 2) == 4 && !r.is_animating(); }));
+
+  // A step into a wall: the map is nudged west and comes back.
+  int lowest_x = 0;
+  send_tag("walkfail", "3");
+  ASSERT_TRUE(tick_until([&] {
+    lowest_x = std::min(lowest_x, r.motion().offset_x);
+    return lowest_x < 0 && !r.is_animating();
+  }));
+
+  send_tag("combat", "");
+  ASSERT_TRUE(tick_until([&] { return window->automap->combat == 1; }));
+  send_tag("ncombat", "");
+  ASSERT_TRUE(tick_until([&] { return window->automap->combat == 0; }));
+
+  // The exits come with "dirs"; a click on the north arrow sends "north".
+  send_tag("dirs", "on AB");
+  ASSERT_TRUE(tick_until([&] { return r.exits_mask == 1; }));
+  const int a = r.view_size() / 2;
+  mouse(wxEVT_ENTER_WINDOW, a, a - 40);
+  mouse(wxEVT_LEFT_DOWN, a, a - 40);
+  EXPECT_GE(wait_for_server("packet 4352 north\\n"), 0) << server.all_lines();
+  mouse(wxEVT_LEFT_DOWN, r.view_size() - 1, 1);
+  EXPECT_GE(wait_for_server("packet 4352 up\\n"), 0) << server.all_lines();
+}

@@ -61,6 +61,10 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   if (!logo_bitmap)
     load_embedded_images();
   set_display_hooks(&the_main_window_display_hooks());
+  // The themes are read through the hooks: only now do they follow the
+  // record (before, every code reads as 0), and the buttons made next draw
+  // their looks in them.
+  switch_themes();
   create_children();
   create_dialogs();
   build_menus();

@@ -122,7 +122,6 @@ void vorn_mw::place_automap()
     if (automap->GetParent() != parent)
       automap->Reparent(parent);
     map_frame->Hide();
-    main_display->force_layout();
   } else {
     if (automap->GetParent() != map_frame)
       automap->Reparent(map_frame);

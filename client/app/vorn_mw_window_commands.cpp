@@ -3,6 +3,7 @@
 // its answer to the server's "config" tag.
 #include "vorn_mw.h"
 #include "vorn_hint_buttons.h"
+#include "vorn_automap.h"
 
 #include "config_tag_commands.h"
 #include "dconfig.h"
@@ -148,6 +149,8 @@ void main_window_text_output::refresh() { w_.main_display->refresh_all(); }
 void vorn_mw::flash_panel(panel_flash which)
 {
   // Each panel flashes its own frame; the panels not built yet have none.
+  if (which == PANEL_FLASH_AUTOMAP)
+    automap->start_flash();
   if (which == PANEL_FLASH_HINT_BUTTONS)
     hint_buttons->flash_all();
   if (which == PANEL_FLASH_POPUP_BUTTONS)

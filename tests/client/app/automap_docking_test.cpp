@@ -8,6 +8,7 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "map_update_text.h"
 #include "temp_dir.h"
 #include "vorn_automap.h"
 #include "vorn_main_display.h"
@@ -120,7 +121,6 @@ TEST_F(automap_docking_test, embedded_layout_puts_the_map_over_the_text_while_pl
   EXPECT_EQ(map->GetParent(), &text);
   EXPECT_FALSE(map->IsShown()) << "not while logged out";
   tag("login", "");
-  window->main_display->force_layout();
   EXPECT_TRUE(map->IsShown());
   const int c2 = 2 * map->renderer->cell_size();
   EXPECT_EQ(map->GetPosition(), wxPoint(text.GetSize().GetWidth() - map->GetSize().GetWidth() - c2, c2));
@@ -145,20 +145,17 @@ TEST_F(automap_docking_test, tags_reach_the_map_and_a_closed_connection_resets_i
   EXPECT_EQ(r.exits_mask, 0) << "a malformed word is no exit at all";
   EXPECT_EQ(window->direction_exits, 0);
 
-  // Every boundary, corner and room row empty but one room north of the
-  // player, at (11, 1).
-  std::string update = "@";
-  for (int i = 0; i < 12; ++i)
-    update += std::string(11, '@') + "\n";
-  for (int i = 0; i < 11; ++i)
-    update += std::string(12, '@') + "\n";
-  for (int i = 0; i < 24; ++i)
-    update += std::string(12, 'D') + "\n";
-  update += std::string(20, '@') + "EAE@" + std::string(20, '@') + "\n";
-  tag("map", update.c_str());
+  // One room north of the player, at (11, 1).
+  map_update_text update;
+  update.room(11, 1, 5, 1, 5);
+  tag("map", update.text().c_str());
   EXPECT_TRUE(r.grid().room_present(11, 1));
   tag("walkfail", "3");
   EXPECT_EQ(r.motion().offset_x, -6);
+
+  // The server's configuration word flashes the map's frame.
+  window->config_cmd_process("automap flash");
+  EXPECT_EQ(window->automap->flash_count, 16);
 
   window->automap->set_area_name("Harbour");
   window->handle_connection_closed("test");

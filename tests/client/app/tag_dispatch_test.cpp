@@ -19,6 +19,7 @@
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
+#include "vorn_popup_button.h"
 #include "vorn_popup_manager.h"
 #include "ansi_display_text.h"
 
@@ -401,6 +402,24 @@ TEST_F(TagDispatch, DivertAndAppendReachThePopupOfThatName)
   tag("undivert");
   EXPECT_EQ(ansi_display_text(*popup).find("first list"), std::string::npos);
   EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
+}
+
+// The server flashes the popup buttons, then the connection closes while
+// they flash: the next ticks step no freed button (the sanitizer build
+// reports a use after free).
+TEST_F(TagDispatch, PopupButtonsFlashingAtADisconnectAreNotSteppedAfterwards)
+{
+  tag("window_create", "who\nWho\n40 10\n\n");
+  tag("window_create", "map\nMap\n20 5\n\n");
+  tag("config", "popup_buttons flash");
+  ASSERT_EQ(window->popup_manager->normal_buttons().size(), 2u);
+  EXPECT_TRUE(window->popup_manager->normal_buttons()[0]->on_animation_list());
+  window->handle_connection_closed("Connection to server closed.\n");
+  EXPECT_EQ(window->popup_manager->find_window("who"), nullptr);
+  for (int i = 0; i < 3; ++i)
+    window->tick();
+  wxTheApp->ProcessIdle();
+  window->tick();
 }
 
 // No popup window exists yet, so a display of the window's own stands in for

@@ -8,11 +8,14 @@
 #include "vorn_mw.h"
 #include "vorn_display_hooks.h"
 #include "vorn_mw_services.h"
+#include "vorn_audio_output.h"
+#include "vorn_mixer.h"
 #include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/rawbmp.h>
 
 #include <filesystem>
 #include <string>
@@ -233,6 +236,24 @@ TEST_F(MainWindowTest, ClientStatusIsSentByTheTickOnlyWhilePlaying)
   EXPECT_EQ(1u, sent.size());
 }
 
+TEST_F(MainWindowTest, ButtonStripsTakeANewButtonTheme)
+{
+  // The compass starts disabled; its disabled fill follows the theme.
+  vorn_command_button* north = window->direction_buttons->button(1);
+  auto fill = [north] {
+    vorn_bitmap look(north->GetSize().GetWidth(), north->GetSize().GetHeight());
+    north->repaint_internal(look);
+    wxAlphaPixelData data(look);
+    wxAlphaPixelData::Iterator p(data);
+    p.MoveTo(data, 3, 4);
+    return std::vector<int>{p.Red(), p.Green(), p.Blue()};
+  };
+  DConfig::SetCurrentTheme(1);
+  EXPECT_EQ(fill(), (std::vector<int>{0, 0, 32}));
+  DConfig::SetCurrentTheme(90);
+  EXPECT_EQ(fill(), (std::vector<int>{32, 32, 32}));
+}
+
 TEST_F(MainWindowTest, SettingChangeFlagsTheStatusAndMovesTheMenuCheck)
 {
   EXPECT_TRUE(window->menu_bar->IsChecked(29));
@@ -417,6 +438,43 @@ TEST_F(MainWindowTest, DisplayWidgetsSeeTheSettingsAndTheWindowWhileItLives)
   window->Destroy();
   finish_pending_deletes();
   EXPECT_EQ(0, display_hooks().GetCurrentTheme());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SoundSwitchAndExitReachTheAudioOutput)
+{
+  static std::vector<std::string> audio;
+  audio.clear();
+  vorn_mw_services& s = mw_services();
+  s.start_audio = [] {
+    audio.push_back("start");
+    return true;
+  };
+  s.stop_audio = [] { audio.push_back("stop"); };
+  s.release_audio = [] { audio.push_back("release"); };
+  DConfig::SetSystemAudio(0);
+  DConfig::SetSystemAudio(1);
+  window->system_shutdown_handler();
+  ticks(9);
+  // Switching off stops (and deletes every sound); the exit only releases.
+  EXPECT_EQ((std::vector<std::string>{"stop", "start", "release"}), audio);
+}
+
+TEST_F(MainWindowTest, ButtonClickAndWallBumpPlayThroughTheMixer)
+{
+  audio_enabled = 1;  // as a running output has it
+  display_hooks().play_bump_sound();
+  display_hooks().play_click_sound();
+  EXPECT_EQ(2, mixer_active_count());
+  int16_t frame[2] = {0, 0};
+  audio_stream_callback(nullptr, frame, 1, nullptr, 0, nullptr);
+  EXPECT_EQ(74 - 813, frame[0]);  // the bump's and the click's first samples
+  audio_enabled = 0;
+  mixer_reap_finished();
+  EXPECT_EQ(0, mixer_active_count());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // header, and a click on the compass sends the direction to the game.
 #include "client_test_configuration.h"
 #include "main_window_session.h"
+#include "map_update_text.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "vorn_automap.h"
@@ -16,25 +17,17 @@
 
 namespace {
 
-// One update, escaped for the server's "send" command: the scroll letter,
-// empty boundary and corner rows, and one room (terrain 5, key `key`) in
-// the centre.
+// One update with a room (terrain 5, key `key`) in the centre, its line
+// feeds escaped for the server's "send" command.
 std::string map_update(char scroll, int key)
 {
-  std::string rows;
-  for (int i = 0; i < 12; ++i)
-    rows += std::string(11, '@') + "\\n";
-  for (int i = 0; i < 11; ++i)
-    rows += std::string(12, '@') + "\\n";
-  for (int i = 0; i < 24; ++i)
-    rows += std::string(12, 'D') + "\\n";
-  for (int i = 0; i < 11; ++i) {
-    std::string row(44, '@');
-    if (i == 5)
-      row.replace(20, 4, std::string("EA") + char('@' + key) + "@");
-    rows += row + "\\n";
-  }
-  return std::string(1, scroll) + rows + "@";
+  map_update_text update;
+  update.scroll = scroll;
+  update.room(11, 11, 5, 1, key);
+  std::string escaped;
+  for (char c : update.text())
+    escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return escaped;
 }
 
 class AutomapWalk : public ::testing::Test {

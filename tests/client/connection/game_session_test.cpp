@@ -394,3 +394,39 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefusedAndToldOnScreen)
     unsetenv("TAVLIN_CA_FILE");
   }
 }
+
+// The demo game (tools/demo_game_script.txt) answers at every login: after
+// "//disconnect" and "connect", typed, the second connection plays again
+// instead of waiting at "Connecting to server..." for text that never comes.
+class DemoGameSession : public GameSession {
+protected:
+  DemoGameSession() : demo({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
+  void SetUp() override
+  {
+    ASSERT_TRUE(demo.started());
+    begin_main_window_session(config_dir.path(), demo.port, demo.ca_file);
+    window = new vorn_mw();
+  }
+  int count(const std::string& text)
+  {
+    const std::string shown = display();
+    int n = 0;
+    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1))
+      ++n;
+    return n;
+  }
+  test_game_server_process demo;
+};
+
+TEST_F(DemoGameSession, ConnectAfterDisconnectPlaysAgain)
+{
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING && count("The Village Square") == 1; }))
+      << display();
+  type_line("//disconnect");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  type_line("connect");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING && count("The Village Square") == 2; }))
+      << display();
+  type_line("north");
+  EXPECT_TRUE(tick_until([this] { return count("The Old Mill") == 1; })) << display();
+}

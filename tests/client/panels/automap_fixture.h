@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "map_update_text.h"
 #include "vorn_bitmap.h"
 #include "vorn_display_hooks.h"
 
@@ -33,23 +34,8 @@ struct automap_recording_hooks : vorn_display_hooks {
   bool transfer_focus_main(wxWindow*) override { return true; }
 };
 
-// Builds the text of one "map" update: the scroll letter, the 58 rows of
-// the five sections, the mode letter. Unset cells are empty: no boundary,
-// no diagonal (4), no room.
-class map_text_builder {
-public:
-  map_text_builder();
-  char scroll = '@';
-  char mode = '@';
-  // Grid coordinates as the map uses them (rooms at odd x and y).
-  void room(int x, int y, int terrain, int flags, int key);
-  void boundary(int x, int y, int code);  // a link cell
-  void corner(int x, int y, int nw_se, int ne_sw);
-  std::string text() const;
-
-private:
-  std::string rows_[58];
-};
+// The panels' tests name it by its job here.
+using map_text_builder = map_update_text;
 
 // A sample of everything the passes draw, around the centre: rooms of
 // several terrains, walls, gaps, both doors, roads, trails, the symbols

@@ -16,6 +16,8 @@ public:
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
   int GetSkyBar() override;
+  int GetGroupStatusInvertedBars() override;
+  int GetCurrentLayout() override;
   int GetAutomapSize() override;
   void SetAutomapSize(int size) override;
 

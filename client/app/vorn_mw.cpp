@@ -14,6 +14,7 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 #include "vorn_theme.h"
 #include "vorn_app.h"
 #include "vorn_channel_window.h"
@@ -24,6 +25,7 @@
 #include "vorn_mw_services.h"
 #include "vorn_builtin_images.h"
 #include "vorn_status_bar.h"
+#include "vorn_status_display.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -133,9 +135,9 @@ void vorn_mw::create_children()
   fkey_manager = new vorn_fkey_manager(this);
   popup_manager = new vorn_popup_manager(this, menu_bar, screen_width, screen_height);
   channel_window = new vorn_channel_window(this);
-  group_display = new placeholder_panel(this, "main group display", 160, 100);
+  group_display = new vorn_group_display(this, wxID_ANY, "main group display");
   group_display->Hide();
-  status_display = new placeholder_panel(this, "main status display");
+  status_display = new vorn_status_display(this, wxID_ANY, "main status display");
   status_bar = new vorn_status_bar(this, wxID_ANY, "main status bar");
   map_frame = new vorn_map_frame(this, wxID_ANY, "Yorvane Map");
   map_frame->close_action = [this] { set_automap_enabled(0); };

@@ -26,6 +26,8 @@ class vorn_main_display;
 class placeholder_panel;
 class vorn_status_bar;
 class vorn_bitmap;
+class vorn_group_display;
+class vorn_status_display;
 class vorn_automap;
 class vorn_map_frame;
 class vorn_channel_window;
@@ -86,8 +88,8 @@ public:
   vorn_input_window* input_window = nullptr;
   vorn_main_display* main_display = nullptr;
   vorn_ansi_display* current_output = nullptr;  // where plain game text goes now
-  placeholder_panel* group_display = nullptr;
-  placeholder_panel* status_display = nullptr;
+  vorn_group_display* group_display = nullptr;
+  vorn_status_display* status_display = nullptr;
   vorn_status_bar* status_bar = nullptr;
   vorn_automap* automap = nullptr;
   vorn_map_frame* map_frame = nullptr;

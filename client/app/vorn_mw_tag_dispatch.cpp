@@ -6,11 +6,11 @@
 #include "vorn_status_bar.h"
 
 #include "dconfig.h"
+#include "vorn_status_display.h"
 #include "dirs_tag.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
-#include "vitals_pending.h"
 #include "vorn_automap.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
@@ -177,9 +177,8 @@ void vorn_mw::handle_login_tag(const char* data)
   show_status_bar(DConfig::GetStatusBar() != 0);
   show_sky_display(DConfig::GetSkyBar() != 0);
   show_vitals_display(DConfig::GetHpbarEnable() || DConfig::GetExpDisplay());
-  vitals().show_health_bars = DConfig::GetHpbarEnable();
-  vitals().show_exp_bar = DConfig::GetExpDisplay();
-  vitals().show_enemy_bar = DConfig::GetEnemyHpbarEnable();
+  status_display->set_show_flags(DConfig::GetHpbarEnable() != 0, DConfig::GetExpDisplay() != 0,
+                                 DConfig::GetEnemyHpbarEnable() != 0);
   input_echo_on();
   do_layout();
   Refresh(true);

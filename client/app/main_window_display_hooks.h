@@ -15,6 +15,7 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetSkyBar() override;
   int GetGroupStatusInvertedBars() override;
   int GetCurrentLayout() override;
   int GetAutomapSize() override;

@@ -1,6 +1,7 @@
 // The main window's side of the game connection: starting and closing it,
 // the status numbers, the identification line and the logged-out state.
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 
 #include "client_connection.h"
 #include "config_system_settings.h"
@@ -251,6 +252,7 @@ void vorn_mw::handle_connection_closed(const char* reason)
   fkey_manager->set_active_all(0);
   status_display->reset();
   group_display->clear();
+  status_bar->reset();
 
   main_display->set_ansi_attributes(0, 0x37);
   print("\n");

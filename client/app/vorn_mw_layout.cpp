@@ -16,6 +16,8 @@
 #include "vorn_log.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
 #include "vorn_status_display.h"
 #include "vorn_channel_window.h"
 #include "vorn_popup_manager.h"
@@ -58,6 +60,7 @@ main_layout_input vorn_mw::layout_input() const
 
 void vorn_mw::do_layout()
 {
+  update_background_bitmap(0);
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
@@ -82,8 +85,8 @@ void vorn_mw::do_layout()
     popup_manager->set_rect(r.popup.x, r.popup.y, r.popup.width, r.popup.height);
   popup_manager->set_shown(r.popup_shown);
   if (r.status_bar_placed) {
-    status_bar->set_rect(r.status_bar);
-    status_bar->Refresh();
+    status_bar->set_size(r.status_bar.x, r.status_bar.y, r.status_bar.width, r.status_bar.height);
+    status_bar->refresh();
   }
   input_window->set_size(r.input.x, r.input.y, r.input.width, r.input.height);
   status_display->border_sides = VORN_SIDE_TOP | VORN_SIDE_RIGHT | VORN_SIDE_BOTTOM | VORN_SIDE_LEFT;
@@ -165,11 +168,12 @@ void vorn_mw::set_automap_enabled(int flag)
     main_window->do_layout();
 }
 
-void vorn_mw::refresh_all_windows(bool)
+void vorn_mw::refresh_all_windows(bool force_background)
 {
-  // The background picture and the panels' restyling come with their
-  // pieces; until then the themes switch and the window lays out again.
+  // Panels not built yet restyle when they come.
   switch_themes();
+  if (force_background)
+    update_background_bitmap(1);
   status_display->refresh();
   automap->relayout();
   hint_buttons->restyle();
@@ -220,6 +224,7 @@ void vorn_mw::apply_main_font()
 void vorn_mw::apply_button_font()
 {
   DConfig::store_button_font(*button_font);
+  status_bar->restyle();
   status_display->restyle();
   group_display->change_font();
   automap->change_small_font();
@@ -251,7 +256,7 @@ void vorn_mw::apply_font_colors(int setting)
   main_display->refresh_all();
 }
 void vorn_mw::show_status_bar(bool on) { status_bar->Show(on); }
-void vorn_mw::show_sky_display(bool) {}
+void vorn_mw::show_sky_display(bool on) { status_bar->sky_display().Show(on); }
 void vorn_mw::set_vitals_bar(int which, bool on)
 {
   const vitals_show_flags now = status_display->show_flags();

@@ -10,6 +10,9 @@
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 #include "vorn_mw_tag_table.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
+#include "vorn_clock.h"
 #include "vorn_group_display.h"
 #include "vorn_status_display.h"
 #include "vorn_channel_display.h"
@@ -453,6 +456,60 @@ TEST_F(TagDispatch, ColourFlashEventReachesTheCurrentOutputWhenEnabled)
   tag("event", "colorflash");
   EXPECT_EQ(text.flash_sequence_count(), 1);
   EXPECT_FALSE(logged("got unhandled event"));
+}
+
+// A pong is timed from the ping it answers; one that answers none shows
+// nothing, and times beyond the bar's five places are held to them.
+TEST_F(TagDispatch, PongAddsThePingTimeOnlyForAPingOutstanding)
+{
+  vorn_status_bar& bar = *window->status_bar;
+  window->ping_sent_time = 0;
+  tag("event", "tvpong");
+  EXPECT_EQ(0, bar.pings().count());
+  EXPECT_TRUE(logged("got event 'tvpong' with no ping outstanding"));
+
+  window->ping_sent_time = vorn_gettimeofday_useconds() - 250000;
+  tag("event", "tvpong");
+  ASSERT_EQ(1, bar.pings().count());
+  EXPECT_GE(bar.pings().mean(), 250);
+  EXPECT_LT(bar.pings().mean(), 250 + 60000);
+  EXPECT_EQ(0, window->ping_sent_time);
+  tag("event", "tvpong");  // the same pong again
+  EXPECT_EQ(1, bar.pings().count());
+
+  window->ping_sent_time = 1;  // a ping "sent" in 1970
+  tag("event", "tvpong");
+  EXPECT_EQ(2, bar.pings().count());
+  EXPECT_EQ(99999, window->last_ping_ms);
+  window->ping_sent_time = vorn_gettimeofday_useconds() + 5000000;  // the clock went back
+  tag("event", "tvpong");
+  EXPECT_EQ(0, window->last_ping_ms);
+}
+
+TEST_F(TagDispatch, SkyAndIconTagsReachTheStatusBarAndACloseResetsIt)
+{
+  vorn_status_bar& bar = *window->status_bar;
+  tag("skystate", "111 2 700 11:40 am");
+  EXPECT_STREQ("11:40 am", bar.time_text());
+  EXPECT_EQ(700, bar.sky_display().minute);
+  tag("skystate", "111 two 800 noon");
+  EXPECT_TRUE(logged("vorn_status_bar::update_sky_display() - bad value for terrain field.\n"));
+  EXPECT_STREQ("11:40 am", bar.time_text());
+  tag("icons", "01001");
+  EXPECT_TRUE(bar.icon_lit(1));
+  EXPECT_TRUE(bar.icon_lit(4));
+  EXPECT_FALSE(bar.icon_lit(0));
+  window->process_input_command("//icons 1", 0, COMMAND_FROM_USER);
+  EXPECT_TRUE(bar.icon_lit(0));
+  EXPECT_FALSE(bar.icon_lit(1));
+
+  DConfig::SetStatusBar(1);
+  tag("login", "Aria");
+  EXPECT_TRUE(bar.IsShown());
+  window->handle_connection_closed("closed for the test");
+  EXPECT_FALSE(bar.IsShown());
+  EXPECT_STREQ("", bar.time_text());
+  EXPECT_FALSE(bar.icon_lit(0));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "panels_pending.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 #include "vorn_channel_window.h"
 #include "vorn_popup_manager.h"
 

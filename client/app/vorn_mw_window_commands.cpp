@@ -2,6 +2,7 @@
 // (font, map, input and channel window sizes, the disconnect question) and
 // its answer to the server's "config" tag.
 #include "vorn_mw.h"
+#include "vorn_status_display.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_automap.h"
 
@@ -149,6 +150,8 @@ void main_window_text_output::refresh() { w_.main_display->refresh_all(); }
 void vorn_mw::flash_panel(panel_flash which)
 {
   // Each panel flashes its own frame; the panels not built yet have none.
+  if (which == PANEL_FLASH_VITALS)
+    status_display->flash();
   if (which == PANEL_FLASH_AUTOMAP)
     automap->start_flash();
   if (which == PANEL_FLASH_HINT_BUTTONS)

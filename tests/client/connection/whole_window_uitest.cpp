@@ -237,6 +237,11 @@ TEST_F(WholeWindow, DemoGameShowsEveryPanelTakesClicksAndKeepsItsPlaces)
   const layout_rect hints = on_screen(layout.hint);
   const layout_rect fkeys = on_screen(layout.fkey);
   const layout_rect popups = on_screen(layout.popup);
+  const layout_rect vitals = on_screen(layout.vitals);
+  const layout_rect status_bar = on_screen(layout.status_bar);
+  // The group sits above the map; its height follows the font, so the whole
+  // stretch of the left column above the map is searched.
+  const layout_rect group_column = rect(map.x, map.y - 110, LAYOUT_LEFT_COLUMN_WIDTH, 100);
   auto compass_button = [&](int x, int y) { return rect(compass.x + x + 3, compass.y + y + 3, 25, 25); };
   auto hint_button = [&](int k) { return rect(hints.x + 3, hints.y + 16 + 33 * k + 3, 91, 20); };
   auto fkey_button = [&](int i) { return rect(fkeys.x + 3 + i * 44, fkeys.y + 3, 41, 41); };
@@ -286,6 +291,41 @@ TEST_F(WholeWindow, DemoGameShowsEveryPanelTakesClicksAndKeepsItsPlaces)
          };
          if (label_pixels(0) < 15 || label_pixels(7) > 3)
            return "the label is not on F1 alone";
+         return "";
+       }},
+      {"vitals display",
+       [&](const screenshot& s) -> std::string {
+         // Health, mana and movement bars, each in its own fill.
+         if (s.count(vitals, rgb{128, 0, 0}, 20) < 100)
+           return "no health bar";
+         if (s.count(vitals, rgb{0, 64, 160}, 20) < 100)
+           return "no mana bar";
+         if (s.count(vitals, rgb{160, 160, 0}, 20) < 100)
+           return "no movement bar";
+         return "";
+       }},
+      {"group display",
+       [&](const screenshot& s) -> std::string {
+         // Two members, each with a red health and a yellow movement gauge.
+         if (s.count(group_column, rgb{160, 0, 0}, 30) < 8)
+           return "no health gauges";
+         if (s.count(group_column, rgb{192, 192, 0}, 30) < 8)
+           return "no movement gauges";
+         return "";
+       }},
+      {"status bar",
+       [&](const screenshot& s) -> std::string {
+         // The lit icon at the left, the evening sky from x = 100, the time
+         // text in light grey at the right.
+         const layout_rect icon = rect(status_bar.x + 2, status_bar.y + 2, 16, 16);
+         if (icon.width * icon.height - s.count(icon, rgb{0, 0, 0}, 30) < 20)
+           return "no icon";
+         const layout_rect sky = rect(status_bar.x + 110, status_bar.y + 4, 150, status_bar.height - 8);
+         if (s.count(sky, rgb{0, 0, 0}, 30) > sky.width * sky.height / 3)
+           return "no sky";
+         const layout_rect time = rect(status_bar.x + status_bar.width - 200, status_bar.y + 2, 200, 17);
+         if (s.count(time, rgb{192, 192, 192}, 50) < 10)
+           return "no time of day";
          return "";
        }},
       {"popup buttons",

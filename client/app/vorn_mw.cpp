@@ -5,7 +5,6 @@
 #include "dconfig.h"
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"

@@ -23,7 +23,6 @@
 class client_connection;
 class vorn_ansi_display;
 class vorn_main_display;
-class placeholder_panel;
 class vorn_status_bar;
 class vorn_bitmap;
 class vorn_group_display;

@@ -7,7 +7,6 @@
 #include "config_system_settings.h"
 #include "game_connection_calls.h"
 #include "main_window_parser_sink.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "server_settings.h"
 #include "vorn_group_display.h"

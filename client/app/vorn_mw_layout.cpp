@@ -2,7 +2,6 @@
 // the children ask for, and hands each child the rectangle that
 // compute_main_layout gives it.
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
@@ -170,7 +169,6 @@ void vorn_mw::set_automap_enabled(int flag)
 
 void vorn_mw::refresh_all_windows(bool force_background)
 {
-  // Panels not built yet restyle when they come.
   switch_themes();
   if (force_background)
     update_background_bitmap(1);

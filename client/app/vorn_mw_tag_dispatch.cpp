@@ -1,6 +1,5 @@
 // The server's tags: one table of tag words in the order they are tried,
-// each with the main window's action. Words whose panel is not built yet
-// reach a handler that logs them at the verbose level.
+// each with the main window's action.
 #include "vorn_mw.h"
 #include "vorn_mw_tag_table.h"
 #include "vorn_status_bar.h"
@@ -28,12 +27,6 @@
 namespace {
 
 typedef void (*tag_action)(vorn_mw& window, const char* tag_word, const char* data, int length);
-
-void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
-{
-  if (vorn_debug_level > 2)
-    vorn_client_debug_printf("Tag '%s' for a panel not built yet, data '%s'.\n", tag_word, data);
-}
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
 void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }

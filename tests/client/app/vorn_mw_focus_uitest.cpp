@@ -7,7 +7,6 @@
 
 #include <wx/frame.h>
 
-#include "panels_pending.h"
 #include "vorn_ansi_display.h"
 #include "vorn_display_hooks.h"
 #include "vorn_status_bar.h"

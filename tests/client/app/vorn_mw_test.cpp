@@ -2,7 +2,6 @@
 #include "dconfig.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
-#include "panels_pending.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/rawbmp.h>
 

@@ -7,6 +7,10 @@
 //
 //   test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]
 //                    [--user NAME] [--password WORD] [--no-stdin]
+//                    [--sound-pack DIR] [--web-port N]
+//
+// With --sound-pack it is also the game's web host on loopback: it serves
+// the files of DIR as the sound pack, with their list (sound_pack_site.h).
 //
 // Without --cert-dir the certificates are made in a fresh directory under
 // /tmp that is removed at the end.
@@ -15,6 +19,8 @@
 // the same lines):
 //   listening 127.0.0.1 <port>      first line: where to connect
 //   ca <file>                       the CA file a client must trust
+//   web 127.0.0.1 <port>            the sound pack's web host (--sound-pack)
+//   http <status> <path>            every request the web host answered
 //   status <n> [<reason>]           login progress of the player entry
 //   login <user>                    a client logged in
 //   closed <reason>                 the client's connection closed
@@ -48,7 +54,22 @@
 //   quit                  ends the server
 // Blank lines and lines starting with '#' are skipped. Commands wait for
 // earlier waiting commands; "send" and "packet" wait for a login.
+//
+// A script can also hold a small game (game_script.h): its login block runs
+// at every login, its "when" blocks answer the lines the client sends, and
+// two more commands move the player:
+//   walk <room> [<mode letter>]  puts the player in the room: the map and
+//                         dirs tags for it, then the room's arrival blocks
+//   go <word>             one step in the direction the word names (the
+//                         block's triggering word when it is left out): the
+//                         map slides in from the old room; without such an
+//                         exit, a walkfail tag and a line that says so
+//   look                  the current room's own arrival blocks again
+// In a "when" block, "$0" is the line it answers and "$*" that line after
+// its first word.
 
+#include "game_script.h"
+#include "sound_pack_site.h"
 #include "vorn_fixed_string.h"
 
 #include "vorn_hex_digit.h"
@@ -79,6 +100,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +187,8 @@ public:
   std::vector<std::string> received_lines;
   std::string partial_line;
   bool logged_in = false;
+  std::function<void(const std::string&)> on_line;
+  std::function<void()> on_login;
 
   void process_received_packet(vorn_socket_packet_buffer* packet) override
   {
@@ -191,7 +215,10 @@ public:
   {
     event("line " + escape(partial_line.data(), partial_line.size()));
     received_lines.push_back(partial_line);
+    const std::string line = partial_line;
     partial_line.clear();
+    if (on_line)
+      on_line(line);
   }
 
   int process_received_transaction(vorn_socket_packet_transaction*) override { return 0; }
@@ -203,6 +230,8 @@ public:
       logged_in = true;
       partial_line.clear();
       event(std::string("login ") + user_name);
+      if (on_login)
+        on_login();
     }
   }
 
@@ -275,9 +304,85 @@ struct command_runner {
   bool script_done_reported = true;
   size_t expect_from = 0;  // received lines before this index are already matched
 
+  // The game: its blocks' commands wait here (never for lines), in front of
+  // the plain commands, and start afresh at every login.
+  const game_script* game = nullptr;
+  std::deque<std::string> scene;
+  double scene_sleep_until = 0;
+  const demo_room* room = nullptr;
+
+  void start_game()
+  {
+    if (!game || !game->has_game())
+      return;
+    scene.clear();
+    scene_sleep_until = 0;
+    room = nullptr;
+    for (const std::string& line : game->login_commands())
+      scene.push_back(line);
+  }
+
+  // A line from the client: the first block that answers it, with a bare
+  // "go" given the line's own first word.
+  void react(const std::string& line)
+  {
+    if (!game || !game->has_game())
+      return;
+    const script_block* block = game->answer(room ? room->name : std::string(), line);
+    if (!block) {
+      event("unanswered " + escape(line.data(), line.size()));
+      return;
+    }
+    for (const std::string& command : block->commands)
+      scene.push_back(command == "go" ? "go " + first_word_lower(line) : with_line(command, line));
+  }
+
+  // "$0" in a block's command stands for the whole line it answers, "$*" for
+  // the line after its first word. The player's text is escaped so that it
+  // stays text: no escapes of this file's own, and a ";" cannot end a tag.
+  static std::string with_line(const std::string& command, const std::string& line)
+  {
+    if (command.find('$') == std::string::npos)
+      return command;
+    const size_t start = line.find_first_not_of(" \t");
+    const size_t gap = start == std::string::npos ? std::string::npos : line.find_first_of(" \t", start);
+    const size_t rest = gap == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", gap);
+    auto quoted = [](const std::string& text) {
+      std::string out;
+      for (char c : text) {
+        if (c == '\\')
+          out += "\\\\";
+        else if (c == ';')
+          out += ";;";
+        else
+          out += c;
+      }
+      return out;
+    };
+    std::string out;
+    for (size_t i = 0; i < command.size(); ++i) {
+      if (command[i] == '$' && i + 1 < command.size() && (command[i + 1] == '0' || command[i + 1] == '*')) {
+        out += quoted(command[i + 1] == '0' ? line : (rest == std::string::npos ? std::string() : line.substr(rest)));
+        ++i;
+      } else {
+        out += command[i];
+      }
+    }
+    return out;
+  }
+
   // Runs commands until one has to wait. Returns when nothing more can run.
   void run()
   {
+    while (!scene.empty() && !quit && now_seconds() >= scene_sleep_until) {
+      if (!player->is_connected()) {
+        scene.clear();  // the next login starts the game again
+        break;
+      }
+      std::string line = scene.front();
+      scene.pop_front();
+      execute(line, &scene_sleep_until);
+    }
     while (!pending.empty() && !quit) {
       if (now_seconds() < sleep_until)
         return;
@@ -289,44 +394,111 @@ struct command_runner {
         continue;
       }
       if ((word == "send" || word == "packet" || word == "sendfile" || word == "records" || word == "transaction" ||
-           word == "wait-login") &&
+           word == "wait-login" || word == "walk" || word == "go") &&
           !player->is_connected())
         return;
       if (word == "expect" && !matched(rest))
         return;
       pending.pop_front();
-      if (word == "send") {
-        send_packet(0x1100, unescape(rest));
-      } else if (word == "packet") {
-        std::string type = rest.substr(0, rest.find(' '));
-        std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
-        send_packet(static_cast<int>(strtol(type.c_str(), nullptr, 0)), unescape(body));
-      } else if (word == "sendfile") {
-        send_file(rest);
-      } else if (word == "records") {
-        send_records(rest);
-      } else if (word == "transaction") {
-        std::string type = rest.substr(0, rest.find(' '));
-        std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
-        scripted_transaction* t = new scripted_transaction(static_cast<int>(strtol(type.c_str(), nullptr, 0)));
-        std::string bytes = unescape(body);
-        t->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-        player->queue_transaction(t);
-      } else if (word == "sleep") {
-        sleep_until = now_seconds() + atoi(rest.c_str()) / 1000.0;
-      } else if (word == "close") {
-        if (player->socket)
-          player->socket->close_delayed("closed by script");
-      } else if (word == "quit") {
-        quit = true;
-      } else if (word != "wait-login" && word != "expect") {
-        event("error unknown command " + escape(line.data(), line.size()));
-      }
+      if (word != "wait-login" && word != "expect")
+        execute(line, &sleep_until);
       if (pending.empty() && !script_done_reported) {
         script_done_reported = true;
         event("done");
       }
     }
+  }
+
+  // One command that does not wait for anything but its own sleep.
+  void execute(const std::string& line, double* sleep_until_out)
+  {
+    std::string word = line.substr(0, line.find(' '));
+    std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+    if (word == "send") {
+      send_packet(0x1100, unescape(rest));
+    } else if (word == "packet") {
+      std::string type = rest.substr(0, rest.find(' '));
+      std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
+      send_packet(static_cast<int>(strtol(type.c_str(), nullptr, 0)), unescape(body));
+    } else if (word == "sendfile") {
+      send_file(rest);
+    } else if (word == "records") {
+      send_records(rest);
+    } else if (word == "transaction") {
+      std::string type = rest.substr(0, rest.find(' '));
+      std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
+      scripted_transaction* t = new scripted_transaction(static_cast<int>(strtol(type.c_str(), nullptr, 0)));
+      std::string bytes = unescape(body);
+      t->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      player->queue_transaction(t);
+    } else if (word == "sleep") {
+      *sleep_until_out = now_seconds() + atoi(rest.c_str()) / 1000.0;
+    } else if (word == "close") {
+      if (player->socket)
+        player->socket->close_delayed("closed by script");
+    } else if (word == "quit") {
+      quit = true;
+    } else if (word == "walk") {
+      walk(rest);
+    } else if (word == "go") {
+      go(rest);
+    } else if (word == "look") {
+      look();
+    } else {
+      event("error unknown command " + escape(line.data(), line.size()));
+    }
+  }
+
+  void walk(const std::string& arguments)
+  {
+    const std::string name = arguments.substr(0, arguments.find(' '));
+    const demo_room* target = game ? game->world().find(name) : nullptr;
+    if (!target) {
+      event("error no room " + escape(name.data(), name.size()));
+      return;
+    }
+    const char mode = arguments.size() > name.size() + 1 ? arguments[name.size() + 1] : '@';
+    enter(*target, DEMO_NO_DIRECTION, mode);
+  }
+
+  void go(const std::string& word)
+  {
+    const demo_direction direction = demo_direction_from_word(word);
+    const demo_room* next = room && game ? game->world().neighbour(*room, direction) : nullptr;
+    if (next) {
+      enter(*next, direction, '@');
+      return;
+    }
+    std::string refusal;
+    const int bump = demo_walkfail_number(direction);
+    if (bump >= 0)
+      refusal = ";swalkfail;" + std::to_string(bump) + ";ewalkfail;";
+    refusal += "\nAlas, you cannot go that way.\n";
+    send_packet(0x1100, refusal);
+  }
+
+  // The current room's own arrival blocks again (not those for every room).
+  void look()
+  {
+    if (!room)
+      return;
+    std::vector<std::string> words;
+    for (const script_block* block : game->arrivals(room->name))
+      if (block->room != "*")
+        words.insert(words.end(), block->commands.begin(), block->commands.end());
+    scene.insert(scene.begin(), words.begin(), words.end());
+  }
+
+  // The map and the exits first, then the room's own words.
+  void enter(const demo_room& target, demo_direction direction, char mode)
+  {
+    room = &target;
+    send_packet(0x1100, ";smap;" + game->world().map_data(target, direction, mode) + ";emap;;sdirs;on " +
+                            demo_world::exit_letters(target.exits) + ";edirs;");
+    std::vector<std::string> arrival;
+    for (const script_block* block : game->arrivals(target.name))
+      arrival.insert(arrival.end(), block->commands.begin(), block->commands.end());
+    scene.insert(scene.begin(), arrival.begin(), arrival.end());
   }
 
   void send_file(const std::string& arguments)
@@ -429,7 +601,8 @@ void usage()
 {
   fprintf(stderr,
           "usage: test_game_server [--port N] [--cert-dir DIR] [--script FILE] [--record FILE]\n"
-          "                        [--user NAME] [--password WORD] [--no-stdin]\n");
+          "                        [--user NAME] [--password WORD] [--no-stdin]\n"
+          "                        [--sound-pack DIR] [--web-port N]\n");
 }
 
 }  // namespace
@@ -439,6 +612,8 @@ int main(int argc, char** argv)
   int port = 0;
   std::string cert_dir, script_file, record_path, user = "_Tavlin", password = "grevorn";
   bool read_stdin = true;
+  std::string sound_pack_dir;
+  int web_port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
@@ -454,6 +629,10 @@ int main(int argc, char** argv)
       user = argv[++i];
     else if (arg == "--password" && has_value)
       password = argv[++i];
+    else if (arg == "--sound-pack" && has_value)
+      sound_pack_dir = argv[++i];
+    else if (arg == "--web-port" && has_value)
+      web_port = atoi(argv[++i]);
     else if (arg == "--no-stdin")
       read_stdin = false;
     else {
@@ -509,18 +688,38 @@ int main(int argc, char** argv)
   }
   event("listening 127.0.0.1 " + std::to_string(listener->bound_port()));
   event("ca " + files.ca_file);
+  sound_pack_site site;
+  if (!sound_pack_dir.empty()) {
+    std::string error;
+    if (!site.open(sound_pack_dir, web_port, &error)) {
+      fprintf(stderr, "test_game_server: sound pack: %s\n", error.c_str());
+      return 1;
+    }
+    site.on_request = [](const std::string& line) { event("http " + line); };
+    event("web 127.0.0.1 " + std::to_string(site.port()));
+  }
 
   command_runner runner;
   runner.player = player;
+  game_script script;
   if (!script_file.empty()) {
     std::string text;
     if (!read_whole_file(script_file.c_str(), &text)) {
       perror(script_file.c_str());
       return 1;
     }
-    runner.add_lines(text);
+    std::string error;
+    if (!script.parse(text, &error)) {
+      fprintf(stderr, "test_game_server: %s: %s\n", script_file.c_str(), error.c_str());
+      return 1;
+    }
+    for (const std::string& line : script.plain_commands())
+      runner.pending.push_back(line);
     runner.script_done_reported = runner.pending.empty();
   }
+  runner.game = &script;
+  player->on_login = [&runner] { runner.start_game(); };
+  player->on_line = [&runner](const std::string& line) { runner.react(line); };
   if (read_stdin)
     fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   std::string stdin_buffer;
@@ -537,6 +736,7 @@ int main(int argc, char** argv)
     }
     runner.run();
     vorn_server_socket::write_sockets();
+    site.step();
 
     // Wait a little for input on any socket or on stdin; every pass above
     // uses zero-timeout selects, so this is the loop's only pause.
@@ -550,6 +750,7 @@ int main(int argc, char** argv)
         fds.push_back(pollfd{s->descriptor.descriptor,
                              static_cast<short>(POLLIN | (s == player->socket && output_pending(player) ? POLLOUT : 0)),
                              0});
+    site.poll_fds(&fds);
     poll(fds.data(), fds.size(), 5);
 
     if (read_stdin) {

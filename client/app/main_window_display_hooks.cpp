@@ -12,6 +12,9 @@ int main_window_display_hooks::GetCurrentBackgroundTheme() { return DConfig::Get
 int main_window_display_hooks::GetMwScrollbarEnable() { return DConfig::GetMwScrollbarEnable(); }
 int main_window_display_hooks::GetAutomapDisplay() { return DConfig::GetAutomapDisplay(); }
 int main_window_display_hooks::GetGroupStatusDisplay() { return DConfig::GetGroupStatusDisplay(); }
+int main_window_display_hooks::GetSkyBar() { return DConfig::GetSkyBar(); }
+int main_window_display_hooks::GetGroupStatusInvertedBars() { return DConfig::GetGroupStatusInvertedBars(); }
+int main_window_display_hooks::GetCurrentLayout() { return DConfig::GetCurrentLayout(); }
 int main_window_display_hooks::GetAutomapSize() { return DConfig::GetAutomapSize(); }
 void main_window_display_hooks::SetAutomapSize(int size) { DConfig::SetAutomapSize(size); }
 

@@ -15,6 +15,9 @@ public:
   int GetMwScrollbarEnable() override;
   int GetAutomapDisplay() override;
   int GetGroupStatusDisplay() override;
+  int GetSkyBar() override;
+  int GetGroupStatusInvertedBars() override;
+  int GetCurrentLayout() override;
   int GetAutomapSize() override;
   void SetAutomapSize(int size) override;
 

@@ -7,13 +7,18 @@
 #include "vorn_glyph_font.h"
 #include "server_settings.h"
 #include "vorn_server_main.h"
+#include "vorn_builtin_images.h"
 #include "vorn_soundpack.h"
 #include "vorn_theme.h"
 
 #include <cstdio>
 #include <string>
 
-void startup_build_themes_and_images() { build_themes(); }
+void startup_build_themes_and_images()
+{
+  build_themes();
+  load_embedded_images();
+}
 
 void startup_create_glyph_fonts() { create_glyph_fonts(main_font_size); }
 

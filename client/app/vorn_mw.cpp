@@ -5,7 +5,6 @@
 #include "dconfig.h"
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
@@ -14,6 +13,7 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 #include "vorn_theme.h"
 #include "vorn_app.h"
 #include "vorn_channel_window.h"
@@ -22,6 +22,9 @@
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw_services.h"
+#include "vorn_builtin_images.h"
+#include "vorn_status_bar.h"
+#include "vorn_status_display.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -56,13 +59,20 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
   // Start-up makes these; a window built without it still gets them.
   create_glyph_fonts(main_font_size);
   build_themes();
+  if (!logo_bitmap)
+    load_embedded_images();
   set_display_hooks(&the_main_window_display_hooks());
+  // The themes are read through the hooks: only now do they follow the
+  // record (before, every code reads as 0), and the buttons made next draw
+  // their looks in them.
+  switch_themes();
   create_children();
   create_dialogs();
   build_menus();
   // The text palette follows the record's font-colour setting from the start.
   apply_font_colors(DConfig::GetFontColorsSetting());
   SetBackgroundColour(*wxBLACK);
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
   input_window->line_edit->set_font(*main_font);
   input_window->line_edit->SetFocus();
   main_display->set_font(main_font);
@@ -102,6 +112,8 @@ vorn_mw::~vorn_mw()
   delete channel_window;
   channel_window = nullptr;
   set_display_hooks(nullptr);
+  delete background_bitmap;
+  background_bitmap = nullptr;
   // A window destroyed in a test leaves no dangling pointer behind.
   if (main_window == this) {
     main_window = nullptr;
@@ -122,11 +134,10 @@ void vorn_mw::create_children()
   fkey_manager = new vorn_fkey_manager(this);
   popup_manager = new vorn_popup_manager(this, menu_bar, screen_width, screen_height);
   channel_window = new vorn_channel_window(this);
-  group_display = new placeholder_panel(this, "main group display", 160, 100);
+  group_display = new vorn_group_display(this, wxID_ANY, "main group display");
   group_display->Hide();
-  status_display = new placeholder_panel(this, "main status display");
-  status_bar = new placeholder_panel(this, "main status bar");
-  status_bar->Hide();
+  status_display = new vorn_status_display(this, wxID_ANY, "main status display");
+  status_bar = new vorn_status_bar(this, wxID_ANY, "main status bar");
   map_frame = new vorn_map_frame(this, wxID_ANY, "Yorvane Map");
   map_frame->close_action = [this] { set_automap_enabled(0); };
   automap = new vorn_automap(this, wxID_ANY, "main automap");

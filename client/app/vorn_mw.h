@@ -23,7 +23,10 @@
 class client_connection;
 class vorn_ansi_display;
 class vorn_main_display;
-class placeholder_panel;
+class vorn_status_bar;
+class vorn_bitmap;
+class vorn_group_display;
+class vorn_status_display;
 class vorn_automap;
 class vorn_map_frame;
 class vorn_channel_window;
@@ -84,9 +87,9 @@ public:
   vorn_input_window* input_window = nullptr;
   vorn_main_display* main_display = nullptr;
   vorn_ansi_display* current_output = nullptr;  // where plain game text goes now
-  placeholder_panel* group_display = nullptr;
-  placeholder_panel* status_display = nullptr;
-  placeholder_panel* status_bar = nullptr;
+  vorn_group_display* group_display = nullptr;
+  vorn_status_display* status_display = nullptr;
+  vorn_status_bar* status_bar = nullptr;
   vorn_automap* automap = nullptr;
   vorn_map_frame* map_frame = nullptr;
   vorn_popup_manager* popup_manager = nullptr;
@@ -99,6 +102,7 @@ public:
   wxDialog* pgm_exit_dialog = nullptr;
   wxDialog* newbie_disconnect_dialog = nullptr;
   wxDialog* disconnect_dialog = nullptr;
+  vorn_bitmap* background_bitmap = nullptr;  // owned; made by the first layout
   int background_width = -1, background_height = -1;
   int caption_rect[4] = {0, 0, 0, 0};
   int exit_countdown = 0;
@@ -128,6 +132,9 @@ public:
   void repaint_handler(wxPaintEvent& event);
   void erase_background_handler(wxEraseEvent& event);
   void mouse_handler(wxMouseEvent& event);
+  // Rebuilds the background picture when the window outgrew it, the style
+  // or theme changed, or force is set.
+  void update_background_bitmap(int force);
 #define VORN_MW_DECLARE_MENU_HANDLER(id, name) void name(wxCommandEvent& event);
   VORN_MW_MENU_HANDLERS(VORN_MW_DECLARE_MENU_HANDLER)
 #undef VORN_MW_DECLARE_MENU_HANDLER

@@ -1,15 +1,16 @@
 // The main window's side of the game connection: starting and closing it,
 // the status numbers, the identification line and the logged-out state.
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 
 #include "client_connection.h"
 #include "config_system_settings.h"
 #include "game_connection_calls.h"
 #include "main_window_parser_sink.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "server_settings.h"
-#include "vitals_pending.h"
+#include "vorn_group_display.h"
+#include "vorn_status_display.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
@@ -248,9 +249,9 @@ void vorn_mw::handle_connection_closed(const char* reason)
   show_automap();
   automap->reset();
   fkey_manager->set_active_all(0);
-  reset_vitals_values();
-  if (status_display)
-    status_display->Refresh();
+  status_display->reset();
+  group_display->clear();
+  status_bar->reset();
 
   main_display->set_ansi_attributes(0, 0x37);
   print("\n");

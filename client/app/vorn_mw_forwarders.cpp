@@ -1,7 +1,7 @@
 // Calls the main window passes on to its children, one call each.
-#include "panels_pending.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 #include "vorn_channel_window.h"
 #include "vorn_popup_manager.h"
 

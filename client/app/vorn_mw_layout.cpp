@@ -2,19 +2,22 @@
 // the children ask for, and hands each child the rectangle that
 // compute_main_layout gives it.
 #include "dconfig.h"
-#include "panels_pending.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 #include "vorn_main_display.h"
 #include "vorn_theme.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
+#include "vorn_status_display.h"
 #include "vorn_channel_window.h"
 #include "vorn_popup_manager.h"
 
@@ -56,6 +59,7 @@ main_layout_input vorn_mw::layout_input() const
 
 void vorn_mw::do_layout()
 {
+  update_background_bitmap(0);
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
     map_frame->SetClientSize(r.map_frame_width, r.map_frame_height);
@@ -70,7 +74,7 @@ void vorn_mw::do_layout()
   if (r.automap_placed)
     automap->set_size(r.automap.x, r.automap.y, r.automap.width, r.automap.height);
   if (r.group_placed) {
-    group_display->set_rect(r.group);
+    group_display->set_size(r.group.x, r.group.y, r.group.width, r.group.height);
     group_display->Refresh();
   }
   fkey_manager->set_shown(r.fkey_shown);
@@ -80,13 +84,16 @@ void vorn_mw::do_layout()
     popup_manager->set_rect(r.popup.x, r.popup.y, r.popup.width, r.popup.height);
   popup_manager->set_shown(r.popup_shown);
   if (r.status_bar_placed) {
-    status_bar->set_rect(r.status_bar);
-    status_bar->Refresh();
+    status_bar->set_size(r.status_bar.x, r.status_bar.y, r.status_bar.width, r.status_bar.height);
+    status_bar->refresh();
   }
   input_window->set_size(r.input.x, r.input.y, r.input.width, r.input.height);
+  status_display->border_sides = VORN_SIDE_TOP | VORN_SIDE_RIGHT | VORN_SIDE_BOTTOM | VORN_SIDE_LEFT;
+  status_display->set_show_flags(DConfig::GetHpbarEnable() != 0, DConfig::GetExpDisplay() != 0,
+                                 DConfig::GetEnemyHpbarEnable() != 0);
   if (r.vitals_placed) {
-    status_display->set_rect(r.vitals);
-    status_display->Refresh();
+    status_display->set_size(r.vitals.x, r.vitals.y, r.vitals.width, r.vitals.height);
+    status_display->refresh();
   }
   if (r.channel_shown)
     channel_window->set_rect(r.channel.x, r.channel.y, r.channel.width, r.channel.height);
@@ -98,10 +105,19 @@ void vorn_mw::do_layout()
 void vorn_mw::place_group_display()
 {
   // The embedded arrangement puts the group display inside the main
-  // display's text; the display places only real panels, so until the group
-  // display is one it stays a child of the window.
-  if (group_display->GetParent() != this)
-    group_display->Reparent(this);
+  // display's text, which places it over the top right; the others put it
+  // in the window's side column.
+  main_display->docked_group = group_display;
+  main_display->group_preferred_height = [this] { return group_display->preferred_height(); };
+  main_display->group_has_members = [this] { return group_display->has_members(); };
+  wxWindow* parent = this;
+  group_display->placement = GROUP_PLACED_SIDE_COLUMN;
+  if (DConfig::GetCurrentLayout() == 0) {
+    parent = &main_display->text_control();
+    group_display->placement = GROUP_PLACED_MAIN_DISPLAY;
+  }
+  if (group_display->GetParent() != parent)
+    group_display->Reparent(parent);
 }
 
 void vorn_mw::place_automap()
@@ -151,11 +167,12 @@ void vorn_mw::set_automap_enabled(int flag)
     main_window->do_layout();
 }
 
-void vorn_mw::refresh_all_windows(bool)
+void vorn_mw::refresh_all_windows(bool force_background)
 {
-  // The background picture and the panels' restyling come with their
-  // pieces; until then the themes switch and the window lays out again.
   switch_themes();
+  if (force_background)
+    update_background_bitmap(1);
+  status_display->refresh();
   automap->relayout();
   hint_buttons->restyle();
   direction_buttons->restyle();
@@ -205,6 +222,9 @@ void vorn_mw::apply_main_font()
 void vorn_mw::apply_button_font()
 {
   DConfig::store_button_font(*button_font);
+  status_bar->restyle();
+  status_display->restyle();
+  group_display->change_font();
   automap->change_small_font();
   hint_buttons->restyle();
   fkey_manager->restyle();
@@ -234,8 +254,13 @@ void vorn_mw::apply_font_colors(int setting)
   main_display->refresh_all();
 }
 void vorn_mw::show_status_bar(bool on) { status_bar->Show(on); }
-void vorn_mw::show_sky_display(bool) {}
-void vorn_mw::set_vitals_bar(int, bool) {}
+void vorn_mw::show_sky_display(bool on) { status_bar->sky_display().Show(on); }
+void vorn_mw::set_vitals_bar(int which, bool on)
+{
+  const vitals_show_flags now = status_display->show_flags();
+  status_display->set_show_flags(which == 1 ? on : now.vitals, which == 0 ? on : now.experience,
+                                 which == 2 ? on : now.enemy);
+}
 void vorn_mw::show_vitals_display(bool on) { status_display->Show(on); }
 void vorn_mw::hide_group_display() { group_display->Hide(); }
 void vorn_mw::show_channel_window(bool on) { channel_window->set_shown(on && is_playing()); }

@@ -5,7 +5,8 @@
 #include "vorn_mw.h"
 
 #include "dconfig.h"
-#include "vitals_pending.h"
+#include "vorn_group_display.h"
+#include "vorn_status_display.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
@@ -15,30 +16,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-vitals_values& vitals()
-{
-  static vitals_values values;
-  return values;
-}
-
-void reset_vitals_values()
-{
-  const vitals_values fresh;
-  vitals_values& v = vitals();
-  const int redraws = v.redraws;
-  v.hp = fresh.hp;
-  v.hp_max = fresh.hp_max;
-  v.mana = fresh.mana;
-  v.mana_max = fresh.mana_max;
-  v.move = fresh.move;
-  v.move_max = fresh.move_max;
-  std::memset(v.exp, 0, sizeof v.exp);
-  v.enemy_percent = -1;
-  v.enemy_name.clear();
-  v.enemy_name.append("(no enemy)");
-  v.redraws = redraws + 1;
-}
 
 void vorn_mw::begin_socket_data()
 {
@@ -80,11 +57,7 @@ void vorn_mw::stop_channel_divert()
   diverted_to_channel = 0;
 }
 
-void vorn_mw::parse_group(const char* data)
-{
-  if (vorn_debug_level > 2)
-    vorn_client_debug_printf("Tag 'group' for a panel not built yet, data '%s'.\n", data ? data : "(null)");
-}
+void vorn_mw::parse_group(const char* data) { group_display->update(data); }
 
 void vorn_mw::append_to_popup(const char* name)
 {
@@ -139,88 +112,33 @@ void vorn_mw::report_no_popup()
   main_display->refresh_all();
 }
 
-namespace {
-
-// The numbers of a vitals tag, read with strtol word by word; how many were
-// read before the data ended.
-int read_numbers(const char* data, int* out, int limit)
-{
-  int count = 0;
-  const char* at = data;
-  while (at && count < limit) {
-    while (vorn_is_word_separator(*at))
-      ++at;
-    if (!*at)
-      break;
-    out[count++] = static_cast<int>(std::strtol(at, nullptr, 10));
-    at = next_arg(at);
-  }
-  return count;
-}
-
-void redraw_vitals() { ++vitals().redraws; }
-
-}  // namespace
-
 void vorn_mw::parse_hp(const char* data)
 {
-  if (!data)
-    return;
-  vitals_values& v = vitals();
-  int* fields[6] = {&v.hp, &v.hp_max, &v.mana, &v.mana_max, &v.move, &v.move_max};
-  int numbers[6];
-  const int count = read_numbers(data, numbers, 6);
-  bool changed = false;
-  for (int i = 0; i < count; ++i) {
-    changed = changed || *fields[i] != numbers[i];
-    *fields[i] = numbers[i];
-  }
-  if (count == 6 && changed)
-    redraw_vitals();
+  if (read_hp_tag(status_display->values, data))
+    status_display->refresh();
 }
 
 void vorn_mw::parse_xpp(const char* data)
 {
-  vitals_values& v = vitals();
-  int numbers[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  read_numbers(data ? data : "", numbers, 8);
-  bool changed = false;
-  for (int i = 0; i < 8; ++i) {
-    changed = changed || v.exp[i] != numbers[i];
-    v.exp[i] = numbers[i];
-  }
-  // Largest part first.
-  for (int i = 1; i < 8; ++i)
-    for (int j = i; j > 0 && v.exp[j] > v.exp[j - 1]; --j)
-      std::swap(v.exp[j], v.exp[j - 1]);
-  if (DConfig::GetExpDisplay() && changed)
-    redraw_vitals();
+  if (read_xpp_tag(status_display->values, data) && DConfig::GetExpDisplay())
+    status_display->refresh();
 }
 
 void vorn_mw::parse_enemyhp(const char* data)
 {
-  vitals_values& v = vitals();
-  if (!data || !data[0]) {
-    v.enemy_percent = -1;
-    v.enemy_name.clear();
-    v.enemy_name.append("(no enemy)");
-    if (DConfig::GetEnemyHpbarEnable())
-      redraw_vitals();
-    else
-      v.show_enemy_bar = 0;
+  const enemyhp_tag_result result = read_enemyhp_tag(status_display->values, data);
+  if (result.cleared) {
+    if (DConfig::GetEnemyHpbarEnable()) {
+      status_display->refresh();
+    } else {
+      const vitals_show_flags shown = status_display->show_flags();
+      status_display->set_show_flags(shown.vitals, shown.experience, false);
+    }
     return;
   }
-  const int percent = static_cast<int>(std::strtol(data, nullptr, 10));
-  const int old_percent = v.enemy_percent;
-  v.enemy_percent = percent;
-  const char* name = next_arg(data);
-  if (!name)
+  if (!result.named)
     return;
-  vorn_fixed_string fresh(name);
-  const bool changed = std::strcmp(fresh.text, v.enemy_name.text) != 0 || percent != old_percent;
-  v.enemy_name = fresh;
-  if (changed)
-    redraw_vitals();
-  const bool show = DConfig::GetEnemyHpbarEnable() || DConfig::GetHpbarEnable() || DConfig::GetExpDisplay();
-  show_vitals_display(show);
+  if (result.changed)
+    status_display->refresh();
+  show_vitals_display(DConfig::GetEnemyHpbarEnable() || DConfig::GetHpbarEnable() || DConfig::GetExpDisplay());
 }

@@ -1,15 +1,15 @@
 // The server's tags: one table of tag words in the order they are tried,
-// each with the main window's action. Words whose panel is not built yet
-// reach a handler that logs them at the verbose level.
+// each with the main window's action.
 #include "vorn_mw.h"
 #include "vorn_mw_tag_table.h"
+#include "vorn_status_bar.h"
 
 #include "dconfig.h"
+#include "vorn_status_display.h"
 #include "dirs_tag.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
-#include "vitals_pending.h"
 #include "vorn_automap.h"
 #include "vorn_ansi_display.h"
 #include "vorn_clock.h"
@@ -19,18 +19,14 @@
 #include "vorn_words.h"
 #include "vorn_popup_manager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 typedef void (*tag_action)(vorn_mw& window, const char* tag_word, const char* data, int length);
-
-void panel_pending(vorn_mw&, const char* tag_word, const char* data, int)
-{
-  if (vorn_debug_level > 2)
-    vorn_client_debug_printf("Tag '%s' for a panel not built yet, data '%s'.\n", tag_word, data);
-}
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }
 void dirs_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_dirs_tag(data); }
@@ -67,6 +63,8 @@ void undivert_tag(vorn_mw& w, const char*, const char*, int) { w.undivert(); }
 // own "//" control commands: only what the user types, and the client's own
 // menus and dialogs, may run those.
 void config_tag(vorn_mw& w, const char*, const char* data, int) { w.config_cmd_process(data); }
+void skystate_tag(vorn_mw& w, const char*, const char* data, int) { w.status_bar->update_sky_display(data); }
+void icons_tag(vorn_mw& w, const char*, const char* data, int) { w.status_bar->set_icons(data); }
 
 struct tag_row {
   const char* word;
@@ -98,8 +96,8 @@ const tag_row tag_table[] = {
     {"divert", divert_tag},
     {"undivert", undivert_tag},
     {"config", config_tag},
-    {"skystate", panel_pending},
-    {"icons", panel_pending},
+    {"skystate", skystate_tag},
+    {"icons", icons_tag},
 };
 
 // "bf3" and "b12": a prefix and a number above 0.
@@ -172,9 +170,8 @@ void vorn_mw::handle_login_tag(const char* data)
   show_status_bar(DConfig::GetStatusBar() != 0);
   show_sky_display(DConfig::GetSkyBar() != 0);
   show_vitals_display(DConfig::GetHpbarEnable() || DConfig::GetExpDisplay());
-  vitals().show_health_bars = DConfig::GetHpbarEnable();
-  vitals().show_exp_bar = DConfig::GetExpDisplay();
-  vitals().show_enemy_bar = DConfig::GetEnemyHpbarEnable();
+  status_display->set_show_flags(DConfig::GetHpbarEnable() != 0, DConfig::GetExpDisplay() != 0,
+                                 DConfig::GetEnemyHpbarEnable() != 0);
   input_echo_on();
   do_layout();
   Refresh(true);
@@ -205,7 +202,16 @@ void vorn_mw::handle_event_tag(const char* data)
     return;
   }
   if (std::strcmp(data, "tvpong") == 0) {
-    last_ping_ms = static_cast<int>((vorn_gettimeofday_useconds() - ping_sent_time) / 1000);
+    // A pong answers the one ping outstanding; one that answers none (sent
+    // twice, or before any ping) has no time to show.
+    if (ping_sent_time <= 0) {
+      warn("Warning in vorn_mw::process_tagged_data(), got event '%s' with no ping outstanding.\n", data);
+      return;
+    }
+    const int64_t elapsed_ms = (vorn_gettimeofday_useconds() - ping_sent_time) / 1000;
+    ping_sent_time = 0;
+    last_ping_ms = static_cast<int>(std::clamp<int64_t>(elapsed_ms, 0, STATUS_BAR_PING_MAX_MS));
+    status_bar->add_ping_sample(last_ping_ms);
     refresh_status_bar();
   } else if (std::strcmp(data, "newcreate") == 0) {
     login_state = LOGIN_STATE_CREATING;

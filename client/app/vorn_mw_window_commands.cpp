@@ -2,6 +2,7 @@
 // (font, map, input and channel window sizes, the disconnect question) and
 // its answer to the server's "config" tag.
 #include "vorn_mw.h"
+#include "vorn_status_display.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_automap.h"
 
@@ -148,13 +149,12 @@ void main_window_text_output::refresh() { w_.main_display->refresh_all(); }
 
 void vorn_mw::flash_panel(panel_flash which)
 {
-  // Each panel flashes its own frame; the panels not built yet have none.
-  if (which == PANEL_FLASH_AUTOMAP)
-    automap->start_flash();
-  if (which == PANEL_FLASH_HINT_BUTTONS)
-    hint_buttons->flash_all();
-  if (which == PANEL_FLASH_POPUP_BUTTONS)
-    popup_manager->flash_buttons();
+  switch (which) {
+  case PANEL_FLASH_VITALS: status_display->flash(); break;
+  case PANEL_FLASH_AUTOMAP: automap->start_flash(); break;
+  case PANEL_FLASH_HINT_BUTTONS: hint_buttons->flash_all(); break;
+  case PANEL_FLASH_POPUP_BUTTONS: popup_manager->flash_buttons(); break;
+  }
 }
 
 void vorn_mw::clear_channels() { channel_window->clear_channels(); }

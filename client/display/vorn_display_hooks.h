@@ -23,6 +23,9 @@ public:
   virtual int GetMwScrollbarEnable() { return 0; }
   virtual int GetAutomapDisplay() { return 0; }
   virtual int GetGroupStatusDisplay() { return 0; }
+  virtual int GetSkyBar() { return 0; }
+  virtual int GetGroupStatusInvertedBars() { return 0; }
+  virtual int GetCurrentLayout() { return 0; }
   // The map's cell size; the setter stores a changed size in the record.
   virtual int GetAutomapSize() { return 0; }
   virtual void SetAutomapSize(int size) { (void)size; }

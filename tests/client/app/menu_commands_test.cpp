@@ -165,6 +165,8 @@ TEST_F(MenuCommands, ConnectAndDisconnectFollowTheConnection)
   // server chose could not.
   pick(1);
   EXPECT_TRUE(shows("Connecting to server...\n")) << display_text();
+  // The attempt must not outlive this test.
+  window->close_connection("test over");
 }
 
 TEST_F(MenuCommands, DisconnectAsksFirstOnlyWhileLoggedIn)

@@ -28,8 +28,12 @@ void mw_input_test::SetUp()
 
 void mw_input_test::TearDown()
 {
-  if (main_window)
+  // The window's first connection attempt must not outlive the test: its
+  // failure would print into the display of the next test in this program.
+  if (main_window) {
+    main_window->close_connection("test over");
     main_window->Destroy();
+  }
   wxTheApp->ProcessIdle();
   end_test_configuration();
 }

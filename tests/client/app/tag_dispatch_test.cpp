@@ -5,12 +5,16 @@
 #include "dconfig.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
-#include "vitals_pending.h"
 #include "vorn_log.h"
 #include "vorn_ansi_display.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 #include "vorn_mw_tag_table.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
+#include "vorn_clock.h"
+#include "vorn_group_display.h"
+#include "vorn_status_display.h"
 #include "vorn_channel_display.h"
 #include "vorn_channel_window.h"
 #include "vorn_direction_buttons.h"
@@ -44,7 +48,6 @@ protected:
     window = new vorn_mw();
     saved_level = vorn_debug_level;
     vorn_debug_level = 2;
-    reset_vitals_values();
   }
 
   void TearDown() override
@@ -262,18 +265,16 @@ TEST_F(TagDispatch, EventsChangeTheLoginState)
   EXPECT_TRUE(logged("got unhandled event 'party'"));
 }
 
-TEST_F(TagDispatch, HealthNeedsAllSixNumbersToRedraw)
+TEST_F(TagDispatch, HealthTagFillsTheVitalsDisplay)
 {
-  const int redraws = vitals().redraws;
+  // When a redraw is asked for is the reader's rule (vitals_state tests).
+  const vitals_state& v = window->status_display->values;
   tag("hp", "100 120");
-  EXPECT_EQ(vitals().hp, 100);
-  EXPECT_EQ(vitals().hp_max, 120);
-  EXPECT_EQ(vitals().redraws, redraws);
+  EXPECT_EQ(v.health, 100);
+  EXPECT_EQ(v.health_max, 120);
+  EXPECT_EQ(v.mana, -1);
   tag("hp", "100 120 50 60 30 40");
-  EXPECT_EQ(vitals().move_max, 40);
-  EXPECT_EQ(vitals().redraws, redraws + 1);
-  tag("hp", "100 120 50 60 30 40");
-  EXPECT_EQ(vitals().redraws, redraws + 1);
+  EXPECT_EQ(v.move_max, 40);
 }
 
 TEST_F(TagDispatch, ExperiencePartsAreSortedLargestFirst)
@@ -281,22 +282,21 @@ TEST_F(TagDispatch, ExperiencePartsAreSortedLargestFirst)
   tag("xpp", "5 9 1");
   const int expected[8] = {9, 5, 1, 0, 0, 0, 0, 0};
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(vitals().exp[i], expected[i]) << i;
+    EXPECT_EQ(window->status_display->values.experience[i], expected[i]) << i;
 }
 
 TEST_F(TagDispatch, EnemyHealthKeepsTheNameWithoutASecondWord)
 {
+  const vitals_state& v = window->status_display->values;
   tag("enemyhp", "55 a big orc");
-  EXPECT_EQ(vitals().enemy_percent, 55);
-  EXPECT_STREQ(vitals().enemy_name.text, "a big orc");
-  const int redraws = vitals().redraws;
+  EXPECT_EQ(v.enemy_percent, 55);
+  EXPECT_STREQ(v.enemy_name.text, "a big orc");
   tag("enemyhp", "40");
-  EXPECT_EQ(vitals().enemy_percent, 40);
-  EXPECT_STREQ(vitals().enemy_name.text, "a big orc");
-  EXPECT_EQ(vitals().redraws, redraws);
+  EXPECT_EQ(v.enemy_percent, 40);
+  EXPECT_STREQ(v.enemy_name.text, "a big orc");
   tag("ncombat");
-  EXPECT_EQ(vitals().enemy_percent, -1);
-  EXPECT_STREQ(vitals().enemy_name.text, "(no enemy)");
+  EXPECT_EQ(v.enemy_percent, -1);
+  EXPECT_STREQ(v.enemy_name.text, "(no enemy)");
 }
 
 TEST_F(TagDispatch, ServerConfigWordsNeverRunControlCommands)
@@ -458,7 +458,136 @@ TEST_F(TagDispatch, ColourFlashEventReachesTheCurrentOutputWhenEnabled)
   EXPECT_FALSE(logged("got unhandled event"));
 }
 
+// A pong is timed from the ping it answers; one that answers none shows
+// nothing, and times beyond the bar's five places are held to them.
+TEST_F(TagDispatch, PongAddsThePingTimeOnlyForAPingOutstanding)
+{
+  vorn_status_bar& bar = *window->status_bar;
+  window->ping_sent_time = 0;
+  tag("event", "tvpong");
+  EXPECT_EQ(0, bar.pings().count());
+  EXPECT_TRUE(logged("got event 'tvpong' with no ping outstanding"));
+
+  window->ping_sent_time = vorn_gettimeofday_useconds() - 250000;
+  tag("event", "tvpong");
+  ASSERT_EQ(1, bar.pings().count());
+  EXPECT_GE(bar.pings().mean(), 250);
+  EXPECT_LT(bar.pings().mean(), 250 + 60000);
+  EXPECT_EQ(0, window->ping_sent_time);
+  tag("event", "tvpong");  // the same pong again
+  EXPECT_EQ(1, bar.pings().count());
+
+  window->ping_sent_time = 1;  // a ping "sent" in 1970
+  tag("event", "tvpong");
+  EXPECT_EQ(2, bar.pings().count());
+  EXPECT_EQ(99999, window->last_ping_ms);
+  window->ping_sent_time = vorn_gettimeofday_useconds() + 5000000;  // the clock went back
+  tag("event", "tvpong");
+  EXPECT_EQ(0, window->last_ping_ms);
+}
+
+TEST_F(TagDispatch, SkyAndIconTagsReachTheStatusBarAndACloseResetsIt)
+{
+  vorn_status_bar& bar = *window->status_bar;
+  tag("skystate", "111 2 700 11:40 am");
+  EXPECT_STREQ("11:40 am", bar.time_text());
+  EXPECT_EQ(700, bar.sky_display().minute);
+  tag("skystate", "111 two 800 noon");
+  EXPECT_TRUE(logged("vorn_status_bar::update_sky_display() - bad value for terrain field.\n"));
+  EXPECT_STREQ("11:40 am", bar.time_text());
+  tag("icons", "01001");
+  EXPECT_TRUE(bar.icon_lit(1));
+  EXPECT_TRUE(bar.icon_lit(4));
+  EXPECT_FALSE(bar.icon_lit(0));
+  window->process_input_command("//icons 1", 0, COMMAND_FROM_USER);
+  EXPECT_TRUE(bar.icon_lit(0));
+  EXPECT_FALSE(bar.icon_lit(1));
+
+  DConfig::SetStatusBar(1);
+  tag("login", "Aria");
+  EXPECT_TRUE(bar.IsShown());
+  window->handle_connection_closed("closed for the test");
+  EXPECT_FALSE(bar.IsShown());
+  EXPECT_STREQ("", bar.time_text());
+  EXPECT_FALSE(bar.icon_lit(0));
+}
+
 }  // namespace
+
+namespace {
+
+vorn_bitmap render_panel(vorn_embedded_window& panel)
+{
+  const wxSize size = panel.GetClientSize();
+  vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
+  panel.repaint_internal(bitmap);
+  return bitmap;
+}
+
+int count_colour(const vorn_bitmap& b, const vorn_rgb& colour)
+{
+  wxImage image = b.ConvertToImage();
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += image.GetRed(x, y) == colour.red && image.GetGreen(x, y) == colour.green &&
+           image.GetBlue(x, y) == colour.blue;
+  return n;
+}
+
+const vorn_rgb vitals_health_fill{128, 0, 0};
+const vorn_rgb vitals_enemy_fill{128, 64, 32};
+const vorn_rgb group_health_fill{160, 0, 0};
+
+}  // namespace
+
+TEST_F(TagDispatch, VitalsStripShowsHealthAndTheEnemyUntilCombatEnds)
+{
+  tag("login", "Aria");
+  vorn_status_display& strip = *window->status_display;
+  ASSERT_TRUE(strip.IsShown());
+  EXPECT_EQ(strip.GetSize().GetHeight(), 42);
+  tag("hp", "150 300 50 100 30 40");
+  tag("enemyhp", "50 a big orc");
+  vorn_bitmap b = render_panel(strip);
+  const vitals_layout& l = strip.current_layout();
+  // Half of each bar's interior rows, less its two edge rows.
+  EXPECT_EQ(count_colour(b, vitals_health_fill), (l.bar_width / 2) * (l.bar_height - 2) + 1);
+  EXPECT_EQ(count_colour(b, vitals_enemy_fill), (l.bar_width / 2) * (l.bar_height - 2));
+  tag("ncombat");
+  b = render_panel(strip);
+  EXPECT_EQ(count_colour(b, vitals_enemy_fill), 0);
+  EXPECT_GT(count_colour(b, vitals_health_fill), 0);
+  window->handle_connection_closed("closed");
+  EXPECT_FALSE(strip.IsShown());
+  EXPECT_EQ(strip.values.health, -1);
+}
+
+TEST_F(TagDispatch, GroupTagFillsTheGroupDisplayUntilDisconnect)
+{
+  tag("login", "Aria");
+  vorn_group_display& group = *window->group_display;
+  tag("group", "50 100 20 40 10 10 Aldric\n100 100 40 40 10 10 Bera");
+  ASSERT_TRUE(group.IsShown());
+  ASSERT_EQ(group.rows().size(), 2u);
+  EXPECT_EQ(group.GetSize().GetHeight(), group.preferred_height());
+  const vorn_bitmap b = render_panel(group);
+  EXPECT_GT(count_colour(b, group_health_fill), 0);
+  tag("group", "");
+  EXPECT_FALSE(group.IsShown());
+  tag("group", "1 1 1 1 1 1 Aldric");
+  window->handle_connection_closed("closed");
+  EXPECT_FALSE(group.IsShown());
+  EXPECT_FALSE(group.has_members());
+}
+
+TEST_F(TagDispatch, StatusBarFlashWordFlashesTheVitalsDisplay)
+{
+  tag("login", "Aria");
+  tag("config", "status_bar flash");
+  EXPECT_EQ(window->status_display->flash_count, 16);
+  EXPECT_TRUE(window->status_display->on_animation_list());
+}
 
 namespace {
 

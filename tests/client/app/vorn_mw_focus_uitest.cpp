@@ -7,9 +7,9 @@
 
 #include <wx/frame.h>
 
-#include "panels_pending.h"
 #include "vorn_ansi_display.h"
 #include "vorn_display_hooks.h"
+#include "vorn_status_bar.h"
 #include "vorn_main_display.h"
 #include "vorn_map_frame.h"
 #include "vorn_popup_manager.h"

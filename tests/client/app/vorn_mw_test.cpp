@@ -2,7 +2,6 @@
 #include "dconfig.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
-#include "panels_pending.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
@@ -14,7 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/rawbmp.h>
 
 #include <filesystem>
 #include <string>
@@ -233,6 +234,24 @@ TEST_F(MainWindowTest, ClientStatusIsSentByTheTickOnlyWhilePlaying)
   EXPECT_EQ(0, window->client_status_changed);
   window->tick();
   EXPECT_EQ(1u, sent.size());
+}
+
+TEST_F(MainWindowTest, ButtonStripsTakeANewButtonTheme)
+{
+  // The compass starts disabled; its disabled fill follows the theme.
+  vorn_command_button* north = window->direction_buttons->button(1);
+  auto fill = [north] {
+    vorn_bitmap look(north->GetSize().GetWidth(), north->GetSize().GetHeight());
+    north->repaint_internal(look);
+    wxAlphaPixelData data(look);
+    wxAlphaPixelData::Iterator p(data);
+    p.MoveTo(data, 3, 4);
+    return std::vector<int>{p.Red(), p.Green(), p.Blue()};
+  };
+  DConfig::SetCurrentTheme(1);
+  EXPECT_EQ(fill(), (std::vector<int>{0, 0, 32}));
+  DConfig::SetCurrentTheme(90);
+  EXPECT_EQ(fill(), (std::vector<int>{32, 32, 32}));
 }
 
 TEST_F(MainWindowTest, SettingChangeFlagsTheStatusAndMovesTheMenuCheck)

@@ -14,6 +14,8 @@
 #include "vorn_mw.h"
 #include "vorn_line_edit.h"
 #include "vorn_mw_services.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
 #include "vorn_server_socket_remote_connection.h"
 #include "vorn_ssl_context.h"
 #include "vorn_web_login_token.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/rawbmp.h>
 
 #include <cstdlib>
 #include <string>
@@ -217,6 +220,63 @@ TEST_F(GameSession, SecondConnectWhileLinkedShowsTheLookUpFailure)
   EXPECT_TRUE(window->game_connection()->has_packet_link());
 }
 
+// The status bar follows the server: sky and time, icons, the ping's round
+// trip, the padlock while the display is scrolled back, and nothing of it
+// after the connection closes.
+TEST_F(GameSession, ServerTagsAndPingsFillTheStatusBar)
+{
+  DConfig::SetStatusBar(1);
+  log_in();
+  vorn_status_bar& bar = *window->status_bar;
+  EXPECT_TRUE(bar.IsShown());
+  server.command("send ;sskystate;110 2 800 1:20 pm;eskystate;;sicons;10001;eicons;");
+  ASSERT_TRUE(tick_until([&] { return std::string(bar.time_text()) == "1:20 pm"; })) << display();
+  EXPECT_TRUE(bar.icon_lit(0));
+  EXPECT_FALSE(bar.icon_lit(1));
+  EXPECT_TRUE(bar.icon_lit(4));
+  EXPECT_EQ(800, bar.sky_display().minute);
+  EXPECT_EQ(1, bar.sky_display().can_see_sky);
+
+  window->ping();
+  ASSERT_GE(wait_for_server("packet 4352 tvping\\n"), 0) << server.all_lines();
+  server.command("send ;sevent;tvpong;eevent;");
+  ASSERT_TRUE(tick_until([&] { return bar.pings().count() == 1; })) << server.all_lines();
+  EXPECT_LT(bar.pings().mean(), 60000);
+
+  const int width = bar.GetClientSize().GetWidth();
+  auto padlock_pixels = [&] {
+    vorn_bitmap drawn(width, 21);
+    bar.repaint_internal(drawn);
+    wxAlphaPixelData data(drawn);
+    int n = 0;
+    wxAlphaPixelData::Iterator p(data);
+    for (int y = 2; y < 19; ++y) {
+      p.MoveTo(data, bar.positions().lock_left, y);
+      for (int x = bar.positions().lock_left; x < width - 2; ++x, ++p)
+        n += p.Red() > 60 && p.Red() == p.Green() && p.Green() == p.Blue() && p.Red() < 200;
+    }
+    return n;
+  };
+  EXPECT_EQ(0, padlock_pixels());
+  // Enough text to scroll back through.
+  std::string many_lines = "send ";
+  for (int i = 0; i < 120; ++i)
+    many_lines += "room line " + std::to_string(i) + "\\n";
+  server.command(many_lines);
+  ASSERT_TRUE(tick_until([this] { return display_has("room line 119\n"); }));
+  window->display_page_up();
+  ASSERT_FALSE(window->display_is_following());
+  EXPECT_GT(padlock_pixels(), 40);
+  window->display_unlock();
+  EXPECT_EQ(0, padlock_pixels());
+
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; })) << display();
+  EXPECT_FALSE(bar.IsShown());
+  EXPECT_STREQ("", bar.time_text());
+  EXPECT_EQ(0, bar.pings().count());
+}
+
 TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
 {
   temp_dir config_dir;
@@ -333,4 +393,40 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefusedAndToldOnScreen)
     unsetenv("TAVLIN_SERVER");
     unsetenv("TAVLIN_CA_FILE");
   }
+}
+
+// The demo game (tools/demo_game_script.txt) answers at every login: after
+// "//disconnect" and "connect", typed, the second connection plays again
+// instead of waiting at "Connecting to server..." for text that never comes.
+class DemoGameSession : public GameSession {
+protected:
+  DemoGameSession() : demo({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
+  void SetUp() override
+  {
+    ASSERT_TRUE(demo.started());
+    begin_main_window_session(config_dir.path(), demo.port, demo.ca_file);
+    window = new vorn_mw();
+  }
+  int count(const std::string& text)
+  {
+    const std::string shown = display();
+    int n = 0;
+    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1))
+      ++n;
+    return n;
+  }
+  test_game_server_process demo;
+};
+
+TEST_F(DemoGameSession, ConnectAfterDisconnectPlaysAgain)
+{
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING && count("The Village Square") == 1; }))
+      << display();
+  type_line("//disconnect");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+  type_line("connect");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING && count("The Village Square") == 2; }))
+      << display();
+  type_line("north");
+  EXPECT_TRUE(tick_until([this] { return count("The Old Mill") == 1; })) << display();
 }

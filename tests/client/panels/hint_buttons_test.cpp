@@ -95,8 +95,9 @@ TEST_F(HintButtons, TagsSetLabelAndCommandAndTheColumnFollows)
     EXPECT_STREQ(b->label(), c.label) << c.word;
     EXPECT_STREQ(b->command(), c.command) << c.word;
     EXPECT_EQ(b->state != VORN_BUTTON_DISABLED, c.enabled) << c.word;
-    if (c.highlight >= 0)
+    if (c.highlight >= 0) {
       EXPECT_EQ(b->highlight, c.highlight) << c.word;
+    }
     EXPECT_EQ(places(), c.places) << c.word;
     EXPECT_EQ(log.text(), c.logged) << c.word;
   }

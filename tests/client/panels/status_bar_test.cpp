@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display_fixture.h"
+#include "pixel_fixture.h"
+#include "vorn_builtin_images.h"
+#include "vorn_colors.h"
+#include "vorn_glyph_font.h"
+#include "vorn_sky_display.h"
+#include "vorn_status_bar.h"
+
+namespace {
+
+struct status_hooks : recording_display_hooks {
+  bool following = true;
+  int sky_bar = 1;
+  int unlocks = 0;
+  bool display_is_following() override { return following; }
+  void display_unlock() override
+  {
+    ++unlocks;
+    following = true;
+  }
+  int GetSkyBar() override { return sky_bar; }
+};
+
+class StatusBar : public display_test {
+protected:
+  void SetUp() override
+  {
+    display_test::SetUp();
+    set_display_hooks(&status);
+    load_embedded_images();
+  }
+  vorn_status_bar* make_bar(int width)
+  {
+    auto* bar = new vorn_status_bar(frame, wxID_ANY, "main status bar");
+    bar->Show();
+    bar->set_size(0, 0, width, 21);
+    return bar;
+  }
+  vorn_bitmap render(vorn_status_bar& bar)
+  {
+    vorn_bitmap bitmap(bar.GetClientSize().GetWidth(), 21);
+    bar.repaint_internal(bitmap);
+    return bitmap;
+  }
+  void move_to(vorn_status_bar& bar, int x, bool left_down = false)
+  {
+    wxMouseEvent event(left_down ? wxEVT_LEFT_DOWN : wxEVT_MOTION);
+    event.SetEventObject(&bar);
+    event.m_x = x;
+    event.m_y = 10;
+    event.m_leftDown = left_down;
+    bar.GetEventHandler()->ProcessEvent(event);
+  }
+  static int count_in(const vorn_bitmap& b, int x0, int x1, const std::function<bool(const vorn_rgb&)>& test)
+  {
+    int n = 0;
+    for (int y = 0; y < b.GetHeight(); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, b.GetWidth()); ++x)
+        n += test(rgb_at(b, x, y));
+    return n;
+  }
+  status_hooks status;
+};
+
+bool is_green(const vorn_rgb& c) { return c.green > 100 && c.red < 60 && c.blue < 60; }
+bool is_time_grey(const vorn_rgb& c) { return c.red > 60 && c.red == c.green && c.green == c.blue && c.red <= 192; }
+
+}  // namespace
+
+TEST_F(StatusBar, StartsHiddenWithBorderOnAllSidesAndTheSkyBySetting)
+{
+  auto* bar = new vorn_status_bar(frame, wxID_ANY, "main status bar");
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_EQ(15, bar->border_sides);
+  EXPECT_EQ(0, bar->pings().count());
+  EXPECT_TRUE(bar->sky_display().IsShown());
+  EXPECT_EQ(bar, bar->sky_display().GetParent());
+  status.sky_bar = 0;
+  bar->Show();
+  bar->reset();
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_FALSE(bar->sky_display().IsShown());
+}
+
+TEST_F(StatusBar, LayoutPlacesTheSkyBetweenIconsAndTime)
+{
+  auto* bar = make_bar(679);
+  const status_bar_layout& l = bar->positions();
+  int ping_w = 0, ping_h = 0, time_w = 0, time_h = 0;
+  vorn_bitmap::GetTextExtent(*button_font_large, "00000 ms", &ping_w, &ping_h);
+  vorn_bitmap::GetTextExtent(*button_font_large, "00:00 pm", &time_w, &time_h);
+  EXPECT_EQ(679 - 21, l.lock_left);
+  EXPECT_EQ(l.lock_left - 10 - ping_w, l.ping_left);
+  EXPECT_EQ(l.ping_left - 10, l.time_right);
+  EXPECT_EQ(wxRect(100, 1, l.time_right - time_w - 110, 19), bar->sky_display().GetRect());
+  // Narrow: the sky keeps 21 pixels.
+  bar->set_size(0, 0, 150, 21);
+  EXPECT_EQ(wxRect(100, 1, 21, 19), bar->sky_display().GetRect());
+  EXPECT_EQ(131, bar->positions().time_left);
+}
+
+TEST_F(StatusBar, PingTimeShowsInGreenOnlyOnceThereIsOne)
+{
+  auto* bar = make_bar(679);
+  const status_bar_layout& l = bar->positions();
+  EXPECT_EQ(0, count_in(render(*bar), l.ping_left, l.ping_right + 1, is_green));
+  bar->add_ping_sample(100);
+  bar->add_ping_sample(200);
+  EXPECT_EQ(150, bar->pings().mean());
+  const vorn_bitmap b = render(*bar);
+  EXPECT_GT(count_in(b, l.ping_left, l.ping_right + 1, is_green), 10);
+  // "  150 ms": the first two places are blank.
+  int digit_w = 0, h = 0;
+  vorn_bitmap::GetTextExtent(*button_font_large, "00", &digit_w, &h);
+  EXPECT_EQ(0, count_in(b, l.ping_left, l.ping_left + digit_w, is_green));
+  EXPECT_EQ(0, count_in(b, 0, l.ping_left, is_green));
+}
+
+TEST_F(StatusBar, SkystateSetsTheTimeTextRightAlignedAndTheSky)
+{
+  auto* bar = make_bar(679);
+  bar->update_sky_display("101 4 800 3:20 pm");
+  EXPECT_STREQ("3:20 pm", bar->time_text());
+  vorn_sky_display& sky = bar->sky_display();
+  EXPECT_EQ(std::vector<int>({1, 0, 1, 4, 800}),
+            std::vector<int>({sky.outdoors, sky.can_see_sky, sky.overcast, sky.terrain, sky.minute}));
+  EXPECT_EQ(wxString("You can't see the sky from here."), sky.GetToolTipText());
+  const status_bar_layout& l = bar->positions();
+  const vorn_bitmap b = render(*bar);
+  int w = 0, h = 0;
+  vorn_bitmap::GetTextExtent(*button_font_large, "3:20 pm", &w, &h);
+  EXPECT_GT(count_in(b, l.time_right - w, l.time_right, is_time_grey), 5);
+  EXPECT_EQ(0, count_in(b, 102, l.time_right - w - 1, is_time_grey));
+
+  // Bad data changes nothing.
+  bar->update_sky_display("111 x 100 noon");
+  EXPECT_STREQ("3:20 pm", bar->time_text());
+  EXPECT_EQ(800, sky.minute);
+}
+
+TEST_F(StatusBar, LitIconsDrawInTheirSlotsAndExplainThemselves)
+{
+  auto* bar = make_bar(679);
+  bar->set_icons("10100");
+  const vorn_bitmap b = render(*bar);
+  for (int slot = 0; slot < 5; ++slot) {
+    const int inside = count_in(b, status_icon_left(slot) + 1, status_icon_left(slot) + 16,
+                                [](const vorn_rgb& c) { return c != vorn_color_black && c != vorn_color_white; });
+    if (slot == 0 || slot == 2)
+      EXPECT_GT(inside, 20) << "slot " << slot;
+    else
+      EXPECT_EQ(0, inside) << "slot " << slot;
+  }
+  // A red hand in slot 2.
+  EXPECT_GT(count_in(b, status_icon_left(2), status_icon_left(2) + 17,
+                     [](const vorn_rgb& c) { return c.red > 150 && c.green < 80; }),
+            20);
+
+  struct row {
+    int x;
+    const char* tooltip;
+  };
+  const status_bar_layout& l = bar->positions();
+  const row rows[] = {
+      {status_icon_left(0) + 5, "You are not wielding anything."},
+      {status_icon_left(1) + 5, ""},
+      {status_icon_left(2) + 5, "Spell 'burning hands'"},
+      {status_icon_left(4), ""},
+      {l.ping_left + 3, "This is the round trip server ping time.\nValues above 500 ms indicate network lag."},
+      {l.time_left + 3, "This is the in-game time of day."},
+      {l.lock_left + 3, ""},
+      {300, ""},
+  };
+  for (const row& r : rows) {
+    move_to(*bar, status_icon_left(0) + 5);  // a tooltip first, to see it go
+    move_to(*bar, r.x);
+    EXPECT_EQ(wxString(r.tooltip), bar->GetToolTipText()) << "x " << r.x;
+  }
+  bar->set_icons("00000");
+  move_to(*bar, status_icon_left(0) + 5);
+  EXPECT_EQ(wxString(""), bar->GetToolTipText());
+}
+
+TEST_F(StatusBar, PadlockShowsWhileScrolledBackAndUnlocksOnClick)
+{
+  auto* bar = make_bar(679);
+  const status_bar_layout& l = bar->positions();
+  auto grey_lock = [](const vorn_rgb& c) { return c.red > 60 && c.red == c.green && c.green == c.blue && c.red < 200; };
+  EXPECT_EQ(0, count_in(render(*bar), l.lock_left, l.lock_right - 2, grey_lock));
+  status.following = false;
+  EXPECT_GT(count_in(render(*bar), l.lock_left, l.lock_right - 2, grey_lock), 40);
+  move_to(*bar, l.lock_left + 5);
+  EXPECT_EQ(wxString("Scrolling is locked (click to unlock)."), bar->GetToolTipText());
+  EXPECT_EQ(0, status.unlocks);
+  move_to(*bar, l.lock_left + 5, true);
+  EXPECT_EQ(1, status.unlocks);
+  EXPECT_EQ(0, count_in(render(*bar), l.lock_left, l.lock_right - 2, grey_lock));
+  // Once following, a click there does nothing.
+  move_to(*bar, l.lock_left + 5, true);
+  EXPECT_EQ(1, status.unlocks);
+}
+
+TEST_F(StatusBar, ResetForgetsPingsTimeAndIcons)
+{
+  auto* bar = make_bar(679);
+  bar->add_ping_sample(40);
+  bar->update_sky_display("111 1 500 8:20 am");
+  bar->set_icons("11111");
+  bar->reset();
+  EXPECT_EQ(0, bar->pings().count());
+  EXPECT_STREQ("", bar->time_text());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_FALSE(bar->icon_lit(i));
+  EXPECT_FALSE(bar->IsShown());
+  bar->Show();
+  const vorn_bitmap b = render(*bar);
+  EXPECT_EQ(0, count_in(b, 2, 92, [](const vorn_rgb& c) {
+              return c != vorn_color_black && c != vorn_color_white && c != vorn_color_grey128;
+            }));
+}
+
+TEST_F(StatusBar, ShownOnScreenWithSkyAndTexts)
+{
+  auto* bar = make_bar(600);
+  bar->update_sky_display("110 1 800 1:20 pm");
+  bar->add_ping_sample(42);
+  bar->Refresh();
+  bar->Update();
+  // The sky paints itself inside the bar: the day's colour in its window.
+  vorn_sky_display& sky = bar->sky_display();
+  ASSERT_TRUE(pump_until([&] {
+    sky.Update();
+    const vorn_bitmap& shown = sky.offscreen_bitmap();
+    return shown.GetWidth() > 10 && rgb_at(shown, 5, 3) == vorn_rgb({85, 170, 255});
+  }));
+  ASSERT_TRUE(pump_until([&] {
+    bar->Update();
+    return count_in(bar->offscreen_bitmap(), 0, 600, is_green) > 10;
+  }));
+}

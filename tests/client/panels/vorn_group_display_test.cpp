@@ -1,0 +1,194 @@
+// The group display as a window: the "group" tag's rows, its height, its
+// placement, drawing by pixels, tooltips and clearing.
+#include "vorn_group_display.h"
+
+#include "debug_log_capture.h"
+#include "display_fixture.h"
+#include "pixel_fixture.h"
+#include "vorn_glyph_font.h"
+#include "vorn_log.h"
+#include "vorn_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct group_hooks : recording_display_hooks {
+  int group_setting = 1;
+  int inverted = 0;
+  int layout = 1;
+  int GetGroupStatusDisplay() override { return group_setting; }
+  int GetGroupStatusInvertedBars() override { return inverted; }
+  int GetCurrentLayout() override { return layout; }
+};
+
+const vorn_rgb health_fill{160, 0, 0};
+const vorn_rgb mana_fill{0, 64, 160};
+const vorn_rgb move_fill{192, 192, 0};
+
+class GroupDisplay : public display_test {
+protected:
+  void SetUp() override
+  {
+    display_test::SetUp();
+    set_display_hooks(&group);
+    build_themes();
+    switch_themes();
+    int w = 0;
+    button_font_large->GetTextExtent("Abcdefg", &w, &font_height);
+    display = new vorn_group_display(frame, wxID_ANY, "main group display");
+    display->placement = GROUP_PLACED_SIDE_COLUMN;
+    display->set_size(2, 100, 160, 1);
+  }
+  vorn_bitmap render()
+  {
+    const wxSize size = display->GetClientSize();
+    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
+    display->repaint_internal(bitmap);
+    return bitmap;
+  }
+  int big() const { return 2 * font_height - 6; }
+  int small() const { return font_height - 2; }
+
+  group_hooks group;
+  vorn_group_display* display = nullptr;
+  int font_height = 0;
+};
+
+int count_colour(const vorn_bitmap& b, int y1, int y2, const vorn_rgb& colour)
+{
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = 0; x < b.GetWidth(); ++x)
+      n += rgb_at(b, x, y) == colour;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(GroupDisplay, OneMemberRowSizesTheDisplay)
+{
+  EXPECT_FALSE(display->IsShown());
+  EXPECT_EQ(display->preferred_height(), 1);
+  EXPECT_TRUE(display->update("50 100 20 40 10 10 Aldric"));
+  EXPECT_TRUE(display->IsShown());
+  EXPECT_EQ(display->preferred_height(), 1 + big() + 1);
+  EXPECT_EQ(display->GetSize(), wxSize(160, 1 + big() + 1));
+  EXPECT_EQ(display->GetPosition(), wxPoint(2, 100));
+  // The same rows again: the height stays.
+  EXPECT_FALSE(display->update("50 100 20 40 10 10 Aldric"));
+}
+
+TEST_F(GroupDisplay, SeparatorAndSmallerRows)
+{
+  display->update("1 1 1 1 1 1 A\n1 1 1 1 1 1 B\n5 10 0 0 5 10 -Followers-");
+  ASSERT_EQ(display->rows().size(), 3u);
+  EXPECT_EQ(display->rows()[2].kind, GROUP_ROW_DASH);
+  EXPECT_STREQ(display->rows()[2].text.text, "Followers");
+  EXPECT_EQ(display->preferred_height(), 1 + 2 * (big() + 1) + (small() + 1) + 6);
+  const vorn_bitmap b = render();
+  // The separator line in the panel-border colour, one pixel under the
+  // second row's gap.
+  const int separator_y = 1 + 2 * (big() + 1) + 1;
+  const vorn_rgb border = (*current_button_theme)[VORN_THEME_PANEL_BORDER];
+  EXPECT_EQ(rgb_at(b, 2, separator_y), border);
+  EXPECT_EQ(rgb_at(b, 157, separator_y), border);
+  EXPECT_EQ(rgb_at(b, 80, 0), border);
+  // The smaller row has a health and a move gauge and no mana.
+  const int row_top = separator_y + 3;
+  EXPECT_GT(count_colour(b, row_top, row_top + small() - 1, health_fill), 0);
+  EXPECT_GT(count_colour(b, row_top, row_top + small() - 1, move_fill), 0);
+  EXPECT_EQ(count_colour(b, row_top, row_top + small() - 1, mana_fill), 0);
+}
+
+TEST_F(GroupDisplay, BottomLayoutKeepsTheBottomEdge)
+{
+  group.layout = 2;
+  display->set_size(2, 300, 160, 1);
+  display->update("1 1 1 1 1 1 A\n1 1 1 1 1 1 B");
+  const int height = 1 + 2 * (big() + 1);
+  EXPECT_EQ(display->GetRect(), wxRect(2, 301 - height, 160, height));
+}
+
+TEST_F(GroupDisplay, BadFirstLineHidesAndLogs)
+{
+  debug_log_capture log;
+  const int saved = vorn_debug_level;
+  vorn_debug_level = 2;
+  display->update("1 1 1 1 1 1 A");
+  EXPECT_FALSE(display->update("5 x 1 1 1 1 Bob"));
+  vorn_debug_level = saved;
+  EXPECT_FALSE(display->IsShown());
+  EXPECT_FALSE(display->has_members());
+  EXPECT_EQ(log.text(), "vorn_group_display::parse_update_line() - bad value at offset 1.\n");
+  // A bad later line ends the list there; earlier rows stay.
+  display->update("1 1 1 1 1 1 A\n1 1 1 1 1 1 B\n1 2 3\n1 1 1 1 1 1 C");
+  EXPECT_EQ(display->rows().size(), 2u);
+}
+
+TEST_F(GroupDisplay, SettingOffKeepsTheRowsHidden)
+{
+  group.group_setting = 0;
+  display->update("1 1 1 1 1 1 A");
+  EXPECT_FALSE(display->IsShown());
+  EXPECT_TRUE(display->has_members());
+}
+
+TEST_F(GroupDisplay, ThousandsOfRowsAreBoundedByTheWindow)
+{
+  std::string data;
+  for (int i = 0; i < 1500; ++i)
+    data += "1 2 3 4 5 6 m\n";
+  display->update(data.c_str());
+  const int parent_height = frame->GetClientSize().GetHeight();
+  EXPECT_LE(display->preferred_height(), parent_height);
+  EXPECT_GT(display->preferred_height() + big() + 1, parent_height);
+}
+
+TEST_F(GroupDisplay, GaugesFollowTheSettingAndInversion)
+{
+  display->set_size(2, 100, 160, 1);
+  display->update("30 100 30 100 30 100 Aldric");
+  // Vertical: three stacked gauges, health above mana above move.
+  vorn_bitmap b = render();
+  const int o = (big() - 4) / 3;
+  EXPECT_GT(count_colour(b, 1 + 3, 1 + 2 + o - 2, health_fill), 0);
+  EXPECT_GT(count_colour(b, 1 + 2 + o + 2, 1 + 2 + 2 * o - 1, mana_fill), 0);
+  // Inverted: the missing 70 % is filled, so more fill than before.
+  const int normal = count_colour(b, 0, b.GetHeight() - 1, health_fill);
+  group.inverted = 1;
+  b = render();
+  EXPECT_GT(count_colour(b, 0, b.GetHeight() - 1, health_fill), 2 * normal);
+  // Horizontal: side by side on one band near the row's bottom.
+  group.inverted = 0;
+  group.group_setting = 2;
+  b = render();
+  const int band_o = big() / 4;
+  const int gy = 1 + big() - (3 * band_o) / 2;
+  EXPECT_GT(count_colour(b, gy + 1, gy + 1, health_fill), 0);
+  EXPECT_GT(count_colour(b, gy + 1, gy + 1, mana_fill), 0);
+  EXPECT_GT(count_colour(b, gy + 1, gy + 1, move_fill), 0);
+}
+
+TEST_F(GroupDisplay, TooltipNamesTheRowUnderThePointer)
+{
+  display->update("1 1 1 1 1 1 Aldric\n1 1 1 1 1 1 Bera");
+  EXPECT_EQ(display->tooltip_at(1), "Status for group member 'Aldric'.");
+  EXPECT_EQ(display->tooltip_at(1 + big()), "Status for group member 'Aldric'.");
+  EXPECT_EQ(display->tooltip_at(2 + big()), "Status for group member 'Bera'.");
+  EXPECT_EQ(display->tooltip_at(0), "");
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(10, 3 + big()));
+  display->GetEventHandler()->ProcessEvent(motion);
+  EXPECT_EQ(display->GetToolTipText(), "Status for group member 'Bera'.");
+}
+
+TEST_F(GroupDisplay, ClearHidesAndForgets)
+{
+  display->update("1 1 1 1 1 1 A");
+  display->clear();
+  EXPECT_FALSE(display->IsShown());
+  EXPECT_EQ(display->preferred_height(), 1);
+}

@@ -1,0 +1,202 @@
+// The vitals display as a window: its values drawn by pixels, the show
+// flags and rows, tooltips, and reset.
+#include "vorn_status_display.h"
+
+#include "display_fixture.h"
+#include "pixel_fixture.h"
+#include "vitals_bar_math.h"
+#include "vorn_glyph_font.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+const vorn_rgb health_fill{128, 0, 0};
+const vorn_rgb health_edge{255, 32, 32};
+const vorn_rgb enemy_fill{128, 64, 32};
+
+class StatusDisplay : public display_test {
+protected:
+  vorn_status_display* make(int width, int height, bool vitals, bool experience, bool enemy)
+  {
+    auto* display = new vorn_status_display(frame, wxID_ANY, "main status display");
+    display->border_sides = VORN_SIDE_TOP | VORN_SIDE_RIGHT | VORN_SIDE_BOTTOM | VORN_SIDE_LEFT;
+    display->set_show_flags(vitals, experience, enemy);
+    display->set_size(0, 0, width, height);
+    display->Show();
+    return display;
+  }
+  static vorn_bitmap render(vorn_status_display& display)
+  {
+    const wxSize size = display.GetClientSize();
+    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
+    display.repaint_internal(bitmap);
+    return bitmap;
+  }
+  // Columns first..last of row y that are colour, as '#' and '.'.
+  static std::string span(const vorn_bitmap& b, int y, int first, int last, const vorn_rgb& colour)
+  {
+    std::string out;
+    for (int x = first; x <= last; ++x)
+      out += rgb_at(b, x, y) == colour ? '#' : '.';
+    return out;
+  }
+  // Glyph pixels are blended: count the near-white ones.
+  static int count_light(const vorn_bitmap& b, int x1, int y1, int x2, int y2)
+  {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) {
+        const vorn_rgb c = rgb_at(b, x, y);
+        n += c.red > 160 && c.green > 160 && c.blue > 160;
+      }
+    return n;
+  }
+  static int count_in(const vorn_bitmap& b, int x1, int y1, int x2, int y2, const vorn_rgb& colour)
+  {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        n += rgb_at(b, x, y) == colour;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(StatusDisplay, ResetLeavesEveryBarEmptyAndHidesTheDisplay)
+{
+  vorn_status_display* d = make(600, 21, true, true, true);
+  read_hp_tag(d->values, "10 20 30 40 50 60");
+  d->reset();
+  EXPECT_FALSE(d->IsShown());
+  EXPECT_EQ(d->values.health, -1);
+  EXPECT_EQ(d->values.health_max, 1);
+  const vorn_bitmap b = render(*d);
+  EXPECT_EQ(count_in(b, 0, 0, 599, 20, health_fill), 0);
+  EXPECT_EQ(count_in(b, 0, 0, 599, 20, enemy_fill), 0);
+}
+
+TEST_F(StatusDisplay, HealthBarFillsItsShareWithTicksEveryHundred)
+{
+  vorn_status_display* d = make(600, 21, true, false, false);
+  read_hp_tag(d->values, "150 300 50 100 30 40");
+  const vitals_layout& l = d->current_layout();
+  ASSERT_GT(l.bar_width, 30);
+  const vorn_bitmap b = render(*d);
+  const int x = l.health_x, top = l.vitals_bar_top, height = l.bar_height;
+  const int half = l.bar_width * 150 / 300;
+  // Inside the bar (below its edge row): fill from x over half the width.
+  EXPECT_EQ(span(b, top + 1, x - 1, x + l.bar_width, health_fill),
+            "." + std::string(half, '#') + std::string(l.bar_width - half + 1, '.'));
+  // The top edge row ends in a dark notch.
+  EXPECT_EQ(rgb_at(b, x, top), health_edge);
+  EXPECT_EQ(rgb_at(b, x + half - 1, top), vorn_color_black);
+  // 100 is passed: marks above and below the bar; 200 is ahead: a white
+  // stroke across the middle; none for 300 itself.
+  const int passed = x + l.bar_width * 100 / 300, ahead = x + l.bar_width * 200 / 300;
+  EXPECT_EQ(rgb_at(b, passed, top - 1), health_edge);
+  EXPECT_EQ(rgb_at(b, passed, top + height + 1), health_fill);
+  const int middle = top + height / 2;
+  for (int y = middle - 1; y <= middle + 1; ++y)
+    EXPECT_EQ(rgb_at(b, ahead, y), vorn_color_white) << y;
+  EXPECT_NE(rgb_at(b, ahead, top - 1), health_edge);
+}
+
+TEST_F(StatusDisplay, HostileValuesDrawBoundedBarsAtOnce)
+{
+  vorn_status_display* d = make(600, 21, true, true, false);
+  struct hostile_case {
+    const char* hp;
+    bool full;
+  };
+  const hostile_case cases[] = {
+      {"2000000000 2000000000 1 1 1 1", true},
+      {"5 0 1 1 1 1", true},
+      {"5 -7 1 1 1 1", true},
+      {"-2000000000 2000000000 1 1 1 1", false},
+      {"99999999999 99999999999 1 1 1 1", true},
+  };
+  for (const hostile_case& c : cases) {
+    SCOPED_TRACE(c.hp);
+    read_hp_tag(d->values, c.hp);
+    read_xpp_tag(d->values, "2000000000 -2000000000 7");
+    const vitals_layout& l = d->current_layout();
+    const vorn_bitmap b = render(*d);
+    const int inside = l.vitals_bar_top + l.bar_height / 2 - 1;
+    const std::string row = span(b, inside, l.health_x, l.health_x + l.bar_width - 1, health_fill);
+    // Full, or empty; never a tick across the bar.
+    EXPECT_EQ(row, std::string(l.bar_width, c.full ? '#' : '.'));
+  }
+}
+
+TEST_F(StatusDisplay, EnemyBarAndNameInTheUpperRow)
+{
+  vorn_status_display* d = make(600, 42, true, false, true);
+  read_enemyhp_tag(d->values, "50 a big orc");
+  const vitals_layout& l = d->current_layout();
+  ASSERT_LT(l.upper_bar_top, l.vitals_bar_top);
+  vorn_bitmap b = render(*d);
+  const int inside = l.upper_bar_top + 1;
+  const int half = l.bar_width / 2;
+  EXPECT_EQ(span(b, inside, l.health_x, l.health_x + l.bar_width - 1, enemy_fill),
+            std::string(half, '#') + std::string(l.bar_width - half, '.'));
+  int text_w = 0, text_h = 0;
+  button_font_large->GetTextExtent(" a big orc", &text_w, &text_h);
+  const int text_x = l.health_x + l.bar_width + 1;
+  EXPECT_GT(count_light(b, text_x, l.upper_text_top, text_x + text_w, l.upper_text_top + text_h), 0);
+
+  // No enemy: an empty bar.
+  read_enemyhp_tag(d->values, "");
+  b = render(*d);
+  EXPECT_EQ(count_in(b, 0, 0, 599, 41, enemy_fill), 0);
+  EXPECT_STREQ(d->values.enemy_name.text, "(no enemy)");
+}
+
+TEST_F(StatusDisplay, ExperiencePartsStackFromTheLeft)
+{
+  vorn_status_display* d = make(400, 21, false, true, false);
+  read_xpp_tag(d->values, "300 500");
+  const vitals_layout& l = d->current_layout();
+  const vorn_bitmap b = render(*d);
+  const int inside = l.upper_bar_top + l.bar_height / 2;
+  const int large = l.bar_width * 500 / 1000, small = l.bar_width * 300 / 1000;
+  // The smaller part comes second, lighter, over the larger.
+  EXPECT_EQ(span(b, inside, l.experience_x, l.experience_x + l.bar_width - 1, vorn_rgb{80, 0, 80}),
+            std::string(small, '#') + std::string(l.bar_width - small, '.'));
+  EXPECT_EQ(span(b, inside, l.experience_x, l.experience_x + l.bar_width - 1, vorn_rgb{48, 0, 48}),
+            std::string(small, '.') + std::string(large - small, '#') + std::string(l.bar_width - large, '.'));
+  EXPECT_EQ(rgb_at(b, l.experience_x, l.upper_bar_top), (vorn_rgb{176, 0, 176}));
+}
+
+TEST_F(StatusDisplay, NarrowDisplayShowsBarsOnlyAtLeastFifteenWide)
+{
+  vorn_status_display* d = make(60, 21, true, true, false);
+  EXPECT_EQ(d->current_layout().label_set, VITALS_LABELS_NONE);
+  EXPECT_EQ(d->current_layout().bar_width, 15);
+  // Wider again: labels come back.
+  d->set_size(0, 0, 900, 21);
+  EXPECT_EQ(d->current_layout().label_set, VITALS_LABELS_LONG);
+}
+
+TEST_F(StatusDisplay, TooltipsByBarArea)
+{
+  vorn_status_display* d = make(600, 42, true, true, true);
+  const vitals_layout& l = d->current_layout();
+  EXPECT_STREQ(d->tooltip_at(l.mana_x + 1, l.vitals_bar_top + 1), "Your current mana.");
+  EXPECT_STREQ(d->tooltip_at(l.health_x + 1, l.upper_bar_top + 1), "Your current enemy's health.");
+  EXPECT_EQ(d->tooltip_at(1, 1), nullptr);
+  // The mouse handler sets the toolkit's tooltip from it.
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(l.mana_x + 1, l.vitals_bar_top + 1));
+  d->GetEventHandler()->ProcessEvent(motion);
+  ASSERT_NE(d->GetToolTip(), nullptr);
+  EXPECT_EQ(d->GetToolTipText(), "Your current mana.");
+  motion.SetPosition(wxPoint(1, 1));
+  d->GetEventHandler()->ProcessEvent(motion);
+  EXPECT_EQ(d->GetToolTip(), nullptr);
+}

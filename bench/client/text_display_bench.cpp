@@ -14,47 +14,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench_support.h"
 #include "vorn_ansi_display.h"
 #include "vorn_glyph_font.h"
 
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
-
-double seconds_since(bench_clock::time_point start)
-{
-  return std::chrono::duration<double>(bench_clock::now() - start).count();
-}
-
-// A fixed-seed corpus: lines of 80 columns of words with 2 to 4 colour
-// changes each.
-std::string make_corpus(int lines)
-{
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
-  static const char* const codes[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m",
-                                      "\x1b[36m", "\x1b[37m", "\x1b[1m",  "\x1b[0m",  "\x1b[2m"};
-  std::string out;
-  out.reserve(size_t(lines) * 100);
-  for (int l = 0; l < lines; ++l) {
-    const int changes = 2 + int(next(3));
-    int change_at[4];
-    for (int c = 0; c < changes; ++c)
-      change_at[c] = int(next(80));
-    for (int col = 0; col < 80; ++col) {
-      for (int c = 0; c < changes; ++c)
-        if (change_at[c] == col)
-          out += codes[next(10)];
-      out += next(6) == 0 ? ' ' : char('a' + next(26));
-    }
-    out += '\n';
-  }
-  return out;
-}
+using bench::make_corpus;
+using bench::seconds_since;
+using bench_clock = bench::clock;
 
 size_t heap_in_use()
 {
@@ -81,33 +51,53 @@ int main(int argc, char** argv)
   frame->Show(true);
 
   const std::string corpus = make_corpus(lines);
+  const int repeats = small ? 3 : 5;
 
-  // Baseline: a plain scan for line feeds over the same bytes.
-  auto scan_start = bench_clock::now();
-  long found = 0;
-  for (int round = 0; round < 20; ++round)
-    for (const char* p = corpus.data(); (p = static_cast<const char*>(
-                                             std::memchr(p, '\n', size_t(corpus.data() + corpus.size() - p))));
-         ++p)
-      ++found;
-  const double scan_rate = double(found) / seconds_since(scan_start);
+  // Baseline: comparable work without a display: split into lines, strip
+  // the colour codes, keep each line.
+  std::vector<double> baseline_rates;
+  for (int r = 0; r < repeats; ++r) {
+    auto start = bench_clock::now();
+    std::vector<std::string> stored;
+    std::string line;
+    bool in_escape = false;
+    for (const char c : corpus) {
+      if (in_escape) {
+        in_escape = !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+      } else if (c == 27) {
+        in_escape = true;
+      } else if (c == '\n') {
+        stored.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    baseline_rates.push_back(double(stored.size()) / seconds_since(start));
+  }
+
+  // Blocks of up to 10 000 bytes, as the telnet parser hands them over, into
+  // a fresh display each time.
+  std::vector<double> rates;
+  for (int r = 0; r < repeats; ++r) {
+    auto* scratch = new vorn_ansi_display(frame, wxID_ANY, "throughput");
+    scratch->set_size(0, 0, 984, 600);
+    auto feed_start = bench_clock::now();
+    for (size_t at = 0; at < corpus.size(); at += 10000)
+      scratch->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
+    rates.push_back(lines / seconds_since(feed_start));
+    delete scratch;
+  }
+  std::printf("text_throughput: %.0f lines/s (baseline split, strip codes, store: %.0f lines/s; median of %d)\n",
+              bench::median(rates), bench::median(baseline_rates), repeats);
 
   const size_t heap_before = heap_in_use();
   auto* display = new vorn_ansi_display(frame, wxID_ANY, "display");
   display->set_size(0, 0, 984, 600);
   const size_t heap_empty = heap_in_use();
-
-  // Blocks of up to 10 000 bytes, as the telnet parser hands them over.
-  auto feed_start = bench_clock::now();
-  for (size_t at = 0; at < corpus.size(); at += 10000) {
-    const size_t n = std::min<size_t>(10000, corpus.size() - at);
-    display->display_socket_data(corpus.data() + at, int(n));
-  }
-  const double feed_seconds = seconds_since(feed_start);
+  for (size_t at = 0; at < corpus.size(); at += 10000)
+    display->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
   const size_t heap_full = heap_in_use();
-
-  std::printf("text_throughput: %.0f lines/s (baseline memchr line scan: %.0f lines/s; goal 1000000)\n",
-              lines / feed_seconds, scan_rate);
   std::printf("memory_per_line: %.1f bytes/line (baseline raw corpus: %.1f bytes/line; goal 300)\n",
               double(heap_full - heap_empty) / lines, double(corpus.size()) / lines);
   (void)heap_before;
@@ -145,6 +135,28 @@ int main(int argc, char** argv)
   const double paint_ms = seconds_since(paint_start) * 1000.0 / rounds;
   std::printf("repaint_984x600: %.3f ms (baseline clearing one 984x600 bitmap: %.3f ms; goal 2)\n", paint_ms,
               clear_ms);
+
+  // The same on the screen: a refresh of the shown text control, its paint
+  // handler (the repaint above and the blit of the picture to the window),
+  // and the toolkit's wait until the X server has drawn the previous frame
+  // (every Update starts with a round trip; the last one ends the timing).
+  vorn_textctrl& shown = display->text_control();
+  for (int i = 0; i < 20; ++i)
+    wxYield();
+  auto screen_start = bench_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    shown.invalidate_rows();
+    shown.Refresh(false);
+    shown.Update();
+  }
+  shown.Update();
+  const double screen_ms = seconds_since(screen_start) * 1000.0 / rounds;
+  auto sync_start = bench_clock::now();
+  for (int i = 0; i < rounds; ++i)
+    shown.Update();
+  const double sync_ms = seconds_since(sync_start) * 1000.0 / rounds;
+  std::printf("repaint_on_screen: %.3f ms (baseline round trip to the X server alone: %.3f ms)\n", screen_ms,
+              sync_ms);
 
   frame->Destroy();
   wxEntryCleanup();

@@ -1,0 +1,250 @@
+#pragma once
+// Shared pieces of the client benchmarks: the fixed-seed corpus of coloured
+// 80-column lines, programs started with a pipe from their output (the test
+// game server, the client itself), the CPU time of a process, medians.
+// Header only: each benchmark is one program. Single-threaded use.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+using clock = std::chrono::steady_clock;
+
+inline double seconds_since(clock::time_point start)
+{
+  return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Lines of 80 columns of letters and blanks with 2 to 4 colour changes each,
+// always the same for the same count.
+inline std::string make_corpus(int lines)
+{
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  static const char* const codes[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m",
+                                      "\x1b[36m", "\x1b[37m", "\x1b[1m",  "\x1b[0m",  "\x1b[2m"};
+  std::string out;
+  out.reserve(size_t(lines) * 100);
+  for (int l = 0; l < lines; ++l) {
+    const int changes = 2 + int(next(3));
+    int change_at[4];
+    for (int c = 0; c < changes; ++c)
+      change_at[c] = int(next(80));
+    for (int col = 0; col < 80; ++col) {
+      for (int c = 0; c < changes; ++c)
+        if (change_at[c] == col)
+          out += codes[next(10)];
+      out += next(6) == 0 ? ' ' : char('a' + next(26));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// A program with its standard input and output on pipes; output lines are
+// collected without blocking. Ended with SIGTERM when the object goes.
+class program {
+public:
+  // `directory`: the working directory ("" keeps this one); without
+  // `capture_output` the program's output goes to /dev/null.
+  program(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_environment = {},
+          const std::string& directory = "", bool capture_output = true)
+  {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+      return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (capture_output)
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!directory.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (!extra_environment.count(entry.substr(0, entry.find('='))))
+        environment.push_back(entry);
+    }
+    for (const auto& [name, value] : extra_environment)
+      environment.push_back(name + "=" + value);
+    std::vector<char*> args, envs;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : environment)
+      envs.push_back(const_cast<char*>(e.c_str()));
+    envs.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envs.data()) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+    fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
+  }
+  ~program()
+  {
+    if (input_ >= 0)
+      close(input_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0)
+      close(output_);
+  }
+  program(const program&) = delete;
+  program& operator=(const program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0; }
+  void write_line(const std::string& line)
+  {
+    const std::string text = line + "\n";
+    size_t at = 0;
+    while (at < text.size()) {
+      const ssize_t n = ::write(input_, text.data() + at, text.size() - at);
+      if (n <= 0)
+        return;
+      at += size_t(n);
+    }
+  }
+  // Waits (at most timeout seconds) for an output line containing text, at
+  // or after line index `from`; its index or -1.
+  int wait_for(const std::string& text, size_t from = 0, double timeout = 60)
+  {
+    const auto start = clock::now();
+    for (;;) {
+      for (size_t i = from; i < lines_.size(); ++i)
+        if (lines_[i].find(text) != std::string::npos)
+          return int(i);
+      if (seconds_since(start) > timeout)
+        return -1;
+      pollfd ready{output_, POLLIN, 0};
+      poll(&ready, 1, 20);
+      read_available();
+    }
+  }
+  const std::vector<std::string>& lines()
+  {
+    read_available();
+    return lines_;
+  }
+
+private:
+  void read_available()
+  {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(output_, buffer, sizeof buffer)) > 0) {
+      partial_.append(buffer, size_t(n));
+      size_t cut;
+      while ((cut = partial_.find('\n')) != std::string::npos) {
+        lines_.push_back(partial_.substr(0, cut));
+        partial_.erase(0, cut + 1);
+      }
+    }
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string partial_;
+  std::vector<std::string> lines_;
+};
+
+// The test game server of this build, started with a pipe from its output.
+struct game_server {
+  program process{{std::string(TAVLIN_BINARY_DIR) + "/tools/test_game_server"}};
+  int port = 0;
+  std::string ca_file;
+
+  // Waits for its address and CA file; false when it did not start.
+  bool start()
+  {
+    const int listening = process.wait_for("listening ");
+    const int ca = process.wait_for("ca ");
+    if (listening < 0 || ca < 0)
+      return false;
+    port = std::atoi(process.lines()[size_t(listening)].substr(std::strlen("listening 127.0.0.1 ")).c_str());
+    ca_file = process.lines()[size_t(ca)].substr(3);
+    return port > 0;
+  }
+};
+
+// User plus system CPU seconds a process has used so far, or -1.
+inline double cpu_seconds(pid_t pid)
+{
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f)
+    return -1;
+  char text[4096];
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  // Fields after the command name (which may hold blanks) in parentheses.
+  const char* p = std::strrchr(text, ')');
+  if (!p)
+    return -1;
+  unsigned long long utime = 0, stime = 0;
+  int field = 2;
+  for (const char* q = p + 1; *q && field < 15; ++q) {
+    if (*q != ' ')
+      continue;
+    ++field;
+    if (field == 14)
+      utime = std::strtoull(q + 1, nullptr, 10);
+    if (field == 15)
+      stime = std::strtoull(q + 1, nullptr, 10);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+inline bool write_file(const std::string& path, const std::string& bytes)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace bench

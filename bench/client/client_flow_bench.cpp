@@ -1,0 +1,145 @@
+// The real client end to end: the test game server sends a fixed-seed corpus
+// of coloured 80-column lines in 4000-byte packets, followed by the login
+// tag, which the client answers with its status line. The figure is lines
+// per second from the moment the server is told to send to the moment it
+// has the client's answer, the median of several runs. Beside it, in the
+// same run, the same corpus from a second server instance through the
+// framework's TLS link into memory (split into lines, colour codes
+// stripped, each line kept) with no window at all.
+//   client_flow_bench [--small]
+// Needs an X display (the client opens its window there).
+
+#include "baseline_link.h"
+#include "bench_support.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string build_dir = TAVLIN_BINARY_DIR;
+
+// The test game server, told to send the corpus and the login tag.
+struct corpus_server : bench::game_server {
+  // Sends the corpus and the login tag; the seconds until the answer, or -1.
+  double run_once(const std::string& corpus_file, const std::function<void()>& pump)
+  {
+    const size_t from = process.lines().size();
+    const auto start = bench::clock::now();
+    process.write_line("sendfile " + corpus_file + " 4000");
+    process.write_line("send ;slogin;Bench;elogin;");
+    for (;;) {
+      if (pump)
+        pump();
+      const std::vector<std::string>& lines = process.lines();
+      for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind("packet 4352 tvlstatus", 0) == 0)
+          return bench::seconds_since(start);
+      if (bench::seconds_since(start) > 900)
+        return -1;
+      if (!pump)
+        process.wait_for("packet 4352 tvlstatus", from, 0.05);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  bool small = false;
+  for (int i = 1; i < argc; ++i)
+    small = small || std::strcmp(argv[i], "--small") == 0;
+  const int lines = small ? 5000 : 200000;
+  const int repeats = small ? 1 : 5;
+
+  char pattern[] = "/tmp/tavlin-bench-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = pattern;
+  const std::string home = dir + "/home";
+  mkdir(home.c_str(), 0700);
+  const std::string corpus_file = dir + "/corpus.txt";
+  if (!bench::write_file(corpus_file, bench::make_corpus(lines))) {
+    std::fprintf(stderr, "cannot write the corpus\n");
+    return 1;
+  }
+
+  // The client against its own server.
+  corpus_server client_server;
+  if (!client_server.start()) {
+    std::fprintf(stderr, "test game server did not start\n");
+    return 1;
+  }
+  std::vector<double> client_seconds, client_cpu;
+  {
+    bench::program client({build_dir + "/client/tavlin"},
+                          {{"HOME", home},
+                           {"TAVLIN_SERVER", "localhost:" + std::to_string(client_server.port)},
+                           {"TAVLIN_CA_FILE", client_server.ca_file}},
+                          dir, false);
+    if (client_server.process.wait_for("packet 4352 _Tavlin DFLT") < 0) {
+      std::fprintf(stderr, "the client did not log in\n");
+      return 1;
+    }
+    // The first login tag puts the client into the playing state.
+    if (client_server.run_once("/dev/null", nullptr) < 0) {
+      std::fprintf(stderr, "the client did not answer the login tag\n");
+      return 1;
+    }
+    for (int r = 0; r < repeats; ++r) {
+      const double cpu_before = bench::cpu_seconds(client.pid());
+      const double seconds = client_server.run_once(corpus_file, nullptr);
+      if (seconds < 0) {
+        std::fprintf(stderr, "the client did not answer after the corpus\n");
+        return 1;
+      }
+      client_seconds.push_back(seconds);
+      client_cpu.push_back(bench::cpu_seconds(client.pid()) - cpu_before);
+    }
+  }
+
+  // The baseline against a second server.
+  corpus_server baseline_server;
+  if (!baseline_server.start()) {
+    std::fprintf(stderr, "second test game server did not start\n");
+    return 1;
+  }
+  std::vector<double> baseline_seconds;
+  size_t baseline_lines = 0;
+  {
+    bench::baseline_link link(baseline_server.port, baseline_server.ca_file);
+    const auto give_up = bench::clock::now() + std::chrono::seconds(30);
+    while (link.ready() && !link.confirmed() && bench::clock::now() < give_up)
+      link.iterate(5);
+    if (!link.confirmed()) {
+      std::fprintf(stderr, "the baseline link did not log in\n");
+      return 1;
+    }
+    for (int r = 0; r < repeats; ++r) {
+      link.stored.clear();
+      const double seconds = baseline_server.run_once(corpus_file, [&link] { link.iterate(1); });
+      if (seconds < 0) {
+        std::fprintf(stderr, "the baseline did not answer after the corpus\n");
+        return 1;
+      }
+      baseline_seconds.push_back(seconds);
+      baseline_lines = link.stored.size();
+    }
+  }
+
+  std::printf("client_end_to_end: %.0f lines/s (baseline TLS link into memory: %.0f lines/s; %d lines, median of %d)\n",
+              lines / bench::median(client_seconds), lines / bench::median(baseline_seconds), lines, repeats);
+  std::printf("client_cpu_for_corpus: %.2f s (baseline wall time for the corpus: %.2f s)\n",
+              bench::median(client_cpu), bench::median(baseline_seconds));
+  if (baseline_lines != size_t(lines))
+    std::fprintf(stderr, "warning: the baseline stored %zu lines of %d\n", baseline_lines, lines);
+  std::string remove = "rm -rf '" + dir + "'";
+  return std::system(remove.c_str()) == 0 ? 0 : 1;
+}

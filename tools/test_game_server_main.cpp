@@ -28,6 +28,7 @@
 //   line <text>                     every line of received game text (a
 //                                   line of 65536 bytes or more in pieces)
 //   transaction <type> <outcome> <bytes>
+//   records <n> written             a "records" command is on the wire
 //   done                            the script ran to its end
 // Bytes and texts are escaped: \n \r \t \e \\ and \xHH for other bytes
 // outside printable ASCII.
@@ -37,6 +38,11 @@
 //   packet <type> <text>  one packet of any type (decimal or 0x hex)
 //   sendfile <file> [n]   the file's bytes as 0x1100 packets of at most n
 //                         bytes (default 4000)
+//   records <n> <text>    n 0x1100 packets of the unescaped text, each "%n"
+//                         in it replaced by the packet's number (0 to n-1),
+//                         each written as its own TLS record; then, once
+//                         the client's kernel has them all, the event
+//                         "records <n> written"
 //   transaction <type> <text>
 //                         a transaction request; its outcome is reported as
 //                         "transaction <type> acknowledged|refused|timed out|
@@ -80,8 +86,12 @@
 #include "vorn_throwaway_certificate.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -232,6 +242,28 @@ public:
   }
 };
 
+// Whether the client's socket still holds output not handed to the kernel.
+bool output_pending(player_entry* player)
+{
+  vorn_server_socket_remote_connection* socket = player->socket;
+  return socket && (socket->requeued_frame || socket->manager.framer.has_output());
+}
+
+// Writes until the client's socket holds no output, waiting for room in the
+// kernel; false when the connection went or no room came within a second.
+bool write_out(player_entry* player)
+{
+  const double give_up = now_seconds() + 1;
+  while (output_pending(player)) {
+    if (!player->socket || now_seconds() > give_up)
+      return false;
+    pollfd writable{player->socket->descriptor.descriptor, POLLOUT, 0};
+    poll(&writable, 1, 10);
+    vorn_server_socket::write_sockets();
+  }
+  return true;
+}
+
 bool read_whole_file(const char* path, std::string* out)
 {
   FILE* f = fopen(path, "rb");
@@ -361,7 +393,7 @@ struct command_runner {
         pending.pop_front();
         continue;
       }
-      if ((word == "send" || word == "packet" || word == "sendfile" || word == "transaction" ||
+      if ((word == "send" || word == "packet" || word == "sendfile" || word == "records" || word == "transaction" ||
            word == "wait-login" || word == "walk" || word == "go") &&
           !player->is_connected())
         return;
@@ -390,6 +422,8 @@ struct command_runner {
       send_packet(static_cast<int>(strtol(type.c_str(), nullptr, 0)), unescape(body));
     } else if (word == "sendfile") {
       send_file(rest);
+    } else if (word == "records") {
+      send_records(rest);
     } else if (word == "transaction") {
       std::string type = rest.substr(0, rest.find(' '));
       std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
@@ -482,6 +516,41 @@ struct command_runner {
     }
     for (size_t at = 0; at < bytes.size(); at += chunk)
       send_packet(0x1100, bytes.substr(at, chunk));
+  }
+
+  void send_records(const std::string& arguments)
+  {
+    const int count = atoi(arguments.c_str());
+    // Each record leaves at once in its own TCP segment, as a game server
+    // writing line by line sends it.
+    if (player->socket) {
+      const int on = 1;
+      setsockopt(player->socket->descriptor.descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    const size_t space = arguments.find(' ');
+    const std::string text = unescape(space == std::string::npos ? std::string() : arguments.substr(space + 1));
+    for (int i = 0; i < count; ++i) {
+      std::string bytes = text;
+      for (size_t at = bytes.find("%n"); at != std::string::npos; at = bytes.find("%n", at)) {
+        const std::string number = std::to_string(i);
+        bytes.replace(at, 2, number);
+        at += number.size();
+      }
+      send_packet(0x1100, bytes);
+      // One packet per frame, one frame per record: the next packet is
+      // queued only once this one has left.
+      if (!write_out(player)) {
+        event("error records not written one by one");
+        break;
+      }
+    }
+    // Reported once the client's kernel has acknowledged every byte.
+    const double give_up = now_seconds() + 10;
+    int unacknowledged = 1;
+    while (player->socket && now_seconds() < give_up &&
+           ioctl(player->socket->descriptor.descriptor, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0)
+      poll(nullptr, 0, 1);
+    event("records " + std::to_string(count) + " written");
   }
 
   bool matched(const std::string& text)
@@ -674,9 +743,13 @@ int main(int argc, char** argv)
     std::vector<pollfd> fds;
     if (read_stdin)
       fds.push_back(pollfd{STDIN_FILENO, POLLIN, 0});
+    // With output queued the wait ends as soon as the kernel takes more, so
+    // a long text goes out at the speed the client reads it.
     for (vorn_server_socket* s = vorn_server_socket::world_head(); s; s = s->next)
       if (s->descriptor.descriptor >= 0)
-        fds.push_back(pollfd{s->descriptor.descriptor, POLLIN, 0});
+        fds.push_back(pollfd{s->descriptor.descriptor,
+                             static_cast<short>(POLLIN | (s == player->socket && output_pending(player) ? POLLOUT : 0)),
+                             0});
     site.poll_fds(&fds);
     poll(fds.data(), fds.size(), 5);
 

@@ -33,7 +33,7 @@ void ssl_socket::read_connected_data()
 {
   if (input_count >= SSL_SOCKET_INPUT_SIZE)
     return;
-  const int result = read_fd_raw(input_buffer + input_count, SSL_SOCKET_INPUT_SIZE - input_count);
+  const int result = read_available(input_buffer + input_count, SSL_SOCKET_INPUT_SIZE - input_count);
   if (result > 0)
     input_count += result;
 }

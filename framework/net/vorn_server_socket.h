@@ -68,6 +68,10 @@ public:
   static void process_sockets_input();
   static void sockets_second_tick();
   static void write_sockets();
+  // Whether some socket's read in the latest read pass took all it was
+  // allowed to (its bound or its buffer's room): more is probably waiting,
+  // and a caller that paces iterations may run the next one at once.
+  static int read_pass_filled_a_bound();
 
   // Accepts one pending connection of `listening` into `fresh` (which is
   // already in the world). 1 on success, 0 on failure (the descriptor is

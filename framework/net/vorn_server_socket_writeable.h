@@ -94,9 +94,18 @@ public:
   // Reads into buffer; the byte count, or 0 (then the socket waits or has
   // failed).
   int read_fd_raw(void* buffer, int size);
+  // Takes what is ready, across TLS records, up to size bytes; the byte
+  // count. A read that fails after bytes were taken in the same call holds
+  // its failure until the input pass has handed those bytes on
+  // (apply_held_read_failure), so a close right behind data loses nothing.
+  // Taking the whole size marks the read pass as having filled a bound.
+  int read_available(char* buffer, int size);
   // Reads as much as the queue has room for (at most 65536 bytes) and
   // appends it.
   void read_into_queue(vorn_socket_data_queue& queue);
+  // The input pass calls this after process_input: a read failure held back
+  // behind received bytes now closes the socket, unless it closed meanwhile.
+  void apply_held_read_failure();
 
   void requeue_outgoing_frame(vorn_socket_buffer* frame);
   vorn_socket_buffer* get_next_outgoing_frame();
@@ -119,10 +128,17 @@ public:
   int check_accept_deadline();
 
 private:
-  // Fails a TLS read: records the reason and calls transport_failed.
+  // Fails a read: records the reason (null: none) and calls
+  // transport_failed, or holds the failure while read_available has bytes
+  // in hand.
   void fail_read(const char* reason);
   int read_fd_raw_plain(void* buffer, int size);
   int read_fd_raw_tls(void* buffer, int size);
+
+  // Set while read_available has taken bytes: failures are held, not acted on.
+  bool hold_read_failures_ = false;
+  bool read_failure_held_ = false;
+  bool held_failure_has_reason_ = false;
 };
 
 const char* vorn_connection_state_name(int state);

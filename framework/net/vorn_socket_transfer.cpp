@@ -16,17 +16,46 @@ namespace {
 // One read buffer for every socket: reads happen on the main thread only.
 char read_buffer[VORN_READ_CHUNK_LIMIT];
 
+// Whether the latest read pass had a read that took its whole bound.
+int read_pass_filled = 0;
+
 } // namespace
+
+int vorn_server_socket::read_pass_filled_a_bound() { return read_pass_filled; }
+
+void mark_read_pass_start() { read_pass_filled = 0; }
 
 void vorn_server_socket_writeable::fail_read(const char* reason)
 {
-  if (reason != failure_reason)
+  if (reason && reason != failure_reason)
     snprintf(failure_reason, sizeof failure_reason, "%s", reason);
-  transport_failed(failure_reason);
+  if (hold_read_failures_) {
+    read_failure_held_ = true;
+    held_failure_has_reason_ = reason != nullptr;
+    return;
+  }
+  transport_failed(reason ? failure_reason : nullptr);
+}
+
+void vorn_server_socket_writeable::apply_held_read_failure()
+{
+  if (!read_failure_held_)
+    return;
+  read_failure_held_ = false;
+  // Closed meanwhile (for example by what the bytes said): a closing socket
+  // is not read again, so its read failure is not reported either.
+  if (close_time != 0 || state != VORN_STATE_CONNECTED)
+    return;
+  transport_failed(held_failure_has_reason_ ? failure_reason : nullptr);
 }
 
 int vorn_server_socket_writeable::read_fd_raw(void* buffer, int size)
 {
+  // A failure held from the previous pass is acted on before anything else.
+  if (read_failure_held_ && !hold_read_failures_) {
+    apply_held_read_failure();
+    return 0;
+  }
   return tls ? read_fd_raw_tls(buffer, size) : read_fd_raw_plain(buffer, size);
 }
 
@@ -104,9 +133,29 @@ int vorn_server_socket_writeable::read_fd_raw_tls(void* buffer, int size)
     if (state == VORN_STATE_SSL_CONNECTING)
       start_connection_failed("unknown read failure, ssl other");
     else
-      transport_failed(nullptr);
+      fail_read(nullptr);
     return 0;
   }
+}
+
+int vorn_server_socket_writeable::read_available(char* buffer, int size)
+{
+  int taken = 0;
+  while (taken < size) {
+    int got = read_fd_raw(buffer + taken, size - taken);
+    if (got <= 0)
+      break;
+    taken += got;
+    hold_read_failures_ = true;
+    // A plain read already took all the kernel had, up to the size; TLS
+    // hands out one record per read, so it goes on until nothing is ready.
+    if (!tls)
+      break;
+  }
+  hold_read_failures_ = false;
+  if (size > 0 && taken == size)
+    read_pass_filled = 1;
+  return taken;
 }
 
 void vorn_server_socket_writeable::read_into_queue(vorn_socket_data_queue& queue)
@@ -115,7 +164,7 @@ void vorn_server_socket_writeable::read_into_queue(vorn_socket_data_queue& queue
   if (room == 0)
     return;
   int wanted = (room < 0 || room > VORN_READ_CHUNK_LIMIT) ? VORN_READ_CHUNK_LIMIT : room;
-  int got = read_fd_raw(read_buffer, wanted);
+  int got = read_available(read_buffer, wanted);
   if (got > 0)
     queue.add_block(read_buffer, got);
 }

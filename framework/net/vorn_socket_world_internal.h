@@ -6,3 +6,6 @@
 // Unlinks every world socket whose close time has come and destroys it (or
 // queues it on the destruct chain).
 void unlink_and_destroy_due_sockets(int64_t now);
+
+// Starts a read pass: forgets whether the previous one filled a bound.
+void mark_read_pass_start();

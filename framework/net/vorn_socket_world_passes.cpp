@@ -46,6 +46,7 @@ void vorn_server_socket::read_sockets()
 {
   FD_ZERO(&read_set);
   FD_ZERO(&error_set);
+  mark_read_pass_start();
   unlink_and_destroy_due_sockets(vorn_server_clock_seconds);
 
   int count = 0;
@@ -94,6 +95,7 @@ void vorn_server_socket::process_sockets_input()
     if (socket->state == VORN_STATE_SSL_ACCEPTING && socket->check_accept_deadline())
       continue;
     socket->process_input();
+    socket->apply_held_read_failure();
   }
 }
 

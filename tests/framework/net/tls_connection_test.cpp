@@ -2,12 +2,15 @@
 #include "socket_world_fixture.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
+#include "wait_until.h"
 #include "vorn_server_clock.h"
 #include "vorn_ssl_context.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/ssl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -235,6 +238,86 @@ TEST_F(tls_connection, bytes_held_decrypted_by_the_tls_layer_are_read_without_so
   server->queue_frame(record);
   ASSERT_TRUE(iterate_until([&] { return client_record->received.size() == record.size(); }));
   EXPECT_TRUE(client_record->received == record);
+}
+
+// Writes every queued frame of `server`, each as its own TLS record, and
+// waits until the peer's kernel has all of them (nothing left unacknowledged
+// in the server's send queue).
+void write_all_frames(recording_connection* server)
+{
+  for (int i = 0; i < 100000 && (server->frames_waiting() > 0 || server->requeued_frame); ++i)
+    vorn_server_socket::write_sockets();
+  ASSERT_EQ(server->frames_waiting(), 0u);
+  ASSERT_EQ(server->requeued_frame, nullptr);
+  const int fd = server->descriptor.descriptor;
+  ASSERT_TRUE(wait_until([fd] {
+    int unsent = -1;
+    return ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0;
+  }));
+}
+
+TEST_F(tls_connection, one_read_pass_takes_every_record_that_has_arrived_up_to_its_bound)
+{
+  struct read_case {
+    const char* name;
+    int records;
+    int record_size;
+    size_t first_pass;  // bytes the first read pass takes
+    int filled;         // whether that pass reports a filled bound
+  };
+  const read_case cases[] = {
+      {"many one-line records", 300, 20, 300 * 20, 0},
+      {"full records beyond the 64 KB bound", 6, 15996, 65536, 1},
+  };
+  for (const read_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_pair("localhost");
+    ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                           accepted_records.back().accepted == 1; }));
+    recording_connection* server = listener->connections.back();
+    // Room in the kernel for everything at once: the client reads nothing
+    // until all records are written.
+    const int room = 1 << 20;
+    setsockopt(client->descriptor.descriptor, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    setsockopt(server->descriptor.descriptor, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    std::string sent;
+    for (int i = 0; i < c.records; ++i) {
+      std::string record(static_cast<size_t>(c.record_size), static_cast<char>('a' + i % 26));
+      server->queue_frame(record);
+      sent += record;
+    }
+    write_all_frames(server);
+    vorn_server_socket::read_sockets();
+    EXPECT_EQ(client_record->received.size(), c.first_pass);
+    EXPECT_EQ(vorn_server_socket::read_pass_filled_a_bound(), c.filled);
+    ASSERT_TRUE(iterate_until([&] { return client_record->received.size() >= sent.size(); }));
+    EXPECT_TRUE(client_record->received == sent) << "whole and in order";
+    empty_world();
+  }
+}
+
+TEST_F(tls_connection, a_close_right_behind_data_comes_after_the_data_is_handed_on)
+{
+  start_pair("localhost");
+  ASSERT_TRUE(iterate_until([&] { return client_record->successes == 1 && !accepted_records.empty() &&
+                                         accepted_records[0].accepted == 1; }));
+  recording_connection* server = listener->connections.front();
+  std::string sent;
+  for (int i = 0; i < 3; ++i) {
+    server->queue_frame(std::string(5000, static_cast<char>('x' + i)));
+    sent += std::string(5000, static_cast<char>('x' + i));
+  }
+  // After the frames the delayed close sends the TLS goodbye.
+  server->close_delayed("done");
+  write_all_frames(server);
+  for (int i = 0; i < 10 && server->delayed_close_pending(); ++i)
+    vorn_server_socket::write_sockets();
+  vorn_server_socket::read_sockets();
+  EXPECT_TRUE(client_record->received == sent);
+  EXPECT_TRUE(client_record->transport_failures.empty()) << "the close waits for the input pass";
+  EXPECT_EQ(client->state, VORN_STATE_CONNECTED);
+  vorn_server_socket::process_sockets_input();
+  EXPECT_EQ(client_record->transport_failures, std::vector<std::string>{"ssl close on read"});
 }
 
 TEST_F(tls_connection, a_fatal_tls_write_error_fails_the_connection)

@@ -278,8 +278,10 @@ void vorn_ansi_display::append_text(const char* text)
     return;
   if (*text)
     add_to_temp_space(text);
-  if (!updates_suspended)
+  if (!updates_suspended) {
     text_.append_text(text);
+    trim_scrollback();
+  }
   if (!line_collection_active) {
     line_collection_active = 1;
     collect_line(text);
@@ -290,6 +292,7 @@ void vorn_ansi_display::append_text(const char* text)
 void vorn_ansi_display::append_plain_text(const char* text)
 {
   text_.append_text(text);
+  trim_scrollback();
 }
 
 void vorn_ansi_display::add_text_if_any(const char* text)
@@ -350,6 +353,8 @@ void vorn_ansi_display::rerender_flush()
   entry->color_code = static_cast<unsigned char>(run_code);
   *render_tail_ = entry;
   render_tail_ = &entry->next;
+  render_newlines_ += std::count(entry->text, entry->text + length, '\n');
+  trim_render_list();
   temp_space_.clear();
   run_flags = pending_flags;
   run_code = pending_code;
@@ -395,6 +400,7 @@ void vorn_ansi_display::clear()
   vorn_render_list::free_all(render_head_);
   render_head_ = nullptr;
   render_tail_ = &render_head_;
+  render_newlines_ = 0;
   if (!updates_suspended)
     text_.clear();
   run_colour = pending_colour = 0;

@@ -159,6 +159,14 @@ public:
   void rerender_flush();
 
 private:
+  // The scrollback's bound (vorn_ansi_display_bound.cpp): the text control
+  // drops its oldest lines, the scroll position follows them, and the render
+  // list (and with it the saved logs) keeps the text lines the control
+  // still holds.
+  void trim_scrollback();
+  void trim_render_list();
+  // Drops the render list's oldest `count` text lines (line feeds).
+  void drop_render_lines(long long count);
   void add_to_temp_space(const char* text);
   void collect_line(const char* text);
   void refresh_after_lock_change();
@@ -167,6 +175,7 @@ private:
   vorn_scrollbar scrollbar_;
   vorn_render_list* render_head_ = nullptr;
   vorn_render_list** render_tail_ = &render_head_;
+  long long render_newlines_ = 0;  // line feeds in the render list's closed runs
   vorn_fixed_string temp_space_;
 
   wxDECLARE_EVENT_TABLE();

@@ -86,7 +86,8 @@ wxEND_EVENT_TABLE()
 
 vorn_textctrl::vorn_textctrl(wxWindow* parent, wxWindowID id, const wxString& name, const wxPoint& position,
                              const wxSize& size, long style)
-    : vorn_embedded_window(parent, id, name, position, size, style)
+    : vorn_embedded_window(parent, id, name, position, size, style), line_limit_(VORN_SCROLLBACK_LINE_LIMIT),
+      line_block_(VORN_SCROLLBACK_LINE_BLOCK)
 {
   pthread_mutex_init(&mutex_, nullptr);
   current_background = vorn_color_black;

@@ -24,6 +24,15 @@
 class vorn_ansi_display;
 class vorn_glyph_font;
 
+// Every scrollback keeps between this many display lines and one block more:
+// at 80 columns a day of heavy play is well under it, while a server that
+// never stops sending can no longer grow the client without end (about
+// 60 MB of text and its structures at this bound).
+enum {
+  VORN_SCROLLBACK_LINE_LIMIT = 200000,
+  VORN_SCROLLBACK_LINE_BLOCK = 10000,
+};
+
 // One run of same-coloured text. A raw chunk's NUL-terminated text lives in
 // its control's text store; a chunk of a display line points into the text of
 // the raw chunk it was laid out from, so wrapping and re-wrapping never copy
@@ -63,9 +72,13 @@ public:
   // A NUL-terminated copy of the first length bytes of text.
   char* copy(const char* text, int length);
   void release();
+  // Frees the blocks filled before the one holding `kept` (text the
+  // scrollback dropped); nothing when no block holds it.
+  void release_blocks_before(const char* kept);
 
 private:
   std::vector<char*> blocks_;
+  std::vector<size_t> block_sizes_;
   char* free_ = nullptr;
   size_t room_ = 0;
 };
@@ -131,6 +144,19 @@ public:
   void on_mouse(wxMouseEvent& event);
 
   void invalidate_rows();
+  // The scrollback's bound (vorn_textctrl_trim.cpp): once more than
+  // limit + block display lines are held, the oldest go, so that about
+  // `limit` stay; 0 means no bound. Lines go in blocks so that the cost of
+  // dropping is spread over many appends.
+  void set_line_limit(int limit, int block);
+  int line_limit() const { return line_limit_; }
+  int line_block() const { return line_block_; }
+  // Drops the oldest lines when over the bound; the number dropped. Line
+  // indices (current line, anchor, selection, drag) move down with the
+  // text; a selection that reached into the dropped lines keeps its rest.
+  int trim_to_limit();
+  // How many held lines were ended by a line feed of the text.
+  long long line_ends_held() const;
   // The line record of index, made on first use; callers ask only for
   // existing lines or the one after the current line.
   vorn_textctrl_line* get_line(int index);
@@ -180,8 +206,17 @@ private:
   bool point_before(int line_a, int offset_a, int line_b, int offset_b) const;
   void set_flash_counter_at_least(int count);
 
+  // The first line at or after `from` (and before the current line) where
+  // dropping may stop: one that starts a text line, else any that holds
+  // text; -1 when there is none near.
+  int find_trim_point(int from) const;
+  void drop_raw_text_before(const char* kept);
+  void drop_first_lines(int count);
+
   pthread_mutex_t mutex_;
   vorn_text_store raw_text_;
+  int line_limit_;
+  int line_block_;
   // The client size as of the last layout: sizes change only through
   // set_size and resize, which lay out again.
   int client_width_ = 0;

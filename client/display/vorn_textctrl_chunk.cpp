@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "vorn_object_pool.h"
 #include "vorn_textctrl.h"
@@ -42,6 +43,7 @@ char* vorn_text_store::copy(const char* text, int length)
     if (!free_)
       std::abort();
     blocks_.push_back(free_);
+    block_sizes_.push_back(size);
     room_ = size;
   }
   char* out = free_;
@@ -57,6 +59,21 @@ void vorn_text_store::release()
   for (char* block : blocks_)
     std::free(block);
   blocks_.clear();
+  block_sizes_.clear();
   free_ = nullptr;
   room_ = 0;
+}
+
+void vorn_text_store::release_blocks_before(const char* kept)
+{
+  const std::less<const char*> before;
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    if (before(kept, blocks_[i]) || !before(kept, blocks_[i] + block_sizes_[i]))
+      continue;
+    for (size_t j = 0; j < i; ++j)
+      std::free(blocks_[j]);
+    blocks_.erase(blocks_.begin(), blocks_.begin() + long(i));
+    block_sizes_.erase(block_sizes_.begin(), block_sizes_.begin() + long(i));
+    return;
+  }
 }

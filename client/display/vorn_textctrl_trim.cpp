@@ -1,0 +1,115 @@
+// The bound of a text control's scrollback: the oldest display lines go in
+// blocks, with the raw runs they were laid out from (so a later re-wrap
+// shows the same text) and the text store blocks that held only them.
+// GUI thread only; the control's mutex is held while the structures change.
+#include "vorn_textctrl.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Moves a (line, offset) point down by `count` lines; a point inside the
+// dropped lines goes to the start of what is left.
+void shift_point(int* line, int* offset, int count)
+{
+  *line -= count;
+  if (*line < 0) {
+    *line = 0;
+    *offset = 0;
+  }
+}
+
+}  // namespace
+
+void vorn_textctrl::set_line_limit(int limit, int block)
+{
+  line_limit_ = std::max(limit, 0);
+  line_block_ = std::max(block, 1);
+}
+
+int vorn_textctrl::find_trim_point(int from) const
+{
+  // Looking a little further keeps the cut at the start of a text line,
+  // where a later re-wrap starts one too.
+  const int last = std::min(current_line, from + 1000);
+  int any = -1;
+  for (int i = from; i < last; ++i) {
+    const vorn_textctrl_line* line = lines_[size_t(i)];
+    if (!line || !line->first)
+      continue;
+    const vorn_textctrl_line* before = i > 0 ? lines_[size_t(i - 1)] : nullptr;
+    if (before && before->ends_with_newline)
+      return i;
+    if (any < 0)
+      any = i;
+  }
+  return any;
+}
+
+void vorn_textctrl::drop_raw_text_before(const char* kept)
+{
+  const std::less<const char*> before;
+  while (raw_head_) {
+    vorn_textctrl_chunk* raw = raw_head_;
+    if (!before(kept, raw->text) && before(kept, raw->text + raw->length)) {
+      // The first kept line starts inside this run: its front goes.
+      raw->length -= int(kept - raw->text);
+      raw->text = const_cast<char*>(kept);
+      break;
+    }
+    raw_head_ = raw->next;
+    vorn_textctrl_chunk_free(raw);
+  }
+  if (!raw_head_) {
+    raw_tail_ = &raw_head_;
+    return;
+  }
+  raw_text_.release_blocks_before(raw_head_->text);
+}
+
+void vorn_textctrl::drop_first_lines(int count)
+{
+  for (int i = 0; i < count; ++i) {
+    vorn_textctrl_line* line = lines_[size_t(i)];
+    if (!line)
+      continue;
+    empty_line(line);
+    vorn_textctrl_line_free(line);
+  }
+  lines_.erase(lines_.begin(), lines_.begin() + count);
+  current_line -= count;
+  anchor = std::max(anchor - count, 0);
+  if (selection_active && selection_end_line < count)
+    selection_active = 0;
+  shift_point(&selection_start_line, &selection_start_offset, count);
+  shift_point(&selection_end_line, &selection_end_offset, count);
+  shift_point(&drag_anchor_line, &drag_anchor_offset, count);
+  shift_point(&drag_current_line, &drag_current_offset, count);
+}
+
+long long vorn_textctrl::line_ends_held() const
+{
+  long long count = 0;
+  for (int i = 0; i <= current_line && size_t(i) < lines_.size(); ++i)
+    if (lines_[size_t(i)] && lines_[size_t(i)]->ends_with_newline)
+      ++count;
+  return count;
+}
+
+int vorn_textctrl::trim_to_limit()
+{
+  if (line_limit_ <= 0 || current_line < line_limit_ + line_block_)
+    return 0;
+  pthread_mutex_lock(&mutex_);
+  const int cut = find_trim_point(current_line - line_limit_);
+  if (cut > 0) {
+    drop_raw_text_before(lines_[size_t(cut)]->first->text);
+    drop_first_lines(cut);
+  }
+  pthread_mutex_unlock(&mutex_);
+  if (cut <= 0)
+    return 0;
+  refresh_window(this);
+  return cut;
+}

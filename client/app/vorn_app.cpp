@@ -3,6 +3,7 @@
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
 #include "startup_steps.h"
+#include "toolkit_idle_mode.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_mw.h"
@@ -73,6 +74,7 @@ bool vorn_app::OnInit()
     end_start_up_on_stdout(failure);
   check_ssl_startup();  // the framework boot sets TLS up again and fails there
   wxImage::AddHandler(new wxPNGHandler);
+  limit_toolkit_idle_events();
   startup_build_themes_and_images();
   startup_create_glyph_fonts();
   startup_load_system_config();

@@ -173,7 +173,8 @@ void vorn_mw::tick()
     input_window->line_edit->SetFocus();
     focus_pending = 0;
   }
-  services.framework_iteration();
+  run_framework_iteration();
+  repaint_received_text();
   services.animate_all(20);
   if (login_state == LOGIN_STATE_PLAYING && client_status_changed)
     send_client_status();

@@ -141,6 +141,16 @@ public:
 
   // The tick's work, also run by tests without a timer.
   void tick();
+  // Received-text intake (vorn_mw_intake.cpp): one framework iteration, and
+  // while reads fill their bound more iterations between ticks; the main
+  // display repaints at most once per tick for all of them.
+  void run_framework_iteration();
+  void catch_up_iteration();
+  void on_catch_up_idle(wxIdleEvent& event);
+  void repaint_received_text();
+  int catch_up_scheduled = 0;
+  int catch_up_bound = 0;
+  int received_text_repaint_pending = 0;
   void ping();
   void autosave();
 

@@ -1,7 +1,7 @@
 // Where the server's plain text goes: the display that takes server output
 // now (the main display, or a popup while diverted or appended to), and the
-// channel window while a channel divert is on. Received blocks repaint the
-// main display once, at their end.
+// channel window while a channel divert is on. Received blocks ask for one
+// repaint of the main display, made by the next tick.
 #include "vorn_mw.h"
 
 #include "dconfig.h"
@@ -25,8 +25,10 @@ void vorn_mw::begin_socket_data()
 
 void vorn_mw::end_socket_data()
 {
+  // The main display's repaint waits for the tick: blocks that arrive
+  // between ticks share it.
   if (main_display->new_text)
-    main_display->refresh_all();
+    received_text_repaint_pending = 1;
   channel_window->refresh_new_text();
 }
 

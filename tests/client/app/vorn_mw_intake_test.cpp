@@ -1,0 +1,134 @@
+// The main window's intake of received text: iterations beyond the tick while
+// reads fill their bound, never at the cost of the tick's own steps, and one
+// repaint of the main display per tick for every block received meanwhile.
+#include "client_test_configuration.h"
+#include "temp_dir.h"
+#include "vorn_main_display.h"
+#include "vorn_mw.h"
+#include "vorn_mw_services.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/scrolbar.h>
+#include <wx/timer.h>
+
+namespace {
+
+class MainWindowIntake : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    begin_test_configuration(config_dir.path());
+    vorn_mw_services& s = mw_services();
+    s.framework_iteration = [this] {
+      ++iterations;
+      if (on_iteration)
+        on_iteration();
+    };
+    s.read_filled_bound = [this] { return iterations < filled_until; };
+    s.animate_all = [this](int) {
+      ++ticks;
+      if (on_tick)
+        on_tick();
+    };
+    s.exit_process = [](int) {};
+    s.is_connected = [] { return false; };
+    s.send_command = [](const char*) {};
+    window = new vorn_mw();
+    window->Show();
+  }
+
+  void TearDown() override
+  {
+    if (main_window)
+      main_window->Destroy();
+    wxTheApp->ProcessIdle();
+    end_test_configuration();
+  }
+
+  // Idle turns of the toolkit, as its event loop makes them when nothing
+  // else is waiting.
+  void idle_turns(int n)
+  {
+    for (int i = 0; i < n; ++i)
+      wxTheApp->ProcessIdle();
+  }
+
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+  int iterations = 0;
+  int filled_until = 0;
+  int ticks = 0;
+  std::function<void()> on_iteration;
+  std::function<void()> on_tick;
+};
+
+TEST_F(MainWindowIntake, IterationsGoOnBetweenTicksWhileReadsFillTheirBound)
+{
+  struct intake_case {
+    const char* name;
+    int filled_until;  // the read pass of iterations 1 .. this-1 fills its bound
+    int iterations;    // iterations after one tick and the idle turns
+  };
+  const intake_case cases[] = {
+      {"reads below their bound wait for the next tick", 0, 1},
+      {"one full read brings one more iteration", 2, 2},
+      {"a long flood is taken in without ticks", 40, 40},
+  };
+  for (const intake_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    iterations = 0;
+    ticks = 0;
+    filled_until = c.filled_until;
+    window->tick();
+    idle_turns(100);
+    EXPECT_EQ(iterations, c.iterations);
+    EXPECT_EQ(ticks, 1);
+  }
+}
+
+TEST_F(MainWindowIntake, AnEndlessFloodDoesNotStarveTheTick)
+{
+  // Every read fills its bound: iterations never stop asking for more. The
+  // real event loop must still run the 20 ms tick.
+  filled_until = 1 << 30;
+  wxGUIEventLoop loop;
+  on_tick = [&] {
+    if (ticks >= 5)
+      loop.Exit();
+  };
+  wxTimer give_up;
+  give_up.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+  give_up.StartOnce(30000);
+  window->tick();
+  loop.Run();
+  EXPECT_GE(ticks, 5);
+  EXPECT_GT(iterations, ticks) << "iterations ran between the ticks";
+  filled_until = 0;
+}
+
+TEST_F(MainWindowIntake, BlocksReceivedBetweenTicksShareOneRepaintAtTheNextTick)
+{
+  wxScrollBar* bar = dynamic_cast<wxScrollBar*>(window->main_display->FindWindow("scrollBar"));
+  ASSERT_NE(bar, nullptr);
+  // Each iteration brings a block of text, as the parser brackets it.
+  on_iteration = [&] {
+    window->begin_socket_data();
+    window->route_socket_text("a line of game text\n", 20);
+    window->end_socket_data();
+  };
+  filled_until = 6;
+  window->tick();
+  idle_turns(20);
+  ASSERT_EQ(iterations, 6);
+  // Nothing is repainted until the tick: the scroll bar still shows the
+  // range of before the blocks.
+  const int range_before = bar->GetRange();
+  on_iteration = nullptr;
+  window->tick();
+  const int range_after = bar->GetRange();
+  EXPECT_GT(range_after, range_before);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +29,40 @@ extern char** environ;
 namespace bench {
 
 using clock = std::chrono::steady_clock;
+
+// Whether this is CI's short run ("--small" among the arguments).
+inline bool small_run(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--small") == 0)
+      return true;
+  return false;
+}
+
+// A fresh directory under /tmp with an empty "home" inside for the client's
+// configuration; removed with everything in it when the object goes.
+struct scratch_dir {
+  std::string dir, home;
+
+  scratch_dir()
+  {
+    char pattern[] = "/tmp/tavlin-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      std::perror("mkdtemp");
+      return;
+    }
+    dir = pattern;
+    home = dir + "/home";
+    mkdir(home.c_str(), 0700);
+  }
+  ~scratch_dir()
+  {
+    std::error_code ignored;
+    if (!dir.empty())
+      std::filesystem::remove_all(dir, ignored);
+  }
+  bool ok() const { return !dir.empty(); }
+};
 
 inline double seconds_since(clock::time_point start)
 {

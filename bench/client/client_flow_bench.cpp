@@ -51,20 +51,15 @@ struct corpus_server : bench::game_server {
 
 int main(int argc, char** argv)
 {
-  bool small = false;
-  for (int i = 1; i < argc; ++i)
-    small = small || std::strcmp(argv[i], "--small") == 0;
+  const bool small = bench::small_run(argc, argv);
   const int lines = small ? 5000 : 200000;
   const int repeats = small ? 1 : 5;
 
-  char pattern[] = "/tmp/tavlin-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("mkdtemp");
+  const bench::scratch_dir scratch;
+  if (!scratch.ok())
     return 1;
-  }
-  const std::string dir = pattern;
-  const std::string home = dir + "/home";
-  mkdir(home.c_str(), 0700);
+  const std::string& dir = scratch.dir;
+  const std::string& home = scratch.home;
   const std::string corpus_file = dir + "/corpus.txt";
   if (!bench::write_file(corpus_file, bench::make_corpus(lines))) {
     std::fprintf(stderr, "cannot write the corpus\n");
@@ -140,6 +135,5 @@ int main(int argc, char** argv)
               bench::median(client_cpu), bench::median(baseline_seconds));
   if (baseline_lines != size_t(lines))
     std::fprintf(stderr, "warning: the baseline stored %zu lines of %d\n", baseline_lines, lines);
-  std::string remove = "rm -rf '" + dir + "'";
-  return std::system(remove.c_str()) == 0 ? 0 : 1;
+  return 0;
 }

@@ -35,19 +35,14 @@ double own_cpu_seconds()
 
 int main(int argc, char** argv)
 {
-  bool small = false;
-  for (int i = 1; i < argc; ++i)
-    small = small || std::strcmp(argv[i], "--small") == 0;
+  const bool small = bench::small_run(argc, argv);
   const double interval = small ? 2.0 : 20.0;
 
-  char pattern[] = "/tmp/tavlin-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("mkdtemp");
+  const bench::scratch_dir scratch;
+  if (!scratch.ok())
     return 1;
-  }
-  const std::string dir = pattern;
-  const std::string home = dir + "/home";
-  mkdir(home.c_str(), 0700);
+  const std::string& dir = scratch.dir;
+  const std::string& home = scratch.home;
 
   double client_share = 0;
   {
@@ -105,6 +100,5 @@ int main(int argc, char** argv)
 
   std::printf("client_idle_cpu: %.2f %% of a core (baseline framework iteration every 20 ms: %.2f %%; over %.0f s)\n",
               client_share * 100, baseline_share * 100, interval);
-  std::string remove = "rm -rf '" + dir + "'";
-  return std::system(remove.c_str()) == 0 ? 0 : 1;
+  return 0;
 }

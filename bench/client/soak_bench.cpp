@@ -11,6 +11,8 @@
 // A session ends when the client answers a login tag with its status line,
 // so every line before it has been parsed, routed and drawn.
 //   soak_bench [--small]
+#include "bench_support.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -136,18 +138,15 @@ std::string session(int lines, bool plain)
 
 int main(int argc, char** argv)
 {
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  const bool small = bench::small_run(argc, argv);
   const int lines = small ? 400 : 20000;
   const int idle_seconds = small ? 1 : 10;
 
-  char pattern[] = "/tmp/tavlin-soak-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    perror("mkdtemp");
+  const bench::scratch_dir scratch;
+  if (!scratch.ok())
     return 1;
-  }
-  const std::string dir = pattern;
-  const std::string home = dir + "/home";
-  mkdir(home.c_str(), 0700);
+  const std::string& dir = scratch.dir;
+  const std::string& home = scratch.home;
   std::ofstream(dir + "/plain.txt") << session(lines, true);
   std::ofstream(dir + "/mixed.txt") << session(lines, false);
   const std::string events = dir + "/events";
@@ -224,6 +223,5 @@ int main(int argc, char** argv)
   waitpid(client, nullptr, 0);
   fputs("quit\n", server);
   pclose(server);
-  std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }

@@ -274,6 +274,25 @@ inline double cpu_seconds(pid_t pid)
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory of a process in kilobytes (VmRSS), or -1.
+inline long resident_kb(pid_t pid)
+{
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f)
+    return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) {
+      kb = std::atol(line + 6);
+      break;
+    }
+  std::fclose(f);
+  return kb;
+}
+
 inline bool write_file(const std::string& path, const std::string& bytes)
 {
   FILE* f = std::fopen(path.c_str(), "wb");

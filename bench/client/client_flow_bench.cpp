@@ -5,7 +5,9 @@
 // has the client's answer, the median of several runs. Beside it, in the
 // same run, the same corpus from a second server instance through the
 // framework's TLS link into memory (split into lines, colour codes
-// stripped, each line kept) with no window at all.
+// stripped, each line kept) with no window at all. A second figure is the
+// client's resident memory per stored line, from outside as a user would
+// see it, beside the baseline's own growth for the same lines.
 //   client_flow_bench [--small]
 // Needs an X display (the client opens its window there).
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
     return 1;
   }
   std::vector<double> client_seconds, client_cpu;
+  double client_bytes_per_line = 0;
   {
     bench::program client({build_dir + "/client/tavlin"},
                           {{"HOME", home},
@@ -90,11 +93,16 @@ int main(int argc, char** argv)
     }
     for (int r = 0; r < repeats; ++r) {
       const double cpu_before = bench::cpu_seconds(client.pid());
+      const long resident_before = bench::resident_kb(client.pid());
       const double seconds = client_server.run_once(corpus_file, nullptr);
       if (seconds < 0) {
         std::fprintf(stderr, "the client did not answer after the corpus\n");
         return 1;
       }
+      // The first corpus fills an empty scrollback: its growth is what the
+      // stored lines cost (later runs reach the scrollback's bound).
+      if (r == 0)
+        client_bytes_per_line = (bench::resident_kb(client.pid()) - resident_before) * 1024.0 / lines;
       client_seconds.push_back(seconds);
       client_cpu.push_back(bench::cpu_seconds(client.pid()) - cpu_before);
     }
@@ -108,6 +116,7 @@ int main(int argc, char** argv)
   }
   std::vector<double> baseline_seconds;
   size_t baseline_lines = 0;
+  double baseline_bytes_per_line = 0;
   {
     bench::baseline_link link(baseline_server.port, baseline_server.ca_file);
     const auto give_up = bench::clock::now() + std::chrono::seconds(30);
@@ -119,11 +128,14 @@ int main(int argc, char** argv)
     }
     for (int r = 0; r < repeats; ++r) {
       link.stored.clear();
+      const long resident_before = bench::resident_kb(getpid());
       const double seconds = baseline_server.run_once(corpus_file, [&link] { link.iterate(1); });
       if (seconds < 0) {
         std::fprintf(stderr, "the baseline did not answer after the corpus\n");
         return 1;
       }
+      if (r == 0)
+        baseline_bytes_per_line = (bench::resident_kb(getpid()) - resident_before) * 1024.0 / lines;
       baseline_seconds.push_back(seconds);
       baseline_lines = link.stored.size();
     }
@@ -133,6 +145,9 @@ int main(int argc, char** argv)
               lines / bench::median(client_seconds), lines / bench::median(baseline_seconds), lines, repeats);
   std::printf("client_cpu_for_corpus: %.2f s (baseline wall time for the corpus: %.2f s)\n",
               bench::median(client_cpu), bench::median(baseline_seconds));
+  std::printf("client_resident_per_line: %.0f B (baseline lines kept as plain strings: %.0f B; growth of the "
+              "resident set over the first %d lines)\n",
+              client_bytes_per_line, baseline_bytes_per_line, lines);
   if (baseline_lines != size_t(lines))
     std::fprintf(stderr, "warning: the baseline stored %zu lines of %d\n", baseline_lines, lines);
   return 0;

@@ -64,16 +64,6 @@ bool wait_for(const std::string& file, const std::string& what, int times)
   return false;
 }
 
-long rss_kb(pid_t pid)
-{
-  std::istringstream in(read_file("/proc/" + std::to_string(pid) + "/status"));
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  return -1;
-}
-
 // User and system time of a process, in clock ticks.
 long cpu_ticks(pid_t pid)
 {
@@ -194,7 +184,7 @@ int main(int argc, char** argv)
   if (!wait_for(events, "line tvlstatus", 1))
     return fail("the client did not start playing");
 
-  const long rss_before = rss_kb(client);
+  const long rss_before = bench::resident_kb(client);
   double elapsed[2];
   const char* const files[2] = {"plain.txt", "mixed.txt"};
   for (int run = 0; run < 2; ++run) {
@@ -204,7 +194,7 @@ int main(int argc, char** argv)
       return fail("a session did not end");
     elapsed[run] = now() - start;
   }
-  const long rss_after = rss_kb(client);
+  const long rss_after = bench::resident_kb(client);
 
   const long client_before = cpu_ticks(client), server_before = cpu_ticks(server_pid);
   std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));

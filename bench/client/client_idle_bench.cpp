@@ -3,7 +3,8 @@
 // one core. Beside it, over the same interval in the same run, the
 // framework's TLS link to a second server instance, running one framework
 // iteration every 20 ms with no window (what the client's tick must do at
-// the least).
+// the least). A second baseline is the toolkit's own floor: a program with
+// one frame and a 20 ms timer that does nothing, measured the same way.
 //   client_idle_bench [--small]
 // Needs an X display (the client opens its window there).
 
@@ -98,7 +99,21 @@ int main(int argc, char** argv)
     baseline_share = (own_cpu_seconds() - before) / interval;
   }
 
-  std::printf("client_idle_cpu: %.2f %% of a core (baseline framework iteration every 20 ms: %.2f %%; over %.0f s)\n",
-              client_share * 100, baseline_share * 100, interval);
+  double floor_share = 0;
+  {
+    bench::program floor({build_dir + "/bench/toolkit_tick_floor"}, {}, dir, false);
+    if (!floor.running()) {
+      std::fprintf(stderr, "the toolkit floor program did not start\n");
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(small ? 500 : 2000));
+    const double before = bench::cpu_seconds(floor.pid());
+    std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+    floor_share = (bench::cpu_seconds(floor.pid()) - before) / interval;
+  }
+
+  std::printf("client_idle_cpu: %.2f %% of a core (baseline framework iteration every 20 ms: %.2f %%; toolkit frame "
+              "with a 20 ms timer doing nothing: %.2f %%; over %.0f s)\n",
+              client_share * 100, baseline_share * 100, floor_share * 100, interval);
   return 0;
 }

@@ -107,18 +107,8 @@ vorn_textctrl::~vorn_textctrl()
 {
   if (HasCapture())
     ReleaseMouse();
-  for (vorn_textctrl_line* line : lines_) {
-    if (!line)
-      continue;
-    empty_line(line);
-    vorn_textctrl_line_free(line);
-  }
-  while (raw_head_) {
-    vorn_textctrl_chunk* next = raw_head_->next;
-    vorn_textctrl_chunk_free(raw_head_);
-    raw_head_ = next;
-  }
-  raw_text_.release();
+  free_all_lines();
+  text_store_.release();
   free_flash_sequences();
   pthread_mutex_destroy(&mutex_);
 }
@@ -175,44 +165,39 @@ void vorn_textctrl::append_text(const char* text)
     if (column >= (1 << 30))
       column &= 7;
   }
-  // An empty text would lay out to nothing: it needs no raw chunk.
+  // An empty text would lay out to nothing: it needs no room in the store.
   if (n == 0)
     return;
-  vorn_textctrl_chunk* raw = vorn_textctrl_chunk_alloc();
-  raw->text = raw_text_.copy(buffer, n);
-  raw->next = nullptr;
-  raw->red = static_cast<unsigned char>(text_colour.red);
-  raw->green = static_cast<unsigned char>(text_colour.green);
-  raw->blue = static_cast<unsigned char>(text_colour.blue);
-  raw->width = 0;
-  raw->length = n;
-  *raw_tail_ = raw;
-  raw_tail_ = &raw->next;
-  layout_chunk(raw);
+  layout_text(text_store_.copy(buffer, n), n, text_colour);
 }
 
-void vorn_textctrl::layout_chunk(vorn_textctrl_chunk* raw)
+void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& colour)
 {
-  const char* p = raw->text;
-  const char* end = p + raw->length;
+  const char* p = text;
+  const char* end = p + length;
   for (;;) {
     const char* newline = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-    const int length = int((newline ? newline : end) - p);
+    const int piece = int((newline ? newline : end) - p);
     // An empty piece adds nothing to the line, so it gets no chunk.
-    if (length > 0)
-      add_to_line(p, length, raw);
+    if (piece > 0)
+      add_to_line(p, piece, colour);
     if (!newline)
       return;
-    get_line(current_line)->ends_with_newline = 1;
-    ++current_line;
-    get_line(current_line);
-    if (!scroll_lock && !top_anchored)
-      anchor = current_line;
+    end_line();
     p = newline + 1;
   }
 }
 
-void vorn_textctrl::add_to_line(const char* text, int length, const vorn_textctrl_chunk* raw)
+void vorn_textctrl::end_line()
+{
+  get_line(current_line)->ends_with_newline = 1;
+  ++current_line;
+  get_line(current_line);
+  if (!scroll_lock && !top_anchored)
+    anchor = current_line;
+}
+
+void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& colour)
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
@@ -221,9 +206,9 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_textctr
   vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
   chunk->text = const_cast<char*>(text);
   chunk->next = nullptr;
-  chunk->red = raw->red;
-  chunk->green = raw->green;
-  chunk->blue = raw->blue;
+  chunk->red = static_cast<unsigned char>(colour.red);
+  chunk->green = static_cast<unsigned char>(colour.green);
+  chunk->blue = static_cast<unsigned char>(colour.blue);
   chunk->length = length;
   chunk->width = chunk_text_width(text, length);
   *line->tail = chunk;
@@ -367,22 +352,67 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
   line->ends_with_newline = 0;
 }
 
-void vorn_textctrl::empty_all_lines()
+void vorn_textctrl::free_all_lines()
 {
-  for (vorn_textctrl_line* line : lines_)
-    if (line)
-      empty_line(line);
+  for (vorn_textctrl_line*& line : lines_) {
+    if (!line)
+      continue;
+    empty_line(line);
+    vorn_textctrl_line_free(line);
+    line = nullptr;
+  }
 }
 
 void vorn_textctrl::rewrap_all()
 {
   clear_selection();
   mutex_hold hold(&mutex_);
+  std::vector<vorn_textctrl_line*> old;
+  old.swap(lines_);
+  const int old_last = current_line;
+  lines_.assign(std::max<size_t>(old.size(), LINE_SLOTS_STEP), nullptr);
   current_line = 0;
   anchor = 0;
-  empty_all_lines();
-  for (vorn_textctrl_chunk* raw = raw_head_; raw; raw = raw->next)
-    layout_chunk(raw);
+  get_line(0);
+  // The old lines hold the appended text in order. Pieces that follow each
+  // other in the store with one colour were one run cut by a wrap (texts of
+  // different appends are apart by their NUL), so they are laid out as one
+  // again: repeated re-wraps then do not split the text into ever more
+  // chunks. Each old record goes back to its pool as soon as it is read, so
+  // a re-wrap needs little more memory than the lines it makes.
+  const char* run = nullptr;
+  int run_length = 0;
+  vorn_rgb run_colour{0, 0, 0};
+  const auto lay_out_run = [&] {
+    if (run)
+      add_to_line(run, run_length, run_colour);
+    run = nullptr;
+  };
+  for (size_t i = 0; i < old.size(); ++i) {
+    vorn_textctrl_line* line = old[i];
+    if (!line)
+      continue;
+    // Records past the current line are empty spares.
+    const bool held = int(i) <= old_last;
+    for (vorn_textctrl_chunk* c = line->first; c && held; c = c->next) {
+      const vorn_rgb colour{c->red, c->green, c->blue};
+      if (run && c->text == run + run_length && colour == run_colour) {
+        run_length += c->length;
+        continue;
+      }
+      lay_out_run();
+      run = c->text;
+      run_length = c->length;
+      run_colour = colour;
+    }
+    if (held && line->ends_with_newline) {
+      lay_out_run();
+      end_line();
+    }
+    empty_line(line);
+    vorn_textctrl_line_free(line);
+  }
+  lay_out_run();
 }
 
 void vorn_textctrl::clear()
@@ -393,14 +423,8 @@ void vorn_textctrl::clear()
   column = 0;
   anchor = 0;
   strip_leading_newlines = 1;
-  empty_all_lines();
-  while (raw_head_) {
-    vorn_textctrl_chunk* next = raw_head_->next;
-    vorn_textctrl_chunk_free(raw_head_);
-    raw_head_ = next;
-  }
-  raw_text_.release();
-  raw_tail_ = &raw_head_;
+  free_all_lines();
+  text_store_.release();
   get_line(0);
 }
 

@@ -1,16 +1,18 @@
 #pragma once
-// The client's scrollback text widget. It keeps every run of text ever
-// appended (the raw list, never trimmed until an explicit clear), word-wraps
-// it to the window width into display lines, draws the lines from the anchor
-// line into the off-screen bitmap, and offers scrollback with a scroll lock,
-// mouse selection copied to the primary selection at once, clickable URLs,
-// auto-scroll while a selection is dragged outside the window, and the timed
-// background fade that the server triggers (the colour flash).
+// The client's scrollback text widget. It copies each appended run of text
+// once into its text store and word-wraps it to the window width into
+// display lines, draws the lines from the anchor line into the off-screen
+// bitmap, and offers scrollback with a scroll lock, mouse selection copied to
+// the primary selection at once, clickable URLs, auto-scroll while a
+// selection is dragged outside the window, and the timed background fade that
+// the server triggers (the colour flash). The display lines are the only
+// record of the text: a re-wrap lays out the old lines' chunks again, so no
+// second list of the appended runs is kept beside them.
 //
 // GUI thread only. Each control has its own mutex, held by append_text,
-// clear, rewrap_all and repaint_internal around their work on the raw list
-// and the lines. The control owns its raw chunks, line records, line chunks,
-// row widths and flash records; the owning display (set in `owner`) owns the
+// clear, rewrap_all, trim_to_limit and repaint_internal around their work on
+// the lines. The control owns its text store, line records, line chunks, row
+// widths and flash records; the owning display (set in `owner`) owns the
 // control.
 
 #include <pthread.h>
@@ -33,14 +35,14 @@ enum {
   VORN_SCROLLBACK_LINE_BLOCK = 10000,
 };
 
-// One run of same-coloured text. A raw chunk's NUL-terminated text lives in
-// its control's text store; a chunk of a display line points into the text of
-// the raw chunk it was laid out from, so wrapping and re-wrapping never copy
-// text.
+// One run of same-coloured text on a display line. It points into its
+// control's text store, where each append's text is copied once with a NUL
+// after it, so wrapping and re-wrapping never copy text; a run cut by a wrap
+// is two chunks whose texts follow each other in the store.
 struct vorn_textctrl_chunk {
   char* text;  // first field: holds the free-list link while pooled
   vorn_textctrl_chunk* next;
-  int width;   // pixels; 0 in the raw list
+  int width;   // pixels
   int length;  // characters of text that belong to this chunk
   unsigned char red;
   unsigned char green;
@@ -60,9 +62,10 @@ struct vorn_textctrl_line {
 vorn_textctrl_line* vorn_textctrl_line_alloc();
 void vorn_textctrl_line_free(vorn_textctrl_line* line);
 
-// Where a control keeps the text of its raw chunks: large blocks filled one
-// after the other, all released together by a clear. Raw text is never freed
-// one chunk at a time, so a per-chunk allocation would only add overhead.
+// Where a control keeps the appended text: large blocks filled one after the
+// other, released together by a clear or from the oldest on by the
+// scrollback's bound. Text is never freed one chunk at a time, so a per-chunk
+// allocation would only add overhead.
 class vorn_text_store {
 public:
   vorn_text_store() = default;
@@ -187,12 +190,13 @@ public:
   int laid_out_width = -1;
 
 private:
-  void add_to_line(const char* text, int length, const vorn_textctrl_chunk* raw);
-  void layout_chunk(vorn_textctrl_chunk* raw);
+  void add_to_line(const char* text, int length, const vorn_rgb& colour);
+  void layout_text(const char* text, int length, const vorn_rgb& colour);
+  void end_line();
   vorn_textctrl_chunk* find_break(vorn_textctrl_chunk* first, int* offset);
   void calc_break_position(int line_index);
   void empty_line(vorn_textctrl_line* line);
-  void empty_all_lines();
+  void free_all_lines();
   void free_flash_sequences();
   static void free_sequence_chain(vorn_colorflash_sequence* sequence);
   void start_line(int index);
@@ -210,19 +214,16 @@ private:
   // dropping may stop: one that starts a text line, else any that holds
   // text; -1 when there is none near.
   int find_trim_point(int from) const;
-  void drop_raw_text_before(const char* kept);
   void drop_first_lines(int count);
 
   pthread_mutex_t mutex_;
-  vorn_text_store raw_text_;
+  vorn_text_store text_store_;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through
   // set_size and resize, which lay out again.
   int client_width_ = 0;
   int client_height_ = 0;
-  vorn_textctrl_chunk* raw_head_ = nullptr;
-  vorn_textctrl_chunk** raw_tail_ = &raw_head_;
   vorn_glyph_font* font_ = nullptr;
   std::vector<vorn_textctrl_line*> lines_;
   int glyph_widths_[256] = {};

@@ -1,11 +1,10 @@
 // The bound of a text control's scrollback: the oldest display lines go in
-// blocks, with the raw runs they were laid out from (so a later re-wrap
-// shows the same text) and the text store blocks that held only them.
+// blocks, with the text store blocks that held only their text (a later
+// re-wrap lays out the lines that stay, so it shows the same text).
 // GUI thread only; the control's mutex is held while the structures change.
 #include "vorn_textctrl.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -47,27 +46,6 @@ int vorn_textctrl::find_trim_point(int from) const
   return any;
 }
 
-void vorn_textctrl::drop_raw_text_before(const char* kept)
-{
-  const std::less<const char*> before;
-  while (raw_head_) {
-    vorn_textctrl_chunk* raw = raw_head_;
-    if (!before(kept, raw->text) && before(kept, raw->text + raw->length)) {
-      // The first kept line starts inside this run: its front goes.
-      raw->length -= int(kept - raw->text);
-      raw->text = const_cast<char*>(kept);
-      break;
-    }
-    raw_head_ = raw->next;
-    vorn_textctrl_chunk_free(raw);
-  }
-  if (!raw_head_) {
-    raw_tail_ = &raw_head_;
-    return;
-  }
-  raw_text_.release_blocks_before(raw_head_->text);
-}
-
 void vorn_textctrl::drop_first_lines(int count)
 {
   for (int i = 0; i < count; ++i) {
@@ -104,7 +82,9 @@ int vorn_textctrl::trim_to_limit()
   pthread_mutex_lock(&mutex_);
   const int cut = find_trim_point(current_line - line_limit_);
   if (cut > 0) {
-    drop_raw_text_before(lines_[size_t(cut)]->first->text);
+    // Text is stored in the order it is laid out, so nothing at or after
+    // the first kept line's text lies in an earlier block.
+    text_store_.release_blocks_before(lines_[size_t(cut)]->first->text);
     drop_first_lines(cut);
   }
   pthread_mutex_unlock(&mutex_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,113 @@ TEST_F(TextCtrl, WrapAndRewrapAtManyWidthsKeepTheText)
       t->line_text(i, &line);
       EXPECT_LE(t->text_width(line.c_str()), columns * char_width() + 1) << columns << ": " << line;
     }
+  }
+}
+
+namespace {
+
+// What a re-wrap must give: the same display lines, line ends, colours and
+// selections as the same appends made at that width from the start.
+struct laid_out_view {
+  std::vector<std::string> lines;
+  std::vector<int> ends_with_newline;
+  // One letter per character for its colour, and a bar after each chunk: a
+  // re-wrap that split runs into ever more chunks would cost memory.
+  std::vector<std::string> colours;
+  std::string whole_selection;
+  std::string inner_selection;
+};
+
+bool operator==(const laid_out_view& a, const laid_out_view& b)
+{
+  return a.lines == b.lines && a.ends_with_newline == b.ends_with_newline && a.colours == b.colours &&
+         a.whole_selection == b.whole_selection && a.inner_selection == b.inner_selection;
+}
+
+std::ostream& operator<<(std::ostream& out, const laid_out_view& view)
+{
+  for (size_t i = 0; i < view.lines.size(); ++i)
+    out << "\n  [" << view.lines[i] << "]" << (view.ends_with_newline[i] ? " NL " : " ") << view.colours[i];
+  return out << "\n  selected [" << view.whole_selection << "] [" << view.inner_selection << "]";
+}
+
+struct coloured_append {
+  vorn_rgb colour;
+  const char* text;
+};
+
+}  // namespace
+
+TEST_F(TextCtrl, RewrapGivesWhatAppendingAtThatWidthGives)
+{
+  const vorn_rgb red{200, 0, 0}, green{0, 200, 0}, blue{0, 0, 200};
+  const std::string long_word(70, 'w');
+  const std::string blank_then_long_word = "x " + long_word;
+  const std::string carriage_returns = "progress 10%\rprogress 20%\rprogress 30%\rdone with the long task\n";
+  const struct {
+    const char* name;
+    std::vector<coloured_append> appends;
+  } cases[] = {
+      {"coloured runs on one line",
+       {{red, "the quick "}, {green, "brown fox jumps "}, {blue, "over the lazy dog\n"},
+        {red, "the quick "}, {green, "brown fox jumps "}, {blue, "over the lazy dog\n"}}},
+      {"one colour in separate appends", {{red, "same "}, {red, "colour "}, {red, "separate appends here\n"}}},
+      {"tabs", {{green, "a\tbb\tccc\tdddd\teeeee\tf\n\tindented\ttext\t"}, {blue, "after\ttab\n"}}},
+      {"carriage returns", {{red, carriage_returns.c_str()}, {green, carriage_returns.c_str()}}},
+      {"a long word without blanks",
+       {{blue, long_word.c_str()}, {red, long_word.c_str()}, {red, "\n"}, {green, blank_then_long_word.c_str()}}},
+      {"lines split across appends",
+       {{red, "hello wo"}, {red, "rld, this is"}, {green, " a te"}, {blue, "st of split\nli"}, {blue, "nes\n"}}},
+      {"empty lines and a line without end",
+       {{green, "\n\nafter two empty lines\n\n\n"}, {red, "and a last line that does not end yet"}}},
+  };
+  const std::vector<int> widths = {13, 45, 5, 30, 200, 1, 30};
+
+  auto view_of = [this](vorn_textctrl* t) {
+    laid_out_view view;
+    std::string line;
+    for (int i = 0; i < t->line_count(); ++i) {
+      t->line_text(i, &line);
+      view.lines.push_back(line);
+      view.ends_with_newline.push_back(t->get_line(i)->ends_with_newline);
+      std::string colours;
+      for (const vorn_textctrl_chunk* c = t->get_line(i)->first; c; c = c->next)
+        colours += std::string(size_t(c->length), c->red ? 'r' : c->green ? 'g' : 'b') + "|";
+      view.colours.push_back(colours);
+    }
+    const int last = t->line_count() - 1;
+    auto select = [&](int from_line, int from_offset, int to_line, int to_offset) {
+      t->drag_anchor_line = from_line;
+      t->drag_anchor_offset = from_offset;
+      t->drag_current_line = to_line;
+      t->drag_current_offset = to_offset;
+      t->selection_active = 1;
+      t->finish_selection();
+      return hooks.clipboard;
+    };
+    view.whole_selection = select(0, 0, last, int(view.lines.back().size()) - 1);
+    view.inner_selection = select(std::min(1, last), 3, std::max(last - 1, 0), 2);
+    t->clear_selection();
+    return view;
+  };
+  auto append_all = [](vorn_textctrl* t, const std::vector<coloured_append>& appends) {
+    for (const coloured_append& a : appends) {
+      t->text_colour = a.colour;
+      t->append_text(a.text);
+    }
+  };
+
+  for (const auto& c : cases) {
+    auto* rewrapped = make(30);
+    append_all(rewrapped, c.appends);
+    for (int columns : widths) {
+      auto* fresh = make(columns);
+      append_all(fresh, c.appends);
+      rewrapped->set_size(0, 0, columns * char_width() + 1, 10 * line_h);
+      EXPECT_EQ(view_of(fresh), view_of(rewrapped)) << c.name << " at " << columns << " columns";
+      fresh->Destroy();
+    }
+    rewrapped->Destroy();
   }
 }
 

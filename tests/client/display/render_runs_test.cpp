@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,22 @@ std::vector<model_run> walk(const vorn_render_runs& runs)
   return out;
 }
 
-void add(vorn_render_runs& runs, std::deque<model_run>& model, const model_run& r)
+void add(vorn_render_runs& runs, std::vector<model_run>& model, const model_run& r)
 {
   runs.append(r.text.data(), r.text.size(), r.red, r.green, r.blue, r.flags, r.code);
   model.push_back(r);
+}
+
+// An emptied list holds no block and takes new runs as a fresh one does.
+void expect_empty_and_reusable(vorn_render_runs& runs)
+{
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(0u, runs.size());
+  EXPECT_EQ(0u, runs.block_count());
+  EXPECT_TRUE(runs.begin() == runs.end());
+  std::vector<model_run> model;
+  add(runs, model, {"after", 1, 2, 3, 4, '5'});
+  EXPECT_EQ(model, walk(runs));
 }
 
 // Room in a 64-byte block for two runs of 20 letters but not for three.
@@ -50,7 +61,7 @@ constexpr size_t BLOCK = 64;
 TEST(RenderRuns, RunsFillBlocksInOrderAndALargeRunGetsABlockOfItsOwn)
 {
   vorn_render_runs runs(BLOCK);
-  std::deque<model_run> model;
+  std::vector<model_run> model;
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(runs.begin() == runs.end());
   add(runs, model, {std::string(20, 'a'), 255, 0, 1, 4, '1'});
@@ -64,63 +75,53 @@ TEST(RenderRuns, RunsFillBlocksInOrderAndALargeRunGetsABlockOfItsOwn)
   add(runs, model, {"d<&>\n", 64, 64, 64, 0, '7'});
   EXPECT_EQ(4u, runs.block_count()) << "nothing goes after the large run in its block";
   EXPECT_EQ(6u, runs.size());
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  EXPECT_EQ(model, walk(runs));
 }
 
 TEST(RenderRuns, DroppingTheOldestRunsFreesTheirBlocks)
 {
   vorn_render_runs runs(BLOCK);
-  std::deque<model_run> model;
+  std::vector<model_run> model;
   for (int i = 0; i < 6; ++i)
     add(runs, model, {std::string(20, char('a' + i)), i, 2 * i, 3 * i, i, '0' + i});
   ASSERT_EQ(3u, runs.block_count());
   runs.drop_front();
-  model.pop_front();
+  model.erase(model.begin());
   EXPECT_EQ(3u, runs.block_count()) << "the block still holds a run";
   runs.drop_front();
-  model.pop_front();
+  model.erase(model.begin());
   EXPECT_EQ(2u, runs.block_count());
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  EXPECT_EQ(model, walk(runs));
 
   // The front of a run goes and its rest keeps the style: cuts shorter and
   // longer than a run's header, and one that takes all of it.
   runs.drop_front_text(1);
   model.front().text.erase(0, 1);
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  EXPECT_EQ(model, walk(runs));
   runs.drop_front_text(15);
   model.front().text.erase(0, 15);
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  EXPECT_EQ(model, walk(runs));
   EXPECT_EQ(model.front(), (model_run{"cccc", 2, 4, 6, 2, '2'}));
   runs.drop_front_text(4);
-  model.pop_front();
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  model.erase(model.begin());
+  EXPECT_EQ(model, walk(runs));
   EXPECT_EQ(3u, runs.size());
 
   while (!runs.empty())
     runs.drop_front();
-  EXPECT_EQ(0u, runs.block_count());
-  EXPECT_TRUE(runs.begin() == runs.end());
   runs.drop_front();  // nothing left: nothing happens
-  model.clear();
-  add(runs, model, {"again", 1, 1, 1, 0, '7'});
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  expect_empty_and_reusable(runs);
 }
 
 TEST(RenderRuns, ClearForgetsEverything)
 {
   vorn_render_runs runs(BLOCK);
-  std::deque<model_run> model;
+  std::vector<model_run> model;
   for (int i = 0; i < 10; ++i)
     add(runs, model, {std::string(size_t(10 * i), 'x'), i, i, i, 0, '7'});
   runs.drop_front_text(3);
   runs.clear();
-  EXPECT_TRUE(runs.empty());
-  EXPECT_EQ(0u, runs.size());
-  EXPECT_EQ(0u, runs.block_count());
-  EXPECT_TRUE(walk(runs).empty());
-  model.clear();
-  add(runs, model, {"after", 1, 2, 3, 4, '5'});
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  expect_empty_and_reusable(runs);
 }
 
 // A long mixed sequence against a plain list: whatever the order of
@@ -128,7 +129,7 @@ TEST(RenderRuns, ClearForgetsEverything)
 TEST(RenderRuns, MatchesAPlainListThroughAnyMixOfChanges)
 {
   vorn_render_runs runs(BLOCK);
-  std::deque<model_run> model;
+  std::vector<model_run> model;
   uint32_t seed = 7;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
@@ -145,21 +146,21 @@ TEST(RenderRuns, MatchesAPlainListThroughAnyMixOfChanges)
       add(runs, model, {text, next(256), next(256), next(256), next(32), '0' + next(8)});
     } else if (op < 8) {
       runs.drop_front();
-      model.pop_front();
+      model.erase(model.begin());
     } else {
       const size_t count = size_t(next(int(model.front().text.size()) + 2));
       runs.drop_front_text(count);
       if (count >= model.front().text.size() && count > 0)
-        model.pop_front();
+        model.erase(model.begin());
       else
         model.front().text.erase(0, count);
     }
     ASSERT_EQ(model.size(), runs.size()) << "step " << step;
     if (step % 50 == 0 || model.size() < 3) {
-      ASSERT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs)) << "step " << step;
+      ASSERT_EQ(model, walk(runs)) << "step " << step;
     }
   }
-  EXPECT_EQ(std::vector<model_run>(model.begin(), model.end()), walk(runs));
+  EXPECT_EQ(model, walk(runs));
 }
 
 }  // namespace

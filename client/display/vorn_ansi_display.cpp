@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -47,15 +46,6 @@ int palette_group(int code)
 
 }  // namespace
 
-void vorn_render_list::free_all(vorn_render_list* head)
-{
-  while (head) {
-    vorn_render_list* next = head->next;
-    std::free(head);
-    head = next;
-  }
-}
-
 // ---------------------------------------------------------------- scroll bar
 
 wxBEGIN_EVENT_TABLE(vorn_scrollbar, wxScrollBar)
@@ -99,11 +89,7 @@ vorn_ansi_display::vorn_ansi_display(wxWindow* parent, wxWindowID id, const wxSt
   process_ansi_color();
 }
 
-vorn_ansi_display::~vorn_ansi_display()
-{
-  vorn_render_list::free_all(render_head_);
-  render_head_ = nullptr;
-}
+vorn_ansi_display::~vorn_ansi_display() = default;
 
 void vorn_ansi_display::line_complete(const char*) {}
 
@@ -338,22 +324,9 @@ void vorn_ansi_display::rerender_flush()
     return;
   }
   const vorn_rgb colour = split_colour(run_colour);
-  // The entry and its text are one allocation.
   const size_t length = size_t(temp_space_.length);
-  auto* entry = static_cast<vorn_render_list*>(std::malloc(sizeof(vorn_render_list) + length + 1));
-  if (!entry)
-    std::abort();
-  entry->next = nullptr;
-  entry->text = reinterpret_cast<char*>(entry + 1);
-  std::memcpy(entry->text, temp_space_.text, length + 1);
-  entry->red = colour.red;
-  entry->green = colour.green;
-  entry->blue = colour.blue;
-  entry->flags = static_cast<unsigned char>(run_flags);
-  entry->color_code = static_cast<unsigned char>(run_code);
-  *render_tail_ = entry;
-  render_tail_ = &entry->next;
-  render_newlines_ += std::count(entry->text, entry->text + length, '\n');
+  render_runs_.append(temp_space_.text, length, colour.red, colour.green, colour.blue, run_flags, run_code);
+  render_newlines_ += std::count(temp_space_.text, temp_space_.text + length, '\n');
   trim_render_list();
   temp_space_.clear();
   run_flags = pending_flags;
@@ -397,9 +370,7 @@ void vorn_ansi_display::clear()
 {
   if (temp_space_.length > 0)
     rerender_flush();
-  vorn_render_list::free_all(render_head_);
-  render_head_ = nullptr;
-  render_tail_ = &render_head_;
+  render_runs_.clear();
   render_newlines_ = 0;
   if (!updates_suspended)
     text_.clear();
@@ -414,9 +385,9 @@ void vorn_ansi_display::rerender()
   if (temp_space_.length > 0)
     rerender_flush();
   text_.clear();
-  for (const vorn_render_list* e = render_head_; e; e = e->next) {
-    apply_colors((e->red << 16) | (e->green << 8) | e->blue, e->flags);
-    text_.append_text(e->text);
+  for (const vorn_render_run run : render_runs_) {
+    apply_colors(run.colour(), run.flags);
+    text_.append_text(run.text);
   }
   // Text that follows must come out in the style in force, not in the last
   // run's.
@@ -496,10 +467,10 @@ void vorn_ansi_display::save_html_log(FILE* file)
   std::fputs("</style>\n", file);
   std::fputs("</head>\n", file);
   std::fputs("<body><pre><tt>\n", file);
-  for (const vorn_render_list* e = render_head_; e; e = e->next) {
-    std::fprintf(file, "<span class=\"%s\">", render_get_html_color(e->color_code, e->flags));
+  for (const vorn_render_run run : render_runs_) {
+    std::fprintf(file, "<span class=\"%s\">", render_get_html_color(run.color_code, run.flags));
     // Game text must never become markup in the saved log.
-    for (const char* p = e->text; *p; ++p) {
+    for (const char* p = run.text; *p; ++p) {
       switch (*p) {
       case '<': std::fputs("&lt;", file); break;
       case '>': std::fputs("&gt;", file); break;
@@ -518,8 +489,8 @@ void vorn_ansi_display::save_text_log(FILE* file)
     rerender_flush();
   if (!file)
     return;
-  for (const vorn_render_list* e = render_head_; e; e = e->next)
-    std::fputs(e->text, file);
+  for (const vorn_render_run run : render_runs_)
+    std::fputs(run.text, file);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -806,12 +777,10 @@ void vorn_ansi_display::stress_test()
   std::snprintf(summary, sizeof summary, "%d characters written (%d kb).\n", int(characters),
                 int(characters / 1000));
   append_text(summary);
-  int entries = 0;
-  for (const vorn_render_list* e = render_head_; e; e = e->next)
-    ++entries;
+  const int entries = int(render_runs_.size());
   std::printf("size of vorn_textctrl_chunk %5d\n", int(sizeof(vorn_textctrl_chunk)));
   std::printf("size of vorn_textctrl_line  %5d\n", int(sizeof(vorn_textctrl_line)));
   std::printf("size of wxString            %5d\n", int(sizeof(wxString)));
-  std::printf("size of vorn_render_list    %5d\n", int(sizeof(vorn_render_list)));
+  std::printf("size of vorn_render_list    %5d\n", int(sizeof(vorn_render_run_header)));
   std::printf("entries in render list   %8d\n", entries);
 }

@@ -17,6 +17,7 @@
 
 #include "vorn_embedded_window.h"
 #include "vorn_fixed_string.h"
+#include "vorn_render_runs.h"
 #include "vorn_textctrl.h"
 
 class vorn_glyph_font;
@@ -38,17 +39,6 @@ extern const char* const vorn_ansi_palette_names[VORN_PALETTE_COUNT];
 extern const int* vorn_ansi_current_palette;
 // Points the current palette at setting 0..3 (anything else: 0).
 void vorn_ansi_select_palette(int setting);
-
-// One style run of the render list.
-struct vorn_render_list {
-  vorn_render_list* next;
-  char* text;  // NUL-terminated, allocated together with the entry
-  int red, green, blue;
-  unsigned char flags;
-  unsigned char color_code;
-
-  static void free_all(vorn_render_list* head);
-};
 
 // The client's scroll bar: the toolkit's, with an event table of its own.
 class vorn_scrollbar : public wxScrollBar {
@@ -133,7 +123,7 @@ public:
   void stress_test();
 
   vorn_textctrl& text_control() { return text_; }
-  const vorn_render_list* render_list() const { return render_head_; }
+  const vorn_render_runs& render_list() const { return render_runs_; }
   // The class name of a render-list run in the saved HTML log.
   static const char* render_get_html_color(int color_code, int flags);
 
@@ -173,8 +163,7 @@ private:
 
   vorn_textctrl text_;
   vorn_scrollbar scrollbar_;
-  vorn_render_list* render_head_ = nullptr;
-  vorn_render_list** render_tail_ = &render_head_;
+  vorn_render_runs render_runs_;
   long long render_newlines_ = 0;  // line feeds in the render list's closed runs
   vorn_fixed_string temp_space_;
 

@@ -29,27 +29,24 @@ void vorn_ansi_display::trim_render_list()
 
 void vorn_ansi_display::drop_render_lines(long long count)
 {
-  while (render_head_ && count > 0) {
-    vorn_render_list* entry = render_head_;
-    char* text = entry->text;
-    const size_t length = std::strlen(text);
-    const long long lines = std::count(text, text + length, '\n');
-    if (lines <= count) {
+  while (!render_runs_.empty() && count > 0) {
+    const vorn_render_run run = render_runs_.front();
+    const long long lines = std::count(run.text, run.text + run.length, '\n');
+    // A run whose last dropped line feed is followed by more text holds the
+    // start of the first kept line: that text stays.
+    const bool ends_at_cut = lines == count && run.length > 0 && run.text[run.length - 1] == '\n';
+    if (lines < count || ends_at_cut) {
       count -= lines;
       render_newlines_ -= lines;
-      render_head_ = entry->next;
-      entry->next = nullptr;
-      vorn_render_list::free_all(entry);
+      render_runs_.drop_front();
       continue;
     }
     // The cut falls inside this run: its text after the cut stays.
-    char* cut = text;
+    const char* cut = run.text;
     for (long long n = 0; n < count; ++n)
-      cut = static_cast<char*>(std::memchr(cut, '\n', length - size_t(cut - text))) + 1;
-    std::memmove(text, cut, length - size_t(cut - text) + 1);
+      cut = static_cast<const char*>(std::memchr(cut, '\n', run.length - size_t(cut - run.text))) + 1;
+    render_runs_.drop_front_text(size_t(cut - run.text));
     render_newlines_ -= count;
     count = 0;
   }
-  if (!render_head_)
-    render_tail_ = &render_head_;
 }

@@ -41,10 +41,12 @@ TEST_F(MainWindowInput, EchoBracketsAreBoldYellowAndTheSeparatorBoldWhite)
   display.display_socket_data(reference.data(), int(reference.size()));
   type_and_enter("look");
   display.rerender_flush();
-  const vorn_render_list* yellow = nullptr;
-  const vorn_render_list* white = nullptr;
-  std::vector<const vorn_render_list*> brackets, dashes, line;
-  for (const vorn_render_list* run = display.render_list(); run; run = run->next) {
+  const vorn_render_run* yellow = nullptr;
+  const vorn_render_run* white = nullptr;
+  std::vector<vorn_render_run> all(display.render_list().begin(), display.render_list().end());
+  std::vector<const vorn_render_run*> brackets, dashes, line;
+  for (const vorn_render_run& each : all) {
+    const vorn_render_run* run = &each;
     const std::string text = run->text;
     if (text == "Y")
       yellow = run;
@@ -58,9 +60,9 @@ TEST_F(MainWindowInput, EchoBracketsAreBoldYellowAndTheSeparatorBoldWhite)
       line.push_back(run);
   }
   ASSERT_TRUE(yellow && white);
-  auto rgb = [](const vorn_render_list* run) { return (run->red << 16) | (run->green << 8) | run->blue; };
+  auto rgb = [](const vorn_render_run* run) { return (run->red << 16) | (run->green << 8) | run->blue; };
   ASSERT_EQ(2u, brackets.size());
-  for (const vorn_render_list* run : brackets)
+  for (const vorn_render_run* run : brackets)
     EXPECT_EQ(rgb(yellow), rgb(run)) << run->text;
   ASSERT_EQ(1u, dashes.size());
   EXPECT_EQ(rgb(white), rgb(dashes[0]));

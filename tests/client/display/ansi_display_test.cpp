@@ -45,8 +45,8 @@ protected:
   {
     d->rerender_flush();
     std::vector<run> out;
-    for (const vorn_render_list* e = d->render_list(); e; e = e->next)
-      out.push_back({e->text, e->color_code, e->flags, (e->red << 16) | (e->green << 8) | e->blue});
+    for (const vorn_render_run e : d->render_list())
+      out.push_back({e.text, e.color_code, e.flags, (e.red << 16) | (e.green << 8) | e.blue});
     return out;
   }
   static std::string saved(vorn_ansi_display* d, bool html)
@@ -118,7 +118,7 @@ TEST_F(AnsiDisplay, ClearEmptiesTheListAndRestoresWhite)
   auto* d = make();
   feed(d, "\x1b[1m\x1b[31mred\n");
   d->clear();
-  EXPECT_EQ(nullptr, d->render_list());
+  EXPECT_TRUE(d->render_list().empty());
   feed(d, "w");
   EXPECT_EQ((std::vector<run>{{"w", '7', 0, 0xa0a0a0}}), runs(d));
   EXPECT_EQ("w", all_text(d->text_control()));

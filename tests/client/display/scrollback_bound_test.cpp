@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display_fixture.h"
 #include "temp_dir.h"
@@ -35,14 +37,65 @@ protected:
   {
     d->display_socket_data(bytes.data(), int(bytes.size()));
   }
-  static std::string saved_text(vorn_ansi_display* d)
+  static std::string saved_text(vorn_ansi_display* d) { return saved(d, false); }
+  // The saved log; the HTML log's time of saving is written as DATE.
+  static std::string saved(vorn_ansi_display* d, bool html)
   {
     temp_dir dir;
     const std::string path = dir.path() + "/log";
     FILE* f = std::fopen(path.c_str(), "w");
-    d->save_text_log(f);
+    if (html)
+      d->save_html_log(f);
+    else
+      d->save_text_log(f);
     std::fclose(f);
-    return read_file(path);
+    std::string log = read_file(path);
+    const size_t date = log.find("Logfile - ");
+    const size_t title_end = log.find("</title>");
+    if (html && date != std::string::npos && title_end != std::string::npos && date < title_end)
+      log.replace(date + 10, title_end - date - 10, "DATE");
+    return log;
+  }
+};
+
+// Numbered lines of very different lengths (up to a few thousand
+// characters, with characters the HTML log escapes), whose style changes
+// every 1237 characters, mostly inside a line.
+struct styled_lines {
+  std::string text;
+  std::vector<size_t> line_starts;
+  std::vector<std::pair<size_t, std::string>> changes;  // position, escapes
+
+  explicit styled_lines(int count)
+  {
+    static const char filler[] = "ab<c&d>e ";
+    for (int i = 0; i < count; ++i) {
+      line_starts.push_back(text.size());
+      text += "line " + std::to_string(i) + " ";
+      const int length = (i * 739) % 3000;
+      for (int k = 0; k < length; ++k)
+        text += filler[k % 9];
+      text += "\n";
+    }
+    for (size_t at = 0, j = 0; at < text.size(); at += 1237, ++j)
+      changes.push_back({at, std::string(j % 3 == 0 ? "\x1b[1m" : "\x1b[22m") + "\x1b[3" + std::to_string(1 + j % 7) + "m"});
+  }
+  // The bytes a server sends for the text from `from` on, starting in the
+  // style in force there.
+  std::string from(size_t from) const
+  {
+    std::string bytes;
+    size_t next = 0;
+    while (next + 1 < changes.size() && changes[next + 1].first <= from)
+      ++next;
+    bytes += changes[next].second;
+    ++next;
+    for (size_t at = from; at < text.size(); ++at) {
+      if (next < changes.size() && changes[next].first == at)
+        bytes += changes[next++].second;
+      bytes += text[at];
+    }
+    return bytes;
   }
 };
 
@@ -117,6 +170,51 @@ TEST_F(ScrollbackBound, ASelectionAndTheScrollPositionMoveWithTheirText)
   t.finish_selection();
   feed(d, numbered(70, 90));
   EXPECT_FALSE(t.has_selection());
+}
+
+// The saved logs of a display that dropped its oldest lines are byte for
+// byte those of a display that only ever received the lines it kept, though
+// the cut falls inside a style run and the runs span several storage
+// blocks, some of which the drop freed. Both ways the render list is held
+// to the bound: through the text control, and by itself while updates are
+// suspended.
+TEST_F(ScrollbackBound, SavedLogsAfterADropAreThoseOfTheKeptTextAlone)
+{
+  const styled_lines stream(400);
+  for (const bool suspended : {false, true}) {
+    SCOPED_TRACE(suspended ? "suspended" : "shown");
+    auto* d = make();
+    d->set_wrap(0);  // one display line per text line
+    if (suspended)
+      d->suspend_updates();
+    const std::string bytes = stream.from(0);
+    for (size_t at = 0; at < bytes.size(); at += 4000)
+      feed(d, bytes.substr(at, 4000));
+
+    const std::string text_log = saved(d, false);
+    ASSERT_EQ(0u, text_log.rfind("line ", 0)) << text_log.substr(0, 80) << " / " << text_log.size();
+    const int first = std::stoi(text_log.substr(5));
+    ASSERT_GT(first, 300) << "the bound dropped the oldest lines";
+    const size_t kept_from = stream.line_starts[size_t(first)];
+    EXPECT_NE(0u, kept_from % 1237) << "the cut falls inside a run";
+    EXPECT_EQ(stream.text.substr(kept_from), text_log);
+    // The blocks that held only dropped runs are gone.
+    EXPECT_LE(d->render_list().block_count(), text_log.size() / vorn_render_runs::DEFAULT_BLOCK_SIZE + 2);
+    EXPECT_GE(d->render_list().block_count(), 2u);
+
+    auto* kept_only = make();
+    kept_only->text_control().set_line_limit(0, 1);
+    kept_only->set_wrap(0);
+    if (suspended)
+      kept_only->suspend_updates();
+    const std::string kept_bytes = stream.from(kept_from);
+    for (size_t at = 0; at < kept_bytes.size(); at += 4000)
+      feed(kept_only, kept_bytes.substr(at, 4000));
+    EXPECT_EQ(saved(kept_only, true), saved(d, true));
+    EXPECT_EQ(saved(kept_only, false), text_log);
+    d->Destroy();
+    kept_only->Destroy();
+  }
 }
 
 }  // namespace

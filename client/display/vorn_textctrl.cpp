@@ -20,7 +20,6 @@ namespace {
 
 enum {
   TEXT_LIMIT = VORN_FIXED_STRING_SIZE - 1,  // characters kept of one append
-  LINE_SLOTS_STEP = 65536,
   AUTO_SCROLL_LIMIT = 1000000,
   MAX_FLASH_SEQUENCES = 32,
 };
@@ -97,7 +96,6 @@ vorn_textctrl::vorn_textctrl(wxWindow* parent, wxWindowID id, const wxString& na
   text_colour = vorn_color_white;
   client_width_ = GetClientSize().GetWidth();
   client_height_ = GetClientSize().GetHeight();
-  lines_.assign(LINE_SLOTS_STEP, nullptr);
   get_line(0);
   if (!main_font)
     create_glyph_fonts(8);
@@ -209,8 +207,11 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
-  for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
+  vorn_textctrl_chunk** tail = &line->first;
+  for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
     line_width += int(c->width);
+    tail = &c->next;
+  }
   vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
   chunk->text = const_cast<char*>(text);
   chunk->next = nullptr;
@@ -219,8 +220,7 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
   chunk->blue = static_cast<unsigned char>(colour.blue);
   chunk->length = unsigned(length);
   measure_chunk(chunk);
-  *line->tail = chunk;
-  line->tail = &chunk->next;
+  *tail = chunk;
   if (wrap && line_width + int(chunk->width) >= client_width())
     calc_break_position(current_line);
 }
@@ -295,7 +295,6 @@ void vorn_textctrl::calc_break_position(int line_index)
       measure_chunk(brk);
     }
     brk->next = nullptr;
-    line->tail = &brk->next;
 
     ++current_line;
     if (!scroll_lock && !top_anchored)
@@ -307,12 +306,9 @@ void vorn_textctrl::calc_break_position(int line_index)
       empty_line(next);
     }
     next->first = rest;
-    next->tail = &next->first;
     int width = 0;
-    for (vorn_textctrl_chunk* r = rest; r; r = r->next) {
+    for (const vorn_textctrl_chunk* r = rest; r; r = r->next)
       width += int(r->width);
-      next->tail = &r->next;
-    }
     if (width < limit)
       return;
     line_index = current_line;
@@ -323,28 +319,18 @@ vorn_textctrl_line* vorn_textctrl::get_line(int index)
 {
   if (index < 0)
     return nullptr;
-  if (size_t(index) >= lines_.size()) {
-    size_t slots = lines_.size();
-    while (slots <= size_t(index))
-      slots += LINE_SLOTS_STEP;
-    lines_.resize(slots, nullptr);
-  }
-  vorn_textctrl_line*& slot = lines_[size_t(index)];
-  if (!slot) {
-    slot = vorn_textctrl_line_alloc();
-    slot->first = nullptr;
-    slot->tail = &slot->first;
-    slot->ends_with_newline = 0;
-  }
-  return slot;
+  // Growing at the end leaves the records already held where they are.
+  if (size_t(index) >= lines_.size())
+    lines_.resize(size_t(index) + 1, vorn_textctrl_line{nullptr, 0});
+  return &lines_[size_t(index)];
 }
 
 void vorn_textctrl::line_text(int index, std::string* out)
 {
   out->clear();
-  if (index < 0 || index > current_line || size_t(index) >= lines_.size() || !lines_[size_t(index)])
+  if (index < 0 || index > current_line || size_t(index) >= lines_.size())
     return;
-  for (const vorn_textctrl_chunk* c = lines_[size_t(index)]->first; c; c = c->next)
+  for (const vorn_textctrl_chunk* c = lines_[size_t(index)].first; c; c = c->next)
     out->append(c->text, size_t(c->length));
 }
 
@@ -356,29 +342,23 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
     c = next;
   }
   line->first = nullptr;
-  line->tail = &line->first;
   line->ends_with_newline = 0;
 }
 
 void vorn_textctrl::free_all_lines()
 {
-  for (vorn_textctrl_line*& line : lines_) {
-    if (!line)
-      continue;
-    empty_line(line);
-    vorn_textctrl_line_free(line);
-    line = nullptr;
-  }
+  for (vorn_textctrl_line& line : lines_)
+    empty_line(&line);
+  std::deque<vorn_textctrl_line>().swap(lines_);
 }
 
 void vorn_textctrl::rewrap_all()
 {
   clear_selection();
   mutex_hold hold(&mutex_);
-  std::vector<vorn_textctrl_line*> old;
+  std::deque<vorn_textctrl_line> old;
   old.swap(lines_);
   const int old_last = current_line;
-  lines_.assign(std::max<size_t>(old.size(), LINE_SLOTS_STEP), nullptr);
   current_line = 0;
   anchor = 0;
   get_line(0);
@@ -386,8 +366,9 @@ void vorn_textctrl::rewrap_all()
   // other in the store with one colour were one run cut by a wrap (texts of
   // different appends are apart by their NUL), so they are laid out as one
   // again: repeated re-wraps then do not split the text into ever more
-  // chunks. Each old record goes back to its pool as soon as it is read, so
-  // a re-wrap needs little more memory than the lines it makes.
+  // chunks. Each old line gives its chunks back to the pool and leaves the
+  // deque as soon as it is read, so a re-wrap needs little more memory than
+  // the lines it makes.
   const char* run = nullptr;
   int run_length = 0;
   vorn_rgb run_colour{0, 0, 0};
@@ -396,12 +377,10 @@ void vorn_textctrl::rewrap_all()
       add_to_line(run, run_length, run_colour);
     run = nullptr;
   };
-  for (size_t i = 0; i < old.size(); ++i) {
-    vorn_textctrl_line* line = old[i];
-    if (!line)
-      continue;
+  for (int i = 0; !old.empty(); ++i) {
+    vorn_textctrl_line* line = &old.front();
     // Records past the current line are empty spares.
-    const bool held = int(i) <= old_last;
+    const bool held = i <= old_last;
     for (vorn_textctrl_chunk* c = line->first; c && held; c = c->next) {
       const vorn_rgb colour{int(c->red), int(c->green), int(c->blue)};
       if (run && c->text == run + run_length && colour == run_colour) {
@@ -418,7 +397,7 @@ void vorn_textctrl::rewrap_all()
       end_line();
     }
     empty_line(line);
-    vorn_textctrl_line_free(line);
+    old.pop_front();
   }
   lay_out_run();
 }
@@ -489,13 +468,13 @@ int vorn_textctrl::text_width(const char* text) const
 
 char vorn_textctrl::get_char_from_line_and_offset(int line_index, int offset)
 {
-  if (line_index < 0 || line_index > current_line || !lines_[size_t(line_index)]) {
+  if (line_index < 0 || line_index > current_line) {
     if (reporting())
       vorn_client_debug_printf("Error in get_char_from_line_and_offset(), null line %d.\n", line_index);
     return 'x';
   }
   int remaining = offset;
-  for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)]->first; c; c = c->next) {
+  for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)].first; c; c = c->next) {
     if (remaining >= 0 && remaining < int(c->length))
       return c->text[remaining];
     remaining -= int(c->length);
@@ -595,8 +574,8 @@ int vorn_textctrl::render_line(vorn_bitmap& bitmap, int line_index, int y)
 {
   if (line_index < 0 || line_index > current_line || size_t(line_index) >= lines_.size())
     return 0;
-  const vorn_textctrl_line* line = lines_[size_t(line_index)];
-  if (!line || !line->first)
+  const vorn_textctrl_line* line = &lines_[size_t(line_index)];
+  if (!line->first)
     return 0;
   // The selected characters of this line: [selected_from, selected_to).
   int selected_from = 0, selected_to = 0;
@@ -711,7 +690,7 @@ void vorn_textctrl::copy_selection_to_clipboard()
   std::string out;
   std::string line;
   for (int i = selection_start_line; i <= selection_end_line; ++i) {
-    if (i < 0 || i > current_line || !lines_[size_t(i)]) {
+    if (i < 0 || i > current_line) {
       if (reporting())
         vorn_client_debug_printf("Error in copy_selection_to_clipboard(), line %d NULL.\n", i);
       return;
@@ -721,7 +700,7 @@ void vorn_textctrl::copy_selection_to_clipboard()
     const int from = i == selection_start_line ? clamp_int(selection_start_offset, 0, length) : 0;
     const int to = i == selection_end_line ? clamp_int((long long)selection_end_offset + 1, from, length) : length;
     out.append(line, size_t(from), size_t(to - from));
-    if (i != selection_end_line && lines_[size_t(i)]->ends_with_newline)
+    if (i != selection_end_line && lines_[size_t(i)].ends_with_newline)
       out += '\n';
   }
   display_hooks().set_clipboard_data(out.c_str());
@@ -742,7 +721,7 @@ void vorn_textctrl::translate_xy_to_line_and_offset(int x, int y, int* line, int
   const long long first = top_anchored ? std::max(anchor, 0) : anchor;
   const int index = clamp_int(first + floor_div((long long)y - base, h), 0, current_line);
   *line = index;
-  const vorn_textctrl_line* record = size_t(index) < lines_.size() ? lines_[size_t(index)] : nullptr;
+  const vorn_textctrl_line* record = size_t(index) < lines_.size() ? &lines_[size_t(index)] : nullptr;
   if (!record) {
     if (index != 0 && reporting())
       vorn_client_debug_printf("Error in vorn_textctrl::translate_xy_to_line_and_offset(), null line %d\n", index);
@@ -770,13 +749,13 @@ void vorn_textctrl::hit_point(int x, int y, int* line, int* offset)
 
 int vorn_textctrl::url_clicked_on(int line_index, int offset)
 {
-  if (line_index < 0 || line_index > current_line || !lines_[size_t(line_index)]) {
+  if (line_index < 0 || line_index > current_line) {
     if (line_index != 0 && reporting())
       vorn_client_debug_printf("Error in url_clicked_on(), null line %d.\n", line_index);
     return 0;
   }
   vorn_fixed_string joined;
-  for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)]->first; c; c = c->next) {
+  for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)].first; c; c = c->next) {
     const int room = TEXT_LIMIT - joined.length;
     const int n = std::min(room, int(c->length));
     std::memcpy(joined.text + joined.length, c->text, size_t(n));

@@ -11,12 +11,13 @@
 //
 // GUI thread only. Each control has its own mutex, held by append_text,
 // clear, rewrap_all, trim_to_limit and repaint_internal around their work on
-// the lines. The control owns its text store, line records, line chunks, row
-// widths and flash records; the owning display (set in `owner`) owns the
-// control.
+// the lines. The control owns its text store, line records (held in place in
+// a deque), line chunks, row widths and flash records; the owning display
+// (set in `owner`) owns the control.
 
 #include <pthread.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,13 @@ vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
 // Returns the chunk to the pool (its text belongs to the control's store).
 void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk);
 
+// One display line, held in place in its control's line deque. Text is only
+// ever added to the current line, whose chunks add_to_line walks anyway to
+// sum their widths, so the line needs no tail link.
 struct vorn_textctrl_line {
-  vorn_textctrl_chunk* first;
-  vorn_textctrl_chunk** tail;
+  vorn_textctrl_chunk* first;  // null for an empty line
   int ends_with_newline;
 };
-
-vorn_textctrl_line* vorn_textctrl_line_alloc();
-void vorn_textctrl_line_free(vorn_textctrl_line* line);
 
 // Where a control keeps the appended text: large blocks filled one after the
 // other, released together by a clear or from the oldest on by the
@@ -167,7 +167,9 @@ public:
   // How many held lines were ended by a line feed of the text.
   long long line_ends_held() const;
   // The line record of index, made on first use; callers ask only for
-  // existing lines or the one after the current line.
+  // existing lines or the one after the current line. The record stays at
+  // its address while text is appended; a re-wrap, a clear or the bound's
+  // trim replaces the records.
   vorn_textctrl_line* get_line(int index);
   // Plain text of a line (its chunks joined), for tests and URL clicks.
   void line_text(int index, std::string* out);
@@ -232,7 +234,9 @@ private:
   int client_width_ = 0;
   int client_height_ = 0;
   vorn_glyph_font* font_ = nullptr;
-  std::vector<vorn_textctrl_line*> lines_;
+  // A deque keeps each record where it is while lines are added and while
+  // the bound drops the oldest, and takes no room for slots ahead of use.
+  std::deque<vorn_textctrl_line> lines_;
   int glyph_widths_[256] = {};
   vorn_colorflash_sequence* flash_sequences_ = nullptr;
   std::vector<int> row_widths_;

@@ -10,7 +10,6 @@
 
 namespace {
 vorn_object_pool chunk_pool("class vorn_textctrl_chunk", 262144, int(sizeof(vorn_textctrl_chunk)));
-vorn_object_pool line_pool("vorn_textctrl_line", 65536, int(sizeof(vorn_textctrl_line)));
 enum { TEXT_BLOCK_BYTES = 65536 };
 }  // namespace
 
@@ -22,16 +21,6 @@ vorn_textctrl_chunk* vorn_textctrl_chunk_alloc()
 void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk)
 {
   chunk_pool.put(chunk);
-}
-
-vorn_textctrl_line* vorn_textctrl_line_alloc()
-{
-  return static_cast<vorn_textctrl_line*>(line_pool.get());
-}
-
-void vorn_textctrl_line_free(vorn_textctrl_line* line)
-{
-  line_pool.put(line);
 }
 
 char* vorn_text_store::copy(const char* text, int length)

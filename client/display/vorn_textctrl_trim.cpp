@@ -34,11 +34,9 @@ int vorn_textctrl::find_trim_point(int from) const
   const int last = std::min(current_line, from + 1000);
   int any = -1;
   for (int i = from; i < last; ++i) {
-    const vorn_textctrl_line* line = lines_[size_t(i)];
-    if (!line || !line->first)
+    if (!lines_[size_t(i)].first)
       continue;
-    const vorn_textctrl_line* before = i > 0 ? lines_[size_t(i - 1)] : nullptr;
-    if (before && before->ends_with_newline)
+    if (i > 0 && lines_[size_t(i - 1)].ends_with_newline)
       return i;
     if (any < 0)
       any = i;
@@ -48,13 +46,8 @@ int vorn_textctrl::find_trim_point(int from) const
 
 void vorn_textctrl::drop_first_lines(int count)
 {
-  for (int i = 0; i < count; ++i) {
-    vorn_textctrl_line* line = lines_[size_t(i)];
-    if (!line)
-      continue;
-    empty_line(line);
-    vorn_textctrl_line_free(line);
-  }
+  for (int i = 0; i < count; ++i)
+    empty_line(&lines_[size_t(i)]);
   lines_.erase(lines_.begin(), lines_.begin() + count);
   current_line -= count;
   anchor = std::max(anchor - count, 0);
@@ -70,7 +63,7 @@ long long vorn_textctrl::line_ends_held() const
 {
   long long count = 0;
   for (int i = 0; i <= current_line && size_t(i) < lines_.size(); ++i)
-    if (lines_[size_t(i)] && lines_[size_t(i)]->ends_with_newline)
+    if (lines_[size_t(i)].ends_with_newline)
       ++count;
   return count;
 }
@@ -84,7 +77,7 @@ int vorn_textctrl::trim_to_limit()
   if (cut > 0) {
     // Text is stored in the order it is laid out, so nothing at or after
     // the first kept line's text lies in an earlier block.
-    text_store_.release_blocks_before(lines_[size_t(cut)]->first->text);
+    text_store_.release_blocks_before(lines_[size_t(cut)].first->text);
     drop_first_lines(cut);
   }
   pthread_mutex_unlock(&mutex_);

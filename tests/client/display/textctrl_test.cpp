@@ -229,6 +229,21 @@ TEST_F(TextCtrl, RewrapGivesWhatAppendingAtThatWidthGives)
   }
 }
 
+TEST_F(TextCtrl, ALineRecordStaysWhereItIsWhileTextArrives)
+{
+  auto* t = make(20);
+  t->set_line_limit(0, 1);
+  t->append_text("first\n");
+  const vorn_textctrl_line* first = t->get_line(0);
+  for (int i = 0; i < 100000; ++i)
+    t->append_text("more\n");
+  EXPECT_EQ(first, t->get_line(0));
+  std::string line;
+  t->line_text(0, &line);
+  EXPECT_EQ("first", line);
+  EXPECT_EQ(1, first->ends_with_newline);
+}
+
 TEST_F(TextCtrl, ScrollLockKeepsTheView)
 {
   auto* t = make(40, 5);

@@ -24,6 +24,8 @@ enum {
   AUTO_SCROLL_LIMIT = 1000000,
   MAX_FLASH_SEQUENCES = 32,
 };
+static_assert(TEXT_LIMIT < (1 << 16), "a chunk's length field holds one append's text");
+static_assert(sizeof(vorn_textctrl_chunk) == 24, "chunks are packed");
 
 const vorn_rgb selection_grey{64, 64, 64};
 
@@ -131,6 +133,12 @@ int vorn_textctrl::chunk_text_width(const char* text, int length) const
   return w;
 }
 
+void vorn_textctrl::measure_chunk(vorn_textctrl_chunk* chunk) const
+{
+  const int width = chunk_text_width(chunk->text, int(chunk->length));
+  chunk->width = unsigned(std::min<int>(width, VORN_TEXTCTRL_CHUNK_WIDTH_MAX));
+}
+
 // ---------------------------------------------------------------- content
 
 void vorn_textctrl::append_text(const char* text)
@@ -202,18 +210,18 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
   for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
-    line_width += c->width;
+    line_width += int(c->width);
   vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
   chunk->text = const_cast<char*>(text);
   chunk->next = nullptr;
   chunk->red = static_cast<unsigned char>(colour.red);
   chunk->green = static_cast<unsigned char>(colour.green);
   chunk->blue = static_cast<unsigned char>(colour.blue);
-  chunk->length = length;
-  chunk->width = chunk_text_width(text, length);
+  chunk->length = unsigned(length);
+  measure_chunk(chunk);
   *line->tail = chunk;
   line->tail = &chunk->next;
-  if (wrap && line_width + chunk->width >= client_width())
+  if (wrap && line_width + int(chunk->width) >= client_width())
     calc_break_position(current_line);
 }
 
@@ -229,7 +237,7 @@ vorn_textctrl_chunk* vorn_textctrl::find_break(vorn_textctrl_chunk* first, int* 
   vorn_textctrl_chunk* last = nullptr;
   for (vorn_textctrl_chunk* c = first; c; c = c->next) {
     last = c;
-    for (int i = 0; i < c->length; ++i) {
+    for (int i = 0; i < int(c->length); ++i) {
       const unsigned char ch = static_cast<unsigned char>(c->text[i]);
       sum += glyph_widths_[ch];
       if (sum >= limit) {
@@ -274,17 +282,17 @@ void vorn_textctrl::calc_break_position(int line_index)
       return;
     }
     vorn_textctrl_chunk* rest = brk->next;
-    if (offset < brk->length) {
+    if (offset < int(brk->length)) {
       rest = vorn_textctrl_chunk_alloc();
       rest->text = brk->text + offset;
-      rest->length = brk->length - offset;
+      rest->length = brk->length - unsigned(offset);
       rest->red = brk->red;
       rest->green = brk->green;
       rest->blue = brk->blue;
-      rest->width = chunk_text_width(rest->text, rest->length);
+      measure_chunk(rest);
       rest->next = brk->next;
-      brk->length = offset;
-      brk->width = chunk_text_width(brk->text, brk->length);
+      brk->length = unsigned(offset);
+      measure_chunk(brk);
     }
     brk->next = nullptr;
     line->tail = &brk->next;
@@ -302,7 +310,7 @@ void vorn_textctrl::calc_break_position(int line_index)
     next->tail = &next->first;
     int width = 0;
     for (vorn_textctrl_chunk* r = rest; r; r = r->next) {
-      width += r->width;
+      width += int(r->width);
       next->tail = &r->next;
     }
     if (width < limit)
@@ -395,14 +403,14 @@ void vorn_textctrl::rewrap_all()
     // Records past the current line are empty spares.
     const bool held = int(i) <= old_last;
     for (vorn_textctrl_chunk* c = line->first; c && held; c = c->next) {
-      const vorn_rgb colour{c->red, c->green, c->blue};
+      const vorn_rgb colour{int(c->red), int(c->green), int(c->blue)};
       if (run && c->text == run + run_length && colour == run_colour) {
-        run_length += c->length;
+        run_length += int(c->length);
         continue;
       }
       lay_out_run();
       run = c->text;
-      run_length = c->length;
+      run_length = int(c->length);
       run_colour = colour;
     }
     if (held && line->ends_with_newline) {
@@ -488,9 +496,9 @@ char vorn_textctrl::get_char_from_line_and_offset(int line_index, int offset)
   }
   int remaining = offset;
   for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)]->first; c; c = c->next) {
-    if (remaining >= 0 && remaining < c->length)
+    if (remaining >= 0 && remaining < int(c->length))
       return c->text[remaining];
-    remaining -= c->length;
+    remaining -= int(c->length);
   }
   if (reporting())
     vorn_client_debug_printf("Error in get_char_from_line_and_offset(), remaining offset was %d for line %d.\n",
@@ -579,7 +587,7 @@ int vorn_textctrl::draw_run(vorn_bitmap& bitmap, const vorn_textctrl_chunk* chun
   if (selected && width > 0)
     bitmap.DrawFilledRectangle(x, y, x + width - 1, y + font_->glyph_height('f') - 1, selection_grey);
   bitmap.DrawTextTransparentN(*font_, chunk->text + from, to - from, x, y,
-                              vorn_rgb{chunk->red, chunk->green, chunk->blue});
+                              vorn_rgb{int(chunk->red), int(chunk->green), int(chunk->blue)});
   return x + width;
 }
 
@@ -606,7 +614,7 @@ int vorn_textctrl::render_line(vorn_bitmap& bitmap, int line_index, int y)
   int x = 1;
   int position = 0;
   for (const vorn_textctrl_chunk* c = line->first; c; c = c->next) {
-    const int length = c->length;
+    const int length = int(c->length);
     const int a = clamp_int((long long)selected_from - position, 0, length);
     const int b = clamp_int((long long)selected_to - position, a, length);
     x = draw_run(bitmap, c, 0, a, x, y, false);
@@ -745,7 +753,7 @@ void vorn_textctrl::translate_xy_to_line_and_offset(int x, int y, int* line, int
   int sum = 0;
   int position = 0;
   for (const vorn_textctrl_chunk* c = record->first; c; c = c->next)
-    for (int i = 0; i < c->length; ++i, ++position) {
+    for (int i = 0; i < int(c->length); ++i, ++position) {
       sum += glyph_widths_[static_cast<unsigned char>(c->text[i])];
       if (sum >= x) {
         *offset = position;
@@ -770,7 +778,7 @@ int vorn_textctrl::url_clicked_on(int line_index, int offset)
   vorn_fixed_string joined;
   for (const vorn_textctrl_chunk* c = lines_[size_t(line_index)]->first; c; c = c->next) {
     const int room = TEXT_LIMIT - joined.length;
-    const int n = std::min(room, c->length);
+    const int n = std::min(room, int(c->length));
     std::memcpy(joined.text + joined.length, c->text, size_t(n));
     joined.length += n;
     joined.text[joined.length] = 0;

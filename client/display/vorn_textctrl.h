@@ -38,16 +38,22 @@ enum {
 // One run of same-coloured text on a display line. It points into its
 // control's text store, where each append's text is copied once with a NUL
 // after it, so wrapping and re-wrapping never copy text; a run cut by a wrap
-// is two chunks whose texts follow each other in the store.
+// is two chunks whose texts follow each other in the store. There are a few
+// chunks per stored line, so the fields are packed to keep a chunk at 24
+// bytes.
 struct vorn_textctrl_chunk {
   char* text;  // first field: holds the free-list link while pooled
   vorn_textctrl_chunk* next;
-  int width;   // pixels
-  int length;  // characters of text that belong to this chunk
-  unsigned char red;
-  unsigned char green;
-  unsigned char blue;
+  // Characters of text that belong to this chunk: at most one append keeps.
+  unsigned length : 16;
+  unsigned red : 8;
+  unsigned green : 8;
+  unsigned blue : 8;
+  // Pixels, held at VORN_TEXTCTRL_CHUNK_WIDTH_MAX at most: widths are only
+  // summed and compared with the window width, which stays far below it.
+  unsigned width : 24;
 };
+enum { VORN_TEXTCTRL_CHUNK_WIDTH_MAX = (1 << 24) - 1 };
 
 vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
 // Returns the chunk to the pool (its text belongs to the control's store).
@@ -203,6 +209,7 @@ private:
   int client_width() const;
   int client_height() const;
   int chunk_text_width(const char* text, int length) const;
+  void measure_chunk(vorn_textctrl_chunk* chunk) const;
   int render_line(vorn_bitmap& bitmap, int line_index, int y);
   int draw_run(vorn_bitmap& bitmap, const vorn_textctrl_chunk* chunk, int from, int to, int x, int y,
                bool selected);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,23 @@ struct game_server {
     port = std::atoi(process.lines()[size_t(listening)].substr(std::strlen("listening 127.0.0.1 ")).c_str());
     ca_file = process.lines()[size_t(ca)].substr(3);
     return port > 0;
+  }
+
+  // The built client against this server, its settings under `home`, once
+  // it has logged in; null (having said why) when it did not.
+  std::unique_ptr<program> start_client(const std::string& directory, const std::string& home)
+  {
+    auto client = std::make_unique<program>(std::vector<std::string>{std::string(TAVLIN_BINARY_DIR) + "/client/tavlin"},
+                                            std::map<std::string, std::string>{
+                                                {"HOME", home},
+                                                {"TAVLIN_SERVER", "localhost:" + std::to_string(port)},
+                                                {"TAVLIN_CA_FILE", ca_file}},
+                                            directory, false);
+    if (process.wait_for("packet 4352 _Tavlin DFLT") < 0) {
+      std::fprintf(stderr, "the client did not log in\n");
+      return nullptr;
+    }
+    return client;
   }
 };
 

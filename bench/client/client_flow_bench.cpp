@@ -23,8 +23,6 @@
 
 namespace {
 
-const std::string build_dir = TAVLIN_BINARY_DIR;
-
 // The test game server, told to send the corpus and the login tag.
 struct corpus_server : bench::game_server {
   // Sends the corpus and the login tag; the seconds until the answer, or -1.
@@ -77,23 +75,17 @@ int main(int argc, char** argv)
   std::vector<double> client_seconds, client_cpu;
   double client_bytes_per_line = 0;
   {
-    bench::program client({build_dir + "/client/tavlin"},
-                          {{"HOME", home},
-                           {"TAVLIN_SERVER", "localhost:" + std::to_string(client_server.port)},
-                           {"TAVLIN_CA_FILE", client_server.ca_file}},
-                          dir, false);
-    if (client_server.process.wait_for("packet 4352 _Tavlin DFLT") < 0) {
-      std::fprintf(stderr, "the client did not log in\n");
+    const std::unique_ptr<bench::program> client = client_server.start_client(dir, home);
+    if (!client)
       return 1;
-    }
     // The first login tag puts the client into the playing state.
     if (client_server.run_once("/dev/null", nullptr) < 0) {
       std::fprintf(stderr, "the client did not answer the login tag\n");
       return 1;
     }
     for (int r = 0; r < repeats; ++r) {
-      const double cpu_before = bench::cpu_seconds(client.pid());
-      const long resident_before = bench::resident_kb(client.pid());
+      const double cpu_before = bench::cpu_seconds(client->pid());
+      const long resident_before = bench::resident_kb(client->pid());
       const double seconds = client_server.run_once(corpus_file, nullptr);
       if (seconds < 0) {
         std::fprintf(stderr, "the client did not answer after the corpus\n");
@@ -102,9 +94,9 @@ int main(int argc, char** argv)
       // The first corpus fills an empty scrollback: its growth is what the
       // stored lines cost (later runs reach the scrollback's bound).
       if (r == 0)
-        client_bytes_per_line = (bench::resident_kb(client.pid()) - resident_before) * 1024.0 / lines;
+        client_bytes_per_line = (bench::resident_kb(client->pid()) - resident_before) * 1024.0 / lines;
       client_seconds.push_back(seconds);
-      client_cpu.push_back(bench::cpu_seconds(client.pid()) - cpu_before);
+      client_cpu.push_back(bench::cpu_seconds(client->pid()) - cpu_before);
     }
   }
 

@@ -52,15 +52,9 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "test game server did not start\n");
       return 1;
     }
-    bench::program client({build_dir + "/client/tavlin"},
-                          {{"HOME", home},
-                           {"TAVLIN_SERVER", "localhost:" + std::to_string(server.port)},
-                           {"TAVLIN_CA_FILE", server.ca_file}},
-                          dir, false);
-    if (server.process.wait_for("packet 4352 _Tavlin DFLT") < 0) {
-      std::fprintf(stderr, "the client did not log in\n");
+    const std::unique_ptr<bench::program> client = server.start_client(dir, home);
+    if (!client)
       return 1;
-    }
     server.process.write_line("send Welcome.\\n;slogin;Bench;elogin;");
     if (server.process.wait_for("packet 4352 tvlstatus") < 0) {
       std::fprintf(stderr, "the client did not enter the playing state\n");
@@ -68,9 +62,9 @@ int main(int argc, char** argv)
     }
     // Let start-up work (first paints, layout) settle before measuring.
     std::this_thread::sleep_for(std::chrono::milliseconds(small ? 500 : 2000));
-    const double before = bench::cpu_seconds(client.pid());
+    const double before = bench::cpu_seconds(client->pid());
     std::this_thread::sleep_for(std::chrono::duration<double>(interval));
-    client_share = (bench::cpu_seconds(client.pid()) - before) / interval;
+    client_share = (bench::cpu_seconds(client->pid()) - before) / interval;
   }
 
   double baseline_share = 0;

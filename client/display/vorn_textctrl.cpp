@@ -207,21 +207,33 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
-  vorn_textctrl_chunk** tail = &line->first;
+  vorn_textctrl_chunk* last = nullptr;
   for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
     line_width += int(c->width);
-    tail = &c->next;
+    last = c;
   }
-  vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
-  chunk->text = const_cast<char*>(text);
-  chunk->next = nullptr;
-  chunk->red = static_cast<unsigned char>(colour.red);
-  chunk->green = static_cast<unsigned char>(colour.green);
-  chunk->blue = static_cast<unsigned char>(colour.blue);
-  chunk->length = unsigned(length);
-  measure_chunk(chunk);
-  *tail = chunk;
-  if (wrap && line_width + int(chunk->width) >= client_width())
+  if (last && last->text + last->length == text && int(last->length) + length <= TEXT_LIMIT &&
+      last->red == unsigned(colour.red) && last->green == unsigned(colour.green) &&
+      last->blue == unsigned(colour.blue)) {
+    // The same run goes on: wrapping looks only at the characters, so one
+    // longer chunk lays out as two would.
+    const int added = chunk_text_width(text, length);
+    last->width = unsigned(std::min<int>(int(last->width) + added, VORN_TEXTCTRL_CHUNK_WIDTH_MAX));
+    last->length += unsigned(length);
+    line_width += added;
+  } else {
+    vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
+    chunk->text = const_cast<char*>(text);
+    chunk->next = nullptr;
+    chunk->red = static_cast<unsigned char>(colour.red);
+    chunk->green = static_cast<unsigned char>(colour.green);
+    chunk->blue = static_cast<unsigned char>(colour.blue);
+    chunk->length = unsigned(length);
+    measure_chunk(chunk);
+    (last ? last->next : line->first) = chunk;
+    line_width += int(chunk->width);
+  }
+  if (wrap && line_width >= client_width())
     calc_break_position(current_line);
 }
 
@@ -362,44 +374,23 @@ void vorn_textctrl::rewrap_all()
   current_line = 0;
   anchor = 0;
   get_line(0);
-  // The old lines hold the appended text in order. Pieces that follow each
-  // other in the store with one colour were one run cut by a wrap (texts of
-  // different appends are apart by their NUL), so they are laid out as one
-  // again: repeated re-wraps then do not split the text into ever more
-  // chunks. Each old line gives its chunks back to the pool and leaves the
-  // deque as soon as it is read, so a re-wrap needs little more memory than
-  // the lines it makes.
-  const char* run = nullptr;
-  int run_length = 0;
-  vorn_rgb run_colour{0, 0, 0};
-  const auto lay_out_run = [&] {
-    if (run)
-      add_to_line(run, run_length, run_colour);
-    run = nullptr;
-  };
+  // The old lines hold the appended text in order; add_to_line joins the
+  // pieces of a run that a wrap cut, so repeated re-wraps do not split the
+  // text into ever more chunks. Each old line gives its chunks back to the
+  // pool and leaves the deque as soon as it is read, so a re-wrap needs
+  // little more memory than the lines it makes.
   for (int i = 0; !old.empty(); ++i) {
     vorn_textctrl_line* line = &old.front();
     // Records past the current line are empty spares.
-    const bool held = i <= old_last;
-    for (vorn_textctrl_chunk* c = line->first; c && held; c = c->next) {
-      const vorn_rgb colour{int(c->red), int(c->green), int(c->blue)};
-      if (run && c->text == run + run_length && colour == run_colour) {
-        run_length += int(c->length);
-        continue;
-      }
-      lay_out_run();
-      run = c->text;
-      run_length = int(c->length);
-      run_colour = colour;
-    }
-    if (held && line->ends_with_newline) {
-      lay_out_run();
-      end_line();
+    if (i <= old_last) {
+      for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
+        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)});
+      if (line->ends_with_newline)
+        end_line();
     }
     empty_line(line);
     old.pop_front();
   }
-  lay_out_run();
 }
 
 void vorn_textctrl::clear()

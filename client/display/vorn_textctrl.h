@@ -37,15 +37,18 @@ enum {
 };
 
 // One run of same-coloured text on a display line. It points into its
-// control's text store, where each append's text is copied once with a NUL
-// after it, so wrapping and re-wrapping never copy text; a run cut by a wrap
-// is two chunks whose texts follow each other in the store. There are a few
-// chunks per stored line, so the fields are packed to keep a chunk at 24
-// bytes.
+// control's text store, where each append's text is copied once right after
+// the one before, so wrapping and re-wrapping never copy text. Text that
+// continues the line's last chunk in the store and in colour (the next
+// append in the same colour, or the rest of a run cut by a wrap when the
+// text is laid out again) lengthens that chunk instead of taking one more.
+// There are a few chunks per stored line, so the fields are packed to keep a
+// chunk at 24 bytes.
 struct vorn_textctrl_chunk {
   char* text;  // first field: holds the free-list link while pooled
   vorn_textctrl_chunk* next;
-  // Characters of text that belong to this chunk: at most one append keeps.
+  // Characters of text that belong to this chunk: no more than one append
+  // keeps, however many appends it was made of.
   unsigned length : 16;
   unsigned red : 8;
   unsigned green : 8;
@@ -78,7 +81,9 @@ public:
   ~vorn_text_store() { release(); }
   vorn_text_store(const vorn_text_store&) = delete;
   vorn_text_store& operator=(const vorn_text_store&) = delete;
-  // A NUL-terminated copy of the first length bytes of text.
+  // A copy of the first length bytes of text, placed right after the
+  // previous copy when the current block has room. Chunks know their
+  // lengths, so no terminator is kept.
   char* copy(const char* text, int length);
   void release();
   // Frees the blocks filled before the one holding `kept` (text the

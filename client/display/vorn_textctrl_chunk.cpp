@@ -25,7 +25,7 @@ void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk)
 
 char* vorn_text_store::copy(const char* text, int length)
 {
-  const size_t need = size_t(length) + 1;
+  const size_t need = size_t(length);
   if (need > room_) {
     const size_t size = std::max<size_t>(TEXT_BLOCK_BYTES, need);
     free_ = static_cast<char*>(std::malloc(size));
@@ -37,7 +37,6 @@ char* vorn_text_store::copy(const char* text, int length)
   }
   char* out = free_;
   std::memcpy(out, text, size_t(length));
-  out[length] = 0;
   free_ += need;
   room_ -= need;
   return out;

@@ -71,6 +71,26 @@ TEST_F(TextCtrl, OneAppendKeeps5999Characters)
   EXPECT_EQ(5999u, line.size());
 }
 
+TEST_F(TextCtrl, ARunOverManyAppendsKeepsAllItsText)
+{
+  // Appends in one colour continue one chunk, but no chunk outgrows what
+  // one append keeps.
+  auto* t = make(80);
+  t->wrap = 0;
+  t->rewrap_all();
+  for (int i = 0; i < 14; ++i)
+    t->append_text(std::string(5000, char('a' + i)).c_str());
+  std::string line;
+  t->line_text(0, &line);
+  ASSERT_EQ(70000u, line.size());
+  EXPECT_EQ(std::string(5000, 'n'), line.substr(65000));
+  t->rewrap_all();
+  t->line_text(0, &line);
+  EXPECT_EQ(70000u, line.size());
+  EXPECT_EQ('a', t->get_char_from_line_and_offset(0, 4999));
+  EXPECT_EQ('n', t->get_char_from_line_and_offset(0, 69999));
+}
+
 TEST_F(TextCtrl, WrapsAtTheLastBlankOrCutsBlankFreeRuns)
 {
   struct {
@@ -82,10 +102,17 @@ TEST_F(TextCtrl, WrapsAtTheLastBlankOrCutsBlankFreeRuns)
       {"abcdefghij", {"abcdefghij"}},  // exactly fits below the width
       {"abcdefghijk", {"abcdefghij", "k"}},
       {"a b c d e f g h i j k", {"a b c d e ", "f g h i j ", "k"}},
+      // Appends in one colour that continue a line ("|" parts them).
+      {"aaaaaa|bbb", {"aaaaaabbb"}},
+      {"aaaa |bbbb |cccc", {"aaaa bbbb ", "cccc"}},
+      {"abcdefgh|ijk|lmnopqrstu|v", {"abcdefghij", "klmnopqrst", "uv"}},
   };
   for (const auto& c : cases) {
     auto* t = make(10);
-    t->append_text(c.text);
+    std::string text = c.text;
+    for (size_t bar; (bar = text.find('|')) != std::string::npos; text.erase(0, bar + 1))
+      t->append_text(text.substr(0, bar).c_str());
+    t->append_text(text.c_str());
     EXPECT_EQ(c.lines, lines_of(*t)) << c.text;
     t->Destroy();
   }

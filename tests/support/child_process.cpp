@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "child_ends_with_parent.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,8 +52,10 @@ child_process::child_process(const child_process_options& options)
     envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    end_child_with_parent(parent);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
     if (!redirect_to_file(options.stdout_path, 1) || !redirect_to_file(options.stderr_path, 2))

@@ -1,5 +1,7 @@
 #include "spawned_program.h"
 
+#include "child_ends_with_parent.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,8 +21,10 @@ spawned_program::spawned_program(const std::vector<std::string>& argv)
     close(in_pipe[1]);
     return;
   }
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    end_child_with_parent(parent);
     dup2(in_pipe[0], STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
     close(in_pipe[0]);

@@ -18,7 +18,24 @@
 
 namespace {
 
-TEST(ClientConnection, PortsOutsideTheRangeAreRefusedBeforeAnyLink)
+// The connection's events and the debug level are process-wide: a main
+// window made earlier in the same program has installed its forwarders, and
+// a case that replaces them (or stops early on a failed assertion) must hand
+// them back, or every later window is never told of a status or a close.
+class ClientConnection : public ::testing::Test {
+protected:
+  void TearDown() override
+  {
+    connection_events() = kept_events_;
+    vorn_debug_level = kept_debug_level_;
+  }
+
+private:
+  const client_connection_events kept_events_ = connection_events();
+  const int kept_debug_level_ = vorn_debug_level;
+};
+
+TEST_F(ClientConnection, PortsOutsideTheRangeAreRefusedBeforeAnyLink)
 {
   recording_parser_sink sink;
   client_connection connection(&sink);
@@ -30,7 +47,7 @@ TEST(ClientConnection, PortsOutsideTheRangeAreRefusedBeforeAnyLink)
   }
 }
 
-TEST(ClientConnection, UnresolvableHostStartsNothing)
+TEST_F(ClientConnection, UnresolvableHostStartsNothing)
 {
   set_dns_resolver([](const char*, sockaddr_in*) { return 0; });
   recording_parser_sink sink;
@@ -42,9 +59,8 @@ TEST(ClientConnection, UnresolvableHostStartsNothing)
   set_dns_resolver(nullptr);
 }
 
-TEST(ClientConnection, SendingWithoutALinkIsLoggedAndDropped)
+TEST_F(ClientConnection, SendingWithoutALinkIsLoggedAndDropped)
 {
-  const int saved = vorn_debug_level;
   vorn_debug_level = 1;
   debug_log_capture log;
   recording_parser_sink sink;
@@ -54,10 +70,9 @@ TEST(ClientConnection, SendingWithoutALinkIsLoggedAndDropped)
   EXPECT_NE(log.text().find("Error in send_command(), no connection available?"), std::string::npos);
   EXPECT_NE(log.text().find("Error in write_raw_data(), no connection available?"), std::string::npos);
   EXPECT_FALSE(connection.is_connected());
-  vorn_debug_level = saved;
 }
 
-TEST(ClientConnection, TextWithoutPacketLinkIsReadWithoutTags)
+TEST_F(ClientConnection, TextWithoutPacketLinkIsReadWithoutTags)
 {
   recording_parser_sink sink;
   client_connection connection(&sink);
@@ -96,13 +111,12 @@ size_t count_of(const std::string& text, const std::string& word)
   return n;
 }
 
-TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
+TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
 {
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   if (saved.rlim_max < 1100)
     GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
-  const int saved_level = vorn_debug_level;
   vorn_debug_level = 2;
   debug_log_capture log;
   link_events.clear();
@@ -135,19 +149,16 @@ TEST(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfter
   EXPECT_EQ(link_events, (std::vector<std::string>{"status 1", "closed Connection to server closed.\n with link"}));
   const std::string text = log.text();
   EXPECT_EQ(count_of(text, "packet_socket_linkage() destructor"), 1u) << text;
-  connection_events() = client_connection_events();
-  vorn_debug_level = saved_level;
 }
 
 // Two links closed inside the same call into a link (a callback that closes
 // and starts again): neither may be deleted before that call has returned.
-TEST(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
+TEST_F(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
 {
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   if (saved.rlim_max < 1100)
     GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
-  const int saved_level = vorn_debug_level;
   vorn_debug_level = 2;
   debug_log_capture log;
   recording_parser_sink sink;
@@ -170,7 +181,6 @@ TEST(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
   EXPECT_EQ(destroyed_inside, 0u);
   EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() destructor"), 2u) << log.text();
   EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() constructor"), 2u);
-  vorn_debug_level = saved_level;
 }
 
 }  // namespace

@@ -53,7 +53,24 @@ int first_steps_in_child(const std::string& home, const std::string& work, int d
   return WEXITSTATUS(status);
 }
 
-TEST(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
+// The launcher version is the program's own for its whole run: a case that
+// reads a command line hands back what was there, or the About text of every
+// later window in the same test program names a launcher.
+class StartUpSteps : public ::testing::Test {
+protected:
+  StartUpSteps() { std::memcpy(kept_launcher_version_, launcher_version, sizeof kept_launcher_version_); }
+  ~StartUpSteps() override
+  {
+    std::memcpy(launcher_version, kept_launcher_version_, sizeof kept_launcher_version_);
+    vorn_debug_level = kept_debug_level_;
+  }
+
+private:
+  char kept_launcher_version_[LAUNCHER_VERSION_SIZE];
+  const int kept_debug_level_ = vorn_debug_level;
+};
+
+TEST_F(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
 {
   temp_dir dir;
   std::string home = dir.file("home"), work = dir.file("work");
@@ -70,7 +87,7 @@ TEST(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
 // A home directory others may write to is refused; the first steps (in a
 // child, as above) log which directory holds the settings instead, at the
 // default debug level, and the main window shows the same notice.
-TEST(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
+TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
 {
   temp_dir dir;
   std::string home = dir.file("home"), work = dir.file("work");
@@ -100,7 +117,7 @@ TEST(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
   end_test_configuration();
 }
 
-TEST(StartUpSteps, CommandLineSetsTheLauncherVersion)
+TEST_F(StartUpSteps, CommandLineSetsTheLauncherVersion)
 {
   const std::string long_version(300, 'v');
   struct row {
@@ -126,7 +143,7 @@ TEST(StartUpSteps, CommandLineSetsTheLauncherVersion)
   }
 }
 
-TEST(StartUpSteps, CommandLineIsTracedAboveDebugLevelOne)
+TEST_F(StartUpSteps, CommandLineIsTracedAboveDebugLevelOne)
 {
   debug_log_capture log;
   wxArrayString arguments;
@@ -145,7 +162,7 @@ TEST(StartUpSteps, CommandLineIsTracedAboveDebugLevelOne)
             log.text());
 }
 
-TEST(StartUpSteps, ToolkitTextBecomesTransliteratedAscii)
+TEST_F(StartUpSteps, ToolkitTextBecomesTransliteratedAscii)
 {
   wxString text = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 caf\xc3\xa9");
   vorn_fixed_string expected;
@@ -166,7 +183,7 @@ TEST(StartUpSteps, ToolkitTextBecomesTransliteratedAscii)
   EXPECT_STREQ("abcdefg", buffer);
 }
 
-TEST(StartUpSteps, FrameNameCarriesItsTitle)
+TEST_F(StartUpSteps, FrameNameCarriesItsTitle)
 {
   EXPECT_EQ(nullptr, get_app_icons());
   vorn_frame* frame = new vorn_frame(nullptr, wxID_ANY, "Yorvane Map", wxDefaultPosition,
@@ -176,7 +193,7 @@ TEST(StartUpSteps, FrameNameCarriesItsTitle)
   frame->Destroy();
 }
 
-TEST(StartUpSteps, DialogLargerThanItsParentIsCentredAtNegativeOffsets)
+TEST_F(StartUpSteps, DialogLargerThanItsParentIsCentredAtNegativeOffsets)
 {
   wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(100, 50), wxSize(300, 200));
   parent->Show();

@@ -262,12 +262,18 @@ struct game_server {
   }
 };
 
+// /proc/<pid>/<name> opened for reading, or null.
+inline FILE* open_process_file(pid_t pid, const char* name)
+{
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/%s", int(pid), name);
+  return std::fopen(path, "r");
+}
+
 // User plus system CPU seconds a process has used so far, or -1.
 inline double cpu_seconds(pid_t pid)
 {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_process_file(pid, "stat");
   if (!f)
     return -1;
   char text[4096];
@@ -295,9 +301,7 @@ inline double cpu_seconds(pid_t pid)
 // Resident memory of a process in kilobytes (VmRSS), or -1.
 inline long resident_kb(pid_t pid)
 {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_process_file(pid, "status");
   if (!f)
     return -1;
   char line[256];

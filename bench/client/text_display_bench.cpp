@@ -6,6 +6,8 @@
 #include "toolkit_leak_suppressions.h"
 #include <malloc.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/rawbmp.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -25,6 +27,33 @@ namespace {
 using bench::make_corpus;
 using bench::seconds_since;
 using bench_clock = bench::clock;
+
+// A window that, when painted, changes one pixel of its picture through raw
+// access (as every drawing primitive of the client does) and puts the
+// picture on the screen: what any repaint of a window that size with new
+// content costs at the least.
+class blit_only_window : public wxWindow {
+public:
+  blit_only_window(wxWindow* parent, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size), picture_(size.GetWidth(), size.GetHeight(), 32)
+  {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      {
+        wxAlphaPixelData pixels(picture_);
+        if (pixels) {
+          wxAlphaPixelData::Iterator first(pixels);
+          first.Red() = static_cast<unsigned char>(first.Red() + 1);
+        }
+      }
+      dc.DrawBitmap(picture_, 0, 0, false);
+    });
+  }
+
+private:
+  wxBitmap picture_;
+};
 
 size_t heap_in_use()
 {
@@ -52,6 +81,32 @@ int main(int argc, char** argv)
 
   const std::string corpus = make_corpus(lines);
   const int repeats = small ? 3 : 5;
+
+  // Memory first, while the chunk pools are empty: after the throughput
+  // runs their freed chunks would be taken again unseen by the heap figure.
+  auto* display = new vorn_ansi_display(frame, wxID_ANY, "display");
+  display->set_size(0, 0, 984, 600);
+  const size_t heap_empty = heap_in_use();
+  for (size_t at = 0; at < corpus.size(); at += 10000)
+    display->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
+  const size_t heap_full = heap_in_use();
+  std::printf("memory_per_line: %.1f bytes/line (baseline raw corpus: %.1f bytes/line; goal 300)\n",
+              double(heap_full - heap_empty) / lines, double(corpus.size()) / lines);
+
+  // The render list's share: the same text into a display whose updates are
+  // suspended keeps only the render list.
+  {
+    auto* list_only = new vorn_ansi_display(frame, wxID_ANY, "render list only");
+    list_only->set_size(0, 0, 984, 600);
+    list_only->suspend_updates();
+    const size_t list_before = heap_in_use();
+    for (size_t at = 0; at < corpus.size(); at += 10000)
+      list_only->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
+    const double list_share = double(heap_in_use() - list_before) / lines;
+    std::printf("memory_per_line_render_list: %.1f bytes/line (of the total above; the rest is the text control)\n",
+                list_share);
+    list_only->Destroy();
+  }
 
   // Baseline: comparable work without a display: split into lines, strip
   // the colour codes, keep each line.
@@ -91,32 +146,6 @@ int main(int argc, char** argv)
   std::printf("text_throughput: %.0f lines/s (baseline split, strip codes, store: %.0f lines/s; median of %d)\n",
               bench::median(rates), bench::median(baseline_rates), repeats);
 
-  const size_t heap_before = heap_in_use();
-  auto* display = new vorn_ansi_display(frame, wxID_ANY, "display");
-  display->set_size(0, 0, 984, 600);
-  const size_t heap_empty = heap_in_use();
-  for (size_t at = 0; at < corpus.size(); at += 10000)
-    display->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
-  const size_t heap_full = heap_in_use();
-  std::printf("memory_per_line: %.1f bytes/line (baseline raw corpus: %.1f bytes/line; goal 300)\n",
-              double(heap_full - heap_empty) / lines, double(corpus.size()) / lines);
-  (void)heap_before;
-
-  // The render list's share: the same text into a display whose updates are
-  // suspended keeps only the render list.
-  {
-    auto* list_only = new vorn_ansi_display(frame, wxID_ANY, "render list only");
-    list_only->set_size(0, 0, 984, 600);
-    list_only->suspend_updates();
-    const size_t list_before = heap_in_use();
-    for (size_t at = 0; at < corpus.size(); at += 10000)
-      list_only->display_socket_data(corpus.data() + at, int(std::min<size_t>(10000, corpus.size() - at)));
-    const double list_share = double(heap_in_use() - list_before) / lines;
-    std::printf("memory_per_line_render_list: %.1f bytes/line (of the total above; the rest is the text control)\n",
-                list_share);
-    list_only->Destroy();
-  }
-
   // Repaint: the whole text control (full clear) plus the display's frame.
   vorn_bitmap text_bitmap(display->text_control().GetSize().GetWidth(),
                           display->text_control().GetSize().GetHeight());
@@ -140,6 +169,8 @@ int main(int argc, char** argv)
   // handler (the repaint above and the blit of the picture to the window),
   // and the toolkit's wait until the X server has drawn the previous frame
   // (every Update starts with a round trip; the last one ends the timing).
+  // Beside it, the same refreshes of a plain window of the same size whose
+  // paint handler only changes a pixel and draws its picture.
   vorn_textctrl& shown = display->text_control();
   for (int i = 0; i < 20; ++i)
     wxYield();
@@ -155,8 +186,20 @@ int main(int argc, char** argv)
   for (int i = 0; i < rounds; ++i)
     shown.Update();
   const double sync_ms = seconds_since(sync_start) * 1000.0 / rounds;
-  std::printf("repaint_on_screen: %.3f ms (baseline round trip to the X server alone: %.3f ms)\n", screen_ms,
-              sync_ms);
+  shown.Hide();
+  auto* blit_only = new blit_only_window(frame, frame->ScreenToClient(shown.GetScreenPosition()), shown.GetSize());
+  for (int i = 0; i < 20; ++i)
+    wxYield();
+  auto blit_start = bench_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    blit_only->Refresh(false);
+    blit_only->Update();
+  }
+  blit_only->Update();
+  const double blit_ms = seconds_since(blit_start) * 1000.0 / rounds;
+  std::printf("repaint_on_screen: %.3f ms (baselines: a window of the same size that changes one pixel of its "
+              "picture and puts it on the screen: %.3f ms; round trip to the X server alone: %.3f ms)\n",
+              screen_ms, blit_ms, sync_ms);
 
   frame->Destroy();
   wxEntryCleanup();

@@ -75,6 +75,7 @@ long global_counter = 0;
 
 TEST(Mutex, GlobalMutexSerialisesIncrements)
 {
+  global_counter = 0;  // a repeated run starts from the last run's total
   std::thread threads[4];
   for (auto& t : threads)
     t = std::thread([] {

@@ -113,7 +113,9 @@ struct sample_chunk {
 
 TEST(ObjectPool, RefillsInBlocksAndReusesLastPutFirst)
 {
-  static vorn_object_pool pool("struct sample_chunk", 262144, sizeof(sample_chunk));
+  // A pool of this case alone: one kept from an earlier run of the case in
+  // the same program would start with free objects and refill later.
+  vorn_object_pool pool("struct sample_chunk", 262144, sizeof(sample_chunk));
   int per_block = 262144 / static_cast<int>(sizeof(sample_chunk));
   int blocks_before, blocks_after;
   vorn_bulk_allocate_stats(nullptr, &blocks_before);

@@ -86,11 +86,12 @@ bool vorn_app::OnInit()
     exit(1);
   }
   startup_switch_themes();
-  vorn_mw* main_window = new vorn_mw();
-  main_window->Show(true);
-  SetTopWindow(main_window);
-  startup_show_notice(*main_window, config_directory_notice());
-  measure_screen(main_window);
+  // The window makes itself the process's main_window.
+  vorn_mw* window = new vorn_mw();
+  window->Show(true);
+  SetTopWindow(window);
+  startup_show_notice(*window, config_directory_notice());
+  measure_screen(window);
   startup_start_soundpack_updater();
   return true;
 }

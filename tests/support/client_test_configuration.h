@@ -6,7 +6,10 @@
 
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "vorn_mw.h"
 #include "vorn_mw_services.h"
+
+#include <wx/app.h>
 
 #include <string>
 
@@ -31,4 +34,18 @@ inline void end_test_configuration()
   reset_mw_services();
   use_config_files_directory(nullptr);
   DConfig::reset_all_for_tests();
+}
+
+// Call at the end of a test that made a main window. Its connection attempt
+// must not outlive the test: the attempt's failure would print into the
+// display of the next test in the same program. The toolkit deletes the
+// destroyed window at idle time; then the configuration is cleared.
+inline void end_main_window_test()
+{
+  if (main_window) {
+    main_window->close_connection("test over");
+    main_window->Destroy();
+  }
+  wxTheApp->ProcessIdle();
+  end_test_configuration();
 }

@@ -31,10 +31,7 @@ protected:
   }
   void TearDown() override
   {
-    if (main_window)
-      main_window->Destroy();
-    wxTheApp->ProcessIdle();
-    end_test_configuration();
+    end_main_window_test();
   }
   void set_docked(int docked)
   {

@@ -28,14 +28,7 @@ void mw_input_test::SetUp()
 
 void mw_input_test::TearDown()
 {
-  // The window's first connection attempt must not outlive the test: its
-  // failure would print into the display of the next test in this program.
-  if (main_window) {
-    main_window->close_connection("test over");
-    main_window->Destroy();
-  }
-  wxTheApp->ProcessIdle();
-  end_test_configuration();
+  end_main_window_test();
 }
 
 std::string mw_input_test::display_text() const { return ansi_display_text(*window->main_display); }

@@ -112,9 +112,7 @@ TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
   vorn_mw* window = new vorn_mw();
   startup_show_notice(*window, notice);
   EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(notice));
-  window->Destroy();
-  wxTheApp->ProcessIdle();
-  end_test_configuration();
+  end_main_window_test();
 }
 
 TEST_F(StartUpSteps, CommandLineSetsTheLauncherVersion)

@@ -53,10 +53,7 @@ protected:
   void TearDown() override
   {
     vorn_debug_level = saved_level;
-    if (main_window)
-      main_window->Destroy();
-    wxTheApp->ProcessIdle();
-    end_test_configuration();
+    end_main_window_test();
   }
 
   void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }

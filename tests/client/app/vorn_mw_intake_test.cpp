@@ -41,10 +41,7 @@ protected:
 
   void TearDown() override
   {
-    if (main_window)
-      main_window->Destroy();
-    wxTheApp->ProcessIdle();
-    end_test_configuration();
+    end_main_window_test();
   }
 
   // Idle turns of the toolkit, as its event loop makes them when nothing

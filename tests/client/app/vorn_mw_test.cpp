@@ -59,10 +59,7 @@ protected:
 
   void TearDown() override
   {
-    if (main_window)
-      main_window->Destroy();
-    finish_pending_deletes();
-    end_test_configuration();
+    end_main_window_test();
   }
 
   // Where a dialog shown over the middle of the main window stands.

@@ -20,12 +20,7 @@ void begin_main_window_session(const std::string& config_directory, int port, co
 
 void end_main_window_session()
 {
-  if (main_window) {
-    main_window->close_connection("test over");
-    main_window->Destroy();
-  }
-  wxTheApp->ProcessIdle();
-  end_test_configuration();
+  end_main_window_test();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
 }

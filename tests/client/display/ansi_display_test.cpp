@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ansi_display_text.h"
 #include "display_fixture.h"
 #include "pixel_fixture.h"
 #include "temp_dir.h"
@@ -49,18 +50,7 @@ protected:
       out.push_back({e.text, e.color_code, e.flags, (e.red << 16) | (e.green << 8) | e.blue});
     return out;
   }
-  static std::string saved(vorn_ansi_display* d, bool html)
-  {
-    temp_dir dir;
-    std::string path = dir.path() + "/log";
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (html)
-      d->save_html_log(f);
-    else
-      d->save_text_log(f);
-    std::fclose(f);
-    return read_file(path);
-  }
+  static std::string saved(vorn_ansi_display* d, bool html) { return ansi_display_log(*d, html); }
   int line_h = 0;
 };
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "ansi_display_text.h"
 #include "display_fixture.h"
-#include "temp_dir.h"
 #include "vorn_ansi_display.h"
 
 namespace {
@@ -41,15 +41,7 @@ protected:
   // The saved log; the HTML log's time of saving is written as DATE.
   static std::string saved(vorn_ansi_display* d, bool html)
   {
-    temp_dir dir;
-    const std::string path = dir.path() + "/log";
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (html)
-      d->save_html_log(f);
-    else
-      d->save_text_log(f);
-    std::fclose(f);
-    std::string log = read_file(path);
+    std::string log = ansi_display_log(*d, html);
     const size_t date = log.find("Logfile - ");
     const size_t title_end = log.find("</title>");
     if (html && date != std::string::npos && title_end != std::string::npos && date < title_end)

@@ -113,10 +113,7 @@ void vorn_channel_tab::set_new_text(int flag)
   if (flag == new_text)
     return;
   new_text = flag;
-  if (selected)
-    reset_state();
-  else
-    set_both_states(flag ? VORN_BUTTON_ON : VORN_BUTTON_DISABLED);
+  show_state();
 }
 
 void vorn_channel_tab::set_selected(int flag)
@@ -124,6 +121,11 @@ void vorn_channel_tab::set_selected(int flag)
   if (flag == selected)
     return;
   selected = flag;
+  show_state();
+}
+
+void vorn_channel_tab::show_state()
+{
   if (selected)
     reset_state();
   else

@@ -43,6 +43,8 @@ public:
   void on_mouse(wxMouseEvent& event);
   // Tab and page button together (state 0 selected, 1 unseen text, 2 other).
   void set_both_states(int value);
+  // The look that the selection and unseen text call for.
+  void show_state();
 
   vorn_channel_page_button page_button;
   channel_entry* channel = nullptr;

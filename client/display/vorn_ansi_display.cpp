@@ -372,6 +372,7 @@ void vorn_ansi_display::clear()
     rerender_flush();
   render_runs_.clear();
   render_newlines_ = 0;
+  render_line_start_dropped_ = 0;
   if (!updates_suspended)
     text_.clear();
   run_colour = pending_colour = 0;
@@ -385,6 +386,8 @@ void vorn_ansi_display::rerender()
   if (temp_space_.length > 0)
     rerender_flush();
   text_.clear();
+  // The control is laid out again from the render list's oldest text on.
+  render_line_start_dropped_ = 0;
   for (const vorn_render_run run : render_runs_) {
     apply_colors(run.colour(), run.flags);
     text_.append_text(run.text);
@@ -392,6 +395,9 @@ void vorn_ansi_display::rerender()
   // Text that follows must come out in the style in force, not in the last
   // run's.
   apply_colors(pending_colour, pending_flags);
+  // Laid out again, the text may take more memory than before (a resume
+  // lays out what a diverted display's render list gathered alone).
+  enforce_byte_bound();
   scroll_to_end();
 }
 

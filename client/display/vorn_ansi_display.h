@@ -22,6 +22,23 @@
 
 class vorn_glyph_font;
 
+// The most memory one display holds for its scrollback (its text control's
+// text, chunks and line records, and its render list), beside the bound on
+// display lines. A server decides how long its lines are, so rows alone do
+// not bound memory: 200 000 unwrapped lines of 59 000 characters are
+// gigabytes. A server may open 64 popups and 64 channel tabs; at 6 MiB
+// each (about 20 000 coloured 80-column lines) they hold at most 768 MiB,
+// and with the main display's 96 MiB (room for its 200 000-line bound of
+// ordinary text, about 57 MB) all of them together stay under 1 GiB
+// whatever the server sends. Past the bound the oldest text goes until
+// one share (1/16) of the bound is free again, so that dropping, like the
+// line bound's, happens in blocks spread over many appends.
+enum : size_t {
+  VORN_DISPLAY_BYTE_LIMIT = size_t(6) << 20,
+  VORN_MAIN_DISPLAY_BYTE_LIMIT = size_t(96) << 20,
+  VORN_DISPLAY_BYTE_BLOCK_SHARE = 16,
+};
+
 // The attribute values of the SGR codes the parser knows.
 enum vorn_ansi_flags {
   VORN_ANSI_NONE = 0,
@@ -122,6 +139,13 @@ public:
 
   void stress_test();
 
+  // The memory bound of the scrollback; 0 means none.
+  void set_byte_limit(size_t limit) { byte_limit_ = limit; }
+  size_t byte_limit() const { return byte_limit_; }
+  // Bytes this display holds for its scrollback: its text control's text
+  // store, chunks and line records, and its render list's blocks.
+  size_t bytes_held() const { return text_.bytes_held() + render_runs_.bytes_held(); }
+
   vorn_textctrl& text_control() { return text_; }
   const vorn_render_runs& render_list() const { return render_runs_; }
   // The class name of a render-list run in the saved HTML log.
@@ -155,8 +179,19 @@ private:
   // still holds.
   void trim_scrollback();
   void trim_render_list();
+  // After the text control dropped `dropped` display lines: the scroll
+  // position and the render list follow.
+  void follow_control_drop(int dropped);
+  // Holds the display to its byte bound (the control's lines first).
+  void enforce_byte_bound();
   // Drops the render list's oldest `count` text lines (line feeds).
   void drop_render_lines(long long count);
+  // Drops up to `count` characters from the front of the render list's
+  // oldest text line, never its line feed; the number dropped.
+  long long drop_render_line_start(long long count);
+  // The render list alone drops about `bytes` of its oldest text, whole
+  // lines where it holds any; false when it holds nothing.
+  bool drop_render_text(size_t bytes);
   void add_to_temp_space(const char* text);
   void collect_line(const char* text);
   void refresh_after_lock_change();
@@ -165,6 +200,11 @@ private:
   vorn_scrollbar scrollbar_;
   vorn_render_runs render_runs_;
   long long render_newlines_ = 0;  // line feeds in the render list's closed runs
+  // Characters already dropped from the render list's oldest text line
+  // because the control dropped the display lines that held them.
+  long long render_line_start_dropped_ = 0;
+  size_t byte_limit_ = VORN_DISPLAY_BYTE_LIMIT;
+  bool byte_bound_logged_ = false;
   vorn_fixed_string temp_space_;
 
   wxDECLARE_EVENT_TABLE();

@@ -40,6 +40,7 @@ void vorn_render_runs::append(const char* text, size_t length, int red, int gree
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < needed) {
     const size_t capacity = needed > block_size_ ? needed : block_size_;
     blocks_.push_back(block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
+    bytes_ += capacity;
   }
   block& tail = blocks_.back();
   char* record = tail.bytes.get() + tail.used;
@@ -62,6 +63,7 @@ void vorn_render_runs::drop_front()
   first_offset_ += record_size(front().length);
   --runs_;
   if (first_offset_ >= blocks_.front().used) {
+    bytes_ -= blocks_.front().capacity;
     blocks_.pop_front();
     first_offset_ = 0;
   }
@@ -90,6 +92,7 @@ void vorn_render_runs::clear()
   blocks_.clear();
   first_offset_ = 0;
   runs_ = 0;
+  bytes_ = 0;
 }
 
 vorn_render_runs::const_iterator vorn_render_runs::begin() const

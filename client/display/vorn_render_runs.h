@@ -46,6 +46,8 @@ public:
   bool empty() const { return runs_ == 0; }
   size_t size() const { return runs_; }
   size_t block_count() const { return blocks_.size(); }
+  // Bytes of the blocks held.
+  size_t bytes_held() const { return bytes_; }
 
   // The oldest run; only while not empty.
   vorn_render_run front() const;
@@ -100,4 +102,5 @@ private:
   std::deque<block> blocks_;
   size_t first_offset_ = 0;
   size_t runs_ = 0;
+  size_t bytes_ = 0;
 };

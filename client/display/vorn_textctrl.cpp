@@ -196,7 +196,29 @@ void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& co
 
 void vorn_textctrl::end_line()
 {
+  tail_line_ = -1;
   get_line(current_line)->ends_with_newline = 1;
+  ++current_line;
+  get_line(current_line);
+  if (!scroll_lock && !top_anchored)
+    anchor = current_line;
+}
+
+vorn_textctrl_chunk* vorn_textctrl::take_chunk()
+{
+  ++chunks_held_;
+  return vorn_textctrl_chunk_alloc();
+}
+
+void vorn_textctrl::give_back_chunk(vorn_textctrl_chunk* chunk)
+{
+  --chunks_held_;
+  vorn_textctrl_chunk_free(chunk);
+}
+
+void vorn_textctrl::start_row_after_current()
+{
+  tail_line_ = -1;
   ++current_line;
   get_line(current_line);
   if (!scroll_lock && !top_anchored)
@@ -207,10 +229,34 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
+  int line_characters = 0;
   vorn_textctrl_chunk* last = nullptr;
-  for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
-    line_width += int(c->width);
-    last = c;
+  if (tail_line_ == current_line) {
+    last = tail_;
+    line_width = tail_width_;
+    line_characters = tail_characters_;
+  } else {
+    for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
+      line_width += int(c->width);
+      line_characters += int(c->length);
+      last = c;
+    }
+  }
+  if (line_characters + length > VORN_TEXTCTRL_ROW_CHARACTER_LIMIT) {
+    if (!row_limit_logged_) {
+      row_limit_logged_ = 1;
+      vorn_client_debug_printf("A text line longer than %d characters goes on in a new display line in '%s'.\n",
+                               int(VORN_TEXTCTRL_ROW_CHARACTER_LIMIT), static_cast<const char*>(GetName().utf8_str()));
+    }
+    const int fits = VORN_TEXTCTRL_ROW_CHARACTER_LIMIT - line_characters;
+    const int row = current_line;
+    if (fits > 0)
+      add_to_line(text, fits, colour);
+    // A wrap inside the part that fitted has already begun a new line.
+    if (current_line == row)
+      start_row_after_current();
+    add_to_line(text + std::max(fits, 0), length - std::max(fits, 0), colour);
+    return;
   }
   if (last && last->text + last->length == text && int(last->length) + length <= TEXT_LIMIT &&
       last->red == unsigned(colour.red) && last->green == unsigned(colour.green) &&
@@ -221,8 +267,9 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
     last->width = unsigned(std::min<int>(int(last->width) + added, VORN_TEXTCTRL_CHUNK_WIDTH_MAX));
     last->length += unsigned(length);
     line_width += added;
+    tail_ = last;
   } else {
-    vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
+    vorn_textctrl_chunk* chunk = take_chunk();
     chunk->text = const_cast<char*>(text);
     chunk->next = nullptr;
     chunk->red = static_cast<unsigned char>(colour.red);
@@ -232,8 +279,15 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
     measure_chunk(chunk);
     (last ? last->next : line->first) = chunk;
     line_width += int(chunk->width);
+    tail_ = chunk;
   }
-  if (wrap && line_width >= client_width())
+  tail_line_ = current_line;
+  tail_width_ = line_width;
+  tail_characters_ = line_characters + length;
+  // A line whose first character is wider than the window is never cut
+  // (find_break), so it need not be walked at every append.
+  if (wrap && line_width >= client_width() &&
+      glyph_widths_[static_cast<unsigned char>(line->first->text[0])] < client_width())
     calc_break_position(current_line);
 }
 
@@ -278,6 +332,7 @@ vorn_textctrl_chunk* vorn_textctrl::find_break(vorn_textctrl_chunk* first, int* 
 
 void vorn_textctrl::calc_break_position(int line_index)
 {
+  tail_line_ = -1;
   const int limit = client_width();
   for (;;) {
     vorn_textctrl_line* line = get_line(line_index);
@@ -295,7 +350,7 @@ void vorn_textctrl::calc_break_position(int line_index)
     }
     vorn_textctrl_chunk* rest = brk->next;
     if (offset < int(brk->length)) {
-      rest = vorn_textctrl_chunk_alloc();
+      rest = take_chunk();
       rest->text = brk->text + offset;
       rest->length = brk->length - unsigned(offset);
       rest->red = brk->red;
@@ -350,7 +405,7 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
 {
   for (vorn_textctrl_chunk* c = line->first; c;) {
     vorn_textctrl_chunk* next = c->next;
-    vorn_textctrl_chunk_free(c);
+    give_back_chunk(c);
     c = next;
   }
   line->first = nullptr;
@@ -359,6 +414,7 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
 
 void vorn_textctrl::free_all_lines()
 {
+  tail_line_ = -1;
   for (vorn_textctrl_line& line : lines_)
     empty_line(&line);
   std::deque<vorn_textctrl_line>().swap(lines_);
@@ -370,6 +426,7 @@ void vorn_textctrl::rewrap_all()
   mutex_hold hold(&mutex_);
   std::deque<vorn_textctrl_line> old;
   old.swap(lines_);
+  tail_line_ = -1;
   const int old_last = current_line;
   current_line = 0;
   anchor = 0;
@@ -401,6 +458,7 @@ void vorn_textctrl::clear()
   column = 0;
   anchor = 0;
   strip_leading_newlines = 1;
+  partial_line_dropped_ = 0;
   free_all_lines();
   text_store_.release();
   get_line(0);

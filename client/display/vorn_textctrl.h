@@ -36,6 +36,16 @@ enum {
   VORN_SCROLLBACK_LINE_BLOCK = 10000,
 };
 
+// Characters one display line holds at most; the rest of a longer text line
+// goes on the next display line, as a wrap would put it. Unwrapped (or not
+// yet laid out) text would otherwise make one display line of a whole text
+// line, however long, and the line being written is the one the scrollback's
+// bounds can never drop. 16 384 is far past the widest window (a 4K screen
+// shows about 500 columns), while the line being written, even with a colour
+// change at every character (a chunk each), holds under 0.6 MB: a tenth of a
+// popup's 6 MiB.
+enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
+
 // One run of same-coloured text on a display line. It points into its
 // control's text store, where each append's text is copied once right after
 // the one before, so wrapping and re-wrapping never copy text. Text that
@@ -89,12 +99,17 @@ public:
   // Frees the blocks filled before the one holding `kept` (text the
   // scrollback dropped); nothing when no block holds it.
   void release_blocks_before(const char* kept);
+  // Frees every block but the one being filled (no kept text is in them).
+  void release_filled_blocks();
+  // Bytes of the blocks held.
+  size_t bytes_held() const { return bytes_; }
 
 private:
   std::vector<char*> blocks_;
   std::vector<size_t> block_sizes_;
   char* free_ = nullptr;
   size_t room_ = 0;
+  size_t bytes_ = 0;
 };
 
 struct vorn_colorflash_step {
@@ -171,6 +186,17 @@ public:
   int trim_to_limit();
   // How many held lines were ended by a line feed of the text.
   long long line_ends_held() const;
+  // Characters of the oldest held text line that the bounds dropped with
+  // display lines before the first one held (0 when that line starts a text
+  // line): its owner drops as much from its own copy of that line.
+  long long partial_line_dropped() const { return partial_line_dropped_; }
+  // Drops the oldest display lines that hold about `bytes` of this
+  // control's memory (their records, chunks and text), from a place where
+  // dropping may stop; the number dropped (0: none could go).
+  int trim_bytes(size_t bytes);
+  // Bytes of memory this control holds for its text: the text store's
+  // blocks, its chunks, its line records and row widths.
+  size_t bytes_held() const;
   // The line record of index, made on first use; callers ask only for
   // existing lines or the one after the current line. The record stays at
   // its address while text is appended; a re-wrap, a clear or the bound's
@@ -229,9 +255,25 @@ private:
   // text; -1 when there is none near.
   int find_trim_point(int from) const;
   void drop_first_lines(int count);
+  // Drops the lines before a trim point at or after `from`; the number
+  // dropped.
+  int drop_lines_before(int from);
+  vorn_textctrl_chunk* take_chunk();
+  void give_back_chunk(vorn_textctrl_chunk* chunk);
+  void start_row_after_current();
 
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
+  size_t chunks_held_ = 0;
+  // The current line's last chunk, width and characters, kept while text is
+  // added to it so that a long line is not walked again at every append;
+  // tail_line_ is -1 once anything else changes the lines.
+  vorn_textctrl_chunk* tail_ = nullptr;
+  int tail_line_ = -1;
+  int tail_width_ = 0;
+  int tail_characters_ = 0;
+  long long partial_line_dropped_ = 0;
+  int row_limit_logged_ = 0;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through

@@ -3,7 +3,9 @@
 // the server's text, feeds the text in coloured runs to its scrollback text
 // control, and keeps beside it:
 //  - the render list: every run it ever showed with its colour, from which it
-//    redraws everything (wrap change, divert) and writes the saved logs;
+//    redraws everything (wrap change, divert) and writes the saved logs; its
+//    text is written there as it arrives, and the text control shows it from
+//    there, so the text is kept once;
 //  - a vertical scroll bar and the scrollback state (following the newest
 //    text, or locked in scrollback), shown by a 2-pixel frame that also
 //    flashes on request;
@@ -14,6 +16,7 @@
 #include <wx/scrolbar.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "vorn_embedded_window.h"
 #include "vorn_fixed_string.h"
@@ -192,7 +195,12 @@ private:
   // The render list alone drops about `bytes` of its oldest text, whole
   // lines where it holds any; false when it holds nothing.
   bool drop_render_text(size_t bytes);
-  void add_to_temp_space(const char* text);
+  // Adds the text to the render list's open run (a new run when the style
+  // changed or the run is full); spans_ gets where it went.
+  void add_to_render_list(const char* text);
+  // Frees the render list's retired blocks that the text control no longer
+  // shows.
+  void release_unused_text();
   void collect_line(const char* text);
   void refresh_after_lock_change();
 
@@ -205,7 +213,10 @@ private:
   long long render_line_start_dropped_ = 0;
   size_t byte_limit_ = VORN_DISPLAY_BYTE_LIMIT;
   bool byte_bound_logged_ = false;
-  vorn_fixed_string temp_space_;
+  // Characters in the render list's open run; a run keeps at most as many
+  // as one append of the text control.
+  size_t open_length_ = 0;
+  std::vector<vorn_text_span> spans_;
 
   wxDECLARE_EVENT_TABLE();
 };

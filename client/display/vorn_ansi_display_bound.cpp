@@ -15,6 +15,7 @@ void vorn_ansi_display::trim_scrollback()
 {
   follow_control_drop(text_.trim_to_limit());
   enforce_byte_bound();
+  release_unused_text();
 }
 
 void vorn_ansi_display::follow_control_drop(int dropped)
@@ -27,8 +28,7 @@ void vorn_ansi_display::follow_control_drop(int dropped)
   // control, which a resume lays out again.
   if (updates_suspended)
     return;
-  const long long held = render_newlines_ + std::count(temp_space_.text, temp_space_.text + temp_space_.length, '\n');
-  drop_render_lines(held - text_.line_ends_held());
+  drop_render_lines(render_newlines_ - text_.line_ends_held());
   // The control may have kept only the end of its oldest text line (a line
   // of many display lines); the render list keeps as much of it.
   const long long partial = text_.partial_line_dropped() - render_line_start_dropped_;
@@ -42,6 +42,7 @@ void vorn_ansi_display::trim_render_list()
   if (limit > 0 && render_newlines_ >= (long long)limit + 2LL * text_.line_block())
     drop_render_lines(render_newlines_ - limit);
   enforce_byte_bound();
+  release_unused_text();
 }
 
 void vorn_ansi_display::enforce_byte_bound()
@@ -63,6 +64,7 @@ void vorn_ansi_display::enforce_byte_bound()
       follow_control_drop(dropped);
     else if (!drop_render_text(held - target))
       return;
+    release_unused_text();
     const size_t now = bytes_held();
     if (now >= held)
       return;

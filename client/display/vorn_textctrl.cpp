@@ -139,10 +139,11 @@ void vorn_textctrl::measure_chunk(vorn_textctrl_chunk* chunk) const
 
 // ---------------------------------------------------------------- content
 
-void vorn_textctrl::append_text(const char* text)
+void vorn_textctrl::append_text(const char* text, const vorn_text_span* stored, int stored_count)
 {
   if (!text)
     return;
+  const char* given = text;
   if (strip_leading_newlines) {
     while (*text == '\n')
       ++text;
@@ -151,9 +152,13 @@ void vorn_textctrl::append_text(const char* text)
   mutex_hold hold(&mutex_);
   char buffer[VORN_FIXED_STRING_SIZE];
   int n = 0;
+  bool changed = false;
   for (const char* p = text; *p; ++p) {
     const char c = *p;
+    if (n >= TEXT_LIMIT)
+      changed = true;
     if (c == '\t') {
+      changed = true;
       const int next = column / 8 * 8 + 8;
       for (; column < next; ++column)
         if (n < TEXT_LIMIT)
@@ -174,10 +179,24 @@ void vorn_textctrl::append_text(const char* text)
   // An empty text would lay out to nothing: it needs no room in the store.
   if (n == 0)
     return;
-  layout_text(text_store_.copy(buffer, n), n, text_colour);
+  if (!stored || changed) {
+    layout_text(text_store_.copy(buffer, n), n, text_colour, true);
+    return;
+  }
+  // Laid out where the owner keeps the same bytes, past the line feeds
+  // stripped from the front.
+  size_t skip = size_t(text - given);
+  for (int i = 0; i < stored_count; ++i) {
+    if (skip >= stored[i].length) {
+      skip -= stored[i].length;
+      continue;
+    }
+    layout_text(stored[i].text + skip, int(stored[i].length - skip), text_colour, false);
+    skip = 0;
+  }
 }
 
-void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& colour)
+void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& colour, bool own)
 {
   const char* p = text;
   const char* end = p + length;
@@ -186,7 +205,7 @@ void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& co
     const int piece = int((newline ? newline : end) - p);
     // An empty piece adds nothing to the line, so it gets no chunk.
     if (piece > 0)
-      add_to_line(p, piece, colour);
+      add_to_line(p, piece, colour, own);
     if (!newline)
       return;
     end_line();
@@ -225,7 +244,7 @@ void vorn_textctrl::start_row_after_current()
     anchor = current_line;
 }
 
-void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& colour)
+void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& colour, bool own)
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
@@ -251,14 +270,15 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
     const int fits = VORN_TEXTCTRL_ROW_CHARACTER_LIMIT - line_characters;
     const int row = current_line;
     if (fits > 0)
-      add_to_line(text, fits, colour);
+      add_to_line(text, fits, colour, own);
     // A wrap inside the part that fitted has already begun a new line.
     if (current_line == row)
       start_row_after_current();
-    add_to_line(text + std::max(fits, 0), length - std::max(fits, 0), colour);
+    add_to_line(text + std::max(fits, 0), length - std::max(fits, 0), colour, own);
     return;
   }
-  if (last && last->text + last->length == text && int(last->length) + length <= TEXT_LIMIT &&
+  if (last && last->text + last->length == text && last->own == unsigned(own) &&
+      int(last->length) + length <= TEXT_LIMIT &&
       last->red == unsigned(colour.red) && last->green == unsigned(colour.green) &&
       last->blue == unsigned(colour.blue)) {
     // The same run goes on: wrapping looks only at the characters, so one
@@ -276,6 +296,7 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
     chunk->green = static_cast<unsigned char>(colour.green);
     chunk->blue = static_cast<unsigned char>(colour.blue);
     chunk->length = unsigned(length);
+    chunk->own = own ? 1u : 0u;
     measure_chunk(chunk);
     (last ? last->next : line->first) = chunk;
     line_width += int(chunk->width);
@@ -356,6 +377,7 @@ void vorn_textctrl::calc_break_position(int line_index)
       rest->red = brk->red;
       rest->green = brk->green;
       rest->blue = brk->blue;
+      rest->own = brk->own;
       measure_chunk(rest);
       rest->next = brk->next;
       brk->length = unsigned(offset);
@@ -441,7 +463,7 @@ void vorn_textctrl::rewrap_all()
     // Records past the current line are empty spares.
     if (i <= old_last) {
       for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
-        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)});
+        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)}, c->own != 0);
       if (line->ends_with_newline)
         end_line();
     }
@@ -459,6 +481,7 @@ void vorn_textctrl::clear()
   anchor = 0;
   strip_leading_newlines = 1;
   partial_line_dropped_ = 0;
+  last_dropped_own_ = nullptr;
   free_all_lines();
   text_store_.release();
   get_line(0);

@@ -54,11 +54,6 @@ void vorn_text_store::release()
   bytes_ = 0;
 }
 
-void vorn_text_store::release_filled_blocks()
-{
-  if (blocks_.size() > 1)
-    release_blocks_before(blocks_.back());
-}
 
 void vorn_text_store::release_blocks_before(const char* kept)
 {

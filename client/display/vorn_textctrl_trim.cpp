@@ -49,8 +49,11 @@ void vorn_textctrl::drop_first_lines(int count)
   tail_line_ = -1;
   for (int i = 0; i < count; ++i) {
     vorn_textctrl_line& line = lines_[size_t(i)];
-    for (const vorn_textctrl_chunk* c = line.first; c; c = c->next)
+    for (const vorn_textctrl_chunk* c = line.first; c; c = c->next) {
       partial_line_dropped_ += c->length;
+      if (c->own)
+        last_dropped_own_ = c->text;
+    }
     if (line.ends_with_newline)
       partial_line_dropped_ = 0;
     empty_line(&line);
@@ -84,17 +87,12 @@ int vorn_textctrl::drop_lines_before(int from)
   if (cut < 0 && from > 0 && from <= current_line)
     cut = from;
   if (cut > 0) {
-    const char* kept = nullptr;
-    for (int i = cut; i <= current_line && !kept; ++i)
-      if (lines_[size_t(i)].first)
-        kept = lines_[size_t(i)].first->text;
-    // Text is stored in the order it is laid out, so nothing at or after
-    // the first kept line's text lies in an earlier block.
-    if (kept)
-      text_store_.release_blocks_before(kept);
-    else
-      text_store_.release_filled_blocks();
     drop_first_lines(cut);
+    // Text is copied to the own store in the order it is laid out, so no
+    // kept line shows text of a block before the one holding the newest
+    // dropped text.
+    if (last_dropped_own_)
+      text_store_.release_blocks_before(last_dropped_own_);
   }
   pthread_mutex_unlock(&mutex_);
   if (cut <= 0)
@@ -132,4 +130,13 @@ size_t vorn_textctrl::bytes_held() const
   const size_t line_bytes = nodes * (per_node * sizeof(vorn_textctrl_line) + 2 * sizeof(void*));
   return text_store_.bytes_held() + chunks_held_ * sizeof(vorn_textctrl_chunk) + line_bytes +
          row_widths_.capacity() * sizeof(int);
+}
+
+const char* vorn_textctrl::oldest_stored_text() const
+{
+  for (int i = 0; i <= current_line && size_t(i) < lines_.size(); ++i)
+    for (const vorn_textctrl_chunk* c = lines_[size_t(i)].first; c; c = c->next)
+      if (!c->own)
+        return c->text;
+  return nullptr;
 }

@@ -30,9 +30,9 @@ class vorn_glyph_font;
 // display lines. A server decides how long its lines are, so rows alone do
 // not bound memory: 200 000 unwrapped lines of 59 000 characters are
 // gigabytes. A server may open 64 popups and 64 channel tabs; at 6 MiB
-// each (about 20 000 coloured 80-column lines) they hold at most 768 MiB,
+// each (about 25 000 coloured 80-column lines) they hold at most 768 MiB,
 // and with the main display's 96 MiB (room for its 200 000-line bound of
-// ordinary text, about 57 MB) all of them together stay under 1 GiB
+// ordinary text, about 45 MB) all of them together stay under 1 GiB
 // whatever the server sends. Past the bound the oldest text goes until
 // one share (1/16) of the bound is free again, so that dropping, like the
 // line bound's, happens in blocks spread over many appends.

@@ -108,6 +108,32 @@ TEST_F(StatusDisplay, HealthBarFillsItsShareWithTicksEveryHundred)
   EXPECT_NE(rgb_at(b, ahead, top - 1), health_edge);
 }
 
+// A 15-pixel bar for 1600 points: the hundreds stand 15/16 of a pixel
+// apart, and each still gets its mark on its column (x + 15 i / 1600), passed
+// ones above and below the bar, those ahead across its middle.
+TEST_F(StatusDisplay, TicksCloserThanAPixelStillMarkTheirColumns)
+{
+  vorn_status_display* d = make(60, 21, true, true, false);
+  read_hp_tag(d->values, "800 1600 1 1 1 1");
+  const vitals_layout& l = d->current_layout();
+  ASSERT_EQ(l.bar_width, 15);
+  const vorn_bitmap b = render(*d);
+  const int x = l.health_x, top = l.vitals_bar_top, height = l.bar_height, middle = top + height / 2;
+  std::string above(15, '.'), below(15, '.'), ahead(15, '.');
+  for (int i = 100; i < 1600; i += 100) {
+    const int column = 15 * i / 1600;
+    if (i <= 800)
+      above[column] = below[column] = '#';
+    else
+      ahead[column] = '#';
+  }
+  ASSERT_EQ(above, "########.......");
+  EXPECT_EQ(span(b, top - 1, x, x + 14, health_edge), above);
+  EXPECT_EQ(span(b, top + height + 1, x, x + 14, health_fill), below);
+  EXPECT_EQ(span(b, middle - 1, x, x + 14, vorn_color_white), ahead);
+  EXPECT_EQ(span(b, middle + 1, x, x + 14, vorn_color_white), ahead);
+}
+
 TEST_F(StatusDisplay, HostileValuesDrawBoundedBarsAtOnce)
 {
   vorn_status_display* d = make(600, 21, true, true, false);

@@ -57,6 +57,7 @@ void vorn_status_display::set_mode(int new_mode)
   // The bar layout is kept only while the bars are shown: coming back to
   // them needs a fresh one.
   force_layout();
+  refresh_window(this);
 }
 
 void vorn_status_display::render_health_chart(vorn_bitmap& bitmap) const

@@ -104,6 +104,10 @@ long long vorn_ansi_display::drop_render_line_start(long long count)
     const vorn_render_run run = render_runs_.front();
     const char* newline = static_cast<const char*>(std::memchr(run.text, '\n', run.length));
     const size_t before = newline ? size_t(newline - run.text) : run.length;
+    if (!newline && before == 0) {
+      render_runs_.drop_front();  // an empty run holds nothing to keep
+      continue;
+    }
     const size_t take = size_t(std::min<long long>((long long)before, count - dropped));
     if (take > 0)
       render_runs_.drop_front_text(take);

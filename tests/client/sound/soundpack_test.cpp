@@ -297,6 +297,26 @@ TEST_F(soundpack_test, an_unusable_file_is_reported_once_and_then_ignored)
   }
 }
 
+// Ten seconds of 44100 Hz stereo is the most one sound may decode to:
+// exactly that loads, one frame more is refused. (Made with sox: "sox -n -r
+// 44100 -c 2 F synth 10 sine 440 vol 0.3", and 10.00003 s for the longer.)
+TEST_F(soundpack_test, a_sound_decodes_to_at_most_ten_seconds_of_stereo)
+{
+  const std::string fits = id + "/ten";
+  place("ten_seconds_stereo.ogg", in_config(fits));
+  vorn_sound_data* sound = vorn_soundpack::get_sound_data(fits.c_str());
+  ASSERT_NE(nullptr, sound);
+  EXPECT_EQ(1764000, sound->size);
+  EXPECT_EQ(2, sound->channels);
+
+  const std::string longer = id + "/longer";
+  place("ten_seconds_and_a_frame.ogg", in_config(longer));
+  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(longer.c_str()));
+  EXPECT_TRUE(logged("Error in vorn_soundpack::load_from_file() - file '" + in_config(longer) +
+                     "' exceeds available decode space.\n"))
+      << log.text();
+}
+
 TEST_F(soundpack_test, an_unusable_custom_file_falls_back_to_the_pack)
 {
   const std::string name = id + "/fallback";

@@ -5,6 +5,7 @@
 #include "dconfig.h"
 #include "menu_dialogs.h"
 #include "temp_dir.h"
+#include "vorn_channel_window.h"
 #include "vorn_glyph_font.h"
 #include "vorn_main_display.h"
 
@@ -672,12 +673,15 @@ TEST_F(MenuCommands, AboutShowsTheVersionsAndAsksTheServerWhilePlaying)
   EXPECT_FALSE(shows("Unable to retrieve"));
 }
 
-TEST_F(MenuCommands, ClearScrollbackEmptiesTheDisplayAndSaysSo)
+TEST_F(MenuCommands, ClearScrollbackEmptiesTheDisplayAndTheChannelsAndSaysSo)
 {
   window->print("old text\n");
+  window->channel_window->set_divert_channel("gossip");
+  ASSERT_GT(window->channel_window->channels().size(), 0);
   pick(6);
   EXPECT_FALSE(shows("old text"));
   EXPECT_TRUE(shows("\n\nScrollback cleared.\n\n"));
+  EXPECT_EQ(0, window->channel_window->channels().size());
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ bool vorn_embedded_window::on_animation_list() const
   return false;
 }
 
+const vorn_embedded_window* vorn_embedded_window::animation_list_head() { return animation_head; }
+
 void vorn_embedded_window::start_animation()
 {
   if (on_animation_list())

@@ -35,6 +35,10 @@ public:
   void start_animation();
   void stop_animation();
   bool on_animation_list() const;
+  // The window the next step starts with (the one listed last), or null;
+  // read as a value only, so a test can see that a freed window was taken
+  // off the list without touching it.
+  static const vorn_embedded_window* animation_list_head();
   // One step of every listed window; the main window's tick calls it with 20.
   static void animate_all(int ms);
   // Requests a repaint of the whole window without erasing its background.

@@ -405,10 +405,13 @@ TEST_F(TagDispatch, PopupButtonsFlashingAtADisconnectAreNotSteppedAfterwards)
 {
   tag("window_create", "who\nWho\n40 10\n\n");
   tag("window_create", "map\nMap\n20 5\n\n");
+  const vorn_embedded_window* before = vorn_embedded_window::animation_list_head();
   tag("config", "popup_buttons flash");
   ASSERT_EQ(window->popup_manager->normal_buttons().size(), 2u);
   EXPECT_TRUE(window->popup_manager->normal_buttons()[0]->on_animation_list());
   window->handle_connection_closed("Connection to server closed.\n");
+  // Both buttons were freed: the list is as it was before their flash.
+  EXPECT_EQ(vorn_embedded_window::animation_list_head(), before);
   EXPECT_EQ(window->popup_manager->find_window("who"), nullptr);
   for (int i = 0; i < 3; ++i)
     window->tick();

@@ -12,6 +12,8 @@
 #include "vorn_channel_window.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
+#include "distinct_theme.h"
+#include "ink_pixels.h"
 
 #include <wx/tooltip.h>
 
@@ -182,10 +184,13 @@ TEST_F(ChannelWindow, ClearingReturnsToThePlaceholderAndForgetsTheDivert)
 TEST_F(ChannelWindow, AFlashingTabLeavesTheAnimationListWhenCleared)
 {
   window->set_divert_channel("gossip");
+  const vorn_embedded_window* before = vorn_embedded_window::animation_list_head();
   channel("gossip")->tab->start_flash();
   channel("(all)")->display->start_flash();
   ASSERT_TRUE(channel("gossip")->tab->on_animation_list());
   window->clear_channels();
+  // Both flashing windows were freed: the list is as it was before them.
+  EXPECT_EQ(vorn_embedded_window::animation_list_head(), before);
   vorn_embedded_window::animate_all(20);
   vorn_embedded_window::animate_all(20);
 }
@@ -259,6 +264,131 @@ TEST_F(ChannelWindow, LitTabDrawsItsLabelInRed)
   EXPECT_GT(red, 0);
   EXPECT_EQ(rgb_at(picture, 0, 0), vorn_color_black);
   EXPECT_EQ(rgb_at(picture, 2, 1), rgb(128, 128, 128));
+}
+
+// Every text the window writes by itself: the placeholder before any
+// channel, and what each new channel's tab and display start with.
+TEST_F(ChannelWindow, TextsOfThePlaceholderAndOfNewChannels)
+{
+  EXPECT_STREQ(window->placeholder_tab()->label(), "(no channel)");
+  EXPECT_EQ(window->blank_display()->GetName(), "Blank Channel Tab");
+  divert("gossip", "");
+  struct row {
+    const char* what;
+    wxString got;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"placeholder tab tooltip", window->placeholder_tab()->GetToolTipText(),
+       "There are no channels to display yet. When there are,\nuse the buttons here to switch between channels."},
+      {"blank display tooltip", window->blank_display()->GetToolTipText(),
+       "There are no channels to display yet. When\nthere are, they will be displayed here."},
+      {"blank display text", ansi_display_text(*window->blank_display()),
+       " \n(Tabbed channel window - messages from other players will appear here.)\n"},
+      {"(all) tab tooltip", channel("(all)")->tab->GetToolTipText(), "Display of all channels combined."},
+      {"(all) display tooltip", channel("(all)")->display->GetToolTipText(), "Display of all channels combined."},
+      {"(all) text", text_of("(all)"), " \nTabbed display for all channels combined.\n"},
+      {"channel tab tooltip", channel("gossip")->tab->GetToolTipText(), "Tabbed display for channel 'gossip'."},
+      {"channel display tooltip", channel("gossip")->display->GetToolTipText(),
+       "Tabbed display for channel 'gossip'."},
+      {"channel text", text_of("gossip"), " \nTabbed display for channel 'gossip'\n"},
+      {"channel display name", channel("gossip")->display->GetName(), "gossip"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(r.got, wxString(r.expected)) << r.what;
+}
+
+// The pictures of tabs and page buttons by state, with a theme whose 26
+// colours all differ; and the display frame's colours.
+TEST_F(ChannelWindow, TabPageButtonAndFrameColoursByState)
+{
+  const distinct_button_theme distinct;
+  window->set_divert_channel("IIIIIIII");
+  vorn_channel_tab* tab = channel("IIIIIIII")->tab;
+  tab->build_bitmaps();
+  tab->page_button.build_bitmaps();
+  const vorn_rgb white{255, 255, 255}, black{0, 0, 0}, grey128{128, 128, 128}, grey192{192, 192, 192},
+      red{255, 0, 0};
+  struct tab_look {
+    int state;
+    vorn_rgb fill, label, border;
+  };
+  const tab_look tab_looks[] = {
+      {VORN_BUTTON_NORMAL, distinct[3], distinct[4], white},
+      {VORN_BUTTON_ON, distinct[18], red, grey128},
+      {VORN_BUTTON_DISABLED, distinct[18], grey192, grey128},
+  };
+  for (const tab_look& l : tab_looks) {
+    tab->set_state(l.state);
+    const int w = tab->GetSize().GetWidth(), h = tab->GetSize().GetHeight();
+    vorn_bitmap p(w, h);
+    tab->repaint_internal(p);
+    const std::string what = "tab state " + std::to_string(l.state);
+    EXPECT_EQ(rgb_at(p, 4, h - 1), l.fill) << what << ": plain fill, no bottom border";
+    for (const auto& at : {std::make_pair(0, h / 2), std::make_pair(1, h / 2), std::make_pair(w - 1, h / 2),
+                           std::make_pair(w - 2, h / 2), std::make_pair(w / 2, 0), std::make_pair(2, 1),
+                           std::make_pair(w - 3, 1)})
+      EXPECT_EQ(rgb_at(p, at.first, at.second), l.border) << what << " at " << at.first << "," << at.second;
+    EXPECT_EQ(rgb_at(p, 0, 0), black) << what;
+    EXPECT_EQ(rgb_at(p, w - 1, 0), black) << what;
+    EXPECT_EQ(rgb_at(p, 3, 1), l.fill) << what;
+    EXPECT_GT(ink_pixels(p, 2, 2, w - 2, h - 1, l.fill, l.label), 3) << what << ": label " << l.label;
+  }
+  vorn_channel_page_button& page = tab->page_button;
+  struct page_look {
+    int state;
+    vorn_rgb fill, mark;
+    bool falling;  // the line runs from top left down to bottom right
+  };
+  const page_look page_looks[] = {
+      {VORN_BUTTON_NORMAL, distinct[3], white, true},
+      {VORN_BUTTON_ON, distinct[18], grey192, false},
+      {VORN_BUTTON_DISABLED, distinct[18], grey192, false},
+  };
+  for (const page_look& l : page_looks) {
+    page.set_state(l.state);
+    const int w = page.GetSize().GetWidth(), h = page.GetSize().GetHeight();
+    ASSERT_GE(w, 9);
+    vorn_bitmap p(w, h);
+    page.repaint_internal(p);
+    const std::string what = "page button state " + std::to_string(l.state);
+    EXPECT_EQ(rgb_at(p, 0, h / 2), l.mark) << what << ": border";
+    EXPECT_EQ(rgb_at(p, w / 2, h - 1), l.mark) << what << ": border";
+    EXPECT_EQ(rgb_at(p, 0, 0), black) << what;
+    EXPECT_EQ(rgb_at(p, 3, 3), l.falling ? l.mark : l.fill) << what;
+    EXPECT_EQ(rgb_at(p, w - 4, h - 4), l.falling ? l.mark : l.fill) << what;
+    EXPECT_EQ(rgb_at(p, 3, h - 4), l.falling ? l.fill : l.mark) << what;
+    EXPECT_EQ(rgb_at(p, w - 4, 3), l.falling ? l.fill : l.mark) << what;
+  }
+
+  vorn_channel_display* display = channel("(all)")->display;
+  struct frame_look {
+    const char* what;
+    bool following;
+    int flash;
+    vorn_rgb inner, outer;
+  };
+  const frame_look frame_looks[] = {
+      {"following", true, 0, grey128, white},
+      {"scrolled back", false, 0, {192, 0, 0}, red},
+      {"flash, odd count", true, 3, white, white},
+      {"flash, even count", false, 2, black, black},
+  };
+  const int h = display->GetClientSize().GetHeight();
+  for (const frame_look& l : frame_looks) {
+    if (l.following)
+      display->resume_follow();
+    else
+      display->pause_follow();
+    display->flash_count = l.flash;
+    vorn_bitmap p(display->GetClientSize().GetWidth(), h);
+    display->repaint_internal(p);
+    EXPECT_EQ(rgb_at(p, 0, h / 2), l.outer) << l.what << ": outer left";
+    EXPECT_EQ(rgb_at(p, 1, h / 2), l.inner) << l.what << ": inner left";
+    EXPECT_EQ(rgb_at(p, 20, h - 1), l.outer) << l.what << ": outer bottom";
+    EXPECT_EQ(rgb_at(p, 20, h - 2), l.inner) << l.what << ": inner bottom";
+  }
+  display->flash_count = 0;
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "debug_log_capture.h"
 #include "popup_geometry_bounds.h"
 #include "temp_dir.h"
 #include "vorn_ansi_display.h"
+#include "vorn_log.h"
 #include "vorn_popup_button.h"
 #include "vorn_popup_manager.h"
 #include "vorn_popup_window.h"
@@ -268,14 +270,101 @@ TEST_F(PopupManager, PlacesSurviveTheCharactersFile)
 TEST_F(PopupManager, FlashThenClearThenTickTouchesNothingFreed)
 {
   manager->create_window("who\nWho\n40 10\n\n");
+  const vorn_embedded_window* before = vorn_embedded_window::animation_list_head();
   manager->flash_buttons();
   ASSERT_TRUE(manager->normal_buttons()[0]->on_animation_list());
   manager->find_display("who")->start_flash();
   manager->clear();
   vorn_embedded_window::animate_all(20);
   wxTheApp->ProcessIdle();
+  // The button and the display are freed (the window's frame at idle
+  // time): the list is as it was before they flashed.
+  EXPECT_EQ(vorn_embedded_window::animation_list_head(), before);
   vorn_embedded_window::animate_all(20);
   EXPECT_EQ(manager->find_window("who"), nullptr);
+}
+
+// The "&Popups" menu by item id, label, kind and state, and the toolkit
+// names of a window and its display.
+TEST_F(PopupManager, MenuItemsByIdAndWindowNames)
+{
+  manager->create_window("a\nFirst\n10 5\n\n");
+  manager->create_window("b\nSecond\n10 5\n\n");
+  struct item {
+    int id;
+    const char* label;
+    wxItemKind kind;
+  };
+  const item items[] = {
+      {95, "b", wxITEM_CHECK},
+      {94, "a", wxITEM_CHECK},
+      {-1, "-", wxITEM_SEPARATOR},
+      {111, "&Reset Window Positions", wxITEM_NORMAL},
+  };
+  auto check = [this](const item* expected, size_t n) {
+    const wxMenuItemList& got = popup_menu()->GetMenuItems();
+    ASSERT_EQ(got.size(), n);
+    size_t i = 0;
+    for (wxMenuItem* m : got) {
+      const item& e = expected[i++];
+      EXPECT_EQ(m->GetKind(), e.kind) << e.label;
+      if (e.kind == wxITEM_SEPARATOR)
+        continue;
+      EXPECT_EQ(m->GetId(), e.id) << e.label;
+      EXPECT_EQ(m->GetItemLabel().utf8_string(), e.label);
+    }
+  };
+  check(items, 4);
+  EXPECT_EQ(manager->find_window("a")->GetName(), "popup window First");
+  EXPECT_EQ(manager->find_window("a")->display->GetName(), "popup window First display");
+  // Newest first along the row: side h - 7, a step of side + 4.
+  EXPECT_EQ(manager->find_window("b")->button->GetPosition(), wxPoint(4, 504));
+  EXPECT_EQ(manager->find_window("a")->button->GetPosition(), wxPoint(4 + 39 + 4, 504));
+
+  manager->clear();
+  const item cleared[] = {{110, "Not Connected", wxITEM_NORMAL}};
+  check(cleared, 1);
+  EXPECT_FALSE(popup_menu()->IsEnabled(110));
+}
+
+// Opening puts a window back on the display when its place is too near an
+// edge (the display 1280 x 1024 here): x must lie within -w/2 .. 1280 - w/2,
+// y within 0 .. 1024 - 20, each else 48; the place is logged first.
+TEST_F(PopupManager, OpeningNearAnEdgeMovesTheWindowBack)
+{
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 2;
+  manager->create_window("who\nWho\n10 5\n\n");
+  vorn_popup_window* w = manager->find_window("who");
+  const int half = w->GetClientSize().GetWidth() / 2;
+  struct row {
+    int x, y;
+    int expected_x, expected_y;
+    std::string warning;
+  };
+  const std::string x_warning = "Warning in vorn_popup_button::toggle_state(), X value ";
+  const std::string y_warning = "Warning in vorn_popup_button::toggle_state(), Y value ";
+  const row rows[] = {
+      {100, 100, 100, 100, ""},
+      {-half + 1, 0, -half + 1, 0, ""},
+      {1280 - half - 1, 1003, 1280 - half - 1, 1003, ""},
+      {-half, 100, 48, 100, x_warning + std::to_string(-half) + " too near display edge 1280, resetting.\n"},
+      {1280 - half, 100, 48, 100,
+       x_warning + std::to_string(1280 - half) + " too near display edge 1280, resetting.\n"},
+      {100, 1004, 100, 48, y_warning + "1004 too near display edge 1024, resetting.\n"},
+  };
+  for (const row& r : rows) {
+    w->Move(r.x, r.y);
+    debug_log_capture log;
+    manager->toggle_nth(1);
+    ASSERT_TRUE(w->IsShown());
+    EXPECT_EQ(w->GetPosition(), wxPoint(r.expected_x, r.expected_y)) << r.x << "," << r.y;
+    EXPECT_EQ(log.text(), "vorn_popup_button::toggle_state(), position " + std::to_string(r.x) + ", " +
+                              std::to_string(r.y) + ".\n" + r.warning)
+        << r.x << "," << r.y;
+    manager->toggle_nth(1);
+  }
+  vorn_debug_level = saved_level;
 }
 
 }  // namespace

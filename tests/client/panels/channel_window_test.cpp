@@ -152,11 +152,14 @@ TEST_F(ChannelWindow, TabsShareANarrowRowAndKeepTheirWidthInAWideOne)
     int x = 1;
     for (int i = 0; i < window->channels().size(); ++i) {
       vorn_channel_tab* tab = window->channels().at(i)->tab;
-      EXPECT_EQ(tab->GetSize().GetWidth(), c.expected_tab_width) << c.panel_width << " tab " << i;
-      EXPECT_EQ(tab->GetPosition().x, x);
+      const int f = th + 4;  // the tab row's height
+      EXPECT_EQ(tab->GetRect(), wxRect(x, 1, c.expected_tab_width, f)) << c.panel_width << " tab " << i;
+      // Its page button inside it, at its right end.
+      EXPECT_EQ(tab->page_button.GetRect(), wxRect(c.expected_tab_width - f + 2, 3, f - 6, f - 6)) << i;
+      EXPECT_EQ(window->channels().at(i)->display->GetRect(), wxRect(0, f + 1, c.panel_width, 150 - f - 1)) << i;
       x += c.expected_tab_width + 2;
     }
-    EXPECT_EQ(window->page_button()->GetPosition(), wxPoint(area + 2 + (c.panel_width - narrow), 2));
+    EXPECT_EQ(window->page_button()->GetRect(), wxRect(area + 2 + (c.panel_width - narrow), 2, th, th));
   }
 }
 

@@ -240,3 +240,33 @@ TEST_F(FkeyButtons, StatePicturesTakeTheirThemeColours)
   }
   b->hover = 0;
 }
+
+// The texts' places: the caption at (2, 2) in white, line 1 below it at
+// (2, caption height + 1) and line 2 at (2, that + line 1's height - 1), both
+// in the label colour, compared inside the bevel with the same texts drawn
+// over the plain fill.
+TEST_F(FkeyButtons, CaptionAndLabelLinesStandInTheirPlaces)
+{
+  const distinct_button_theme distinct;
+  strip_panel->setup_button("bf6", "kill the goblin now");
+  vorn_fkey_button* b = button(6);
+  ASSERT_STRNE(b->line2.text, "");
+  const vorn_bitmap p = picture(b);
+  const int w = b->GetSize().GetWidth(), h = b->GetSize().GetHeight();
+  int caption_h = 0, line1_h = 0, unused = 0;
+  vorn_bitmap::GetTextExtent(*button_font, "F6", &unused, &caption_h);
+  vorn_bitmap::GetTextExtent(*button_font_large, b->line1.text, &unused, &line1_h);
+  vorn_bitmap expected(w, h);
+  expected.Clear(distinct[3]);
+  expected.DrawTextTransparent(*button_font, "F6", 2, 2, vorn_color_white);
+  expected.DrawTextTransparent(*button_font_large, b->line1.text, 2, caption_h + 1, distinct[4]);
+  expected.DrawTextTransparent(*button_font_large, b->line2.text, 2, caption_h + 1 + line1_h - 1, distinct[4]);
+  int differing = 0, inked = 0;
+  for (int y = 2; y < h - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      differing += !(rgb_at(p, x, y) == rgb_at(expected, x, y));
+      inked += !(rgb_at(expected, x, y) == distinct[3]);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 20);
+}

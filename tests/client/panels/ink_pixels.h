@@ -32,11 +32,12 @@ inline int ink_pixels(const vorn_bitmap& bitmap, int x0, int y0, int x1, int y1,
   return n;
 }
 
-// Pixels of the text's box at (x, y) that differ from the text drawn in ink
-// over plain ground; inked (if given) gets the number of the box's pixels
-// the expected text changes.
+// Pixels of the text's box at (x, y), left of right_end, that differ from
+// the text drawn in ink over plain ground; inked (if given) gets the number
+// of those pixels the expected text changes.
 inline int text_mismatch(const vorn_bitmap& bitmap, const vorn_glyph_font& font, const char* text, int x, int y,
-                         const vorn_rgb& ink, const vorn_rgb& ground, int* inked = nullptr)
+                         const vorn_rgb& ink, const vorn_rgb& ground, int* inked = nullptr,
+                         int right_end = 1 << 30)
 {
   vorn_bitmap expected(bitmap.GetWidth(), bitmap.GetHeight());
   expected.Clear(ground);
@@ -45,7 +46,7 @@ inline int text_mismatch(const vorn_bitmap& bitmap, const vorn_glyph_font& font,
   vorn_bitmap::GetTextExtent(font, text, &w, &h);
   int differing = 0, changed = 0;
   for (int py = std::max(y, 0); py < std::min(y + h, bitmap.GetHeight()); ++py)
-    for (int px = std::max(x, 0); px < std::min(x + w, bitmap.GetWidth()); ++px) {
+    for (int px = std::max(x, 0); px < std::min({x + w, bitmap.GetWidth(), right_end}); ++px) {
       differing += !(rgb_at(bitmap, px, py) == rgb_at(expected, px, py));
       changed += !(rgb_at(expected, px, py) == ground);
     }

@@ -317,6 +317,11 @@ TEST_F(PopupManager, MenuItemsByIdAndWindowNames)
   check(items, 4);
   EXPECT_EQ(manager->find_window("a")->GetName(), "popup window First");
   EXPECT_EQ(manager->find_window("a")->display->GetName(), "popup window First display");
+  // A tool window with every frame box and a resize border.
+  const long style = manager->find_window("a")->GetWindowStyleFlag();
+  for (long flag : {wxCAPTION, wxSYSTEM_MENU, wxMINIMIZE_BOX, wxMAXIMIZE_BOX, wxCLOSE_BOX, wxRESIZE_BORDER,
+                    wxFRAME_TOOL_WINDOW, wxFRAME_FLOAT_ON_PARENT, wxCLIP_CHILDREN})
+    EXPECT_NE(style & flag, 0) << "style flag " << flag;
   // Newest first along the row: side h - 7, a step of side + 4.
   EXPECT_EQ(manager->find_window("b")->button->GetPosition(), wxPoint(4, 504));
   EXPECT_EQ(manager->find_window("a")->button->GetPosition(), wxPoint(4 + 39 + 4, 504));

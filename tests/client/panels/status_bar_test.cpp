@@ -276,20 +276,21 @@ TEST_F(StatusBar, EachIconDrawsItsPictureInItsSlot)
 }
 
 // What each icon shows, by its colours (17 x 17 pictures): a red ring
-// over a sword, a pale blue sleep sign, and hands in red, pale blue and
-// green.
+// over a sword, a pale blue sleep sign (thin strokes), and solid hands in
+// red, pale blue and green.
 TEST_F(StatusBar, IconPicturesByContent)
 {
   struct row {
     const char* what;
     int red, pale_blue, green, grey;  // at least this many pixels of each kind (-1: none at all)
+    int pale_blue_most;               // the thin sleep sign against the solid hand
   };
   const row rows[] = {
-      {"no weapon: red ring, grey sword", 10, -1, -1, 5},
-      {"asleep: pale blue Zs", -1, 10, -1, -2},
-      {"burning hands: red hand", 30, -1, -1, -2},
-      {"shocking grasp: pale blue hand", -1, 30, -1, -2},
-      {"sickening touch: green hand", -1, -1, 30, -2},
+      {"no weapon: red ring, grey sword", 10, -1, -1, 5, 0},
+      {"asleep: pale blue Zs", -1, 40, -1, -1, 125},
+      {"burning hands: red hand", 120, -1, -1, -1, 0},
+      {"shocking grasp: pale blue hand", -1, 140, -1, -1, 0},
+      {"sickening touch: green hand", -1, -1, 120, -1, 0},
   };
   auto kinds = [](const vorn_rgb& c, int* red, int* pale_blue, int* green, int* grey) {
     const int top = std::max({c.red, c.green, c.blue}), low = std::min({c.red, c.green, c.blue});
@@ -326,6 +327,8 @@ TEST_F(StatusBar, IconPicturesByContent)
       else if (k.first >= 0)
         EXPECT_GE(k.second, k.first) << r.what << ": " << got;
     }
+    if (r.pale_blue_most > 0)
+      EXPECT_LE(pale_blue, r.pale_blue_most) << r.what << ": " << got;
   }
   ASSERT_NE(scroll_lock_bitmap, nullptr);
   EXPECT_EQ(scroll_lock_bitmap->GetWidth(), 21);

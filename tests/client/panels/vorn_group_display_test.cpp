@@ -245,6 +245,7 @@ TEST_F(GroupDisplay, TextPlaceByKindSettingAndPlacement)
       {"0 0 0 0 0 0 .Scout", 2, 1, "Scout", 0, 2},
       {"0 0 0 0 0 0 .Scout", 1, 2, "Scout", 0, 0},
       {"0 0 0 0 0 0 .Scout", 2, 2, "Scout", 3, 2},
+      {"0 0 0 0 0 0 .Scouts of the northern watch", 2, 2, "Scouts of the northern watch", 3, 2},
   };
   for (const row& r : rows) {
     group.group_setting = r.setting;
@@ -261,7 +262,10 @@ TEST_F(GroupDisplay, TextPlaceByKindSettingAndPlacement)
     const int ys[] = {y + 1 + (h - th) / 2, y, y + (h - th) / 2};
     const int tx = xs[r.x_rule], ty = std::max(1, ys[r.y_rule]);
     int inked = 0;
-    EXPECT_EQ(text_mismatch(b, *button_font_large, r.text, tx, ty, vorn_color_white, vorn_color_black, &inked), 0)
+    // A text too long for the row runs under the right border.
+    EXPECT_EQ(text_mismatch(b, *button_font_large, r.text, tx, ty, vorn_color_white, vorn_color_black, &inked,
+                            b.GetWidth() - 2),
+              0)
         << r.data << " setting " << r.setting << " placement " << r.placement;
     EXPECT_GT(inked, 10);
   }

@@ -272,30 +272,34 @@ TEST_F(StatusDisplay, TextsByLabelSet)
   EXPECT_TRUE(shows_text(b, " a big orc", l.health_x + l.bar_width + 1, l.upper_text_top));
 }
 
-// The three vital bars' colours: fill inside, edge on the top and bottom
-// rows, and the marks of a passed hundred (edge above, fill below).
+// The bars' colours: fill inside, edge on the top and bottom rows, and for
+// the three vitals the marks of a passed hundred (edge above, fill below).
 TEST_F(StatusDisplay, VitalBarColoursAsATable)
 {
   struct row {
     const char* what;
-    int column;  // 0 health, 1 mana, 2 move
+    int column;  // 0 health, 1 mana, 2 move, 3 the enemy (upper row)
     vorn_rgb fill, edge;
   };
   const row rows[] = {
       {"health", 0, {128, 0, 0}, {255, 32, 32}},
       {"mana", 1, {0, 64, 160}, {64, 96, 255}},
       {"move", 2, {160, 160, 0}, {255, 255, 64}},
+      {"enemy", 3, {128, 64, 32}, {255, 128, 64}},
   };
-  vorn_status_display* d = make(600, 21, true, false, false);
+  vorn_status_display* d = make(600, 42, true, false, true);
   read_hp_tag(d->values, "150 300 150 300 150 300");
+  read_enemyhp_tag(d->values, "50 orc");
   const vitals_layout& l = d->current_layout();
   const vorn_bitmap b = render(*d);
   for (const row& r : rows) {
-    const int x = r.column == 0 ? l.health_x : r.column == 1 ? l.mana_x : l.move_x;
-    const int top = l.vitals_bar_top;
+    const int x = r.column == 0 || r.column == 3 ? l.health_x : r.column == 1 ? l.mana_x : l.move_x;
+    const int top = r.column == 3 ? l.upper_bar_top : l.vitals_bar_top;
     EXPECT_EQ(rgb_at(b, x + 2, top + l.bar_height / 2 - 1), r.fill) << r.what;
     EXPECT_EQ(rgb_at(b, x + 2, top), r.edge) << r.what;
     EXPECT_EQ(rgb_at(b, x + 2, top + l.bar_height - 1), r.edge) << r.what;
+    if (r.column == 3)
+      continue;
     const int tick = x + l.bar_width * 100 / 300;
     EXPECT_EQ(rgb_at(b, tick, top - 1), r.edge) << r.what;
     EXPECT_EQ(rgb_at(b, tick, top + l.bar_height + 1), r.fill) << r.what;

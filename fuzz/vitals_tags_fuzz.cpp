@@ -3,7 +3,7 @@
 // "enemyhp" for the rest. After every tag the state and the bar arithmetic
 // it feeds must hold: experience parts largest first, an enemy name within
 // its bound (and "(no enemy)" after empty data), every bar length within its
-// bar and never more tick marks than the bar has pixels.
+// bar and at most two tick marks (one passed, one coming) a column.
 #include "panel_fuzz_support.h"
 #include "vitals_bar_math.h"
 #include "vitals_state.h"
@@ -21,9 +21,10 @@ void check_bars(const vitals_state& s, int width)
     const int length = vitals_bar_length(pair[0], pair[1], width);
     check(length >= 0 && length <= width);
     const std::vector<vitals_tick> ticks = vitals_ticks(pair[0], pair[1], width);
-    check(int(ticks.size()) <= width);
+    // At most one passed and one coming tick a column, whatever the maximum.
+    check(ticks.size() <= 2 * size_t(width));
     for (const vitals_tick& tick : ticks)
-      check(tick.offset >= 0 && tick.offset <= width);
+      check(tick.offset >= 0 && tick.offset < width);
   }
   const int enemy = percent_bar_length(s.enemy_percent, width);
   check(enemy >= 0 && enemy <= width);

@@ -1,8 +1,9 @@
 // Feeds the "window_create" reader with arbitrary data. Each field must
 // come back within its stored size and as one line, the size in characters
 // within what a window can show, and the result must be complete or name
-// the first line that is missing; a complete reading must not depend on the
-// options line (the four lines before it are the same either way).
+// the first line that is missing (or an empty name); a complete reading
+// must not depend on the options line (the four lines before it are the same
+// either way).
 #include "panel_fuzz_support.h"
 #include "window_create_data.h"
 
@@ -28,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   check(read.columns >= 0 && read.columns <= POPUP_MAX_CHARACTERS && read.rows >= 0 &&
         read.rows <= POPUP_MAX_CHARACTERS);
   const size_t text_lines = size_t(std::count(text.begin(), text.begin() + std::strlen(text.c_str()), '\n'));
-  if (text_lines >= 4) {
+  if (text.c_str()[0] == '\n') {
+    // A window is known by its name: a nameless one is never made.
+    check(missing != nullptr && std::strstr(missing, "create_window(), empty name.") != nullptr);
+  } else if (text_lines >= 4) {
     check(missing == nullptr);
     // The same four lines with nothing after them read the same.
     std::string four(text.c_str());

@@ -15,7 +15,7 @@ esac
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev ccache
           libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev libogg-dev zlib1g-dev
-          xvfb xauth x11-utils)
+          xvfb xauth x11-utils xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -181,9 +181,11 @@ void vorn_mw::tick()
     focus_pending = 0;
   }
   run_framework_iteration();
+  // Animation steps are not counted: the automap stays on the animation list
+  // for good, and a step that changes what a window shows repaints it, which
+  // brings its own wake-up.
   const bool quiet_intake = !received_text_repaint_pending && !catch_up_scheduled &&
-                            !(services.iteration_worked && services.iteration_worked()) &&
-                            !(services.animating && services.animating());
+                            !(services.iteration_worked && services.iteration_worked());
   if (quiet_start && quiet_intake && !messages_pending && !url_open_pending && !focus_pending &&
       !(login_state == LOGIN_STATE_PLAYING && client_status_changed))
     request_idle_wakeup_skip();

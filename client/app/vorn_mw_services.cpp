@@ -17,7 +17,6 @@ vorn_mw_services default_services()
   s.framework_iteration = vorn_server_main_loop_once;
   s.read_filled_bound = [] { return vorn_server_socket::read_pass_filled_a_bound() != 0; };
   s.iteration_worked = [] { return vorn_server_main_last_iteration_worked() != 0; };
-  s.animating = vorn_embedded_window::any_animating;
   s.framework_shutdown = vorn_server_main_shutdown;
   s.animate_all = vorn_embedded_window::animate_all;
   s.launch_browser = vorn_http_fork;

@@ -113,8 +113,6 @@ void vorn_embedded_window::stop_animation()
   }
 }
 
-bool vorn_embedded_window::any_animating() { return animation_head != nullptr; }
-
 void vorn_embedded_window::animate_all(int ms)
 {
   for (vorn_embedded_window* w = animation_head; w; w = animation_walk_next) {

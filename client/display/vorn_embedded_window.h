@@ -35,8 +35,6 @@ public:
   void start_animation();
   void stop_animation();
   bool on_animation_list() const;
-  // Whether any window is on the animation list.
-  static bool any_animating();
   // One step of every listed window; the main window's tick calls it with 20.
   static void animate_all(int ms);
   // Requests a repaint of the whole window without erasing its background.

@@ -29,7 +29,6 @@ protected:
     };
     s.read_filled_bound = [this] { return iterations < filled_until; };
     s.iteration_worked = [this] { return iteration_worked; };
-    s.animating = [this] { return animating; };
     s.animate_all = [this](int) {
       ++ticks;
       if (on_tick)
@@ -61,7 +60,6 @@ protected:
   int filled_until = 0;
   int ticks = 0;
   bool iteration_worked = false;
-  bool animating = false;
   std::function<void()> on_iteration;
   std::function<void()> on_tick;
 };
@@ -146,7 +144,6 @@ TEST_F(MainWindowIntake, OnlyAQuietTickAsksToSkipTheIdleWakeUpAfterIt)
   const tick_case cases[] = {
       {"nothing arrived or went out", [] {}, true},
       {"the iteration did more than look", [this] { iteration_worked = true; }, false},
-      {"a window animates", [this] { animating = true; }, false},
       {"a read filled its bound", [this] { filled_until = 2; }, false},
       {"received text waits for its repaint",
        [this] {
@@ -173,7 +170,6 @@ TEST_F(MainWindowIntake, OnlyAQuietTickAsksToSkipTheIdleWakeUpAfterIt)
     iterations = 0;
     filled_until = 0;
     iteration_worked = false;
-    animating = false;
     on_iteration = nullptr;
     c.arrange();
     window->tick();

@@ -9,7 +9,8 @@
 // Standard output, one event per line, flushed at once:
 //   listening 127.0.0.1 <port>      first line: where to connect
 //   ca <file>                       the CA file a client must trust
-//   connected                       a client finished its TLS handshake
+//   connected <port>                a client finished its TLS handshake; the
+//                                   client's own port
 //   sent <bytes>                    a "sendfile" is written to the socket
 //   received <bytes>                bytes the client sent (a running total)
 //   closed                          the client's connection ended
@@ -159,8 +160,11 @@ int main(int argc, char** argv)
           client.fd = fd;
           client.ssl = SSL_new(context);
           SSL_set_fd(client.ssl, fd);
+          sockaddr_in peer{};
+          socklen_t peer_length = sizeof peer;
+          getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length);
           if (SSL_accept(client.ssl) == 1) {
-            event("connected");
+            event("connected " + std::to_string(ntohs(peer.sin_port)));
           } else {
             ERR_print_errors_fp(stderr);
             client.close();

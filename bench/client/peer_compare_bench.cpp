@@ -67,32 +67,67 @@ double precise_cpu_seconds(pid_t pid)
   return total;
 }
 
-// Waits until `pid` has been quiet for a while after `ready()` became true;
-// the seconds from `start` to its last busy moment, or -1 on a time-out.
-// Busy: more than half of a 5 ms sample spent on a CPU.
+// Bytes waiting in the kernel on a loopback TCP connection, both ways (the
+// sender's unacknowledged output and the reader's unread input), from
+// /proc/net/tcp as the kernel reports them; -1 when the connection is not
+// found.
+long long bytes_in_flight(int server_port, int client_port)
+{
+  FILE* f = std::fopen("/proc/net/tcp", "r");
+  if (!f)
+    return -1;
+  char line[512];
+  long long total = -1;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned local_address, local_port, remote_address, remote_port, state;
+    unsigned long long tx, rx;
+    if (std::sscanf(line, " %*d: %x:%x %x:%x %x %llx:%llx", &local_address, &local_port, &remote_address,
+                    &remote_port, &state, &tx, &rx) != 7)
+      continue;
+    const bool ours = (int(local_port) == server_port && int(remote_port) == client_port) ||
+                      (int(local_port) == client_port && int(remote_port) == server_port);
+    if (ours)
+      total = (total < 0 ? 0 : total) + (long long)(tx + rx);
+  }
+  std::fclose(f);
+  return total;
+}
+
+// Waits until `ready()` is true, nothing is left in flight (`in_flight()`
+// is 0) and `pid` has been quiet for a while; the seconds from `start` to
+// its last busy moment, or -1 on a time-out. Busy: a fifth of a 5 ms sample
+// or more spent on a CPU; quiet: no busy sample, and under 5 % of a core,
+// for a quarter of a second (a reader starved by a loaded machine still
+// takes more than that).
 double seconds_until_quiet(pid_t pid, bench::clock::time_point start, const std::function<bool()>& ready,
-                           double timeout = 900)
+                           const std::function<long long()>& in_flight, double timeout = 900)
 {
   constexpr double quiet_seconds = 0.25;
-  auto last_busy = bench::clock::now();
-  double last_cpu = precise_cpu_seconds(pid);
-  auto last_sample = bench::clock::now();
-  bool sent = false;
+  struct sample {
+    bench::clock::time_point at;
+    double cpu;
+  };
+  std::vector<sample> samples{{bench::clock::now(), precise_cpu_seconds(pid)}};
+  auto last_busy = samples.back().at;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto now = bench::clock::now();
-    const double cpu = precise_cpu_seconds(pid);
-    if (cpu < 0)
+    const sample now{bench::clock::now(), precise_cpu_seconds(pid)};
+    if (now.cpu < 0)
       return -1;
-    const double wall = std::chrono::duration<double>(now - last_sample).count();
-    if (cpu - last_cpu > wall * 0.5)
-      last_busy = now;
-    last_cpu = cpu;
-    last_sample = now;
-    if (!sent && ready())
-      sent = true;
-    if (sent && std::chrono::duration<double>(now - last_busy).count() > quiet_seconds)
-      return std::chrono::duration<double>(last_busy - start).count();
+    const sample& before = samples.back();
+    if (now.cpu - before.cpu > std::chrono::duration<double>(now.at - before.at).count() * 0.2)
+      last_busy = now.at;
+    samples.push_back(now);
+    const double since_busy = std::chrono::duration<double>(now.at - last_busy).count();
+    if (since_busy > quiet_seconds && ready() && in_flight() == 0) {
+      // The CPU of the quiet window as a whole.
+      size_t from = samples.size() - 1;
+      while (from > 0 && std::chrono::duration<double>(now.at - samples[from].at).count() < quiet_seconds)
+        --from;
+      const double window = std::chrono::duration<double>(now.at - samples[from].at).count();
+      if (now.cpu - samples[from].cpu < window * 0.05)
+        return std::chrono::duration<double>(last_busy - start).count();
+    }
     if (bench::seconds_since(start) > timeout)
       return -1;
   }
@@ -126,6 +161,16 @@ struct raw_server {
   int port = 0;
   std::string ca_file;
 
+  // The port of the latest client that connected, or 0.
+  int client_port()
+  {
+    const std::vector<std::string>& lines = process.lines();
+    for (size_t i = lines.size(); i-- > 0;)
+      if (lines[i].rfind("connected ", 0) == 0)
+        return std::atoi(lines[i].c_str() + std::strlen("connected "));
+    return 0;
+  }
+
   bool start()
   {
     const int listening = process.wait_for("listening ");
@@ -144,13 +189,16 @@ struct raw_server {
     const size_t from = process.lines().size();
     const auto start = bench::clock::now();
     process.write_line("sendfile " + file);
-    return seconds_until_quiet(pid, start, [this, from] {
-      const std::vector<std::string>& lines = process.lines();
-      for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind("sent ", 0) == 0)
-          return true;
-      return false;
-    });
+    return seconds_until_quiet(
+        pid, start,
+        [this, from] {
+          const std::vector<std::string>& lines = process.lines();
+          for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].rfind("sent ", 0) == 0)
+              return true;
+          return false;
+        },
+        [this] { return bytes_in_flight(port, client_port()); });
   }
 };
 

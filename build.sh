@@ -31,6 +31,9 @@ if ((${#missing[@]})); then
 fi
 
 build_dir=${BUILD_DIR:-build}
+# Compiler-cache entries name the sources relative to the checkout, so a
+# second clone (CI's, a worktree) reuses what an earlier build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".

@@ -72,6 +72,9 @@ public:
   // allowed to (its bound or its buffer's room): more is probably waiting,
   // and a caller that paces iterations may run the next one at once.
   static int read_pass_filled_a_bound();
+  // A count of the passes' steps that did something (see note_socket_work);
+  // it only grows. Main thread only.
+  static unsigned socket_work_count();
 
   // Accepts one pending connection of `listening` into `fresh` (which is
   // already in the world). 1 on success, 0 on failure (the descriptor is

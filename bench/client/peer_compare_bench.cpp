@@ -7,7 +7,8 @@
 //     gets the same text from the raw TLS text server (it speaks no packets);
 //   intake on the direct TLS link, 1 000 000 lines: both read the same text
 //     from the raw TLS text server;
-//   CPU while connected and idle, over a fixed interval;
+//   CPU while connected and idle, over a fixed interval, once both have
+//     rested for 12 s after the text;
 //   resident memory per stored line: growth of the resident set over the
 //     first 100 000 lines, read from /proc as a user would, with the peer's
 //     scrollback set to hold every line.
@@ -333,6 +334,11 @@ int main(int argc, char** argv)
   const int short_lines = small ? 5000 : 100000;
   const int long_lines = small ? 10000 : 1000000;
   const double idle_interval = small ? 1.0 : 10.0;
+  // Idle is measured once the reader has rested this long after the text:
+  // the input line's caret blinks for 10 s after the login tag gives it the
+  // focus (the toolkit's blink time-out), a repaint every 0.6 s that an idle
+  // player no longer sees; the peer's terminal pays its own caret, outside it.
+  const auto idle_settle = std::chrono::milliseconds(small ? 500 : 12000);
   const bool with_peer = peer_installed();
   if (!with_peer)
     std::printf("peer: TinTin++ is not installed (%s): the client's own figures only\n", peer_path);
@@ -372,7 +378,7 @@ int main(int argc, char** argv)
         return 1;
       }
       intake_long.client.push_back(lines_per_second(long_lines, long_seconds));
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::this_thread::sleep_for(idle_settle);
       const double cpu = precise_cpu_seconds(c.client->pid());
       std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
       idle.client.push_back((precise_cpu_seconds(c.client->pid()) - cpu) / idle_interval * 100);
@@ -429,7 +435,7 @@ int main(int argc, char** argv)
       // The peer reads every link the same way: one figure serves both.
       intake_long.peer.push_back(lines_per_second(long_lines, long_seconds));
       intake_ssl.peer.push_back(lines_per_second(long_lines, long_seconds));
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::this_thread::sleep_for(idle_settle);
       const double cpu = precise_cpu_seconds(peer.pid());
       std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
       idle.peer.push_back((precise_cpu_seconds(peer.pid()) - cpu) / idle_interval * 100);

@@ -72,6 +72,10 @@ public:
   // allowed to (its bound or its buffer's room): more is probably waiting,
   // and a caller that paces iterations may run the next one at once.
   static int read_pass_filled_a_bound();
+  // Whether some socket's input in the latest input pass was left waiting
+  // (the application bounds what one pass hands on): a caller that paces
+  // iterations may run the next one at once.
+  static int input_pass_left_input();
 
   // Accepts one pending connection of `listening` into `fresh` (which is
   // already in the world). 1 on success, 0 on failure (the descriptor is

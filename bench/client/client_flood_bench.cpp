@@ -111,8 +111,9 @@ const flood_kind kinds[] = {
 };
 const int typing_interval_ms = 50;
 
-// The last few rows of the main display hold the text.
-bool display_shows(vorn_mw* window, const char* text, int rows = 4)
+// The last rows of the main display hold the text (lines typed meanwhile
+// are echoed behind it).
+bool display_shows(vorn_mw* window, const char* text, int rows = 60)
 {
   vorn_textctrl& control = window->main_display->text_control();
   std::string line;
@@ -348,7 +349,7 @@ int main(int argc, char** argv)
   // Text: 4000 packets of 65000 bytes, about 250 MB; "config": 100 packets
   // of 4000 bytes, about 10 000 toggles; "sound": 64 packets, about 200 000
   // tags.
-  const int flood_packets[] = {small ? 256 : 4000, small ? 10 : 100, small ? 16 : 64};
+  const int flood_packets[] = {small ? 64 : 4000, small ? 4 : 100, small ? 4 : 64};
 
   const bench::scratch_dir scratch;
   if (!scratch.ok())
@@ -377,8 +378,10 @@ int main(int argc, char** argv)
     vorn_mw* window = playing_window(server);
     if (!window)
       return 1;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
       client[k] = flood_the_window(window, server, kinds[k], flood_packets[k]);
+      std::fprintf(stderr, "window: %s flood done\n", kinds[k].name);
+    }
     window->close_connection("bench over");
     window->Destroy();
     wxTheApp->ProcessIdle();
@@ -399,8 +402,10 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "the baseline link did not log in\n");
       return 1;
     }
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
       baseline[k] = flood_the_baseline(link, server, kinds[k], flood_packets[k]);
+      std::fprintf(stderr, "baseline: %s flood done\n", kinds[k].name);
+    }
   }
   wxEntryCleanup();
 

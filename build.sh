@@ -3,7 +3,8 @@
 #   ./build.sh run    install the packages, build, and start the client
 #   ./build.sh test   install the packages, build, and run every test
 # Extra variables: BUILD_DIR (default build), TAVLIN_SANITIZE=ON for an
-# ASan+UBSan build.
+# ASan+UBSan build, JOBS for the number of build and test jobs (default:
+# every core; fewer on a machine shared with other work).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +13,8 @@ case "$mode" in
   run|test) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
+source tools/build_jobs.sh
+jobs=$(build_jobs) || exit 2
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev ccache
           libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev libogg-dev zlib1g-dev
@@ -28,7 +31,6 @@ if ((${#missing[@]})); then
 fi
 
 build_dir=${BUILD_DIR:-build}
-jobs=$(nproc)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".

@@ -54,7 +54,11 @@ function(tavlin_folder_tests name)
     if(kind STREQUAL "ui")
       list(APPEND props RESOURCE_LOCK x11_input)
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # Parameterised tests carry names of their own (each instantiation gives
+    # a name generator); without NO_PRETTY_VALUES CMake would append the
+    # parameter as GoogleTest prints it, a byte dump with heap addresses that
+    # changes at every build, so "ctest --rerun-failed" could not find it.
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ${props})
   endforeach()
 endfunction()

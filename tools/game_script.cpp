@@ -31,6 +31,17 @@ std::string first_word_lower(const std::string& line)
   return lower(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
 }
 
+std::string rest_lower(const std::string& line)
+{
+  const size_t start = line.find_first_not_of(" \t");
+  const size_t gap = start == std::string::npos ? std::string::npos : line.find_first_of(" \t", start);
+  const size_t rest = gap == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", gap);
+  if (rest == std::string::npos)
+    return std::string();
+  const size_t end = line.find_last_not_of(" \t");
+  return lower(line.substr(rest, end + 1 - rest));
+}
+
 bool game_script::parse(const std::string& text, std::string* error)
 {
   enum { PLAIN, LOGIN, WHEN, ARRIVE } section = PLAIN;
@@ -72,7 +83,15 @@ bool game_script::parse(const std::string& text, std::string* error)
       std::string w;
       while (std::getline(list, w, ','))
         if (!w.empty())
-          block.words.push_back(lower(w));
+          block.words.push_back(w == "-" ? std::string() : lower(w));
+      std::string wanted;
+      if (std::getline(header >> std::ws, wanted)) {
+        if (word != "when")
+          return fail("arrive takes only a room");
+        block.rest_given = true;
+        wanted.erase(wanted.find_last_not_of(" \t") + 1);
+        block.rest = wanted == "-" ? std::string() : lower(wanted);
+      }
       if (word == "when") {
         when_.push_back(block);
         section = WHEN;
@@ -98,8 +117,11 @@ bool game_script::parse(const std::string& text, std::string* error)
 const script_block* game_script::answer(const std::string& room, const std::string& line) const
 {
   const std::string word = first_word_lower(line);
+  const std::string rest = rest_lower(line);
   for (const script_block& block : when_) {
     if (block.room != "*" && block.room != room)
+      continue;
+    if (block.rest_given && block.rest != rest)
       continue;
     for (const std::string& w : block.words)
       if (w == "*" || w == word)

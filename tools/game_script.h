@@ -5,12 +5,17 @@
 //   room <name> <x> <y> <terrain> <exits>   a room of the world (demo_world)
 //   on-login                                 block run at every login, so a
 //                                            second connection plays again
-//   when <room|*> <word>[,<word>...]         block run for a received line
+//   when <room|*> <word>[,<word>...] [<rest>]
+//                                            block run for a received line
 //                                            whose first word is one of the
 //                                            words (any case) while the player
 //                                            is in that room; the word "*"
-//                                            takes any line; the first
-//                                            matching block in the file runs
+//                                            takes any line, the word "-" a
+//                                            line with no words; with <rest>,
+//                                            only a line whose words after the
+//                                            first are <rest> (any case; "-"
+//                                            for none); the first matching
+//                                            block in the file runs
 //   arrive <room|*>                          blocks run, in file order, when
 //                                            the player enters the room
 //
@@ -25,7 +30,9 @@
 
 struct script_block {
   std::string room;                // "*" for any room
-  std::vector<std::string> words;  // lower case; "*" for any line
+  std::vector<std::string> words;  // lower case; "*" for any line, "" for a line with no words
+  bool rest_given = false;         // whether the words after the first must be `rest`
+  std::string rest;                // lower case; "" for none
   std::vector<std::string> commands;
 };
 
@@ -54,3 +61,5 @@ private:
 
 // The first word of a received line, in lower case.
 std::string first_word_lower(const std::string& line);
+// The words after the first, in lower case, without the blanks around them.
+std::string rest_lower(const std::string& line);

@@ -2,6 +2,7 @@
 
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_fixed_string.h"
 #include "vorn_words.h"
 
@@ -79,7 +80,8 @@ void run_panel_word(config_tag_target& target, const panel_row& row, const char*
     vorn_fixed_string word;
     for (const char* c = action_word; !vorn_is_word_end(*c); ++c)
       word.append_char(*c);
-    vorn_client_debug_printf("Error in vorn_mw::%s(), bad command '%s'.\n", row.handler, word.text);
+    vorn_client_debug_printf("Error in vorn_mw::%s(), bad command '%s'.\n", row.handler,
+                             vorn_log_quote(word.text).text());
   }
 }
 
@@ -102,5 +104,6 @@ void config_cmd_process(config_tag_target& target, const char* data)
     return;
   }
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf("Warning in vorn_mw::config_cmd_process() - got unknown command '%s'.\n", data);
+    vorn_client_debug_printf("Warning in vorn_mw::config_cmd_process() - got unknown command '%s'.\n",
+                             vorn_log_quote(data).text());
 }

@@ -8,6 +8,7 @@
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <wx/font.h>
 
@@ -191,14 +192,14 @@ DConfig* DConfig::create_new_config(const char* name, DConfig* old)
     if (vorn_debug_level > 2)
       vorn_client_debug_printf(
           "DConfig::create_new_config() - attaching name '%s' to current blank config.\n",
-          name ? name : "(null)");
+          vorn_log_quote(name).text());
     old->set_name(name);
     return old;
   }
   if (vorn_debug_level > 2)
     vorn_client_debug_printf(
         "DConfig::create_new_config() - making a copy of current config '%s' to create config '%s'.\n",
-        old->name.c_str(), name ? name : "(null)");
+        vorn_log_quote(old->name.c_str()).text(), vorn_log_quote(name).text());
   DConfig copy;
   copy.copy_from(*old);
   copy.set_name(name);

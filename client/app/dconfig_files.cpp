@@ -12,6 +12,7 @@
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_words.h"
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
@@ -392,12 +393,13 @@ void DConfig::load_system_config_file()
 DConfig* DConfig::get_or_load(const char* name)
 {
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf("DConfig::get_or_load() - trying load of config '%s'.\n", name ? name : "(null)");
+    vorn_client_debug_printf("DConfig::get_or_load() - trying load of config '%s'.\n",
+                             vorn_log_quote(name).text());
   if (!is_safe_character_file_name(name)) {
     // The name came from the server: never let it choose a path.
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("DConfig::get_or_load() - character name '%s' cannot name a file; not loaded.\n",
-                               name ? name : "(null)");
+                               vorn_log_quote(name).text());
     return nullptr;
   }
   const char* directory = config_directory();

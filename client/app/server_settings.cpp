@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 server_settings& stored_server_settings()
 {
@@ -44,19 +45,49 @@ std::string format_host_and_port(const host_and_port& value)
 
 namespace {
 
-void override_host(const char* variable, host_and_port* target)
+// A variable's host replaces the stored host and port together: a bare host
+// name takes the built-in port of that setting.
+void override_host(const char* variable, const host_and_port& built_in, host_and_port* target)
 {
   const char* text = std::getenv(variable);
-  if (text && !parse_host_and_port(text, target) && vorn_debug_level > 0)
+  if (!text)
+    return;
+  host_and_port parsed{std::string(), built_in.port};
+  if (parse_host_and_port(text, &parsed))
+    *target = parsed;
+  else if (vorn_debug_level > 0)
     vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, text);
+}
+
+std::string& start_directory()
+{
+  static std::string* directory = new std::string;
+  return *directory;
 }
 
 }  // namespace
 
+void remember_start_directory()
+{
+  // No directory (the start directory was removed) leaves relative paths
+  // to resolve where the client runs; loading them then fails with the path
+  // named on screen.
+  char* directory = getcwd(nullptr, 0);
+  start_directory() = directory ? directory : "";
+  std::free(directory);
+}
+
+std::string path_from_start_directory(const std::string& path)
+{
+  if (path.empty() || path[0] == '/' || start_directory().empty())
+    return path;
+  return start_directory() + "/" + path;
+}
+
 std::string game_server_environment_refusal()
 {
   const char* text = std::getenv("TAVLIN_SERVER");
-  host_and_port ignored;
+  host_and_port ignored{std::string(), 0};
   if (!text || parse_host_and_port(text, &ignored))
     return std::string();
   return std::string("TAVLIN_SERVER '") + text +
@@ -67,10 +98,11 @@ server_settings effective_server_settings()
 {
   server_settings settings = stored_server_settings();
   settings.game_server_refusal = game_server_environment_refusal();
+  const server_settings built_in;
   if (settings.game_server_refusal.empty())
-    override_host("TAVLIN_SERVER", &settings.game_server);
-  override_host("TAVLIN_WEB_HOST", &settings.web_host);
+    override_host("TAVLIN_SERVER", built_in.game_server, &settings.game_server);
+  override_host("TAVLIN_WEB_HOST", built_in.web_host, &settings.web_host);
   if (const char* ca = std::getenv("TAVLIN_CA_FILE"))
-    settings.ca_file = ca;
+    settings.ca_file = path_from_start_directory(ca);
   return settings;
 }

@@ -4,7 +4,12 @@
 // optional file of extra trusted certificates for the game connection.
 // Stored in the system configuration file; the environment variables
 // TAVLIN_SERVER (host:port), TAVLIN_WEB_HOST (host:port) and TAVLIN_CA_FILE
-// override the stored values for one run without being saved.
+// override the stored values for one run without being saved. A bare host
+// name in a variable takes the built-in port (3020 for the game, 80 for the
+// web host), not the stored one: that port belongs to the stored host.
+// A relative TAVLIN_CA_FILE names a file in the directory the client was
+// started from (a relative ca_file in the stored settings, one in the
+// configuration directory, where the client runs).
 // GUI thread only.
 
 #include <string>
@@ -31,6 +36,13 @@ server_settings& stored_server_settings();
 server_settings effective_server_settings();
 // The refusal of a malformed TAVLIN_SERVER (see above), or empty.
 std::string game_server_environment_refusal();
+
+// Notes the working directory, for the relative paths of the environment.
+// Start-up calls it before it enters the configuration directory.
+void remember_start_directory();
+// `path` as seen from the remembered start directory: unchanged when it is
+// empty or absolute, or when no start directory is known.
+std::string path_from_start_directory(const std::string& path);
 
 // "host:port" (or "host", keeping the default port); false when malformed.
 bool parse_host_and_port(const char* text, host_and_port* out);

@@ -2,6 +2,7 @@
 
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
+#include "server_settings.h"
 #include "startup_steps.h"
 #include "toolkit_idle_mode.h"
 #include "vorn_debug_log.h"
@@ -70,6 +71,9 @@ int check_ssl_startup()
 // refuse the client's own arguments.
 bool vorn_app::OnInit()
 {
+  // Before the configuration directory becomes the working directory: a
+  // relative path the user gave (TAVLIN_CA_FILE) means one from here.
+  remember_start_directory();
   if (const char* failure = enter_config_directory_and_name_log())
     end_start_up_on_stdout(failure);
   check_ssl_startup();  // the framework boot sets TLS up again and fails there

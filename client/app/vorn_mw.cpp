@@ -11,6 +11,7 @@
 #include "vorn_fkey_manager.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_clock.h"
+#include "vorn_log_quote.h"
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
 #include "vorn_group_display.h"
@@ -335,7 +336,7 @@ void vorn_mw::open_url(const char* url)
   url_open_message = nullptr;
   std::snprintf(url_to_open, sizeof url_to_open, "%s", url ? url : "(null)");
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf("open_url() - '%s'.\n", url_to_open);
+    vorn_client_debug_printf("open_url() - '%s'.\n", vorn_log_quote(url_to_open).text());
   url_open_pending = 1;
 }
 

@@ -113,7 +113,6 @@ public:
   int last_width = -1, last_height = -1;
   int login_time = 0;
   int last_input_time = 0;
-  int popup_menu_base = 0;
   int diverted_to_channel = 0;
   // Exit mask of the last dirs tag and the last ping time in ms.
   int direction_exits = 0;
@@ -258,6 +257,8 @@ public:
   void send_ctrl_z();
   void refresh_status_bar();
   void toggle_popup(int n);
+  // Popup items in the "&Popups" menu (0..16); the menu keeps the count.
+  int popup_menu_base() const;
   bool channel_window_is_following();
   void channel_window_set_following(bool follow);
   void channel_window_clear_selection();

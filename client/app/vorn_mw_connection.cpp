@@ -95,14 +95,14 @@ void explain_connect_failure(vorn_mw& window, client_connection* link)
 }
 
 // A malformed TAVLIN_SERVER stops every connect with its message: connecting
-// to the default server instead would hide the user's mistake.
+// to the default server instead would hide the user's mistake. The window
+// then shows the logged-out state, as after any other failed start, so the
+// Connect and Quit buttons are there.
 bool refuse_malformed_server(vorn_mw& window, const server_settings& settings)
 {
   if (settings.game_server_refusal.empty())
     return false;
-  window.print(settings.game_server_refusal.c_str());
-  window.print("\n");
-  window.main_display->refresh_all();
+  window.handle_connection_closed(settings.game_server_refusal.c_str());
   return true;
 }
 

@@ -54,6 +54,8 @@ void vorn_mw::toggle_popup(int n)
     popup_manager->toggle_nth(n);
 }
 
+int vorn_mw::popup_menu_base() const { return popup_manager ? popup_manager->menu().count() : 0; }
+
 bool vorn_mw::channel_window_is_following() { return channel_window->is_following(); }
 void vorn_mw::channel_window_set_following(bool follow) { channel_window->set_following(follow); }
 void vorn_mw::channel_window_clear_selection() { channel_window->clear_selection(); }

@@ -1,10 +1,9 @@
 #pragma once
 // The calls the main window makes out of the client core: the framework's
 // loop iteration and shutdown, the animation step, the browser, the game
-// connection, audio and the process exit. Each defaults to the real call (or,
-// where that is still being built elsewhere, to a stand-in marked in
-// vorn_mw_services.cpp); tests replace single entries
-// to watch the window's tick without timers, sockets or a real exit.
+// connection, audio and the process exit. Each defaults to the real call;
+// tests replace single entries to watch the window's tick without timers,
+// sockets or a real exit.
 // GUI thread only.
 
 #include <functional>

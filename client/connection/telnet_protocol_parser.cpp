@@ -5,6 +5,7 @@
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <cstdio>
 #include <cstring>
@@ -218,10 +219,8 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
   state = TELNET_STATE_TEXT;
   if (vorn_debug_level > 1) {
     vorn_client_debug_printf("Warning in telnet_protocol_parser::process_tagged_rx_text(), semicolon found?\n");
-    vorn_fixed_string shown;
-    for (int i = 0; i < current.length && i < VORN_FIXED_STRING_SIZE - 1; ++i)
-      shown.append_char(current.bytes[i]);
-    vorn_client_debug_printf("Current string data ->%s<-\n", shown.text);
+    vorn_client_debug_printf("Current string data ->%s<-\n",
+                             vorn_log_quote(current.bytes, static_cast<size_t>(current.length)).text());
   }
   add_text(';', current);
   add_text(byte, current);

@@ -13,8 +13,11 @@ public:
   enum {
     // Characters kept of one update (longer ones are cut and reported).
     ENTRY_LIMIT = 4079,
-    // Updates that may wait at once.
-    ENTRY_COUNT_LIMIT = 16,
+    // Updates that may wait at once. A speedwalk sends one whole map per
+    // step faster than a slide plays, and each of them should still slide
+    // by (the backlog only hurries them): 256 holds walks of any length a
+    // player types, yet bounds the queue at about 1 MB of text.
+    ENTRY_COUNT_LIMIT = 256,
   };
 
   // Appends a copy of the update (length as received).

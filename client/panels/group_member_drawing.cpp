@@ -2,6 +2,7 @@
 
 #include "vitals_bar_math.h"
 #include "vorn_glyph_font.h"
+#include "vorn_theme.h"
 
 #include <algorithm>
 
@@ -65,6 +66,12 @@ void draw_side_by_side_frame(vorn_bitmap& bitmap, int x, int y, int w, int h, in
 }
 
 }  // namespace
+
+const vorn_rgb& group_border_colour()
+{
+  static const vorn_rgb fallback{128, 128, 128};
+  return current_button_theme ? (*current_button_theme)[VORN_THEME_PANEL_BORDER] : fallback;
+}
 
 void draw_group_gauge(vorn_bitmap& bitmap, const vorn_rgb& fill, const vorn_rgb& edge, int current, int maximum,
                       int x, int y, int w, int h, int placement, bool inverted, int style)

@@ -28,6 +28,10 @@ struct group_row_look {
   bool inverted = false;
 };
 
+// The frame and separator colour of group rows: the current button theme's
+// panel border (grey before any theme exists).
+const vorn_rgb& group_border_colour();
+
 // One gauge of w x h at (x, y) showing current of maximum (a maximum below
 // 1 counts as 1). Nothing at all when both are below 1.
 void draw_group_gauge(vorn_bitmap& bitmap, const vorn_rgb& fill, const vorn_rgb& edge, int current, int maximum,

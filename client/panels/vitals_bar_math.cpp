@@ -1,5 +1,6 @@
 #include "vitals_bar_math.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -40,10 +41,27 @@ int experience_part_length(int part, int width)
 std::vector<vitals_tick> vitals_ticks(int current, int maximum, int width)
 {
   std::vector<vitals_tick> ticks;
-  // Spacing width x 100 / maximum under one pixel: no ticks at all.
-  if (width <= 0 || maximum <= 100 || static_cast<int64_t>(width) * 100 < maximum)
+  if (width <= 0 || maximum <= 100)
     return ticks;
-  for (int64_t i = 100; i < maximum; i += 100)
-    ticks.push_back({static_cast<int>(static_cast<int64_t>(width) * i / maximum), i <= current});
+  const int64_t w = width, m = maximum;
+  // Column by column rather than hundred by hundred: the work follows the
+  // width, whatever the maximum.
+  for (int64_t x = 0; x < w; ++x) {
+    // The hundreds i that land on column x (w * i / m == x), below the
+    // maximum: from the first multiple of 100 at or above x * m / w to the
+    // last one below (x + 1) * m / w.
+    const int64_t low = (x * m + w - 1) / w;
+    const int64_t high = std::min(((x + 1) * m - 1) / w, m - 1);
+    const int64_t first = std::max<int64_t>((low + 99) / 100 * 100, 100);
+    const int64_t last = high / 100 * 100;
+    if (first > last)
+      continue;
+    // All of them draw the same pixels of their kind: one passed and one
+    // still ahead stand for the lot, passed first as the hundreds come.
+    if (first <= current)
+      ticks.push_back({static_cast<int>(x), true});
+    if (last > current)
+      ticks.push_back({static_cast<int>(x), false});
+  }
   return ticks;
 }

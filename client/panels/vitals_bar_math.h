@@ -26,7 +26,8 @@ struct vitals_tick {
   bool reached;
 };
 
-// The ticks of a bar width pixels wide. None when the ticks would stand less
-// than one pixel apart (then they would only smear the bar), so there are
-// never more ticks than pixels.
+// The ticks of a bar width pixels wide, by column from the left. Hundreds
+// closer than a pixel share a column; a column then gets one passed tick
+// and one still ahead at most (each kind draws the same pixels however many
+// hundreds it stands for), so there are never more than two ticks a pixel.
 std::vector<vitals_tick> vitals_ticks(int current, int maximum, int width);

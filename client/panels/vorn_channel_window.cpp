@@ -171,6 +171,13 @@ void vorn_channel_window::select_channel(const char* name)
   show(shown != 0);
 }
 
+channel_entry* vorn_channel_window::selected_channel()
+{
+  channels_.keep_selection_on_page();
+  channel_entry* selected = channels_.selected;
+  return selected && selected->page == channels_.page ? selected : nullptr;
+}
+
 void vorn_channel_window::toggle_page()
 {
   channels_.toggle_page();

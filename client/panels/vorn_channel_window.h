@@ -40,6 +40,10 @@ public:
   void refresh_new_text();
 
   void select_channel(const char* name);
+  // The selected channel when it is on the current page, else the first
+  // channel there, which becomes the selected one; null when the page has
+  // none.
+  channel_entry* selected_channel();
   void toggle_page();
   // "//chanclear", "//cclear" and the menu: back to the placeholder.
   void clear_channels();

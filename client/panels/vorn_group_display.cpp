@@ -4,7 +4,6 @@
 #include "vorn_display_hooks.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
-#include "vorn_theme.h"
 
 #include <wx/strconv.h>
 
@@ -14,16 +13,6 @@ wxBEGIN_EVENT_TABLE(vorn_group_display, vorn_embedded_window)
   EVT_SET_FOCUS(vorn_group_display::on_focus)
   EVT_MOUSE_EVENTS(vorn_group_display::on_mouse)
 wxEND_EVENT_TABLE()
-
-namespace {
-
-const vorn_rgb& panel_border_colour()
-{
-  static const vorn_rgb fallback{128, 128, 128};
-  return current_button_theme ? (*current_button_theme)[VORN_THEME_PANEL_BORDER] : fallback;
-}
-
-}  // namespace
 
 vorn_group_display::vorn_group_display(wxWindow* parent, wxWindowID id, const wxString& name)
     : vorn_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE)
@@ -104,7 +93,7 @@ void vorn_group_display::change_font()
 }
 
 void vorn_group_display::draw_member(const vorn_group_member& row, vorn_bitmap& bitmap, int x, int y, int w,
-                                     int h, int placement_mode) const
+                                     int h, int placement_mode)
 {
   if (!button_font_large)
     return;
@@ -124,10 +113,10 @@ void vorn_group_display::repaint_internal(vorn_bitmap& bitmap)
   const std::vector<group_row_place> places = place_group_rows(rows_, heights_);
   for (size_t i = 0; i < places.size() && places[i].top < h; ++i) {
     if (places[i].separator_y >= 0)
-      bitmap.DrawLine(2, places[i].separator_y, w - 3, places[i].separator_y, panel_border_colour());
+      bitmap.DrawLine(2, places[i].separator_y, w - 3, places[i].separator_y, group_border_colour());
     draw_member(rows_[i], bitmap, 1, places[i].top, w - 2, places[i].height, placement);
   }
-  bitmap.DrawBorder(panel_border_colour(), w, h);
+  bitmap.DrawBorder(group_border_colour(), w, h);
 }
 
 std::string vorn_group_display::tooltip_at(int y) const

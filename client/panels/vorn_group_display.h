@@ -29,8 +29,10 @@ public:
   bool fit_height();
   // Row heights from the label font, then fit and repaint.
   void change_font();
-  void draw_member(const vorn_group_member& row, vorn_bitmap& bitmap, int x, int y, int w, int h,
-                   int placement) const;
+  // One row with the group settings in force (the vitals display's health
+  // chart draws its row with it too).
+  static void draw_member(const vorn_group_member& row, vorn_bitmap& bitmap, int x, int y, int w, int h,
+                          int placement);
 
   bool has_members() const { return !rows_.empty(); }
   const std::vector<vorn_group_member>& rows() const { return rows_; }

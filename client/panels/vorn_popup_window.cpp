@@ -86,6 +86,11 @@ void vorn_popup_window::on_close(wxCloseEvent& event)
   // The frame stays: closing only hides it until it is opened again.
   if (event.CanVeto())
     event.Veto();
+  close();
+}
+
+void vorn_popup_window::close()
+{
   if (button)
     button->close_window();
   else

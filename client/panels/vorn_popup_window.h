@@ -30,6 +30,9 @@ public:
   void set_client_size(int width, int height);
   bool Show(bool show = true) override;
   void close_handler();
+  // What the close box does, without the box: through the button when there
+  // is one (the server is told), else hidden with a log line.
+  void close();
   void set_font(vorn_glyph_font* font);
 
   vorn_ansi_display* display = nullptr;

@@ -1,7 +1,9 @@
 #include "vorn_status_display.h"
 
+#include "group_member_drawing.h"
 #include "vitals_drawing.h"
 #include "vorn_glyph_font.h"
+#include "vorn_group_display.h"
 
 wxBEGIN_EVENT_TABLE(vorn_status_display, vorn_status_window)
   EVT_MOUSE_EVENTS(vorn_status_display::on_mouse)
@@ -49,9 +51,40 @@ void vorn_status_display::layout(bool)
                         &layout_);
 }
 
+void vorn_status_display::set_mode(int new_mode)
+{
+  mode = new_mode;
+  // The bar layout is kept only while the bars are shown: coming back to
+  // them needs a fresh one.
+  force_layout();
+  refresh_window(this);
+}
+
+void vorn_status_display::render_health_chart(vorn_bitmap& bitmap) const
+{
+  const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+  vorn_group_member row;
+  row.kind = GROUP_ROW_MEMBER;
+  row.values[GROUP_HEALTH] = values.health;
+  row.values[GROUP_HEALTH_MAX] = values.health_max;
+  row.values[GROUP_MANA] = values.mana;
+  row.values[GROUP_MANA_MAX] = values.mana_max;
+  row.values[GROUP_MOVE] = values.move;
+  row.values[GROUP_MOVE_MAX] = values.move_max;
+  row.text.append("Health");
+  // The mode doubles as the row's placement: 1 fills from the left, 2 from
+  // the right.
+  vorn_group_display::draw_member(row, bitmap, 1, 1, w - 2, h - 2, mode);
+  bitmap.DrawBorder(group_border_colour(), w, h);
+}
+
 void vorn_status_display::repaint_internal(vorn_bitmap& bitmap)
 {
   bitmap.Clear(vorn_color_black);
+  if (mode == 1 || mode == 2) {
+    render_health_chart(bitmap);
+    return;
+  }
   if (mode != 0 || !button_font_large)
     return;
   if (border_sides != 0)

@@ -5,7 +5,9 @@
 // with the width down to bars only; with the enemy and the vitals both shown
 // it has two rows. The tag dispatch reads the "hp", "xpp" and "enemyhp" tags
 // straight into its values and asks for a repaint.
-// Only the bar display is built: no other display mode is ever chosen.
+// Mode 0 is the bar display and the one the client uses; modes 1 and 2 draw
+// a compact health chart instead: the group display's member row for the
+// player's own values, filling from the left (1) or from the right (2).
 // GUI thread only; owned by the toolkit's window tree.
 
 #include "vitals_layout.h"
@@ -20,6 +22,11 @@ public:
   void repaint_internal(vorn_bitmap& bitmap) override;
   // Forgets every value (as before any tag) and hides the display.
   virtual void reset();
+  // Chooses the display mode (0 bars, 1 and 2 the health chart; any other
+  // draws nothing) and redraws in it.
+  virtual void set_mode(int new_mode);
+  // The health chart of modes 1 and 2 over the whole bitmap.
+  void render_health_chart(vorn_bitmap& bitmap) const;
 
   // Chooses the bars shown: the three vitals, experience, the enemy.
   void set_show_flags(bool vitals, bool experience, bool enemy);

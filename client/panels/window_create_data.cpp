@@ -52,13 +52,18 @@ const char* parse_window_create(const char* data, window_create_data* out)
       "Error in vorn_popup_manager::create_window(), no size.\n",
       "Error in vorn_popup_manager::create_window(), no command.\n",
   };
+  static const char* const empty_name = "Error in vorn_popup_manager::create_window(), empty name.\n";
   char line[LINE_LIMIT + 1];
   const char* at = data ? data : "";
   for (int i = 0; i < 4; ++i) {
     if (!read_line(at, line))
       return missing[i];
     switch (i) {
-    case 0: copy_cut(out->name, sizeof out->name, line); break;
+    case 0:
+      if (!line[0])
+        return empty_name;
+      copy_cut(out->name, sizeof out->name, line);
+      break;
     case 1: copy_cut(out->title, sizeof out->title, line); break;
     case 2:
       out->columns = characters_of(line);

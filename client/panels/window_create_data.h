@@ -25,5 +25,7 @@ struct window_create_data {
 };
 
 // Null when the data is complete, else the log message naming the missing
-// line ("..., no name.\n" to "..., no command.\n"); out is then partly filled.
+// line ("..., no name.\n" to "..., no command.\n") or saying that the name
+// line is empty; out is then partly filled. A window is found by its name
+// and listed under it in the menu, so a nameless one cannot be made.
 const char* parse_window_create(const char* data, window_create_data* out);

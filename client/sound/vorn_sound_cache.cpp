@@ -4,6 +4,8 @@
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
+#include "vorn_mixer.h"
 #include "vorn_ogg_decode.h"
 #include "vorn_pcm_fade.h"
 #include "vorn_text_utils.h"
@@ -50,6 +52,59 @@ void forget_unfound(vorn_sound_data* record)
   }
 }
 
+// Drops the least recently asked-for sounds that no mixer source plays (a
+// source reads the samples on the audio thread and counts itself in the
+// playout counter until the GUI thread deletes it) until the cache holds
+// `target` bytes or less; `loading` is a record about to be filled, never
+// dropped. The caller has reaped ended sources first.
+void drop_idle_sounds(int64_t target, const vorn_sound_data* loading)
+{
+  vorn_sound_cache& c = vorn_soundpack::cache();
+  while (c.held_bytes > target) {
+    vorn_sound_data* dropped = nullptr;
+    {
+      vorn_mutex_guard hold(c.mutex);
+      vorn_sound_data** dropped_link = nullptr;
+      for (vorn_sound_data** link = &c.head; *link; link = &(*link)->next) {
+        vorn_sound_data* r = *link;
+        if (r == loading || !r->samples || (dropped && r->last_used >= dropped->last_used))
+          continue;
+        if (r->playouts.current() != 0)
+          continue;
+        dropped = r;
+        dropped_link = link;
+      }
+      if (!dropped)
+        return;
+      *dropped_link = dropped->next;
+    }
+    c.held_bytes -= dropped->size;
+    std::free(dropped->samples);
+    delete dropped;
+  }
+}
+
+// Makes room for `bytes` more of decoded sound for `loading`. False when
+// the sounds in play leave too little.
+bool make_room(int64_t bytes, const vorn_sound_data* loading)
+{
+  vorn_sound_cache& c = vorn_soundpack::cache();
+  if (c.held_bytes + bytes <= VORN_SOUND_CACHE_LIMIT)
+    return true;
+  // Sources that have ended give their sounds back first. Outside the cache
+  // mutex: the reaper takes the mixer's locks and the playout counters'.
+  mixer_reap_finished();
+  if (!c.limit_reported) {
+    c.limit_reported = true;
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("vorn_soundpack - decoded sounds reached %lld bytes; the least recently played are "
+                               "dropped and decoded again when asked for.\n",
+                               static_cast<long long>(VORN_SOUND_CACHE_LIMIT));
+  }
+  drop_idle_sounds(VORN_SOUND_CACHE_LIMIT - bytes, loading);
+  return c.held_bytes + bytes <= VORN_SOUND_CACHE_LIMIT;
+}
+
 // The user's own copy of name: what follows its first "/" (all of it
 // without one).
 void custom_path(vorn_fixed_string& path, const char* name)
@@ -79,6 +134,12 @@ void use_directories(const char* config, const char* startup)
   config_override = or_empty(config);
   startup_override_set = startup != nullptr;
   startup_override = or_empty(startup);
+}
+
+void forget_idle_sounds()
+{
+  mixer_reap_finished();
+  drop_idle_sounds(0, nullptr);
 }
 
 vorn_sound_cache& cache()
@@ -119,19 +180,22 @@ int load_from_file(vorn_sound_data* record, const char* path)
   int result = vorn_ogg_decode_from_file_to_memory(path, VORN_SOUND_DECODE_LIMIT, &sound);
   if (result == VORN_OGG_CANNOT_OPEN) {
     if (say)
-      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - cannot open '%s'.\n", path);
+      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - cannot open '%s'.\n",
+                               vorn_log_quote(path).text());
     return 0;
   }
   if (result != VORN_OGG_DECODED) {
     if (say) {
       if (result == VORN_OGG_BAD_STREAM)
-        vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - bad file format for '%s'.\n", path);
+        vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - bad file format for '%s'.\n",
+                                 vorn_log_quote(path).text());
       else if (result == VORN_OGG_TOO_LARGE)
         vorn_client_debug_printf(
-            "Error in vorn_soundpack::load_from_file() - file '%s' exceeds available decode space.\n", path);
+            "Error in vorn_soundpack::load_from_file() - file '%s' exceeds available decode space.\n",
+                vorn_log_quote(path).text());
       else
         vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - decode failed for file '%s'.\n",
-                                 path);
+                                 vorn_log_quote(path).text());
     }
     record->state = VORN_SOUND_UNUSABLE;
     return 1;
@@ -140,15 +204,31 @@ int load_from_file(vorn_sound_data* record, const char* path)
     if (say) {
       if (sound.rate != 44100)
         vorn_client_debug_printf(
-            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable sample rate %d.\n", path,
+            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable sample rate %d.\n",
+            vorn_log_quote(path).text(),
             sound.rate);
       else
         vorn_client_debug_printf(
-            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable channel count %d.\n", path,
+            "Error in vorn_soundpack::load_from_file() - file '%s' had unusable channel count %d.\n",
+            vorn_log_quote(path).text(),
             sound.channels);
     }
     std::free(sound.data);
     record->state = VORN_SOUND_UNUSABLE;
+    return 1;
+  }
+  if (!make_room(sound.bytes, record)) {
+    // Every sound held is playing: this one waits until some have ended,
+    // and is looked for again when next asked for.
+    vorn_sound_cache& c = cache();
+    if (!c.refusal_reported) {
+      c.refusal_reported = true;
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - no room for '%s' while the sounds "
+                                 "held are all playing.\n",
+                                 vorn_log_quote(path).text());
+    }
+    std::free(sound.data);
     return 1;
   }
   vorn_pcm_fade_in(&sound, VORN_SOUND_FADE_MS);
@@ -157,6 +237,7 @@ int load_from_file(vorn_sound_data* record, const char* path)
   record->size = sound.bytes;
   record->channels = sound.channels;
   record->state = VORN_SOUND_LOADED;
+  cache().held_bytes += sound.bytes;
   return 1;
 }
 
@@ -164,7 +245,8 @@ vorn_sound_data* get_sound_data(const char* name)
 {
   if (!name_is_acceptable(name)) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - refusing sound name '%.200s'.\n", name);
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - refusing sound name '%s'.\n",
+                               vorn_log_quote(name).text());
     return nullptr;
   }
   vorn_fixed_string key(key_prefix);
@@ -174,7 +256,8 @@ vorn_sound_data* get_sound_data(const char* name)
   if (!record) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
-          "vorn_soundpack::get_sound_data() - could not create sound effect for name '%s', wtf?\n", key.text);
+          "vorn_soundpack::get_sound_data() - could not create sound effect for name '%s', wtf?\n",
+              vorn_log_quote(key.text).text());
     return nullptr;
   }
   if (record->state == VORN_SOUND_NOT_LOADED) {
@@ -185,11 +268,14 @@ vorn_sound_data* get_sound_data(const char* name)
     else if (vorn_debug_level > 2)
       vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open custom soundpack file '%s'.  "
                                "Falling back to normal locations.\n",
-                               record->key);
+                               vorn_log_quote(record->key).text());
   }
+  if (record->state == VORN_SOUND_LOADED_CUSTOM || record->state == VORN_SOUND_LOADED)
+    record->last_used = ++cache().requests;
   if (record->state == VORN_SOUND_LOADED_CUSTOM) {
     if (vorn_debug_level > 2)
-      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - got custom sound '%s'.\n", name);
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - got custom sound '%s'.\n",
+                               vorn_log_quote(name).text());
     return record;
   }
   if (record->state == VORN_SOUND_LOADED)
@@ -203,29 +289,38 @@ vorn_sound_data* get_sound_data(const char* name)
   if (load_from_file(record, startup_copy.text)) {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("vorn_soundpack::get_sound_data() - got SVN soundpack file '%s'.\n",
-                               startup_copy.text);
+                               vorn_log_quote(startup_copy.text).text());
   } else {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open SVN soundpack file '%s'.  "
                                "Falling back to normal locations.\n",
-                               record->key);
+                               vorn_log_quote(record->key).text());
     vorn_fixed_string downloaded(config_directory());
     downloaded.append("/");
     downloaded.append(record->key);
     if (!load_from_file(record, downloaded.text)) {
       if (vorn_debug_level > 2)
-        vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' not found.\n", record->key);
+        vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' not found.\n",
+                                 vorn_log_quote(record->key).text());
       forget_unfound(record);
       return nullptr;
     }
   }
+  if (record->state == VORN_SOUND_NOT_LOADED) {
+    // Found but not held (no room): searched for again at the next request.
+    forget_unfound(record);
+    return nullptr;
+  }
   if (record->state == VORN_SOUND_LOADED) {
+    record->last_used = ++cache().requests;
     if (vorn_debug_level > 2)
-      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - loaded sound '%s'.\n", record->key);
+      vorn_client_debug_printf("vorn_soundpack::get_sound_data() - loaded sound '%s'.\n",
+                               vorn_log_quote(record->key).text());
     return record;
   }
   if (vorn_debug_level > 2)
-    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' failed decode.\n", record->key);
+    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' failed decode.\n",
+                             vorn_log_quote(record->key).text());
   return nullptr;
 }
 

@@ -2,12 +2,14 @@
 // The sound pack: Ogg Vorbis sound effects that the server names in its
 // "sound" tag. Two halves that share only the files on disk:
 // - the sound cache (GUI thread): decodes each sound on first use, keeps it
-//   for the rest of the run and starts mixer sources for it;
+//   while it is among the recently played (within VORN_SOUND_CACHE_LIMIT)
+//   and starts mixer sources for it;
 // - the updater thread ("soundpack updater"): keeps "soundpack/" in the
 //   configuration directory equal to the list on the game's web host.
 // Sound names come from the server: they never reach a file outside the
 // three sound folders.
 
+#include "vorn_file_manifest_updater.h"
 #include "vorn_mutex.h"
 #include "vorn_sound_source.h"
 
@@ -22,6 +24,13 @@ enum {
   VORN_SOUND_MAX_PLAYOUTS = 3,
 };
 
+// The most decoded sound the cache holds, in bytes of PCM. A server naming
+// sound after sound would otherwise keep every one (up to 1.7 MB each) for
+// the whole run; 64 MiB holds some forty of the longest sounds, more than
+// a game plays at once, so only sounds not heard for a while are decoded
+// again.
+const int64_t VORN_SOUND_CACHE_LIMIT = 64 * 1024 * 1024;
+
 // States of a cached sound.
 enum {
   VORN_SOUND_NOT_LOADED = 0,
@@ -30,29 +39,39 @@ enum {
   VORN_SOUND_UNUSABLE = 99,
 };
 
-// One cached sound. Owned by the cache; a loaded record and its samples
-// live until the process ends (mixer sources point into them).
+// One cached sound. Owned by the cache. Mixer sources point into its samples
+// and at its playout counter, so a record is dropped (samples and all) only
+// while no source of it exists; the least recently played goes first.
 struct vorn_sound_data {
-  void* samples = nullptr;  // malloc'd PCM, never freed once loaded
+  void* samples = nullptr;  // malloc'd PCM, freed when the record is dropped
   int64_t size = 0;
   int32_t channels = 0;
   char key[VORN_SOUND_KEY_SIZE] = {};
   vorn_sound_data* next = nullptr;
   int32_t state = VORN_SOUND_NOT_LOADED;
   vorn_playout_counter playouts;
+  // When it was last asked for, on the cache's own count of requests.
+  uint64_t last_used = 0;
 };
 
-// The list of cached sounds, newest first, and the mutex over its search and
-// insertion. One per process.
+// The list of cached sounds, newest first, and the mutex over its search,
+// insertion and removal. One per process.
 struct vorn_sound_cache {
   vorn_sound_data* head = nullptr;
   vorn_mutex mutex;
+  // Bytes of PCM held by loaded records, never above VORN_SOUND_CACHE_LIMIT.
+  int64_t held_bytes = 0;
+  uint64_t requests = 0;
+  bool limit_reported = false;
+  bool refusal_reported = false;
 };
 
 // Where the updater finds the sound pack's list.
 struct vorn_soundpack_site {
   std::string host;
   int port;
+  // How long one file may take; tests shorten it.
+  int file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
 };
 
 namespace vorn_soundpack {
@@ -69,6 +88,8 @@ bool name_is_acceptable(const char* name);
 // The configuration and start-up directories the cache looks under; null
 // goes back to the framework's. For tests.
 void use_directories(const char* config_directory, const char* startup_directory);
+// Drops every decoded sound that no source plays. For tests.
+void forget_idle_sounds();
 
 // The updater half. start_updater runs on the GUI thread, once; the rest on
 // the updater thread.

@@ -9,6 +9,7 @@
 #include "vorn_lock_file.h"
 #include "vorn_log.h"
 #include "vorn_thread.h"
+#include "vorn_whole_wait.h"
 
 #include <atomic>
 
@@ -39,15 +40,6 @@ void overall_progress_callback(void*, double done, double total)
 
 void file_progress_callback(void*, int, int) {}
 
-// A signal cuts a sleep short (a browser child ending, say): sleep on until
-// the whole wait has passed, so the web host is not asked more often.
-void sleep_whole(int ms)
-{
-  const int64_t end = vorn_gettimeofday_useconds() + static_cast<int64_t>(ms) * 1000;
-  for (int64_t left = static_cast<int64_t>(ms) * 1000; left > 0; left = end - vorn_gettimeofday_useconds())
-    vorn_sleep_ms(static_cast<int>(left / 1000) + 1);
-}
-
 void with_suffix(vorn_fixed_string& out, const vorn_fixed_string& directory, const char* leaf)
 {
   out.append(directory.text);
@@ -68,6 +60,7 @@ int update_with_lock(const vorn_soundpack_site& site, const vorn_fixed_string& d
   updater.callback_context = nullptr;
   updater.verbose = 0;
   updater.port = site.port;
+  updater.file_time_limit_ms = site.file_time_limit_ms;
   file_manifest_updater_set_lock_file(&updater, lock_path, 1);
   int result = -1;
   if (!file_manifest_updater_set_destination(&updater, dir.text)) {
@@ -132,9 +125,11 @@ void updater_thread(void* argument)
 {
   const auto* site = static_cast<const vorn_soundpack_site*>(argument);
   for (;;) {
-    sleep_whole(UPDATER_FIRST_WAIT_MS);
+    // Waits run on the monotonic clock: a time of day set back by weeks
+    // must neither stall the updater nor make it ask the web host in a loop.
+    vorn_wait_whole_ms(UPDATER_FIRST_WAIT_MS);
     const char* config_directory = vorn_client_get_config_directory();
-    sleep_whole(run_update_cycle(*site, config_directory ? config_directory : "."));
+    vorn_wait_whole_ms(run_update_cycle(*site, config_directory ? config_directory : "."));
   }
 }
 

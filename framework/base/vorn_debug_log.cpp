@@ -90,7 +90,7 @@ void vorn_client_try_open_debug_logfile()
   }
   if (explicit_path) {
     vorn_fixed_string line;
-    if (debug_logfile.open_append(explicit_path)) {
+    if (debug_logfile.open_bounded(explicit_path, VORN_DEBUG_LOG_SIZE_LIMIT)) {
       open_failed = 0;
       line.append("vorn_client_try_open_debug_logfile() opened logfile '");
     } else {

@@ -5,6 +5,14 @@
 // only the GUI thread makes.
 
 #include <cstdarg>
+#include <cstdint>
+
+// The debug logfile's bound. A flood of one odd tag used to grow the log by
+// gigabytes; 16 MiB holds hours of ordinary output even at the most verbose
+// level, and a file of that size still opens in any editor and fits a bug
+// report. Past it the file becomes the previous log ("tavlin_log.old.txt"
+// beside "tavlin_log.txt", replacing an older one) and a new one starts.
+const int64_t VORN_DEBUG_LOG_SIZE_LIMIT = 16 * 1024 * 1024;
 
 struct vorn_signal_safe_logfile;
 

@@ -9,11 +9,32 @@
 // descriptor, so that a write never lands on a descriptor number that was
 // closed and handed out again for something else (such as a socket).
 // The object owns the descriptor it holds.
+//
+// A logfile opened with open_bounded keeps under a size: a write that would
+// take it past the bound first renames it to its previous name (replacing
+// an older previous file) and starts a new one. That too uses only
+// async-signal-safe calls (fstat, renameat, openat, ftruncate), so it may
+// happen inside a signal handler; one writer moves the file while the
+// others go on writing to the descriptor they have, and a write that would
+// pass the bound while the file is being moved is dropped instead.
 
 #include "vorn_signal_safe_number_text.h"
 
 #include <atomic>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
+
+enum {
+  // Room left below the bound for writers that pass the size check together
+  // while one of them moves the file: a few log lines of the largest size.
+  VORN_LOGFILE_RACE_MARGIN = 64 * 1024,
+};
+
+// The name a bounded logfile's previous file gets: ".old" before the last
+// extension ("tavlin_log.txt" gives "tavlin_log.old.txt"), or at the end of
+// a name without one. 0 when it does not fit out_size.
+int vorn_previous_logfile_name(const char* leaf, char* out, int out_size);
 
 struct vorn_signal_safe_logfile {
   std::atomic<int> fd{-1};
@@ -28,13 +49,34 @@ struct vorn_signal_safe_logfile {
   std::atomic<unsigned> generation{0};
   std::atomic<int> writers_in_flight[2] = {{0}, {0}};
 
+  // The bound of an open_bounded file (0: none), the directory it lives in
+  // and its own and its previous name there. Changed only with `changing`
+  // held.
+  std::atomic<int64_t> size_limit{0};
+  int directory_fd = -1;
+  char leaf[NAME_MAX + 1] = {};
+  char previous_leaf[NAME_MAX + 1] = {};
+  // Held while the descriptor or the bound changes (open, close, a move to
+  // the previous name).
+  std::atomic<int> changing{0};
+
   void close();
   int open_append(const char* path);
+  // open_append, and the file keeps under limit bytes from now on.
+  int open_bounded(const char* path, int64_t limit);
   int use_stdout();
   int write(const char* text);
   int write_int(int value);
   int write_hex(uint64_t value);
 
 private:
+  friend class vorn_logfile_change_guard;
   void replace_descriptor(int new_fd);
+  int open_locked(const char* path);
+  void drop_bound();
+  // 0 when the text must be dropped to keep the bound.
+  int make_room(std::size_t length);
+  void move_to_previous();
+  unsigned enter_write();
+  void leave_write(unsigned slot);
 };

@@ -4,6 +4,7 @@
 #include "vorn_file_system.h"
 #include "vorn_http_downloader.h"
 #include "vorn_lock_file.h"
+#include "vorn_log_quote.h"
 #include "vorn_null_safe_string.h"
 #include "vorn_pointer_array.h"
 #include "vorn_remote_manifest_fetch.h"
@@ -14,10 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -200,12 +204,17 @@ void append_percent_encoded(vorn_fixed_string& path, const char* name)
 }
 
 int file_manifest_updater_download_file(file_manifest_updater* u, const char* host, const char* root,
-                                        const char* name, const char* temporary, int* save_failed)
+                                        const manifest_entry* record, const char* temporary, int* save_failed)
 {
+  const char* name = record->name;
   file_download_context context = {u, 0};
   vorn_http_downloader downloader;
   downloader.progress_callback = updater_download_progress_callback;
   downloader.callback_context = &context;
+  // The list says how big the file is: a longer body is not that file, and
+  // storing it whole would fill the disk and never match the list anyway.
+  downloader.body_limit = record->size < 0 ? 0 : record->size;
+  downloader.time_limit_ms = u->file_time_limit_ms;
   if (!downloader.set_connection(host, u->port, 0))
     return 0;
   vorn_fixed_string path;
@@ -301,20 +310,20 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
     vorn_fixed_string local_path;
     local_path_of(local_path, u, record->name);
     if (u->verbose)
-      say(u, "Updating file '%s'.", record->name);
+      say(u, "Updating file '%s'.", vorn_log_quote(record->name).text());
     vorn_fixed_string temporary;
     if (local_path.overflowed() || !make_directories_below(u->destination, record->name)) {
-      say(u, "Unable to update file '%s' - cannot create directory.", record->name);
+      say(u, "Unable to update file '%s' - cannot create directory.", vorn_log_quote(record->name).text());
       ++u->install_failures;
       continue;
     }
     if (!make_temporary_beside(local_path, temporary)) {
-      say(u, "Unable to update file '%s' - cannot write new version.", record->name);
+      say(u, "Unable to update file '%s' - cannot write new version.", vorn_log_quote(record->name).text());
       ++u->install_failures;
       continue;
     }
     int save_failed = 0;
-    int downloaded = file_manifest_updater_download_file(u, host, root, record->name, temporary.text, &save_failed);
+    int downloaded = file_manifest_updater_download_file(u, host, root, record, temporary.text, &save_failed);
     if (save_failed) {
       unlink(temporary.text);
       return VORN_UPDATE_SAVE_FAILED;
@@ -323,13 +332,13 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
     if (u->verbose)
       say(u, "Received %10.0f / %10.0f bytes.", u->done_bytes, u->total_bytes);
     if (!downloaded) {
-      say(u, "Unable to update file '%s' - download failed.", record->name);
+      say(u, "Unable to update file '%s' - download failed.", vorn_log_quote(record->name).text());
       ++u->download_failures;
     } else if (!sync_file(temporary.text) || rename(temporary.text, local_path.text) != 0) {
       // rename replaces the old copy in one step: a reader sees the old file
       // or the new one, never neither and never half of one. A symlink in
       // the target's place is itself replaced, never written through.
-      say(u, "Unable to update file '%s' - cannot write new version.", record->name);
+      say(u, "Unable to update file '%s' - cannot write new version.", vorn_log_quote(record->name).text());
       ++u->install_failures;
     } else {
       u->manifest.add_entry(record->name, record->hash, record->size);
@@ -348,15 +357,45 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
   return VORN_UPDATE_DONE;
 }
 
+// The unfinished downloads found by the walk of the destination; the walk's
+// callback has no context of its own. The updater's thread only.
+thread_local std::vector<std::string>* leftovers_found = nullptr;
+
+int note_leftover(const char* path, const struct stat* st, int kind, struct FTW* where)
+{
+  if (kind == FTW_F && S_ISREG(st->st_mode) && file_manifest_updater_is_leftover_name(path + where->base))
+    leftovers_found->push_back(path);
+  return 0;
+}
+
+// Downloads cut short (the client quit in the middle of one) leave their
+// temporary files beside their targets. Only a run that holds the lock may
+// remove them: another process's run would be writing them right now. The
+// walk follows no links, so it never leaves the destination.
+void remove_leftovers(file_manifest_updater* u)
+{
+  std::vector<std::string> found;
+  leftovers_found = &found;
+  nftw(u->destination, note_leftover, 16, FTW_PHYS);
+  leftovers_found = nullptr;
+  for (const std::string& path : found)
+    if (unlink(path.c_str()) == 0)
+      ++u->leftovers_removed;
+  if (u->leftovers_removed > 0)
+    say(u, "Removed %d unfinished downloads.", u->leftovers_removed);
+}
+
 int run_with_lock_held(file_manifest_updater* u, const char* host, const char* root, const char* list)
 {
   vorn_fixed_string path;
   path.append(root);
   path.append("/");
   path.append(list);
+  remove_leftovers(u);
   std::unique_ptr<http_fetch_remote_manifest_data> fetch(new http_fetch_remote_manifest_data);
   fetch->progress_callback = updater_file_progress_thunk;
   fetch->progress_context = u;
+  fetch->time_limit_ms = u->file_time_limit_ms;
   int count = http_fetch_remote_manifest(fetch.get(), host, u->port, path.text);
   if (count < 0) {
     say(u, "Error fetching update file '%s' from remote server, aborting update.", list);
@@ -369,10 +408,10 @@ int run_with_lock_held(file_manifest_updater* u, const char* host, const char* r
   vorn_pointer_array todo;
   for (manifest_entry* record = fetch->head; record; record = record->next) {
     if (exclude_list_contains(&u->excluded, record->name)) {
-      say(u, "Skipping file '%s'.", record->name);
+      say(u, "Skipping file '%s'.", vorn_log_quote(record->name).text());
       ++u->files_skipped;
     } else if (!file_manifest_updater_name_is_confined(u, record->name)) {
-      say(u, "Refusing file '%s' - name outside the destination directory.", record->name);
+      say(u, "Refusing file '%s' - name outside the destination directory.", vorn_log_quote(record->name).text());
       ++u->files_refused;
     } else if (file_manifest_updater_needs_update(u, record)) {
       todo.append(record);
@@ -412,6 +451,8 @@ void file_manifest_updater_init(file_manifest_updater* u)
   u->total_bytes = u->done_bytes = u->progress_bytes = u->installed_bytes = 0;
   u->port = VORN_UPDATER_DEFAULT_PORT;
   u->take_lock = 0;
+  u->file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
+  u->leftovers_removed = 0;
 }
 
 void file_manifest_updater_free(file_manifest_updater* u)
@@ -452,14 +493,45 @@ int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* pa
   return u->lock_file_name ? 1 : 0;
 }
 
+// The probe keeps to the rules of every other file the updater writes: below
+// the destination its directories must be real ones (a link there would
+// take the probe elsewhere), and whatever stands at its own name is
+// replaced, never written through (a link planted there would truncate the
+// file it points to).
 int file_manifest_updater_check_temp_file(file_manifest_updater* u)
 {
-  if (!u->temp_file_name || !vorn_recursive_mkdir(u->temp_file_name, 0700, nullptr))
+  if (!u->temp_file_name)
     return 0;
-  FILE* file = fopen(u->temp_file_name, "wb");
-  if (!file)
+  const std::string temporary = normalized(u->temp_file_name);
+  const std::string destination = u->destination ? normalized(u->destination) : std::string();
+  const bool below_destination = !destination.empty() && temporary.size() > destination.size() + 1 &&
+                                 temporary.compare(0, destination.size(), destination) == 0 &&
+                                 temporary[destination.size()] == '/';
+  if (below_destination) {
+    if (!make_directories_below(destination.c_str(), temporary.c_str() + destination.size() + 1))
+      return 0;
+  } else if (!vorn_recursive_mkdir(u->temp_file_name, 0700, nullptr)) {
     return 0;
-  fclose(file);
+  }
+  struct stat st;
+  if (lstat(temporary.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(temporary.c_str()) != 0))
+    return 0;
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return 0;
+  close(fd);
+  return 1;
+}
+
+int file_manifest_updater_is_leftover_name(const char* leaf)
+{
+  static const char prefix[] = ".update-";
+  const size_t prefix_length = sizeof prefix - 1;
+  if (!leaf || strncmp(leaf, prefix, prefix_length) != 0 || strlen(leaf) != prefix_length + 6)
+    return 0;
+  for (const char* p = leaf + prefix_length; *p; ++p)
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
+      return 0;
   return 1;
 }
 
@@ -498,6 +570,11 @@ int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char*
 {
   if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_character(name))
     return 0;
+  // The updater's unfinished downloads are removed at every run; a listed
+  // file of that name would be fetched again and again.
+  const char* leaf = strrchr(name, '/');
+  if (file_manifest_updater_is_leftover_name(leaf ? leaf + 1 : name))
+    return 0;
   vorn_fixed_string local;
   local_path_of(local, u, name);
   if (local.overflowed())
@@ -523,9 +600,9 @@ int file_manifest_updater_compare_entry(file_manifest_updater* u, const manifest
   if (u->verbose) {
     if (entry) {
       say(u, "Expected %8d, %s", record->size, record->hash);
-      say(u, "Previous %8d, %s - file '%s'", entry->size, entry->hash, record->name);
+      say(u, "Previous %8d, %s - file '%s'", entry->size, entry->hash, vorn_log_quote(record->name).text());
     } else {
-      say(u, "File '%s' missing, should update.", record->name);
+      say(u, "File '%s' missing, should update.", vorn_log_quote(record->name).text());
     }
   }
   return 1;

@@ -16,6 +16,11 @@
 enum {
   VORN_UPDATER_DEFAULT_PORT = 80,
   VORN_UPDATER_SAVE_INTERVAL_SECONDS = 10,
+  // The longest one file (or the list) may take. A sound-pack file is a few
+  // hundred kilobytes: ten minutes is enough on the slowest line still in
+  // use, and a host that sends a byte now and then cannot keep the updater
+  // (which also holds the pack's lock) for longer.
+  VORN_UPDATER_FILE_TIME_LIMIT_MS = 10 * 60 * 1000,
 };
 
 // Results of file_manifest_updater_run.
@@ -68,6 +73,11 @@ struct file_manifest_updater {
   char* lock_file_name = nullptr;
   int take_lock = 0;
   int files_refused = 0;
+  // Each download's time limit in milliseconds; a file's body may not pass
+  // its listed size. Unfinished downloads that an earlier run left behind
+  // (the run ended by quitting) are removed when a run starts.
+  int file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
+  int leftovers_removed = 0;
 };
 
 void file_manifest_updater_init(file_manifest_updater* updater);
@@ -86,6 +96,10 @@ int file_manifest_updater_check_destination(file_manifest_updater* updater);
 int file_manifest_updater_load_manifest(file_manifest_updater* updater, const char* path);
 int file_manifest_updater_load_exclude_list(file_manifest_updater* updater, const char* path);
 int file_manifest_updater_run(file_manifest_updater* updater, const char* host, const char* root, const char* list);
+
+// Whether a file name (the last part of a path) is one of the updater's
+// unfinished downloads: ".update-" and six letters or digits.
+int file_manifest_updater_is_leftover_name(const char* leaf);
 
 // Internal operations, reachable for tests.
 int file_manifest_updater_name_is_confined(file_manifest_updater* updater, const char* name);

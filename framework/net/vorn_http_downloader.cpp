@@ -3,6 +3,7 @@
 #include "vorn_dns_cache.h"
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_log.h"
+#include "vorn_monotonic_clock.h"
 #include "vorn_net_log.h"
 
 #include <climits>
@@ -15,6 +16,8 @@ void download_log(const char* text, int category = VORN_LOG_ERROR)
 {
   log_string(text, category, VORN_FAC_HTTP_DOWNLOAD);
 }
+
+const char* const time_limit_text = "Error in vorn_http_downloader::download(), time limit passed.";
 
 }  // namespace
 
@@ -89,6 +92,24 @@ int vorn_http_downloader::finish(int result)
   return result;
 }
 
+int vorn_http_downloader::next_wait_ms() const
+{
+  if (time_limit_ms <= 0)
+    return VORN_HTTP_DOWNLOAD_WAIT_MS;
+  const int64_t left = deadline_ms - vorn_monotonic_ms();
+  if (left <= 0)
+    return 0;
+  return left < VORN_HTTP_DOWNLOAD_WAIT_MS ? static_cast<int>(left) : VORN_HTTP_DOWNLOAD_WAIT_MS;
+}
+
+int vorn_http_downloader::fail_and_remove(const char* text)
+{
+  download_log(text);
+  close_output_file();
+  remove_destination();
+  return finish(0);
+}
+
 int vorn_http_downloader::end_of_stream(vorn_http_data_processor_oline& engine)
 {
   // A server that closes the connection ends a body of unknown length; any
@@ -120,13 +141,14 @@ int vorn_http_downloader::download(const char* host, const char* path)
   head_received = 0;
   received = 0;
   expected_length = -1;
+  deadline_ms = time_limit_ms > 0 ? vorn_monotonic_ms() + time_limit_ms : 0;
   if (use_tls) {
     socket.enable_ssl();
     socket.set_peer_host_name(host);
   } else {
     socket.disable_ssl();
   }
-  if (socket.timed_connect(address, port, VORN_HTTP_DOWNLOAD_WAIT_MS) != 1) {
+  if (socket.timed_connect(address, port, next_wait_ms()) != 1) {
     download_log("Error in vorn_http_downloader::download(), connect failed.", VORN_LOG_NOTICE);
     socket.close();
     return 0;
@@ -152,7 +174,10 @@ int vorn_http_downloader::download(const char* host, const char* path)
       break;
     int idle = 0;
     for (int sent = 0; sent < n;) {
-      int written = socket.timed_write(buffer + sent, n - sent, VORN_HTTP_DOWNLOAD_WAIT_MS);
+      const int wait = next_wait_ms();
+      if (wait == 0)
+        return fail_and_remove(time_limit_text);
+      int written = socket.timed_write(buffer + sent, n - sent, wait);
       if (written < 0 || (written == 0 && ++idle >= max_idle_waits)) {
         download_log("Error in vorn_http_downloader::download(), blocking write failed.");
         return finish(0);
@@ -167,14 +192,13 @@ int vorn_http_downloader::download(const char* host, const char* path)
   for (;;) {
     if (socket.get_state() & VORN_TCP_UNCONNECTED)
       return finish(1);
-    int n = socket.timed_read(buffer, sizeof buffer, VORN_HTTP_DOWNLOAD_WAIT_MS);
+    const int wait = next_wait_ms();
+    if (wait == 0)
+      return fail_and_remove(time_limit_text);
+    int n = socket.timed_read(buffer, sizeof buffer, wait);
     if (n == 0) {
-      if (++idle >= max_idle_waits) {
-        download_log("Error in vorn_http_downloader::download(), server stopped sending.");
-        close_output_file();
-        remove_destination();
-        return finish(0);
-      }
+      if (++idle >= max_idle_waits)
+        return fail_and_remove("Error in vorn_http_downloader::download(), server stopped sending.");
       continue;
     }
     idle = 0;
@@ -235,6 +259,14 @@ int vorn_http_downloader::callback_message_received(vorn_http_data_processor_oli
 {
   auto* d = static_cast<vorn_http_downloader*>(self);
   d->head_received = 1;
+  // A refusal (a 404 page, say) fails below for its status, whatever its size.
+  if (engine->status == 200 && d->body_limit >= 0 && engine->content_length > d->body_limit) {
+    vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP_DOWNLOAD,
+                  "Error in vorn_http_downloader::download(), body of %d bytes announced, more than the %d "
+                  "expected.",
+                  engine->content_length, d->body_limit);
+    return 0;
+  }
   if (d->destination_length) {
     d->received = 0;
     d->expected_length = engine->content_length;
@@ -269,6 +301,12 @@ int vorn_http_downloader::callback_content_data_received(vorn_http_data_processo
     return 0;
   if (d->received > INT_MAX - length) {
     download_log("Error in vorn_http_downloader::download(), body larger than 2 GB.");
+    return 0;
+  }
+  if (d->body_limit >= 0 && length > d->body_limit - d->received) {
+    vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP_DOWNLOAD,
+                  "Error in vorn_http_downloader::download(), body longer than the %d bytes expected.",
+                  d->body_limit);
     return 0;
   }
   if (d->received == 0 && d->progress_callback)

@@ -2,7 +2,8 @@
 // Fetches one resource with an HTTP GET over a blocking TCP connection and
 // hands its body to a file or, piece by piece, to a data callback. Every
 // wait is bounded (5000 ms per wait, and a server silent for a minute is
-// given up); the whole download runs on the caller's thread.
+// given up), and so, when one is set, is the whole download's time; the
+// whole download runs on the caller's thread.
 //
 // Threads: a downloader, its socket and its engine belong to the calling
 // thread. It owns its socket and its output file (closed on every way out
@@ -10,6 +11,7 @@
 
 #include "vorn_tcp_socket.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <netinet/in.h>
 
@@ -39,6 +41,13 @@ public:
   void* callback_context = nullptr;
   int max_idle_waits = VORN_HTTP_DOWNLOAD_MAX_IDLE_WAITS;
   int head_received = 0;
+  // Body bytes beyond this many fail the download before they are stored
+  // (-1: no limit): a caller that knows the size keeps the host to it.
+  int body_limit = -1;
+  // Milliseconds the whole download may take, connect to last byte, on the
+  // monotonic clock (0: no limit): a host sending a byte now and then is
+  // never silent long enough for the idle waits to give it up.
+  int time_limit_ms = 0;
 
   vorn_http_downloader() = default;
   ~vorn_http_downloader();
@@ -62,9 +71,15 @@ public:
                                                int room);
 
 private:
+  // The next wait: VORN_HTTP_DOWNLOAD_WAIT_MS, or what is left of the time
+  // limit; 0 once the limit has passed.
+  int next_wait_ms() const;
   int open_destination_file(int status);
   int close_output_file();
   int finish(int result);
   int end_of_stream(vorn_http_data_processor_oline& engine);
   void remove_destination();
+  int fail_and_remove(const char* text);
+
+  int64_t deadline_ms = 0;
 };

@@ -1,6 +1,7 @@
 #include "vorn_manifest_entry.h"
 
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_null_safe_string.h"
 #include "vorn_net_log.h"
 #include "vorn_tagged_file_readers.h"
@@ -24,7 +25,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int bad_line(const char* source, const char* ending, const char* line)
 {
   vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "Syntax error in %s%s", source, ending);
-  log_string(line, VORN_LOG_FAILURE, VORN_FAC_UPDATER);
+  // The line is the web host's: quoted, not copied whole.
+  log_string(vorn_log_quote(line).text(), VORN_LOG_FAILURE, VORN_FAC_UPDATER);
   return MANIFEST_LINE_BAD;
 }
 

@@ -127,6 +127,7 @@ int http_fetch_remote_manifest(http_fetch_remote_manifest_data* fetch, const cha
   downloader.data_callback = http_fetch_remote_manifest_data::download_data_callback;
   downloader.progress_callback = http_fetch_remote_manifest_data::download_progress_callback;
   downloader.callback_context = fetch;
+  downloader.time_limit_ms = fetch->time_limit_ms;
   int ok = downloader.set_connection(host, port, 0) && downloader.download(host, path);
 
   // A last line without its line end counts whatever the server said about

@@ -33,6 +33,8 @@ struct http_fetch_remote_manifest_data {
   int failed = 0;  // a bad line or a bad stream: the list is not to be used
   void (*progress_callback)(void* context, int received, int expected) = nullptr;
   void* progress_context = nullptr;
+  // The whole fetch's time limit in milliseconds (0: none).
+  int time_limit_ms = 0;
   unsigned char inflated[VORN_REMOTE_LIST_INFLATE_PIECE];
 
   http_fetch_remote_manifest_data() { line[0] = 0; }

@@ -64,6 +64,42 @@ TEST(GameScript, AnswersTheFirstMatchingBlock)
   EXPECT_EQ(script.arrivals("square").size(), 1u);
 }
 
+// A block can ask for the words after the first ("-": none), and "-" as a
+// word stands for a line with no words; the first matching block runs.
+TEST(GameScript, BlocksForTheRestOfTheLineAndForAnEmptyLine)
+{
+  game_script script;
+  std::string error;
+  ASSERT_TRUE(script.parse("when * -\n"
+                           "send nothing said\n"
+                           "when * quit -CHECK \n"
+                           "send safe here\n"
+                           "when * say,f03 -\n"
+                           "send say what\n"
+                           "when * quit,say\n"
+                           "send general\n"
+                           "when * *\n"
+                           "send huh\n",
+                           &error))
+      << error;
+  const struct {
+    const char* line;
+    const char* first_command;
+  } cases[] = {
+      {"", "send nothing said"},        {"   \t", "send nothing said"},   {"-", "send huh"},
+      {"quit -check", "send safe here"}, {" QUIT  -Check ", "send safe here"}, {"quit -f", "send general"},
+      {"quit -check now", "send general"}, {"quit", "send general"},       {"say", "send say what"},
+      {"f03", "send say what"},          {"say hello", "send general"},     {"f03 x", "send huh"},
+  };
+  for (const auto& c : cases) {
+    const script_block* block = script.answer("", c.line);
+    ASSERT_NE(block, nullptr) << c.line;
+    EXPECT_EQ(block->commands.at(0), c.first_command) << "'" << c.line << "'";
+  }
+  EXPECT_EQ(rest_lower("  Say  Hello There \t"), "hello there");
+  EXPECT_EQ(rest_lower("say"), "");
+}
+
 TEST(GameScript, APlainScriptIsNoGame)
 {
   game_script script;
@@ -85,6 +121,7 @@ TEST(GameScript, MalformedScriptsAreRefusedWithTheirLine)
       {"when nowhere look\n", "line 1"},                // rooms come first
       {"room a 0 0 1 -\nwhen a\n", "line 2"},           // no words
       {"room a 0 0 1 north,up,sideways\n", "line 1"},
+      {"room a 0 0 1 -\narrive a now\n", "line 2"},  // an arrival has no words
   };
   for (const auto& c : cases) {
     game_script script;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -495,6 +496,64 @@ TEST(ServerSettings, EnvironmentOverridesWithoutChangingTheStoredValues)
   EXPECT_EQ(8000, effective.web_host.port);
   EXPECT_EQ("/tmp/extra.pem", effective.ca_file);
   EXPECT_EQ(3020, stored_server_settings().game_server.port);
+}
+
+}  // namespace
+
+namespace {
+
+// A variable replaces the stored host and its port together: a bare host
+// takes the built-in port (game 3020, web 80), never the stored host's port.
+// A relative TAVLIN_CA_FILE is a file of the directory the client started
+// in, whichever directory it runs in later.
+TEST(ServerSettings, BareHostsAndRelativeCertificateFilesFromTheEnvironment)
+{
+  stored_server_settings() = server_settings();
+  stored_server_settings().game_server = {"example.org", 4000};
+  stored_server_settings().web_host = {"web.example.org", 8081};
+  setenv("TAVLIN_SERVER", "otherhost", 1);
+  setenv("TAVLIN_WEB_HOST", "web.local", 1);
+  server_settings effective = effective_server_settings();
+  EXPECT_EQ("otherhost", effective.game_server.host);
+  EXPECT_EQ(3020, effective.game_server.port);
+  EXPECT_EQ("web.local", effective.web_host.host);
+  EXPECT_EQ(80, effective.web_host.port);
+  unsetenv("TAVLIN_SERVER");
+  unsetenv("TAVLIN_WEB_HOST");
+
+  temp_dir start;
+  char* before = getcwd(nullptr, 0);
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(0, chdir(start.path().c_str()));
+  remember_start_directory();
+  temp_dir elsewhere;  // where the client runs later (its configuration directory)
+  ASSERT_EQ(0, chdir(elsewhere.path().c_str()));
+  // The working directory as the system reports it (links resolved).
+  const std::string real_start = fs::canonical(start.path()).string();
+  const struct {
+    const char* given;
+    std::string used;
+  } cases[] = {
+      {"ca.pem", real_start + "/ca.pem"},
+      {"certs/ca.pem", real_start + "/certs/ca.pem"},
+      {"../ca.pem", real_start + "/../ca.pem"},
+      {"/etc/ssl/extra.pem", "/etc/ssl/extra.pem"},
+  };
+  for (const auto& c : cases) {
+    setenv("TAVLIN_CA_FILE", c.given, 1);
+    EXPECT_EQ(c.used, effective_server_settings().ca_file) << c.given;
+  }
+  unsetenv("TAVLIN_CA_FILE");
+  EXPECT_EQ("", effective_server_settings().ca_file);
+  // The stored value is the user's own, relative to the configuration
+  // directory where the client runs: left as it is.
+  stored_server_settings().ca_file = "mine.pem";
+  EXPECT_EQ("mine.pem", effective_server_settings().ca_file);
+
+  ASSERT_EQ(0, chdir(before));
+  remember_start_directory();
+  std::free(before);
+  stored_server_settings() = server_settings();
 }
 
 }  // namespace

@@ -398,6 +398,31 @@ TEST_F(TagDispatch, DivertAndAppendReachThePopupOfThatName)
   EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
 }
 
+// A nameless window would be a menu item without a label, which the toolkit
+// refuses with an assertion (a modal dialog in the client): the tag is
+// refused with a log line, nothing is made, and the tags after it work.
+TEST_F(TagDispatch, AWindowWithAnEmptyNameIsRefusedAndLaterTagsWork)
+{
+  tag("window_create", "\nNobody\n40 10\nlook\n");
+  EXPECT_TRUE(logged("Error in vorn_popup_manager::create_window(), empty name.\n"));
+  EXPECT_TRUE(window->popup_manager->normal_buttons().empty());
+  EXPECT_TRUE(window->popup_manager->menu_only_buttons().empty());
+  EXPECT_EQ(window->popup_menu_base(), 0);
+  EXPECT_EQ(window->popup_manager->find_window(""), nullptr);
+
+  tag("window_create", "who\nWho\n40 10\n\n");
+  tag("window_create", "map\nMap\n20 5\n\nmenuonly\n");
+  EXPECT_EQ(window->popup_menu_base(), 2) << "one item per window";
+  tag("divert", "who");
+  window->route_socket_text("still here\n", 11);
+  tag("undivert");
+  EXPECT_NE(ansi_display_text(*window->popup_manager->find_display("who")).find("still here\n"), std::string::npos);
+  tag("hp", "10 20 30 40 50 60");
+  EXPECT_EQ(window->status_display->values.health_max, 20);
+  window->handle_connection_closed("Connection to server closed.\n");
+  EXPECT_EQ(window->popup_menu_base(), 0) << "the menu is back to \"Not Connected\"";
+}
+
 // The server flashes the popup buttons, then the connection closes while
 // they flash: the next ticks step no freed button (the sanitizer build
 // reports a use after free).

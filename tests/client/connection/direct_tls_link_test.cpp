@@ -11,6 +11,7 @@
 #include "temp_dir.h"
 #include "test_game_server_process.h"
 #include "test_tls_identity.h"
+#include "vorn_hint_buttons.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 #include "ansi_display_text.h"
@@ -239,7 +240,9 @@ TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
 namespace {
 
 // A TAVLIN_SERVER that is no host:port stops both kinds of connect with a
-// message, instead of connecting to the default server.
+// message, instead of connecting to the default server, and leaves the
+// window logged out like any other failed start: the reason, the hint to
+// log in again and the Connect and Quit buttons.
 TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
 {
   temp_dir config_dir;
@@ -253,13 +256,19 @@ TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
   window->start_ssl_connect(0);
   const std::string text = ansi_display_text(*window->main_display);
   const std::string refusal =
-      "Connecting to server...\nTAVLIN_SERVER 'nowhere:' is not a valid host:port (for example localhost:3020): "
-      "not connecting.\n";
+      "Connecting to server...\n\n\nTAVLIN_SERVER 'nowhere:' is not a valid host:port (for example localhost:3020): "
+      "not connecting.\n\nTo log in again, type 'connect' or use the File / Connect menu option.\n";
   const size_t first = text.find(refusal);
   EXPECT_NE(first, std::string::npos) << text;
   EXPECT_NE(text.find(refusal, first + 1), std::string::npos) << text;
   EXPECT_FALSE(window->game_connection()->has_packet_link());
   EXPECT_FALSE(window->game_connection()->has_ssl_socket());
+  EXPECT_EQ(window->login_state, LOGIN_STATE_LOGGED_OUT);
+  const vorn_hint_buttons& hints = *window->hint_buttons;
+  EXPECT_STREQ(hints.button(1)->label(), "Connect");
+  EXPECT_STREQ(hints.button(12)->label(), "Quit");
+  EXPECT_TRUE(hints.button(1)->IsShown());
+  EXPECT_TRUE(hints.button(12)->IsShown());
   window->Destroy();
   wxTheApp->ProcessIdle();
   reset_mw_services();

@@ -73,4 +73,25 @@ TEST(ClientProgram, PlaysAgainstTheTestGameServer)
   EXPECT_EQ(0, status);
 }
 
+// TAVLIN_CA_FILE=ca.pem, given by a user in the directory that holds the
+// test server's CA, is that file, although the client works in its
+// configuration directory: the client logs in over TLS.
+TEST(ClientProgram, TrustsARelativeCaFileOfTheDirectoryItStartedIn)
+{
+  test_game_server_process server;
+  ASSERT_TRUE(server.started());
+  const std::filesystem::path ca(server.ca_file);
+  ASSERT_EQ("ca.pem", ca.filename());
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  std::filesystem::create_directory(home);
+  child_process_options options = tavlin_program_options(home, ca.parent_path().string());
+  options.set_environment["TAVLIN_SERVER"] = "localhost:" + std::to_string(server.port);
+  options.set_environment["TAVLIN_CA_FILE"] = "ca.pem";
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+  EXPECT_GE(server.wait_for_line("login _Tavlin", nullptr), 0) << server.all_lines();
+  tavlin.kill_and_wait();
+}
+
 }  // namespace

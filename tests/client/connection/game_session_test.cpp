@@ -332,6 +332,25 @@ TEST_F(GameSession, PopupWindowsTellTheGameWhenOpenedAndClosed)
   EXPECT_EQ(window->popup_manager->find_window("who"), nullptr);
 }
 
+// A server's "window_create" with an empty name line, then more tags: the
+// nameless window is refused (it would be a menu item without a label, which
+// the toolkit answers with a modal assertion dialog), and the tags after it
+// work as ever.
+TEST_F(GameSession, ANamelessPopupIsRefusedAndTheTagsAfterItWork)
+{
+  log_in();
+  server.command("send ;swindow_create;\\nNobody\\n40 10\\n\\n;ewindow_create;"
+                 ";swindow_create;who\\nWho\\n40 10\\n\\n;ewindow_create;"
+                 ";sdivert;who;edivert;After the nameless one\\n;tundivert;Main text goes on\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("Main text goes on"); }));
+  ASSERT_NE(window->popup_manager->find_display("who"), nullptr);
+  EXPECT_NE(ansi_display_text(*window->popup_manager->find_display("who")).find("After the nameless one\n"),
+            std::string::npos);
+  EXPECT_EQ(window->popup_manager->normal_buttons().size(), 1u);
+  EXPECT_EQ(window->popup_menu_base(), 1);
+  EXPECT_EQ(window->login_state, LOGIN_STATE_PLAYING);
+}
+
 // Channel text: into its tab and "(all)", and on the main display only while
 // duplicating is on.
 TEST_F(GameSession, ChannelTextReachesItsTab)

@@ -349,15 +349,16 @@ TEST(automap_update_queue, keeps_order_cuts_long_updates_and_drops_the_oldest_un
   q.push("C", 400);
   ASSERT_TRUE(q.pop(&out));
   EXPECT_EQ(out, "C");
-  for (int i = 0; i < 40; ++i)
+  // A flood of 300 updates: 256 wait, the 44 oldest are dropped.
+  for (int i = 0; i < 300; ++i)
     q.push(std::to_string(i).c_str(), int(std::to_string(i).size()));
-  EXPECT_EQ(q.size(), int(automap_update_queue::ENTRY_COUNT_LIMIT));
+  EXPECT_EQ(q.size(), 256);
   ASSERT_TRUE(q.pop(&out));
-  EXPECT_EQ(out, std::to_string(40 - automap_update_queue::ENTRY_COUNT_LIMIT));
+  EXPECT_EQ(out, "44");
   std::string last;
   while (q.pop(&out))
     last = out;
-  EXPECT_EQ(last, "39") << "the newest map is never the one dropped";
+  EXPECT_EQ(last, "299") << "the newest map is never the one dropped";
 }
 
 TEST(automap_compass, hit_test_as_a_table)

@@ -186,6 +186,38 @@ TEST_F(automap_panel_test, updates_during_a_scroll_wait_and_raise_the_backlog)
   EXPECT_FALSE(r.is_animating());
 }
 
+// A speedwalk of 30 steps sends 30 maps while the first still slides: every
+// one of them is shown in turn, each sliding in, none lost on the way.
+TEST_F(automap_panel_test, every_map_of_a_long_speedwalk_slides_in_turn)
+{
+  make_panel();
+  vorn_automap_renderer& r = *panel->renderer;
+  const int walk = 30;
+  for (int key = 1; key <= walk; ++key) {
+    map_text_builder step;
+    step.scroll = 'B';
+    step.room(11, 11, 5, 0, key);
+    r.map_data(step.text().c_str(), int(step.text().size()));
+  }
+  EXPECT_EQ(r.queued(), walk - 1);
+  std::vector<int> shown{r.grid().value(11, 11, ROOM_KEY)};
+  int slid_in = r.is_animating() ? 1 : 0;
+  for (int steps = 0; r.motion().active && steps < 5000; ++steps) {
+    panel->animation_callback(20);
+    const int key = r.grid().value(11, 11, ROOM_KEY);
+    if (key != shown.back()) {
+      shown.push_back(key);
+      slid_in += r.motion().offset_x != 0 || r.motion().offset_y != 0;
+    }
+  }
+  std::vector<int> every_step;
+  for (int key = 1; key <= walk; ++key)
+    every_step.push_back(key);
+  EXPECT_EQ(shown, every_step);
+  EXPECT_EQ(slid_in, walk);
+  EXPECT_EQ(r.queued(), 0);
+}
+
 TEST_F(automap_panel_test, walk_fail_bumps_and_comes_back)
 {
   make_panel();

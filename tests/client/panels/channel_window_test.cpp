@@ -133,6 +133,31 @@ TEST_F(ChannelWindow, PageButtonsMoveChannelsAndSwitchPages)
   EXPECT_EQ(window->page_button()->state, VORN_BUTTON_NORMAL);
 }
 
+// The selected channel when it stands on the current page; else the first
+// channel there, which becomes selected; none on an empty page.
+TEST_F(ChannelWindow, SelectedChannelIsOneOfTheCurrentPage)
+{
+  EXPECT_EQ(window->selected_channel(), nullptr) << "no channels yet";
+  divert("gossip", "g\n");
+  divert("auction", "a\n");
+  window->select_channel("gossip");
+  EXPECT_EQ(window->selected_channel(), channel("gossip"));
+
+  // The selected channel moved to the other page behind the window's back.
+  channel_list::flip_page(channel("gossip"));
+  EXPECT_EQ(window->selected_channel(), channel("(all)"));
+  EXPECT_EQ(window->channels().selected, channel("(all)"));
+
+  // Page 1 holds gossip only: it is the first there.
+  mouse(window->page_button(), wxEVT_LEFT_DOWN);
+  ASSERT_EQ(window->channels().page, 1);
+  EXPECT_EQ(window->selected_channel(), channel("gossip"));
+
+  // A page without channels has none to give.
+  channel_list::flip_page(channel("gossip"));
+  EXPECT_EQ(window->selected_channel(), nullptr);
+}
+
 TEST_F(ChannelWindow, TabsShareANarrowRowAndKeepTheirWidthInAWideOne)
 {
   int tw = 0, th = 0;

@@ -7,9 +7,11 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "debug_log_capture.h"
 #include "popup_geometry_bounds.h"
 #include "temp_dir.h"
 #include "vorn_ansi_display.h"
+#include "vorn_log.h"
 #include "vorn_popup_button.h"
 #include "vorn_popup_manager.h"
 #include "vorn_popup_window.h"
@@ -276,6 +278,37 @@ TEST_F(PopupManager, FlashThenClearThenTickTouchesNothingFreed)
   wxTheApp->ProcessIdle();
   vorn_embedded_window::animate_all(20);
   EXPECT_EQ(manager->find_window("who"), nullptr);
+}
+
+// close() is the close box without its event: through the button, which
+// tells the game, when there is one; a window without a button only hides,
+// with a log line, and tells nobody.
+TEST_F(PopupManager, CloseWithoutTheBoxActsAsTheBoxDoes)
+{
+  manager->create_window("who\nWho\n40 10\nlook\n");
+  vorn_popup_window* w = manager->find_window("who");
+  vorn_popup_button* button = manager->normal_buttons()[0];
+  manager->toggle_nth(1);
+  ASSERT_TRUE(w->IsShown());
+  w->close();
+  EXPECT_FALSE(w->IsShown());
+  EXPECT_EQ(manager->find_window("who"), w) << "the frame stays";
+  EXPECT_EQ(button->state, VORN_BUTTON_NORMAL);
+  EXPECT_FALSE(popup_menu()->IsChecked(POPUP_MENU_FIRST_ID));
+  EXPECT_EQ(sent_texts().back(), "tvlwindow close who");
+
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 2;
+  debug_log_capture log;
+  auto* lone = new vorn_popup_window(frame, wxID_ANY, "Lone");
+  lone->Show();
+  const size_t sent = sent_texts().size();
+  lone->close();
+  vorn_debug_level = saved_level;
+  EXPECT_FALSE(lone->IsShown());
+  EXPECT_EQ(log.text(), "Error in vorn_popup_window::close_handler(), no controller?\n");
+  EXPECT_EQ(sent_texts().size(), sent);
+  lone->Destroy();
 }
 
 }  // namespace

@@ -45,15 +45,24 @@ TEST(VitalsBarMath, LengthsStayOnTheBar)
 
 namespace {
 
-// '|' for a passed tick, '!' for one still ahead, at each offset.
+// '|' for a passed tick, '!' for one still ahead, '+' for both, at each
+// offset; a second tick of the same kind at one offset shows as '#'.
 std::string tick_picture(const std::vector<vitals_tick>& ticks, int width)
 {
   std::string picture(width + 1, '.');
   for (const vitals_tick& t : ticks) {
     EXPECT_GE(t.offset, 0);
     EXPECT_LE(t.offset, width);
-    if (t.offset >= 0 && t.offset <= width)
-      picture[t.offset] = t.reached ? '|' : '!';
+    if (t.offset < 0 || t.offset > width)
+      continue;
+    char& at = picture[t.offset];
+    const char mark = t.reached ? '|' : '!';
+    if (at == '.')
+      at = mark;
+    else if (at == '|' && mark == '!')
+      at = '+';
+    else
+      at = '#';
   }
   return picture;
 }
@@ -66,7 +75,7 @@ struct tick_case {
 
 }  // namespace
 
-TEST(VitalsBarMath, TicksMarkEachHundredBelowTheMaximum)
+TEST(VitalsBarMath, TicksMarkEachHundredBelowTheMaximumOncePerColumn)
 {
   const tick_case cases[] = {
       {"one passed, one ahead, none at the maximum", 150, 300, 6, "..|.!.."},
@@ -76,8 +85,12 @@ TEST(VitalsBarMath, TicksMarkEachHundredBelowTheMaximum)
       {"negative maximum", 5, -300, 6, "......."},
       {"negative current", -1, 400, 8, "..!.!.!.."},
       {"one pixel apart still drawn", 250, 500, 5, ".||!!."},
-      {"under one pixel apart: none", 250, 501, 5, "......"},
-      {"huge maximum: none", 5, 2000000000, 20, "....................."},
+      // Closer than a pixel: each column that a hundred falls on gets a tick,
+      // one of each kind at most.
+      {"under one pixel apart", 250, 501, 5, "||!!!."},
+      {"15 pixels for 1600 points", 800, 1600, 15, "||||||||!!!!!!!."},
+      {"passed and ahead on one column", 150, 1000, 3, "+!!."},
+      {"huge maximum: every column", 5, 2000000000, 20, "!!!!!!!!!!!!!!!!!!!!."},
   };
   for (const tick_case& c : cases) {
     SCOPED_TRACE(c.what);

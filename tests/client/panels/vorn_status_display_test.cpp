@@ -6,6 +6,7 @@
 #include "pixel_fixture.h"
 #include "vitals_bar_math.h"
 #include "vorn_glyph_font.h"
+#include "vorn_theme.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -107,6 +108,32 @@ TEST_F(StatusDisplay, HealthBarFillsItsShareWithTicksEveryHundred)
   EXPECT_NE(rgb_at(b, ahead, top - 1), health_edge);
 }
 
+// A 15-pixel bar for 1600 points: the hundreds stand 15/16 of a pixel
+// apart, and each still gets its mark on its column (x + 15 i / 1600), passed
+// ones above and below the bar, those ahead across its middle.
+TEST_F(StatusDisplay, TicksCloserThanAPixelStillMarkTheirColumns)
+{
+  vorn_status_display* d = make(60, 21, true, true, false);
+  read_hp_tag(d->values, "800 1600 1 1 1 1");
+  const vitals_layout& l = d->current_layout();
+  ASSERT_EQ(l.bar_width, 15);
+  const vorn_bitmap b = render(*d);
+  const int x = l.health_x, top = l.vitals_bar_top, height = l.bar_height, middle = top + height / 2;
+  std::string above(15, '.'), below(15, '.'), ahead(15, '.');
+  for (int i = 100; i < 1600; i += 100) {
+    const int column = 15 * i / 1600;
+    if (i <= 800)
+      above[column] = below[column] = '#';
+    else
+      ahead[column] = '#';
+  }
+  ASSERT_EQ(above, "########.......");
+  EXPECT_EQ(span(b, top - 1, x, x + 14, health_edge), above);
+  EXPECT_EQ(span(b, top + height + 1, x, x + 14, health_fill), below);
+  EXPECT_EQ(span(b, middle - 1, x, x + 14, vorn_color_white), ahead);
+  EXPECT_EQ(span(b, middle + 1, x, x + 14, vorn_color_white), ahead);
+}
+
 TEST_F(StatusDisplay, HostileValuesDrawBoundedBarsAtOnce)
 {
   vorn_status_display* d = make(600, 21, true, true, false);
@@ -199,4 +226,92 @@ TEST_F(StatusDisplay, TooltipsByBarArea)
   motion.SetPosition(wxPoint(1, 1));
   d->GetEventHandler()->ProcessEvent(motion);
   EXPECT_EQ(d->GetToolTip(), nullptr);
+}
+
+namespace {
+
+// The health chart draws the group display's member row, so it follows the
+// group settings: vertical (1) or horizontal gauges, inverted or not.
+struct group_setting_hooks : recording_display_hooks {
+  int group = 1;
+  int GetGroupStatusDisplay() override { return group; }
+};
+
+// Puts other hooks in place for one test and the fixture's back after it.
+class hooks_in_place {
+public:
+  hooks_in_place(vorn_display_hooks* mine, vorn_display_hooks* fixtures) : fixtures_(fixtures)
+  {
+    set_display_hooks(mine);
+  }
+  ~hooks_in_place() { set_display_hooks(fixtures_); }
+
+private:
+  vorn_display_hooks* fixtures_;
+};
+
+}  // namespace
+
+// Modes 1 and 2: the player's own values as one member row named "Health"
+// inside (1, 1, w - 2, h - 2), then a border in the theme's panel colour.
+// On a 200 x 42 display with stacked gauges: W = 198, H = 40, gauge width
+// (7 W - 21) / 16 - 3 = 82, gauge height (H - 4) / 3 = 12; the gauges start
+// at x = 4 and y = 3, 16 and 29.
+TEST_F(StatusDisplay, ModesOneAndTwoDrawTheHealthChart)
+{
+  group_setting_hooks group;
+  hooks_in_place in_place(&group, &hooks);
+  build_themes();
+  switch_themes();
+  vorn_status_display* d = make(200, 42, true, true, true);
+  read_hp_tag(d->values, "50 100 10 40 10 10");
+  const vorn_rgb chart_health{160, 0, 0}, chart_health_edge{255, 64, 128}, chart_mana{0, 64, 160},
+      chart_move{192, 192, 0}, frame_grey{64, 64, 64};
+  const vorn_rgb border = (*current_button_theme)[VORN_THEME_PANEL_BORDER];
+  // Filled lengths: health 50 x 82 / 100 = 41, mana 10 x 82 / 40 = 20, move
+  // full (82).
+  struct mode_case {
+    int mode;
+    int health_first, health_last, mana_first, mana_last, notch, frame_x;
+  };
+  const mode_case cases[] = {
+      // From the left: columns x .. x + n - 1; the L frame's side at x - 1.
+      {1, 4, 44, 4, 23, 44, 3},
+      // From the right: columns x + w - n .. x + w - 1; the side at x + w.
+      {2, 45, 85, 66, 85, 45, 86},
+  };
+  for (const mode_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    d->set_mode(c.mode);
+    EXPECT_EQ(d->mode, c.mode);
+    const vorn_bitmap b = render(*d);
+    // Columns 1..99 (column 0 is the border, in a theme colour that may
+    // match a gauge's).
+    auto filled = [](int first, int last) {
+      return std::string(first - 1, '.') + std::string(last - first + 1, '#') + std::string(99 - last, '.');
+    };
+    EXPECT_EQ(span(b, 8, 1, 99, chart_health), filled(c.health_first, c.health_last));
+    EXPECT_EQ(span(b, 20, 1, 99, chart_mana), filled(c.mana_first, c.mana_last));
+    EXPECT_EQ(span(b, 34, 1, 99, chart_move), filled(4, 85));
+    // The health gauge's top row in its edge colour with a black inner end.
+    EXPECT_EQ(rgb_at(b, c.health_first + 1, 3), chart_health_edge);
+    EXPECT_EQ(rgb_at(b, c.notch, 3), vorn_color_black);
+    EXPECT_EQ(rgb_at(b, c.frame_x, 8), frame_grey);
+    EXPECT_EQ(rgb_at(b, 40, 14), frame_grey) << "the frame's bottom row";
+    // "Health" in white right of the gauges, at x = 82 + 6.
+    int text_w = 0, text_h = 0;
+    button_font_large->GetTextExtent("Health", &text_w, &text_h);
+    EXPECT_GT(count_light(b, 88, 1, 88 + text_w, 40), 0);
+    EXPECT_EQ(count_light(b, 88 + text_w + 2, 1, 197, 40), 0);
+    EXPECT_EQ(rgb_at(b, 0, 20), border);
+    EXPECT_EQ(rgb_at(b, 199, 20), border);
+    EXPECT_EQ(rgb_at(b, 100, 0), border);
+    EXPECT_EQ(rgb_at(b, 100, 41), border);
+    EXPECT_EQ(count_in(b, 0, 0, 199, 41, health_fill), 0) << "no vital bars";
+  }
+  // Back to mode 0: the bars again, laid out afresh.
+  d->set_mode(0);
+  const vorn_bitmap bars = render(*d);
+  EXPECT_GT(count_in(bars, 0, 0, 199, 41, health_fill), 0);
+  EXPECT_EQ(count_in(bars, 0, 0, 199, 41, chart_health), 0);
 }

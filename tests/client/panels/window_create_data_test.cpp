@@ -29,6 +29,9 @@ TEST(WindowCreateData, ParsesOrNamesTheMissingLine)
        true, false},
       {"nothing", "", "no name.\n", "", 0, 0, "", false, false, false},
       {"name only", "who", "no name.\n", "", 0, 0, "", false, false, false},
+      // A nameless window could be neither found nor listed in the menu.
+      {"empty name", "\nWho\n40 10\nlook\n", "empty name.\n", "", 0, 0, "", false, false, false},
+      {"empty name, nothing after", "\n", "empty name.\n", "", 0, 0, "", false, false, false},
       {"no title", "who\nWho", "no title.\n", "who", 0, 0, "", false, false, false},
       {"no size", "who\nWho\n40 10", "no size.\n", "who", 0, 0, "", false, false, false},
       {"no command", "who\nWho\n40 10\nlook", "no command.\n", "who", 40, 10, "", false, false, false},

@@ -201,7 +201,10 @@ TEST_F(soundpack_test, names_that_would_leave_the_sound_folders_are_refused_befo
   // A long name that still fits the record is looked up as usual.
   std::string longest(999 - 14, 'k');
   EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(longest.c_str()));
-  EXPECT_TRUE(logged("file 'soundpack/" + longest + ".ogg' not found.\n"));
+  // Its key is quoted in the log as any text from the server: 200 bytes and
+  // the key's length.
+  const std::string key = "soundpack/" + longest + ".ogg";
+  EXPECT_TRUE(logged("file '" + key.substr(0, 200) + "... (999 bytes)' not found.\n"));
 }
 
 TEST_F(soundpack_test, at_most_three_playouts_of_one_sound_and_ended_ones_do_not_count)

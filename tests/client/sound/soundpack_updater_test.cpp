@@ -11,9 +11,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <poll.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -93,6 +97,120 @@ int unused_port()
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   close(fd);
   return ntohs(address.sin_port);
+}
+
+// A web host that serves the file list at once and then answers every other
+// request with a head announcing a large file and one byte of it per
+// interval, for as long as the client keeps reading.
+class dribbling_host {
+public:
+  explicit dribbling_host(const std::string& compressed_list) : list_(compressed_list)
+  {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 4);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~dribbling_host()
+  {
+    stop_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+  }
+  int port() const { return port_; }
+  int bytes_dribbled() const { return dribbled_; }
+
+private:
+  void serve()
+  {
+    while (!stop_) {
+      pollfd ready = {listener_, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0)
+        continue;
+      int connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0)
+        continue;
+      answer(connection);
+      close(connection);
+    }
+  }
+  void answer(int connection)
+  {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = read(connection, buffer, sizeof buffer);
+      if (n <= 0)
+        return;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.find("file_manifest_audio.txt.gz") != std::string::npos) {
+      send_all(connection, http_ok(list_));
+      return;
+    }
+    if (!send_all(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n"))
+      return;
+    while (!stop_) {
+      // Pacing only: the client's own deadline is what the test waits for.
+      pollfd gone = {connection, POLLIN, 0};
+      if (poll(&gone, 1, 50) > 0)
+        return;  // the client closed (or sent something): it gave up
+      if (!send_all(connection, "x"))
+        return;
+      ++dribbled_;
+    }
+  }
+  static bool send_all(int fd, const std::string& bytes)
+  {
+    for (size_t sent = 0; sent < bytes.size();) {
+      ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0)
+        return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  std::string list_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> dribbled_{0};
+  std::thread thread_;
+};
+
+// Names in a directory tree that look like unfinished downloads.
+std::vector<std::string> leftovers_below(const std::string& directory)
+{
+  std::vector<std::string> found;
+  std::vector<std::string> pending = {directory};
+  while (!pending.empty()) {
+    std::string at = pending.back();
+    pending.pop_back();
+    DIR* dir = opendir(at.c_str());
+    if (!dir)
+      continue;
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..")
+        continue;
+      std::string path = at + "/" + name;
+      struct stat st;
+      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        pending.push_back(path);
+      else if (name.rfind(".update-", 0) == 0)
+        found.push_back(path);
+    }
+    closedir(dir);
+  }
+  return found;
 }
 
 class soundpack_updater_test : public mixer_fixture {
@@ -224,6 +342,130 @@ TEST_F(soundpack_updater_test, the_list_cannot_replace_the_updaters_own_files)
   EXPECT_NE("taken", read_file(pack + "download.lck"));
   EXPECT_EQ(read_file(pack + "update_manifest.lst").find("garbage"), std::string::npos);
   EXPECT_TRUE(other_process::could_lock(pack + "download.lck"));
+}
+
+TEST_F(soundpack_updater_test, a_body_longer_than_its_listed_size_is_stopped_and_not_installed)
+{
+  const std::string lie(4 * 1024 * 1024, 'z');
+  struct row {
+    const char* name;
+    std::string answer;
+  };
+  const row rows[] = {
+      {"announced length", http_ok(lie)},
+      {"no length, ended by closing", "HTTP/1.0 200 OK\r\n\r\n" + lie},
+      {"chunked", http_ok_chunked(lie, 65536)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    list.clear();
+    serve("honest.ogg", "honest", 'a');
+    list += std::string(24, 'b') + " 100 liar.ogg\n";
+    server.set_route("/soundpack/liar.ogg", r.answer);
+    publish();
+    size_t at = log.text().size();
+    EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+    EXPECT_EQ("honest", read_file(pack + "honest.ogg"));
+    struct stat st;
+    EXPECT_NE(0, lstat((pack + "liar.ogg").c_str(), &st));
+    EXPECT_EQ(read_file(pack + "update_manifest.lst").find("liar.ogg"), std::string::npos);
+    EXPECT_NE(log.text().substr(at).find("Unable to update file 'liar.ogg' - download failed."), std::string::npos);
+    EXPECT_TRUE(leftovers_below(pack).empty());
+  }
+}
+
+TEST_F(soundpack_updater_test, a_host_sending_a_byte_now_and_then_is_given_up_at_the_files_time_limit)
+{
+  list = std::string(24, 'a') + " 100000 slow.ogg\n";
+  dribbling_host host(compress_text(list));
+  vorn_soundpack_site site{"127.0.0.1", host.port()};
+  EXPECT_EQ(VORN_UPDATER_FILE_TIME_LIMIT_MS, site.file_time_limit_ms);
+  site.file_time_limit_ms = 700;
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, vorn_soundpack::run_update_cycle(site, config.c_str()));
+  EXPECT_TRUE(logged("Unable to update file 'slow.ogg' - download failed."));
+  EXPECT_TRUE(logged("0/1 files successfully updated.\n"));
+  struct stat st;
+  EXPECT_NE(0, lstat((pack + "slow.ogg").c_str(), &st));
+  EXPECT_TRUE(leftovers_below(pack).empty());
+  // The host did dribble: the limit, not silence, ended the download.
+  EXPECT_GT(host.bytes_dribbled(), 0);
+  EXPECT_LT(host.bytes_dribbled(), 100000);
+}
+
+TEST_F(soundpack_updater_test, links_planted_at_the_download_probe_touch_nothing_outside_the_pack)
+{
+  serve("a.ogg", "content", 'a');
+  publish();
+  const std::string victim = root.file("victim.txt");
+  const std::string elsewhere = root.file("elsewhere");
+  ASSERT_TRUE(write_file(victim, "precious"));
+  ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+  ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
+
+  // A link at the probe's own name is replaced, and the update goes on.
+  ASSERT_EQ(0, mkdir((pack + "tmp").c_str(), 0700));
+  ASSERT_EQ(0, symlink(victim.c_str(), (pack + "tmp/update.tmp").c_str()));
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ("precious", read_file(victim));
+  struct stat st;
+  ASSERT_EQ(0, lstat((pack + "tmp/update.tmp").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ("content", read_file(pack + "a.ogg"));
+
+  // A linked "tmp" directory is not followed: the cycle fails, nothing is
+  // made where it points.
+  ASSERT_EQ(0, unlink((pack + "tmp/update.tmp").c_str()));
+  ASSERT_EQ(0, rmdir((pack + "tmp").c_str()));
+  ASSERT_EQ(0, symlink(elsewhere.c_str(), (pack + "tmp").c_str()));
+  EXPECT_EQ(vorn_soundpack::UPDATER_FAILURE_WAIT_MS, cycle());
+  EXPECT_TRUE(logged("Unable to access temporary download file '" + pack + "tmp/update.tmp', aborting update.\n"));
+  EXPECT_NE(0, lstat((elsewhere + "/update.tmp").c_str(), &st));
+  EXPECT_EQ("precious", read_file(victim));
+  EXPECT_TRUE(other_process::could_lock(pack + "download.lck"));
+}
+
+TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_removed_by_the_next)
+{
+  serve("weather/rain.ogg", "rain", 'a');
+  publish();
+  const std::string outside = root.file("outside.txt");
+  ASSERT_TRUE(write_file(outside, "keep me"));
+  ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
+  ASSERT_EQ(0, mkdir((pack + "weather").c_str(), 0700));
+  struct row {
+    std::string path;
+    bool removed;
+  };
+  const row rows[] = {
+      {pack + ".update-Ab12Cd", true},
+      {pack + "weather/.update-x9Y8z7", true},
+      {pack + ".update-short", false},     // not six characters
+      {pack + ".update-ab.cde", false},    // not letters and digits
+      {pack + "weather/update-abcdef", false},
+  };
+  for (const row& r : rows)
+    ASSERT_TRUE(write_file(r.path, "partial")) << r.path;
+  // A link of that shape is no download of ours.
+  ASSERT_EQ(0, symlink(outside.c_str(), (pack + ".update-LnK123").c_str()));
+
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  for (const row& r : rows) {
+    struct stat st;
+    EXPECT_EQ(r.removed, lstat(r.path.c_str(), &st) != 0) << r.path;
+  }
+  EXPECT_EQ("keep me", read_file(outside));
+  EXPECT_EQ("rain", read_file(pack + "weather/rain.ogg"));
+}
+
+TEST_F(soundpack_updater_test, a_listed_name_shaped_like_an_unfinished_download_is_refused)
+{
+  serve("weather/.update-abc123", "sneaky", 'a');
+  serve("fine.ogg", "fine", 'b');
+  publish();
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ("fine", read_file(pack + "fine.ogg"));
+  EXPECT_EQ("", read_file(pack + "weather/.update-abc123"));
+  EXPECT_TRUE(logged("Refusing file 'weather/.update-abc123'"));
 }
 
 }  // namespace

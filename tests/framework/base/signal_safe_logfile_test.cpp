@@ -121,4 +121,131 @@ TEST_F(signal_safe_logfile, CloseWhileOtherThreadsWriteNeverHitsAReusedDescripto
     EXPECT_EQ("", read_file(other)) << other;
 }
 
+TEST(previous_logfile_name, goes_before_the_last_extension)
+{
+  struct row {
+    const char* leaf;
+    const char* previous;
+  };
+  const row rows[] = {
+      {"tavlin_log.txt", "tavlin_log.old.txt"},
+      {"log", "log.old"},
+      {"a.b.c", "a.b.old.c"},
+      {".hidden", ".hidden.old"},
+      {"trailing.", "trailing.old."},
+  };
+  for (const row& r : rows) {
+    char out[64];
+    ASSERT_EQ(1, vorn_previous_logfile_name(r.leaf, out, sizeof out)) << r.leaf;
+    EXPECT_STREQ(r.previous, out);
+  }
+  char small[8];
+  EXPECT_EQ(0, vorn_previous_logfile_name("abcd", small, 8));  // "abcd.old" and its NUL need 9
+  EXPECT_EQ(1, vorn_previous_logfile_name("abc", small, 8));
+  EXPECT_STREQ("abc.old", small);
+}
+
+// A small bound, so the moves come quickly: the file never passes it, the
+// previous file is replaced at each move (one kept), and a line is never
+// split between the two.
+TEST_F(signal_safe_logfile, BoundedFileMovesToItsPreviousNameBeforePassingTheBound)
+{
+  const int64_t bound = 256 * 1024;
+  const std::string path = dir.file("run.txt");
+  const std::string previous = dir.file("run.old.txt");
+  ASSERT_EQ(1, file.open_bounded(path.c_str(), bound));
+  const std::string line = std::string(999, 'L') + "\n";
+  struct stat st;
+  int moves = 0;
+  ino_t last_previous = 0;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(1, file.write(line.c_str()));
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_LE(st.st_size, bound);
+    struct stat pst;
+    if (stat(previous.c_str(), &pst) == 0 && pst.st_ino != last_previous) {
+      ++moves;
+      last_previous = pst.st_ino;
+      EXPECT_LE(pst.st_size, bound);
+    }
+  }
+  EXPECT_GE(moves, 3);  // 1 MB through a 256 KiB file
+  const std::string note = "Logfile reached its bound of 262144 bytes; the lines before these are in 'run.old.txt'.\n";
+  for (const std::string& p : {path, previous}) {
+    std::string text = read_file(p);
+    ASSERT_EQ(0u, text.find(note)) << p;
+    text = text.substr(note.size());
+    EXPECT_EQ(0u, text.size() % line.size()) << p;
+    EXPECT_EQ(std::string::npos, text.find_first_not_of(line.substr(0, 999) + "\n")) << p;
+  }
+  // Only these two files: one previous file is kept.
+  EXPECT_NE(0, stat(dir.file("run.old.old.txt").c_str(), &st));
+}
+
+// A link planted at the previous name is replaced by the move, and its
+// target is never written.
+TEST_F(signal_safe_logfile, BoundedFileMoveReplacesALinkAtThePreviousName)
+{
+  const std::string target = dir.file("precious.txt");
+  ASSERT_TRUE(write_file(target, "precious"));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("run.old.txt").c_str()));
+  ASSERT_EQ(1, file.open_bounded(dir.file("run.txt").c_str(), 256 * 1024));
+  const std::string line = std::string(1023, 'L') + "\n";
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(1, file.write(line.c_str()));
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir.file("run.old.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ("precious", read_file(target));
+}
+
+// Several threads write to a bounded file at once: the file never passes
+// the bound, and no line is lost to anything but a move in progress.
+TEST_F(signal_safe_logfile, BoundedFileKeepsItsBoundWhileThreadsWrite)
+{
+  const int64_t bound = 512 * 1024;
+  const std::string path = dir.file("run.txt");
+  ASSERT_EQ(1, file.open_bounded(path.c_str(), bound));
+  std::atomic<bool> stop{false};
+  std::atomic<long long> largest{0};
+  std::thread watcher([&] {
+    struct stat st;
+    while (!stop) {
+      if (stat(path.c_str(), &st) == 0 && st.st_size > largest)
+        largest = st.st_size;
+    }
+  });
+  std::vector<std::thread> writers;
+  const std::string line = std::string(4000, 'W') + "\n";
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 500; ++i)
+        file.write(line.c_str());
+    });
+  for (auto& t : writers)
+    t.join();
+  stop = true;
+  watcher.join();
+  EXPECT_LE(largest.load(), bound);
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.file("run.old.txt").c_str(), &st));
+  EXPECT_LE(st.st_size, bound);
+}
+
+TEST_F(signal_safe_logfile, OpenAppendAndCloseEndTheBound)
+{
+  const std::string path = dir.file("run.txt");
+  ASSERT_EQ(1, file.open_bounded(path.c_str(), 4096));
+  EXPECT_EQ(4096, file.size_limit.load());
+  ASSERT_EQ(1, file.open_append(path.c_str()));
+  EXPECT_EQ(0, file.size_limit.load());
+  EXPECT_EQ(-1, file.directory_fd);
+  const std::string line = std::string(1023, 'L') + "\n";
+  for (int i = 0; i < 10; ++i)
+    ASSERT_EQ(1, file.write(line.c_str()));
+  struct stat st;
+  EXPECT_NE(0, stat(dir.file("run.old.txt").c_str(), &st));
+  EXPECT_EQ(10240u, read_file(path).size());
+}
+
 }  // namespace

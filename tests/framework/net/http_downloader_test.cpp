@@ -235,4 +235,71 @@ TEST(http_downloader, a_server_that_never_answers_is_given_up)
   close(listener);
 }
 
+TEST(http_downloader, a_body_past_its_limit_stops_before_the_excess_is_stored)
+{
+  const std::string body = pattern(1 << 20);
+  struct row {
+    const char* name;
+    std::string answer;
+    const char* logged;
+  };
+  const row rows[] = {
+      {"announced too long", http_ok(body),
+       "Error in vorn_http_downloader::download(), body of 1048576 bytes announced, more than the 100 expected."},
+      {"no length", "HTTP/1.0 200 OK\r\n\r\n" + body,
+       "Error in vorn_http_downloader::download(), body longer than the 100 bytes expected."},
+      {"chunked", http_ok_chunked(body, 4096),
+       "Error in vorn_http_downloader::download(), body longer than the 100 bytes expected."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    http_test_server server;
+    server.set_route("/f", r.answer);
+    temp_dir dir;
+    vorn_http_downloader downloader;
+    data_sink sink;
+    use_sink(downloader, sink);
+    downloader.body_limit = 100;
+    connect_downloader(downloader, server.port());
+    log_capture log;
+    EXPECT_EQ(downloader.download("h", "/f", dir.file("out").c_str()), 0);
+    EXPECT_TRUE(log.contains(r.logged));
+    for (const auto& step : sink.progress)
+      EXPECT_LE(step.first, 100);
+    EXPECT_LE(read_file(dir.file("out")).size(), 100u);
+  }
+  // Exactly the limit is fine.
+  http_test_server server;
+  server.set_route("/f", http_ok(body.substr(0, 100)));
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  downloader.body_limit = 100;
+  connect_downloader(downloader, server.port());
+  EXPECT_EQ(downloader.download("h", "/f", dir.file("out").c_str()), 1);
+  EXPECT_EQ(body.substr(0, 100), read_file(dir.file("out")));
+}
+
+TEST(http_downloader, a_time_limit_ends_a_download_that_never_finishes)
+{
+  // The same silent server as above, but with all idle waits allowed: only
+  // the time limit can end this download early.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  temp_dir dir;
+  vorn_http_downloader downloader;
+  downloader.time_limit_ms = 300;
+  connect_downloader(downloader, ntohs(address.sin_port));
+  log_capture log;
+  EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), time limit passed."));
+  EXPECT_EQ(downloader.output_file, nullptr);
+  close(listener);
+}
+
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Text from outside (a server's tag data, a web host's file name or line)
+// quoted in a log line: at most VORN_LOG_QUOTE_LIMIT bytes of it and, when
+// that cut it, "... (N bytes)" with its whole length. A quote owns its copy
+// and lives on the caller's stack; any thread.
+//
+//   vorn_client_debug_printf("no sound for '%s'\n", vorn_log_quote(data).text());
+
+#include <cstddef>
+
+enum {
+  // Enough to recognise the text and tell two of them apart; short enough
+  // that a flood of tags of the largest size writes lines of ordinary
+  // length instead of gigabytes of log.
+  VORN_LOG_QUOTE_LIMIT = 200,
+};
+
+class vorn_log_quote {
+public:
+  explicit vorn_log_quote(const char* text);
+  vorn_log_quote(const char* text, size_t length);
+  const char* text() const { return text_; }
+
+private:
+  // The kept bytes, "... (", up to 20 digits, " bytes)" and the NUL.
+  char text_[VORN_LOG_QUOTE_LIMIT + 40];
+};

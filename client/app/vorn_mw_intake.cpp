@@ -17,6 +17,7 @@ void vorn_mw::run_framework_iteration()
 {
   vorn_mw_services& services = mw_services();
   services.framework_iteration();
+  do_pending_layout();
   if (catch_up_scheduled || !services.more_input_waiting || !services.more_input_waiting())
     return;
   if (!catch_up_bound) {

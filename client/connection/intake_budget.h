@@ -14,17 +14,21 @@
 #include <cstdint>
 
 enum {
-  // Decoded bytes one pass may hand on: the most one read may take from the
-  // socket. Text that arrives uncompressed is therefore handed on at the
-  // pace it was before; text that inflates is spread over more passes, each
-  // about 4 ms of display work at the measured intake rate.
-  INTAKE_BYTES_PER_PASS = 65536,
+  // Decoded bytes one pass may hand on: four reads' worth of the socket
+  // (a read takes at most 64 KB), about 16 ms of display work at the
+  // measured intake rate, so that the time bound below, not this one, ends
+  // a pass of ordinary text. A bound of one read made passes so short that
+  // the work around each pass (the framework's polling, the toolkit's idle
+  // round) halved the intake of uncompressed text. Text that inflates is
+  // spread over more passes.
+  INTAKE_BYTES_PER_PASS = 262144,
   // Tags one pass may dispatch. A room's worth of panel updates is a few
   // dozen tags, so ordinary play never waits on this bound; a flood of
   // cheap tags (a "sound" tag for a sound that is not there, a vitals tag)
-  // is cut into passes of well under a millisecond. Costly tags (a "config"
-  // toggle lays the whole window out again, several milliseconds each; a
-  // "sound" tag may decode a sound) meet the time bound below first.
+  // is cut into passes of well under a millisecond. A "config" toggle only
+  // marks the window's layout pending (the window is laid out once per
+  // iteration); a costly tag (a "sound" tag may decode a sound) meets the
+  // time bound below first.
   INTAKE_TAGS_PER_PASS = 64,
 };
 

@@ -11,6 +11,8 @@
 #include "main_window_typing.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
+#include "vorn_hint_buttons.h"
+#include "vorn_text_button.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,12 +125,16 @@ protected:
       expected.push_back(n);
     EXPECT_EQ(markers(), expected) << "every packet's text, in order";
     EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
-    // What the passes handed on: each at most 64 KB of text and 64 tags.
+    // What the passes handed on: each at most 256 KB of text and 64 tags.
     const intake_budget::record& handed_on = window->connection->get_intake_budget().kept_record();
-    EXPECT_LE(handed_on.most_bytes, 65536);
+    EXPECT_LE(handed_on.most_bytes, 262144);
     EXPECT_LE(handed_on.most_tags, 64);
-    EXPECT_GE(handed_on.passes_at_bound, packets / 2) << "the flood took many passes";
+    // The flood's text alone fills a pass's text bound this many times.
+    EXPECT_GE(handed_on.passes_at_bound, static_cast<long>(packets) * packet_size / 262144 - 1)
+        << "the flood took many passes";
   }
+
+  void flood_in_event_loop(const std::string& kind, int packets, int packet_size);
 
   test_game_server_process server;
   temp_dir config_dir;
@@ -137,11 +144,25 @@ protected:
   int server_lines_before = 0;
 };
 
-// About 8 MB of text; about 50 000 "sound" tags; 400 "config" tags, each of
-// which lays the window out again.
+// About 8 MB of text; about 50 000 "sound" tags; about 10 000 "config" tags.
 TEST_F(FloodIntake, CompressibleText) { flood_and_type("text", 130); }
 
-TEST_F(FloodIntake, ConfigToggles) { flood_and_type("config", 4, 4000); }
+// A "config" toggle of a panel changes the settings and menu checks at once,
+// and the window is laid out once per iteration for all the toggles it
+// handed on, so that a pass may hand on dozens of them; the layout still
+// ends as the last toggle left it.
+TEST_F(FloodIntake, ConfigToggles)
+{
+  // A hint button in use, so that the column shows it while the buttons
+  // are on and hides it while they are off.
+  server.command("send ;sb1;Look\\nlook;eb1;");
+  vorn_command_button& look = *window->hint_buttons->button(1);
+  ASSERT_TRUE(tick_until([&] { return look.IsShown(); }));
+  flood_and_type("config", 100, 4000);
+  EXPECT_GE(window->connection->get_intake_budget().kept_record().most_tags, 16)
+      << "a pass hands on many toggles";
+  EXPECT_FALSE(look.IsShown()) << "the layout follows the last toggle";
+}
 
 TEST_F(FloodIntake, SoundTags) { flood_and_type("sound", 16); }
 
@@ -160,8 +181,12 @@ TEST_F(FloodIntake, AServerClosingRightBehindAFloodLosesNoneOfIt)
   EXPECT_LT(shown.find("\nflood end\n"), shown.find("Connection to server closed."));
 }
 
-TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodRuns)
+// The toolkit's own event loop runs the window (its timer ticks, idle
+// iterations catch up): while the flood runs, the main display is painted
+// several times and a typed line reaches the server.
+void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int packet_size)
 {
+  DConfig::SetHintButtonEnable(1);
   int paints = 0;
   bool running = false;
   window->main_display->text_control().Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
@@ -169,8 +194,7 @@ TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodR
       ++paints;
     event.Skip();
   });
-  const int packets = 130;
-  start_flood("text", packets);
+  start_flood(kind, packets, packet_size);
   const std::string typed = "typed while the window is flooded";
   bool typed_sent = false;
   bool line_arrived = false;
@@ -201,10 +225,24 @@ TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodR
   ASSERT_TRUE(flood_ended()) << markers().size() << " of " << packets;
   ASSERT_TRUE(line_arrived) << server.all_lines();
   EXPECT_FALSE(ended_before_line) << "the typed line reached the server while the flood ran";
-  // 8 MB in passes of at most 64 KB take over a hundred iterations; ticks,
-  // each asking for a repaint, come between them.
+  // The flood takes over a hundred passes; ticks, each asking for a
+  // repaint, come between them.
   EXPECT_GE(paints, 5);
+  EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
   EXPECT_EQ(static_cast<int>(markers().size()), packets);
+}
+
+// 8 MB of text in passes of at most 256 KB.
+TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodRuns)
+{
+  flood_in_event_loop("text", 130, 65000);
+}
+
+// About 40 000 toggles of the hint buttons, each a layout of the window if
+// it were made at once (milliseconds of the toolkit's work each).
+TEST_F(FloodIntake, TheEventLoopPaintsAndSendsATypedLineWhileConfigTogglesFlood)
+{
+  flood_in_event_loop("config", 400, 4000);
 }
 
 }  // namespace

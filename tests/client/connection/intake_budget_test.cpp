@@ -1,6 +1,6 @@
 // The parser reading received text a pass at a time within the pass's
 // budget: what comes out over many passes is exactly what one whole read
-// gives, no pass hands on more than its bounds (64 KB of text, 64 tags, 8 ms),
+// gives, no pass hands on more than its bounds (256 KB of text, 64 tags, 8 ms),
 // and reaching a bound is said once per connection, not once per pass.
 #include "intake_budget.h"
 #include "telnet_protocol_parser.h"
@@ -65,9 +65,9 @@ struct pass_case {
 TEST(intake_budget, passes_within_the_bounds_read_what_one_whole_read_gives)
 {
   const pass_case cases[] = {
-      {"text bound: long text, few tags", 4000, 100, 0, 65536, 64},
-      {"tag bound: a tag on every line", 4000, 1, 0, 65536, 64},
-      {"time bound: each tag takes 3 ms, so the third ends the 8 ms pass", 600, 1, 3000, 65536, 3},
+      {"text bound: long text, few tags", 4000, 100, 0, 262144, 64},
+      {"tag bound: a tag on every line", 4000, 1, 0, 262144, 64},
+      {"time bound: each tag takes 3 ms, so the third ends the 8 ms pass", 600, 1, 3000, 262144, 3},
   };
   for (const pass_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,12 +105,12 @@ TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed)
   telnet_protocol_parser parser(&sink);
   fake_now = 0;
   intake_budget budget(fake_clock);
-  const std::string text(70000, 'a');
-  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 70000, budget), 65536);
+  const std::string text(270000, 'a');
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 270000, budget), 262144);
   EXPECT_TRUE(budget.exhausted());
   EXPECT_EQ(budget.byte_allowance(), 0);
   budget.renew();
-  EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 65536, 70000 - 65536, budget), 70000 - 65536);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 270000 - 262144);
   EXPECT_FALSE(budget.exhausted());
 }
 
@@ -122,7 +122,7 @@ TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
   recording_parser_sink sink;
   telnet_protocol_parser parser(&sink);
   intake_budget budget(fake_clock);
-  const std::string text(65536, 'a');
+  const std::string text(262144, 'a');
   auto passes = [&](int n) {
     for (int i = 0; i < n; ++i) {
       budget.renew();
@@ -132,8 +132,8 @@ TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
   auto said = [&] {
     const std::string all = log.text();
     int count = 0;
-    for (size_t at = all.find("bound of 65536 bytes"); at != std::string::npos;
-         at = all.find("bound of 65536 bytes", at + 1))
+    for (size_t at = all.find("bound of 262144 bytes"); at != std::string::npos;
+         at = all.find("bound of 262144 bytes", at + 1))
       ++count;
     return count;
   };

@@ -18,7 +18,7 @@ jobs=$(build_jobs) || exit 2
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev ccache
           libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev libogg-dev zlib1g-dev
-          xvfb xauth x11-utils)
+          xvfb xauth x11-utils xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -31,6 +31,9 @@ if ((${#missing[@]})); then
 fi
 
 build_dir=${BUILD_DIR:-build}
+# Compiler-cache entries name the sources relative to the checkout, so a
+# second clone (CI's, a worktree) reuses what an earlier build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".

@@ -262,6 +262,32 @@ struct game_server {
   }
 };
 
+// The test game server, told to send a corpus file followed by the login
+// tag, which the client answers with its status line.
+struct corpus_server : game_server {
+  // Sends the file and the login tag; the seconds until the answer, or -1.
+  // `pump`, when given, runs the reader in this process between looks.
+  double run_once(const std::string& corpus_file, const std::function<void()>& pump = nullptr)
+  {
+    const size_t from = process.lines().size();
+    const auto start = clock::now();
+    process.write_line("sendfile " + corpus_file + " 4000");
+    process.write_line("send ;slogin;Bench;elogin;");
+    for (;;) {
+      if (pump)
+        pump();
+      const std::vector<std::string>& lines = process.lines();
+      for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind("packet 4352 tvlstatus", 0) == 0)
+          return seconds_since(start);
+      if (seconds_since(start) > 900)
+        return -1;
+      if (!pump)
+        process.wait_for("packet 4352 tvlstatus", from, 0.05);
+    }
+  }
+};
+
 // /proc/<pid>/<name> opened for reading, or null.
 inline FILE* open_process_file(pid_t pid, const char* name)
 {

@@ -21,33 +21,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The test game server, told to send the corpus and the login tag.
-struct corpus_server : bench::game_server {
-  // Sends the corpus and the login tag; the seconds until the answer, or -1.
-  double run_once(const std::string& corpus_file, const std::function<void()>& pump)
-  {
-    const size_t from = process.lines().size();
-    const auto start = bench::clock::now();
-    process.write_line("sendfile " + corpus_file + " 4000");
-    process.write_line("send ;slogin;Bench;elogin;");
-    for (;;) {
-      if (pump)
-        pump();
-      const std::vector<std::string>& lines = process.lines();
-      for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind("packet 4352 tvlstatus", 0) == 0)
-          return bench::seconds_since(start);
-      if (bench::seconds_since(start) > 900)
-        return -1;
-      if (!pump)
-        process.wait_for("packet 4352 tvlstatus", from, 0.05);
-    }
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,7 +40,7 @@ int main(int argc, char** argv)
   }
 
   // The client against its own server.
-  corpus_server client_server;
+  bench::corpus_server client_server;
   if (!client_server.start()) {
     std::fprintf(stderr, "test game server did not start\n");
     return 1;
@@ -79,14 +52,14 @@ int main(int argc, char** argv)
     if (!client)
       return 1;
     // The first login tag puts the client into the playing state.
-    if (client_server.run_once("/dev/null", nullptr) < 0) {
+    if (client_server.run_once("/dev/null") < 0) {
       std::fprintf(stderr, "the client did not answer the login tag\n");
       return 1;
     }
     for (int r = 0; r < repeats; ++r) {
       const double cpu_before = bench::cpu_seconds(client->pid());
       const long resident_before = bench::resident_kb(client->pid());
-      const double seconds = client_server.run_once(corpus_file, nullptr);
+      const double seconds = client_server.run_once(corpus_file);
       if (seconds < 0) {
         std::fprintf(stderr, "the client did not answer after the corpus\n");
         return 1;
@@ -101,7 +74,7 @@ int main(int argc, char** argv)
   }
 
   // The baseline against a second server.
-  corpus_server baseline_server;
+  bench::corpus_server baseline_server;
   if (!baseline_server.start()) {
     std::fprintf(stderr, "second test game server did not start\n");
     return 1;

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
   // Memory first, while the chunk pools are empty: after the throughput
   // runs their freed chunks would be taken again unseen by the heap figure.
   auto* display = new vorn_ansi_display(frame, wxID_ANY, "display");
+  display->set_byte_limit(VORN_MAIN_DISPLAY_BYTE_LIMIT);  // the main display's scrollback
   display->set_size(0, 0, 984, 600);
   const size_t heap_empty = heap_in_use();
   for (size_t at = 0; at < corpus.size(); at += 10000)
@@ -97,6 +99,7 @@ int main(int argc, char** argv)
   // suspended keeps only the render list.
   {
     auto* list_only = new vorn_ansi_display(frame, wxID_ANY, "render list only");
+    list_only->set_byte_limit(VORN_MAIN_DISPLAY_BYTE_LIMIT);
     list_only->set_size(0, 0, 984, 600);
     list_only->suspend_updates();
     const size_t list_before = heap_in_use();
@@ -106,6 +109,32 @@ int main(int argc, char** argv)
     std::printf("memory_per_line_render_list: %.1f bytes/line (of the total above; the rest is the text control)\n",
                 list_share);
     list_only->Destroy();
+  }
+
+  // A popup given unwrapped lines of 59 000 characters (a server's choice)
+  // past its memory bound: what it holds by its own count and what the heap
+  // grew by, beside the bound.
+  {
+    auto* popup = new vorn_ansi_display(frame, wxID_ANY, "popup");
+    popup->set_size(0, 0, 600, 400);
+    popup->set_wrap(0);
+    std::string line;
+    for (int i = 0; line.size() < 59000; ++i)
+      line += "\x1b[3" + std::to_string(1 + i % 7) + "mwords and more words ";
+    line.resize(59000);
+    line += "\n";
+    const size_t popup_before = heap_in_use();
+    const int long_lines = small ? 150 : 600;
+    size_t most = 0;
+    for (int i = 0; i < long_lines; ++i) {
+      for (size_t at = 0; at < line.size(); at += 10000)
+        popup->display_socket_data(line.data() + at, int(std::min<size_t>(10000, line.size() - at)));
+      most = std::max(most, popup->bytes_held());
+    }
+    std::printf("popup_memory_long_lines: %zu bytes (most held at any time; its own count: %zu now; baseline: heap "
+                "growth %zu; bound %zu)\n",
+                most, popup->bytes_held(), heap_in_use() - popup_before, size_t(VORN_DISPLAY_BYTE_LIMIT));
+    popup->Destroy();
   }
 
   // Baseline: comparable work without a display: split into lines, strip
@@ -136,6 +165,7 @@ int main(int argc, char** argv)
   std::vector<double> rates;
   for (int r = 0; r < repeats; ++r) {
     auto* scratch = new vorn_ansi_display(frame, wxID_ANY, "throughput");
+    scratch->set_byte_limit(VORN_MAIN_DISPLAY_BYTE_LIMIT);
     scratch->set_size(0, 0, 984, 600);
     auto feed_start = bench_clock::now();
     for (size_t at = 0; at < corpus.size(); at += 10000)

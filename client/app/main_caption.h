@@ -17,3 +17,8 @@ caption_placement place_caption(int layout, int client_width, int client_height,
 
 // Strictly inside: a pointer on the rectangle's edge does not count.
 bool caption_hit(const caption_placement& caption, int x, int y);
+
+class wxFont;
+// The font of the web address, made by the main window's first paint (null
+// before it). GUI thread.
+const wxFont* main_caption_font();

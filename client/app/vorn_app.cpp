@@ -12,6 +12,7 @@
 #include "window_centering.h"
 
 #include <wx/image.h>
+#include <wx/thread.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,15 @@ void measure_screen(wxWindow* main_window)
 }
 
 }  // namespace
+
+void vorn_app::WakeUpIdle()
+{
+  // Only the GUI thread's own tick asks; another thread's wake-up (a posted
+  // event) must never take its request.
+  if (wxThread::IsMain() && take_idle_wakeup_skip())
+    return;
+  wxApp::WakeUpIdle();
+}
 
 wxAppConsole* create_application()
 {

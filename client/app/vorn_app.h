@@ -14,6 +14,9 @@ class vorn_app : public wxApp {
 public:
   bool OnInit() override;
   int OnExit() override;
+  // Takes a quiet tick's request to skip the idle turn that follows it
+  // (toolkit_idle_mode.h); every other wake-up goes through.
+  void WakeUpIdle() override;
 };
 
 // The toolkit's application factory: checks the build options and makes the

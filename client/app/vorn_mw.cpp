@@ -1,5 +1,7 @@
 #include "vorn_mw.h"
 
+#include "toolkit_idle_mode.h"
+
 #include "config_system_settings.h"
 #include "confirmation_dialogs.h"
 #include "dconfig.h"
@@ -170,11 +172,23 @@ void vorn_mw::tick()
     return;
   }
   vorn_mw_services& services = mw_services();
+  clear_idle_wakeup_skip();
+  const bool quiet_start = !focus_pending && !messages_pending && !url_open_pending && exit_countdown == 0 &&
+                           !main_display->has_partial_line() &&
+                           !(login_state == LOGIN_STATE_PLAYING && client_status_changed);
   if (focus_pending) {
     input_window->line_edit->SetFocus();
     focus_pending = 0;
   }
   run_framework_iteration();
+  // Animation steps are not counted: the automap stays on the animation list
+  // for good, and a step that changes what a window shows repaints it, which
+  // brings its own wake-up.
+  const bool quiet_intake = !received_text_repaint_pending && !catch_up_scheduled &&
+                            !(services.iteration_worked && services.iteration_worked());
+  if (quiet_start && quiet_intake && !messages_pending && !url_open_pending && !focus_pending &&
+      !(login_state == LOGIN_STATE_PLAYING && client_status_changed))
+    request_idle_wakeup_skip();
   repaint_received_text();
   services.animate_all(20);
   if (login_state == LOGIN_STATE_PLAYING && client_status_changed)

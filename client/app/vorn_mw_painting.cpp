@@ -32,6 +32,8 @@ std::string web_host_name() { return effective_server_settings().web_host.host; 
 
 }  // namespace
 
+const wxFont* main_caption_font() { return caption_font; }
+
 void vorn_mw::update_background_bitmap(int force)
 {
   const wxSize client = GetClientSize();

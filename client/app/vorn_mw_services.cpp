@@ -18,6 +18,7 @@ vorn_mw_services default_services()
   s.more_input_waiting = [] {
     return vorn_server_socket::read_pass_filled_a_bound() != 0 || vorn_server_socket::input_pass_left_input() != 0;
   };
+  s.iteration_worked = [] { return vorn_server_main_last_iteration_worked() != 0; };
   s.framework_shutdown = vorn_server_main_shutdown;
   s.animate_all = vorn_embedded_window::animate_all;
   s.launch_browser = vorn_http_fork;

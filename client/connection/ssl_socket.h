@@ -16,7 +16,11 @@ class vorn_server_socket_filter;
 class vorn_server_socket_filter_accumulator;
 
 enum {
-  SSL_SOCKET_INPUT_SIZE = 4096,
+  // Received bytes taken per read pass: as much as the packet link's read
+  // takes (VORN_READ_CHUNK_LIMIT). At 4 KB a pass, text from a fast server
+  // arrived many times slower than the same text on the packet link, each
+  // pass paying a whole loop iteration for 40-odd lines.
+  SSL_SOCKET_INPUT_SIZE = 65536,
   SSL_SOCKET_KEEPALIVE_SECONDS = 31,
 };
 

@@ -209,7 +209,7 @@ void vorn_ansi_display::process_ansi_color()
 void vorn_ansi_display::set_style(int colour, int code, int style_flags)
 {
   set_pending_style(colour, code, style_flags);
-  if (temp_space_.length == 0) {
+  if (open_length_ == 0) {
     run_flags = pending_flags;
     run_code = pending_code;
     run_colour = pending_colour;
@@ -262,10 +262,11 @@ void vorn_ansi_display::append_text(const char* text)
 {
   if (!text)
     return;
+  spans_.clear();
   if (*text)
-    add_to_temp_space(text);
+    add_to_render_list(text);
   if (!updates_suspended) {
-    text_.append_text(text);
+    text_.append_text(text, spans_.data(), int(spans_.size()));
     trim_scrollback();
   }
   if (!line_collection_active) {
@@ -287,10 +288,10 @@ void vorn_ansi_display::add_text_if_any(const char* text)
     append_text(text);
 }
 
-void vorn_ansi_display::add_to_temp_space(const char* text)
+void vorn_ansi_display::add_to_render_list(const char* text)
 {
   if (run_flags != pending_flags || run_colour != pending_colour) {
-    if (temp_space_.length > 0) {
+    if (open_length_ > 0) {
       rerender_flush();
     } else {
       run_flags = pending_flags;
@@ -298,19 +299,22 @@ void vorn_ansi_display::add_to_temp_space(const char* text)
       run_colour = pending_colour;
     }
   }
-  // A run longer than the temp space continues in a new entry of the same
-  // style, so the render list (and the saved logs) never lose text.
+  // A run longer than one append of the text control continues in a new
+  // run of the same style, so that a re-render lays out every character.
   size_t remaining = std::strlen(text);
   while (remaining > 0) {
-    const int room = TEMP_LIMIT - temp_space_.length;
-    if (room <= 0) {
+    if (open_length_ >= size_t(TEMP_LIMIT)) {
       rerender_flush();
       continue;
     }
-    const size_t n = std::min(remaining, size_t(room));
-    std::memcpy(temp_space_.text + temp_space_.length, text, n);
-    temp_space_.length += int(n);
-    temp_space_.text[temp_space_.length] = 0;
+    const size_t n = std::min(remaining, size_t(TEMP_LIMIT) - open_length_);
+    const vorn_rgb colour = split_colour(run_colour);
+    vorn_text_span written[2];
+    const int count =
+        render_runs_.append_open(text, n, colour.red, colour.green, colour.blue, run_flags, run_code, written);
+    spans_.insert(spans_.end(), written, written + count);
+    render_newlines_ += std::count(text, text + n, '\n');
+    open_length_ += n;
     text += n;
     remaining -= n;
   }
@@ -318,20 +322,26 @@ void vorn_ansi_display::add_to_temp_space(const char* text)
 
 void vorn_ansi_display::rerender_flush()
 {
-  if (temp_space_.length == 0) {
+  if (open_length_ == 0) {
     if (reporting())
       vorn_client_debug_printf("vorn_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
     return;
   }
-  const vorn_rgb colour = split_colour(run_colour);
-  const size_t length = size_t(temp_space_.length);
-  render_runs_.append(temp_space_.text, length, colour.red, colour.green, colour.blue, run_flags, run_code);
-  render_newlines_ += std::count(temp_space_.text, temp_space_.text + length, '\n');
-  trim_render_list();
-  temp_space_.clear();
+  render_runs_.close_run();
+  open_length_ = 0;
+  // Shown text is held to the bounds once the control has it; a diverted
+  // display's render list holds itself to them.
+  if (updates_suspended)
+    trim_render_list();
   run_flags = pending_flags;
   run_code = pending_code;
   run_colour = pending_colour;
+}
+
+void vorn_ansi_display::release_unused_text()
+{
+  if (render_runs_.has_retired())
+    render_runs_.release_retired(text_.oldest_stored_text());
 }
 
 void vorn_ansi_display::collect_line(const char* text)
@@ -368,12 +378,14 @@ void vorn_ansi_display::flush_partial_line()
 
 void vorn_ansi_display::clear()
 {
-  if (temp_space_.length > 0)
+  if (open_length_ > 0)
     rerender_flush();
   render_runs_.clear();
   render_newlines_ = 0;
+  render_line_start_dropped_ = 0;
   if (!updates_suspended)
     text_.clear();
+  release_unused_text();
   run_colour = pending_colour = 0;
   run_flags = pending_flags = 0;
   pending_code = 0;
@@ -382,16 +394,45 @@ void vorn_ansi_display::clear()
 
 void vorn_ansi_display::rerender()
 {
-  if (temp_space_.length > 0)
+  if (open_length_ > 0)
     rerender_flush();
   text_.clear();
+  release_unused_text();
+  // The control is laid out again from the render list's oldest text on.
+  render_line_start_dropped_ = 0;
+  // A run cut by a block's end is laid out whole, as it was first shown.
+  std::vector<vorn_text_span> pieces;
+  std::string joined;
+  vorn_render_run style{};
+  auto lay_out = [&] {
+    if (pieces.empty())
+      return;
+    apply_colors(style.colour(), style.flags);
+    if (pieces.size() == 1) {
+      text_.append_text(pieces[0].text, pieces.data(), 1);
+    } else {
+      joined.clear();
+      for (const vorn_text_span& piece : pieces)
+        joined.append(piece.text, piece.length);
+      text_.append_text(joined.c_str(), pieces.data(), int(pieces.size()));
+    }
+    pieces.clear();
+  };
   for (const vorn_render_run run : render_runs_) {
-    apply_colors(run.colour(), run.flags);
-    text_.append_text(run.text);
+    if (!run.continues) {
+      lay_out();
+      style = run;
+    }
+    pieces.push_back(vorn_text_span{run.text, run.length});
   }
+  lay_out();
   // Text that follows must come out in the style in force, not in the last
   // run's.
   apply_colors(pending_colour, pending_flags);
+  // Laid out again, the text may take more memory than before (a resume
+  // lays out what a diverted display's render list gathered alone).
+  enforce_byte_bound();
+  release_unused_text();
   scroll_to_end();
 }
 
@@ -441,7 +482,7 @@ const char* vorn_ansi_display::render_get_html_color(int code, int style_flags)
 
 void vorn_ansi_display::save_html_log(FILE* file)
 {
-  if (temp_space_.length > 0)
+  if (open_length_ > 0)
     rerender_flush();
   if (!file)
     return;
@@ -467,8 +508,15 @@ void vorn_ansi_display::save_html_log(FILE* file)
   std::fputs("</style>\n", file);
   std::fputs("</head>\n", file);
   std::fputs("<body><pre><tt>\n", file);
+  bool in_span = false;
   for (const vorn_render_run run : render_runs_) {
-    std::fprintf(file, "<span class=\"%s\">", render_get_html_color(run.color_code, run.flags));
+    // A piece cut from its run by a block's end stays in the run's span.
+    if (!run.continues || !in_span) {
+      if (in_span)
+        std::fputs("</span>", file);
+      std::fprintf(file, "<span class=\"%s\">", render_get_html_color(run.color_code, run.flags));
+      in_span = true;
+    }
     // Game text must never become markup in the saved log.
     for (const char* p = run.text; *p; ++p) {
       switch (*p) {
@@ -478,19 +526,20 @@ void vorn_ansi_display::save_html_log(FILE* file)
       default: std::fputc(*p, file); break;
       }
     }
-    std::fputs("</span>", file);
   }
+  if (in_span)
+    std::fputs("</span>", file);
   std::fputs("\n</tt></pre></body>\n</html>\n", file);
 }
 
 void vorn_ansi_display::save_text_log(FILE* file)
 {
-  if (temp_space_.length > 0)
+  if (open_length_ > 0)
     rerender_flush();
   if (!file)
     return;
   for (const vorn_render_run run : render_runs_)
-    std::fputs(run.text, file);
+    std::fwrite(run.text, 1, run.length, file);
 }
 
 // ---------------------------------------------------------------- scrolling

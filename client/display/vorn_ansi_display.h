@@ -3,7 +3,9 @@
 // the server's text, feeds the text in coloured runs to its scrollback text
 // control, and keeps beside it:
 //  - the render list: every run it ever showed with its colour, from which it
-//    redraws everything (wrap change, divert) and writes the saved logs;
+//    redraws everything (wrap change, divert) and writes the saved logs; its
+//    text is written there as it arrives, and the text control shows it from
+//    there, so the text is kept once;
 //  - a vertical scroll bar and the scrollback state (following the newest
 //    text, or locked in scrollback), shown by a 2-pixel frame that also
 //    flashes on request;
@@ -14,6 +16,7 @@
 #include <wx/scrolbar.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "vorn_embedded_window.h"
 #include "vorn_fixed_string.h"
@@ -21,6 +24,23 @@
 #include "vorn_textctrl.h"
 
 class vorn_glyph_font;
+
+// The most memory one display holds for its scrollback (its text control's
+// text, chunks and line records, and its render list), beside the bound on
+// display lines. A server decides how long its lines are, so rows alone do
+// not bound memory: 200 000 unwrapped lines of 59 000 characters are
+// gigabytes. A server may open 64 popups and 64 channel tabs; at 6 MiB
+// each (about 25 000 coloured 80-column lines) they hold at most 768 MiB,
+// and with the main display's 96 MiB (room for its 200 000-line bound of
+// ordinary text, about 45 MB) all of them together stay under 1 GiB
+// whatever the server sends. Past the bound the oldest text goes until
+// one share (1/16) of the bound is free again, so that dropping, like the
+// line bound's, happens in blocks spread over many appends.
+enum : size_t {
+  VORN_DISPLAY_BYTE_LIMIT = size_t(6) << 20,
+  VORN_MAIN_DISPLAY_BYTE_LIMIT = size_t(96) << 20,
+  VORN_DISPLAY_BYTE_BLOCK_SHARE = 16,
+};
 
 // The attribute values of the SGR codes the parser knows.
 enum vorn_ansi_flags {
@@ -122,6 +142,13 @@ public:
 
   void stress_test();
 
+  // The memory bound of the scrollback; 0 means none.
+  void set_byte_limit(size_t limit) { byte_limit_ = limit; }
+  size_t byte_limit() const { return byte_limit_; }
+  // Bytes this display holds for its scrollback: its text control's text
+  // store, chunks and line records, and its render list's blocks.
+  size_t bytes_held() const { return text_.bytes_held() + render_runs_.bytes_held(); }
+
   vorn_textctrl& text_control() { return text_; }
   const vorn_render_runs& render_list() const { return render_runs_; }
   // The class name of a render-list run in the saved HTML log.
@@ -155,9 +182,25 @@ private:
   // still holds.
   void trim_scrollback();
   void trim_render_list();
+  // After the text control dropped `dropped` display lines: the scroll
+  // position and the render list follow.
+  void follow_control_drop(int dropped);
+  // Holds the display to its byte bound (the control's lines first).
+  void enforce_byte_bound();
   // Drops the render list's oldest `count` text lines (line feeds).
   void drop_render_lines(long long count);
-  void add_to_temp_space(const char* text);
+  // Drops up to `count` characters from the front of the render list's
+  // oldest text line, never its line feed; the number dropped.
+  long long drop_render_line_start(long long count);
+  // The render list alone drops about `bytes` of its oldest text, whole
+  // lines where it holds any; false when it holds nothing.
+  bool drop_render_text(size_t bytes);
+  // Adds the text to the render list's open run (a new run when the style
+  // changed or the run is full); spans_ gets where it went.
+  void add_to_render_list(const char* text);
+  // Frees the render list's retired blocks that the text control no longer
+  // shows.
+  void release_unused_text();
   void collect_line(const char* text);
   void refresh_after_lock_change();
 
@@ -165,7 +208,15 @@ private:
   vorn_scrollbar scrollbar_;
   vorn_render_runs render_runs_;
   long long render_newlines_ = 0;  // line feeds in the render list's closed runs
-  vorn_fixed_string temp_space_;
+  // Characters already dropped from the render list's oldest text line
+  // because the control dropped the display lines that held them.
+  long long render_line_start_dropped_ = 0;
+  size_t byte_limit_ = VORN_DISPLAY_BYTE_LIMIT;
+  bool byte_bound_logged_ = false;
+  // Characters in the render list's open run; a run keeps at most as many
+  // as one append of the text control.
+  size_t open_length_ = 0;
+  std::vector<vorn_text_span> spans_;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -144,10 +144,32 @@ void plain_line(const raw_pixels& px, int x1, int y1, int x2, int y2, const vorn
   }
 }
 
-void blend_glyph(const raw_pixels& dest, const uint8_t* coverage, int glyph_w, int glyph_h, int x, int y,
-                 const vorn_rgb& text)
+// The part of a w x h source at (x, y) that lands inside a field (whose
+// columns end before end_x and rows before end_y).
+clip_range clip_source_to(int source_w, int source_h, const vorn_text_clip& field, int x, int y)
 {
-  clip_range r = clip_source(glyph_w, glyph_h, dest.width(), dest.height(), x, y);
+  clip_range r;
+  r.first_column = std::max(0, field.left - x);
+  r.end_column = int(std::min<int64_t>(source_w, int64_t(field.right) + 1 - x));
+  r.first_row = std::max(0, field.top - y);
+  r.end_row = int(std::min<int64_t>(source_h, int64_t(field.bottom) + 1 - y));
+  return r;
+}
+
+// The whole of a bitmap as a field.
+vorn_text_clip whole_of(const raw_pixels& px) { return vorn_text_clip{0, 0, px.width() - 1, px.height() - 1}; }
+
+// The field cut to the bitmap, so that no glyph can be placed outside it.
+vorn_text_clip within(const raw_pixels& px, const vorn_text_clip& field)
+{
+  return vorn_text_clip{std::max(field.left, 0), std::max(field.top, 0), std::min(field.right, px.width() - 1),
+                        std::min(field.bottom, px.height() - 1)};
+}
+
+void blend_glyph_in(const raw_pixels& dest, const uint8_t* coverage, int glyph_w, int glyph_h, int x, int y,
+                    const vorn_rgb& text, const vorn_text_clip& field)
+{
+  clip_range r = clip_source_to(glyph_w, glyph_h, field, x, y);
   if (r.empty())
     return;
   for (int sy = r.first_row; sy < r.end_row; ++sy) {
@@ -162,6 +184,12 @@ void blend_glyph(const raw_pixels& dest, const uint8_t* coverage, int glyph_w, i
       d[2] = uint8_t((text.blue * v + d[2] * (255 - v)) / 256);
     }
   }
+}
+
+void blend_glyph(const raw_pixels& dest, const uint8_t* coverage, int glyph_w, int glyph_h, int x, int y,
+                 const vorn_rgb& text)
+{
+  blend_glyph_in(dest, coverage, glyph_w, glyph_h, x, y, text, whole_of(dest));
 }
 
 // Coverage is read from a glyph bitmap's green byte through an accessor so
@@ -366,6 +394,33 @@ void vorn_bitmap::DrawTextTransparentN(const vorn_glyph_font& font, const char* 
       continue;
     int w = font.glyph_width(slot);
     blend_glyph(px, font.coverage(slot), w, font.glyph_height(slot), x, y, text_colour);
+    x += w;
+  }
+}
+
+void vorn_bitmap::DrawTextTransparentInField(const vorn_glyph_font& font, const char* text, int x, int y,
+                                             const vorn_rgb& text_colour, const vorn_text_clip& field)
+{
+  if (!text)
+    return;
+  raw_pixels px(*this);
+  if (!px.ok()) {
+    report_pixel_failure("Error in vorn_bitmap::DrawTextGlyphTransparent(), pixel data dest failed?\n");
+    return;
+  }
+  const vorn_text_clip inside = within(px, field);
+  if (inside.empty())
+    return;
+  // Glyphs are only measured, not drawn, until the pen reaches the field, and
+  // the text stops at the field's end: a text of any length costs no more
+  // than the field's width.
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p && x <= inside.right; ++p) {
+    const int slot = *p & 0x7F;
+    if (!font.glyph(slot))
+      continue;
+    const int w = font.glyph_width(slot);
+    if (x + w > inside.left)
+      blend_glyph_in(px, font.coverage(slot), w, font.glyph_height(slot), x, y, text_colour, inside);
     x += w;
   }
 }

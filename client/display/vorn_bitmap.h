@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "vorn_colors.h"
+#include "vorn_text_clip.h"
 
 class vorn_glyph_font;
 
@@ -66,6 +67,9 @@ public:
   void DrawTextTransparentN(const vorn_glyph_font& font, const char* text, int length, int x, int y,
                             const vorn_rgb& text_colour);
   void DrawTextGlyphTransparent(const vorn_bitmap& glyph, int x, int y, const vorn_rgb& text_colour);
+  // DrawTextTransparent that leaves every pixel outside field as it was.
+  void DrawTextTransparentInField(const vorn_glyph_font& font, const char* text, int x, int y,
+                                  const vorn_rgb& text_colour, const vorn_text_clip& field);
   static int fit_text_to_width(const vorn_glyph_font& font, const char* text, int width);
 
   void DrawBitmapIgnoreAlpha(const vorn_bitmap& source, int x, int y);

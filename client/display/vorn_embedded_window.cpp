@@ -123,6 +123,14 @@ void vorn_embedded_window::animate_all(int ms)
   animation_walk_next = nullptr;
 }
 
+std::vector<const vorn_embedded_window*> vorn_embedded_window::animation_list()
+{
+  std::vector<const vorn_embedded_window*> out;
+  for (const vorn_embedded_window* w = animation_head; w; w = w->next_animated_)
+    out.push_back(w);
+  return out;
+}
+
 void vorn_embedded_window::refresh_window(wxWindow* window)
 {
   if (window)

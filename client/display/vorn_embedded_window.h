@@ -11,6 +11,8 @@
 
 #include <wx/window.h>
 
+#include <vector>
+
 #include "vorn_bitmap.h"
 
 class vorn_embedded_window : public wxWindow {
@@ -37,6 +39,8 @@ public:
   bool on_animation_list() const;
   // One step of every listed window; the main window's tick calls it with 20.
   static void animate_all(int ms);
+  // The animation list from its head, for tests to see who is stepped next.
+  static std::vector<const vorn_embedded_window*> animation_list();
   // Requests a repaint of the whole window without erasing its background.
   static void refresh_window(wxWindow* window);
 

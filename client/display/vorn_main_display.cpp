@@ -7,6 +7,7 @@
 vorn_main_display::vorn_main_display(wxWindow* parent, wxWindowID id, const wxString& name)
     : vorn_ansi_display(parent, id, name)
 {
+  set_byte_limit(VORN_MAIN_DISPLAY_BYTE_LIMIT);
 }
 
 void vorn_main_display::line_complete(const char*) {}

@@ -1,6 +1,8 @@
 #include "vorn_render_runs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 vorn_render_runs::vorn_render_runs(size_t block_size) : block_size_(block_size > 0 ? block_size : 1) {}
 
@@ -25,34 +27,94 @@ vorn_render_run vorn_render_runs::read(const char* record)
   size_t length = 0;
   for (int i = 3; i >= 0; --i)
     length = (length << 8) | header.length[i];
-  return vorn_render_run{record + sizeof header, length, header.red, header.green, header.blue, header.flags,
-                         header.color_code};
+  return vorn_render_run{record + sizeof header,
+                         length,
+                         header.red,
+                         header.green,
+                         header.blue,
+                         static_cast<unsigned char>(header.flags & ~CONTINUES),
+                         header.color_code,
+                         (header.flags & CONTINUES) != 0};
+}
+
+char* vorn_render_runs::start_record(size_t length, int red, int green, int blue, int flags, int color_code)
+{
+  const size_t needed = record_size(length);
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < needed) {
+    const size_t capacity = needed > block_size_ ? needed : block_size_;
+    blocks_.push_back(block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
+    bytes_ += capacity;
+  }
+  block& tail = blocks_.back();
+  char* record = tail.bytes.get() + tail.used;
+  write_header(record, 0, red, green, blue, flags, color_code);
+  record[sizeof(vorn_render_run_header)] = 0;
+  open_offset_ = tail.used;
+  tail.used += record_size(0);
+  ++runs_;
+  return record;
+}
+
+int vorn_render_runs::append_open(const char* text, size_t length, int red, int green, int blue, int flags,
+                                  int color_code, vorn_text_span out[2])
+{
+  // Runs come from one display's appends and are far below the 4 GB a
+  // header can describe; anything longer keeps its first 4 GB.
+  if (length > 0xffffffffu)
+    length = 0xffffffffu;
+  if (!open_) {
+    start_record(length, red, green, blue, flags & ~CONTINUES, color_code);
+    open_ = true;
+  }
+  int spans = 0;
+  block& tail = blocks_.back();
+  char* record = tail.bytes.get() + open_offset_;
+  const vorn_render_run open = read(record);
+  if (open.length + length > 0xffffffffu)
+    length = 0xffffffffu - open.length;
+  const size_t fit = std::min(length, tail.capacity - tail.used);
+  char* at = record + sizeof(vorn_render_run_header) + open.length;
+  std::memcpy(at, text, fit);
+  at[fit] = 0;
+  tail.used += fit;
+  write_header(record, open.length + fit, open.red, open.green, open.blue,
+               open.flags | (open.continues ? CONTINUES : 0), open.color_code);
+  if (fit > 0 || length == 0)
+    out[spans++] = vorn_text_span{at, fit};
+  if (fit == length)
+    return spans;
+  // The block is full: the run goes on in a piece of its own in the next.
+  const size_t rest = length - fit;
+  char* piece = start_record(rest, open.red, open.green, open.blue, open.flags | CONTINUES, open.color_code);
+  block& next = blocks_.back();
+  char* piece_text = piece + sizeof(vorn_render_run_header);
+  std::memcpy(piece_text, text + fit, rest);
+  piece_text[rest] = 0;
+  next.used += rest;
+  write_header(piece, rest, open.red, open.green, open.blue, open.flags | CONTINUES, open.color_code);
+  out[spans++] = vorn_text_span{piece_text, rest};
+  return spans;
 }
 
 void vorn_render_runs::append(const char* text, size_t length, int red, int green, int blue, int flags,
                               int color_code)
 {
-  // Runs come from one display's temp space and are far below the 4 GB a
-  // header can describe; anything longer keeps its first 4 GB.
-  if (length > 0xffffffffu)
-    length = 0xffffffffu;
-  const size_t needed = record_size(length);
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < needed) {
-    const size_t capacity = needed > block_size_ ? needed : block_size_;
-    blocks_.push_back(block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
-  }
-  block& tail = blocks_.back();
-  char* record = tail.bytes.get() + tail.used;
-  write_header(record, length, red, green, blue, flags, color_code);
-  std::memcpy(record + sizeof(vorn_render_run_header), text, length);
-  record[sizeof(vorn_render_run_header) + length] = 0;
-  tail.used += needed;
-  ++runs_;
+  vorn_text_span spans[2];
+  close_run();
+  append_open(text, length, red, green, blue, flags, color_code, spans);
+  close_run();
 }
 
 vorn_render_run vorn_render_runs::front() const
 {
   return read(blocks_.front().bytes.get() + first_offset_);
+}
+
+void vorn_render_runs::retire_front_block()
+{
+  retired_.push_back(std::move(blocks_.front()));
+  blocks_.pop_front();
+  first_offset_ = 0;
 }
 
 void vorn_render_runs::drop_front()
@@ -61,10 +123,16 @@ void vorn_render_runs::drop_front()
     return;
   first_offset_ += record_size(front().length);
   --runs_;
-  if (first_offset_ >= blocks_.front().used) {
-    blocks_.pop_front();
-    first_offset_ = 0;
-  }
+  if (runs_ == 0)
+    open_ = false;
+  if (first_offset_ >= blocks_.front().used)
+    retire_front_block();
+  if (empty())
+    return;
+  // The oldest run held continues nothing.
+  char* record = blocks_.front().bytes.get() + first_offset_;
+  record[offsetof(vorn_render_run_header, flags)] = static_cast<char>(
+      static_cast<unsigned char>(record[offsetof(vorn_render_run_header, flags)]) & ~CONTINUES);
 }
 
 void vorn_render_runs::drop_front_text(size_t count)
@@ -83,13 +151,33 @@ void vorn_render_runs::drop_front_text(size_t count)
   first_offset_ = kept_start - sizeof(vorn_render_run_header);
   write_header(blocks_.front().bytes.get() + first_offset_, run.length - count, run.red, run.green, run.blue,
                run.flags, run.color_code);
+  if (open_ && runs_ == 1)
+    open_offset_ = first_offset_;
 }
 
 void vorn_render_runs::clear()
 {
-  blocks_.clear();
+  while (!blocks_.empty())
+    retire_front_block();
   first_offset_ = 0;
   runs_ = 0;
+  open_ = false;
+}
+
+void vorn_render_runs::release_retired(const char* in_use)
+{
+  const std::less<const char*> before;
+  size_t keep_from = retired_.size();
+  for (size_t i = 0; in_use && i < retired_.size(); ++i) {
+    const char* first = retired_[i].bytes.get();
+    if (!before(in_use, first) && before(in_use, first + retired_[i].capacity)) {
+      keep_from = i;
+      break;
+    }
+  }
+  for (size_t i = 0; i < keep_from; ++i)
+    bytes_ -= retired_[i].capacity;
+  retired_.erase(retired_.begin(), retired_.begin() + long(keep_from));
 }
 
 vorn_render_runs::const_iterator vorn_render_runs::begin() const

@@ -2,18 +2,25 @@
 // The render list's storage: every style run a display showed, oldest first,
 // packed one after another into large blocks (a small header, the text and a
 // NUL), so that a run costs its text plus a few bytes instead of an
-// allocation of its own. Blocks are freed from the front once none of their
-// runs is kept; a run larger than a block gets a block of its own size.
-// Readers walk the runs only through the iterator, never the raw bytes.
+// allocation of its own. The newest run may be open: text added to it is
+// written in place at once, so its display's text control can point at the
+// same bytes instead of keeping a copy. A run that outgrows its block goes on
+// in a piece at the start of the next block, marked as continuing it.
+// Blocks leave the list from the front once none of their runs is kept; they
+// are then retired, not freed, until the owner says no text control points
+// into them any more (release_retired). Readers walk the runs only through
+// the iterator, never the raw bytes.
 // GUI thread only (the display that owns it); it owns its blocks.
 
 #include <cstddef>
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 // The record in front of each run's text. Bytes only, so that records need no
-// alignment and pack without padding; the length is little-endian.
+// alignment and pack without padding; the length is little-endian. The top
+// bit of `flags` marks a piece that continues the run before it.
 struct vorn_render_run_header {
   unsigned char length[4];
   unsigned char red, green, blue;
@@ -21,15 +28,25 @@ struct vorn_render_run_header {
   unsigned char color_code;
 };
 
-// One run as a reader sees it; valid until the list next changes.
+// One run (or piece of a run) as a reader sees it; valid until the list next
+// changes.
 struct vorn_render_run {
   const char* text;  // NUL-terminated
   size_t length;
   int red, green, blue;
   unsigned char flags;
   unsigned char color_code;
+  // The piece goes on from the run before it, cut only by a block's end;
+  // never set on the oldest run held.
+  bool continues;
 
   int colour() const { return (red << 16) | (green << 8) | blue; }
+};
+
+// Where some text lies in a list's blocks.
+struct vorn_text_span {
+  const char* text;
+  size_t length;
 };
 
 class vorn_render_runs {
@@ -40,12 +57,23 @@ public:
   vorn_render_runs(const vorn_render_runs&) = delete;
   vorn_render_runs& operator=(const vorn_render_runs&) = delete;
 
-  // Adds a run after the newest; `text` need not be NUL-terminated.
+  // Adds a closed run after the newest; `text` need not be NUL-terminated.
   void append(const char* text, size_t length, int red, int green, int blue, int flags, int color_code);
+  // Adds text to the open run, opening one in this style when none is; the
+  // text is written at once and `out` gets where (two spans when a block's
+  // end cut it); the number of spans.
+  int append_open(const char* text, size_t length, int red, int green, int blue, int flags, int color_code,
+                  vorn_text_span out[2]);
+  // Closes the open run: the next text starts a run of its own.
+  void close_run() { open_ = false; }
+  bool run_open() const { return open_; }
 
   bool empty() const { return runs_ == 0; }
+  // Records held: runs and their continuing pieces.
   size_t size() const { return runs_; }
   size_t block_count() const { return blocks_.size(); }
+  // Bytes of the blocks held, retired ones included.
+  size_t bytes_held() const { return bytes_; }
 
   // The oldest run; only while not empty.
   vorn_render_run front() const;
@@ -55,6 +83,11 @@ public:
   // with the run's style (all of them: the whole run goes).
   void drop_front_text(size_t count);
   void clear();
+
+  // Frees the retired blocks before the one holding `in_use` (all of them
+  // when no retired block holds it, or it is null).
+  void release_retired(const char* in_use);
+  bool has_retired() const { return !retired_.empty(); }
 
   class const_iterator {
   public:
@@ -90,14 +123,26 @@ private:
     size_t used;
   };
 
+  enum : unsigned char { CONTINUES = 0x80 };
+
   static vorn_render_run read(const char* record);
   static size_t record_size(size_t text_length) { return sizeof(vorn_render_run_header) + text_length + 1; }
   static void write_header(char* record, size_t length, int red, int green, int blue, int flags, int color_code);
+  // Starts a record at the end of the blocks (a new block when the last has
+  // no room for `length` more bytes of text).
+  char* start_record(size_t length, int red, int green, int blue, int flags, int color_code);
+  void retire_front_block();
 
   size_t block_size_;
   // Every block holds at least one kept run; those of the front block start
   // at first_offset_.
   std::deque<block> blocks_;
+  std::vector<block> retired_;
   size_t first_offset_ = 0;
   size_t runs_ = 0;
+  size_t bytes_ = 0;
+  // The open run is the newest record, its header at open_offset_ in the
+  // last block.
+  bool open_ = false;
+  size_t open_offset_ = 0;
 };

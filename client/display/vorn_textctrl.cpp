@@ -139,10 +139,11 @@ void vorn_textctrl::measure_chunk(vorn_textctrl_chunk* chunk) const
 
 // ---------------------------------------------------------------- content
 
-void vorn_textctrl::append_text(const char* text)
+void vorn_textctrl::append_text(const char* text, const vorn_text_span* stored, int stored_count)
 {
   if (!text)
     return;
+  const char* given = text;
   if (strip_leading_newlines) {
     while (*text == '\n')
       ++text;
@@ -151,9 +152,13 @@ void vorn_textctrl::append_text(const char* text)
   mutex_hold hold(&mutex_);
   char buffer[VORN_FIXED_STRING_SIZE];
   int n = 0;
+  bool changed = false;
   for (const char* p = text; *p; ++p) {
     const char c = *p;
+    if (n >= TEXT_LIMIT)
+      changed = true;
     if (c == '\t') {
+      changed = true;
       const int next = column / 8 * 8 + 8;
       for (; column < next; ++column)
         if (n < TEXT_LIMIT)
@@ -174,10 +179,24 @@ void vorn_textctrl::append_text(const char* text)
   // An empty text would lay out to nothing: it needs no room in the store.
   if (n == 0)
     return;
-  layout_text(text_store_.copy(buffer, n), n, text_colour);
+  if (!stored || changed) {
+    layout_text(text_store_.copy(buffer, n), n, text_colour, true);
+    return;
+  }
+  // Laid out where the owner keeps the same bytes, past the line feeds
+  // stripped from the front.
+  size_t skip = size_t(text - given);
+  for (int i = 0; i < stored_count; ++i) {
+    if (skip >= stored[i].length) {
+      skip -= stored[i].length;
+      continue;
+    }
+    layout_text(stored[i].text + skip, int(stored[i].length - skip), text_colour, false);
+    skip = 0;
+  }
 }
 
-void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& colour)
+void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& colour, bool own)
 {
   const char* p = text;
   const char* end = p + length;
@@ -186,7 +205,7 @@ void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& co
     const int piece = int((newline ? newline : end) - p);
     // An empty piece adds nothing to the line, so it gets no chunk.
     if (piece > 0)
-      add_to_line(p, piece, colour);
+      add_to_line(p, piece, colour, own);
     if (!newline)
       return;
     end_line();
@@ -196,6 +215,7 @@ void vorn_textctrl::layout_text(const char* text, int length, const vorn_rgb& co
 
 void vorn_textctrl::end_line()
 {
+  tail_line_ = -1;
   get_line(current_line)->ends_with_newline = 1;
   ++current_line;
   get_line(current_line);
@@ -203,16 +223,62 @@ void vorn_textctrl::end_line()
     anchor = current_line;
 }
 
-void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& colour)
+vorn_textctrl_chunk* vorn_textctrl::take_chunk()
+{
+  ++chunks_held_;
+  return vorn_textctrl_chunk_alloc();
+}
+
+void vorn_textctrl::give_back_chunk(vorn_textctrl_chunk* chunk)
+{
+  --chunks_held_;
+  vorn_textctrl_chunk_free(chunk);
+}
+
+void vorn_textctrl::start_row_after_current()
+{
+  tail_line_ = -1;
+  ++current_line;
+  get_line(current_line);
+  if (!scroll_lock && !top_anchored)
+    anchor = current_line;
+}
+
+void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& colour, bool own)
 {
   vorn_textctrl_line* line = get_line(current_line);
   int line_width = 0;
+  int line_characters = 0;
   vorn_textctrl_chunk* last = nullptr;
-  for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
-    line_width += int(c->width);
-    last = c;
+  if (tail_line_ == current_line) {
+    last = tail_;
+    line_width = tail_width_;
+    line_characters = tail_characters_;
+  } else {
+    for (vorn_textctrl_chunk* c = line->first; c; c = c->next) {
+      line_width += int(c->width);
+      line_characters += int(c->length);
+      last = c;
+    }
   }
-  if (last && last->text + last->length == text && int(last->length) + length <= TEXT_LIMIT &&
+  if (line_characters + length > VORN_TEXTCTRL_ROW_CHARACTER_LIMIT) {
+    if (!row_limit_logged_) {
+      row_limit_logged_ = 1;
+      vorn_client_debug_printf("A text line longer than %d characters goes on in a new display line in '%s'.\n",
+                               int(VORN_TEXTCTRL_ROW_CHARACTER_LIMIT), static_cast<const char*>(GetName().utf8_str()));
+    }
+    const int fits = VORN_TEXTCTRL_ROW_CHARACTER_LIMIT - line_characters;
+    const int row = current_line;
+    if (fits > 0)
+      add_to_line(text, fits, colour, own);
+    // A wrap inside the part that fitted has already begun a new line.
+    if (current_line == row)
+      start_row_after_current();
+    add_to_line(text + std::max(fits, 0), length - std::max(fits, 0), colour, own);
+    return;
+  }
+  if (last && last->text + last->length == text && last->own == unsigned(own) &&
+      int(last->length) + length <= TEXT_LIMIT &&
       last->red == unsigned(colour.red) && last->green == unsigned(colour.green) &&
       last->blue == unsigned(colour.blue)) {
     // The same run goes on: wrapping looks only at the characters, so one
@@ -221,19 +287,28 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
     last->width = unsigned(std::min<int>(int(last->width) + added, VORN_TEXTCTRL_CHUNK_WIDTH_MAX));
     last->length += unsigned(length);
     line_width += added;
+    tail_ = last;
   } else {
-    vorn_textctrl_chunk* chunk = vorn_textctrl_chunk_alloc();
+    vorn_textctrl_chunk* chunk = take_chunk();
     chunk->text = const_cast<char*>(text);
     chunk->next = nullptr;
     chunk->red = static_cast<unsigned char>(colour.red);
     chunk->green = static_cast<unsigned char>(colour.green);
     chunk->blue = static_cast<unsigned char>(colour.blue);
     chunk->length = unsigned(length);
+    chunk->own = own ? 1u : 0u;
     measure_chunk(chunk);
     (last ? last->next : line->first) = chunk;
     line_width += int(chunk->width);
+    tail_ = chunk;
   }
-  if (wrap && line_width >= client_width())
+  tail_line_ = current_line;
+  tail_width_ = line_width;
+  tail_characters_ = line_characters + length;
+  // A line whose first character is wider than the window is never cut
+  // (find_break), so it need not be walked at every append.
+  if (wrap && line_width >= client_width() &&
+      glyph_widths_[static_cast<unsigned char>(line->first->text[0])] < client_width())
     calc_break_position(current_line);
 }
 
@@ -278,6 +353,7 @@ vorn_textctrl_chunk* vorn_textctrl::find_break(vorn_textctrl_chunk* first, int* 
 
 void vorn_textctrl::calc_break_position(int line_index)
 {
+  tail_line_ = -1;
   const int limit = client_width();
   for (;;) {
     vorn_textctrl_line* line = get_line(line_index);
@@ -295,12 +371,13 @@ void vorn_textctrl::calc_break_position(int line_index)
     }
     vorn_textctrl_chunk* rest = brk->next;
     if (offset < int(brk->length)) {
-      rest = vorn_textctrl_chunk_alloc();
+      rest = take_chunk();
       rest->text = brk->text + offset;
       rest->length = brk->length - unsigned(offset);
       rest->red = brk->red;
       rest->green = brk->green;
       rest->blue = brk->blue;
+      rest->own = brk->own;
       measure_chunk(rest);
       rest->next = brk->next;
       brk->length = unsigned(offset);
@@ -350,7 +427,7 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
 {
   for (vorn_textctrl_chunk* c = line->first; c;) {
     vorn_textctrl_chunk* next = c->next;
-    vorn_textctrl_chunk_free(c);
+    give_back_chunk(c);
     c = next;
   }
   line->first = nullptr;
@@ -359,6 +436,7 @@ void vorn_textctrl::empty_line(vorn_textctrl_line* line)
 
 void vorn_textctrl::free_all_lines()
 {
+  tail_line_ = -1;
   for (vorn_textctrl_line& line : lines_)
     empty_line(&line);
   std::deque<vorn_textctrl_line>().swap(lines_);
@@ -370,6 +448,7 @@ void vorn_textctrl::rewrap_all()
   mutex_hold hold(&mutex_);
   std::deque<vorn_textctrl_line> old;
   old.swap(lines_);
+  tail_line_ = -1;
   const int old_last = current_line;
   current_line = 0;
   anchor = 0;
@@ -384,7 +463,7 @@ void vorn_textctrl::rewrap_all()
     // Records past the current line are empty spares.
     if (i <= old_last) {
       for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
-        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)});
+        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)}, c->own != 0);
       if (line->ends_with_newline)
         end_line();
     }
@@ -401,6 +480,8 @@ void vorn_textctrl::clear()
   column = 0;
   anchor = 0;
   strip_leading_newlines = 1;
+  partial_line_dropped_ = 0;
+  last_dropped_own_ = nullptr;
   free_all_lines();
   text_store_.release();
   get_line(0);

@@ -1,6 +1,8 @@
 #pragma once
-// The client's scrollback text widget. It copies each appended run of text
-// once into its text store and word-wraps it to the window width into
+// The client's scrollback text widget. It lays out each appended run of text
+// where its display already keeps it (the render list), or copies it once
+// into its own text store when it keeps it changed (tabs laid out) or has
+// no other copy and word-wraps it to the window width into
 // display lines, draws the lines from the anchor line into the off-screen
 // bitmap, and offers scrollback with a scroll lock, mouse selection copied to
 // the primary selection at once, clickable URLs, auto-scroll while a
@@ -23,6 +25,7 @@
 
 #include "vorn_colors.h"
 #include "vorn_embedded_window.h"
+#include "vorn_render_runs.h"
 
 class vorn_ansi_display;
 class vorn_glyph_font;
@@ -30,11 +33,21 @@ class vorn_glyph_font;
 // Every scrollback keeps between this many display lines and one block more:
 // at 80 columns a day of heavy play is well under it, while a server that
 // never stops sending can no longer grow the client without end (about
-// 60 MB of text and its structures at this bound).
+// 45 MB of text and its structures at this bound).
 enum {
   VORN_SCROLLBACK_LINE_LIMIT = 200000,
   VORN_SCROLLBACK_LINE_BLOCK = 10000,
 };
+
+// Characters one display line holds at most; the rest of a longer text line
+// goes on the next display line, as a wrap would put it. Unwrapped (or not
+// yet laid out) text would otherwise make one display line of a whole text
+// line, however long, and the line being written is the one the scrollback's
+// bounds can never drop. 16 384 is far past the widest window (a 4K screen
+// shows about 500 columns), while the line being written, even with a colour
+// change at every character (a chunk each), holds under 0.6 MB: a tenth of a
+// popup's 6 MiB.
+enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // One run of same-coloured text on a display line. It points into its
 // control's text store, where each append's text is copied once right after
@@ -55,9 +68,12 @@ struct vorn_textctrl_chunk {
   unsigned blue : 8;
   // Pixels, held at VORN_TEXTCTRL_CHUNK_WIDTH_MAX at most: widths are only
   // summed and compared with the window width, which stays far below it.
-  unsigned width : 24;
+  unsigned width : 23;
+  // Set when the text lies in the control's own store; else it lies in the
+  // owner's (its display's render list), which keeps it while it is used.
+  unsigned own : 1;
 };
-enum { VORN_TEXTCTRL_CHUNK_WIDTH_MAX = (1 << 24) - 1 };
+enum { VORN_TEXTCTRL_CHUNK_WIDTH_MAX = (1 << 23) - 1 };
 
 vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
 // Returns the chunk to the pool (its text belongs to the control's store).
@@ -89,12 +105,15 @@ public:
   // Frees the blocks filled before the one holding `kept` (text the
   // scrollback dropped); nothing when no block holds it.
   void release_blocks_before(const char* kept);
+  // Bytes of the blocks held.
+  size_t bytes_held() const { return bytes_; }
 
 private:
   std::vector<char*> blocks_;
   std::vector<size_t> block_sizes_;
   char* free_ = nullptr;
   size_t room_ = 0;
+  size_t bytes_ = 0;
 };
 
 struct vorn_colorflash_step {
@@ -116,8 +135,11 @@ public:
                 const wxSize& size = wxDefaultSize, long style = 0);
   ~vorn_textctrl() override;
 
-  // Content.
-  void append_text(const char* text);
+  // Content. When `stored` is given, the text's bytes lie there too (in
+  // order, over `stored_count` spans) and stay there while any line shows
+  // them: the control then keeps no copy of its own unless it changes the
+  // text (tabs become blanks, an over-long append is cut).
+  void append_text(const char* text, const vorn_text_span* stored = nullptr, int stored_count = 0);
   void clear();
   void rewrap_all();
   void set_colors(const vorn_rgb& text, const vorn_rgb& background);
@@ -171,6 +193,22 @@ public:
   int trim_to_limit();
   // How many held lines were ended by a line feed of the text.
   long long line_ends_held() const;
+  // Characters of the oldest held text line that the bounds dropped with
+  // display lines before the first one held (0 when that line starts a text
+  // line): its owner drops as much from its own copy of that line.
+  long long partial_line_dropped() const { return partial_line_dropped_; }
+  // Drops the oldest display lines that hold about `bytes` of this
+  // control's memory (their records, chunks and text), from a place where
+  // dropping may stop; the number dropped (0: none could go).
+  int trim_bytes(size_t bytes);
+  // Bytes of memory this control holds for its text: the text store's
+  // blocks, its chunks, its line records and row widths.
+  size_t bytes_held() const;
+  // Bytes of the blocks of its own text store alone.
+  size_t own_text_bytes() const { return text_store_.bytes_held(); }
+  // The oldest text a line shows that is not in the control's own store
+  // (null when there is none): its owner keeps that text and what follows.
+  const char* oldest_stored_text() const;
   // The line record of index, made on first use; callers ask only for
   // existing lines or the one after the current line. The record stays at
   // its address while text is appended; a re-wrap, a clear or the bound's
@@ -203,8 +241,8 @@ public:
   int laid_out_width = -1;
 
 private:
-  void add_to_line(const char* text, int length, const vorn_rgb& colour);
-  void layout_text(const char* text, int length, const vorn_rgb& colour);
+  void add_to_line(const char* text, int length, const vorn_rgb& colour, bool own);
+  void layout_text(const char* text, int length, const vorn_rgb& colour, bool own);
   void end_line();
   vorn_textctrl_chunk* find_break(vorn_textctrl_chunk* first, int* offset);
   void calc_break_position(int line_index);
@@ -229,9 +267,27 @@ private:
   // text; -1 when there is none near.
   int find_trim_point(int from) const;
   void drop_first_lines(int count);
+  // Drops the lines before a trim point at or after `from`; the number
+  // dropped.
+  int drop_lines_before(int from);
+  vorn_textctrl_chunk* take_chunk();
+  void give_back_chunk(vorn_textctrl_chunk* chunk);
+  void start_row_after_current();
 
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
+  size_t chunks_held_ = 0;
+  // The newest text of the own store that the bounds dropped.
+  const char* last_dropped_own_ = nullptr;
+  // The current line's last chunk, width and characters, kept while text is
+  // added to it so that a long line is not walked again at every append;
+  // tail_line_ is -1 once anything else changes the lines.
+  vorn_textctrl_chunk* tail_ = nullptr;
+  int tail_line_ = -1;
+  int tail_width_ = 0;
+  int tail_characters_ = 0;
+  long long partial_line_dropped_ = 0;
+  int row_limit_logged_ = 0;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through

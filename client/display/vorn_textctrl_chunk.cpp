@@ -33,6 +33,7 @@ char* vorn_text_store::copy(const char* text, int length)
       std::abort();
     blocks_.push_back(free_);
     block_sizes_.push_back(size);
+    bytes_ += size;
     room_ = size;
   }
   char* out = free_;
@@ -50,7 +51,9 @@ void vorn_text_store::release()
   block_sizes_.clear();
   free_ = nullptr;
   room_ = 0;
+  bytes_ = 0;
 }
+
 
 void vorn_text_store::release_blocks_before(const char* kept)
 {
@@ -58,8 +61,10 @@ void vorn_text_store::release_blocks_before(const char* kept)
   for (size_t i = 0; i < blocks_.size(); ++i) {
     if (before(kept, blocks_[i]) || !before(kept, blocks_[i] + block_sizes_[i]))
       continue;
-    for (size_t j = 0; j < i; ++j)
+    for (size_t j = 0; j < i; ++j) {
       std::free(blocks_[j]);
+      bytes_ -= block_sizes_[j];
+    }
     blocks_.erase(blocks_.begin(), blocks_.begin() + long(i));
     block_sizes_.erase(block_sizes_.begin(), block_sizes_.begin() + long(i));
     return;

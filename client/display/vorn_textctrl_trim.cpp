@@ -46,8 +46,18 @@ int vorn_textctrl::find_trim_point(int from) const
 
 void vorn_textctrl::drop_first_lines(int count)
 {
-  for (int i = 0; i < count; ++i)
-    empty_line(&lines_[size_t(i)]);
+  tail_line_ = -1;
+  for (int i = 0; i < count; ++i) {
+    vorn_textctrl_line& line = lines_[size_t(i)];
+    for (const vorn_textctrl_chunk* c = line.first; c; c = c->next) {
+      partial_line_dropped_ += c->length;
+      if (c->own)
+        last_dropped_own_ = c->text;
+    }
+    if (line.ends_with_newline)
+      partial_line_dropped_ = 0;
+    empty_line(&line);
+  }
   lines_.erase(lines_.begin(), lines_.begin() + count);
   current_line -= count;
   anchor = std::max(anchor - count, 0);
@@ -68,21 +78,65 @@ long long vorn_textctrl::line_ends_held() const
   return count;
 }
 
-int vorn_textctrl::trim_to_limit()
+int vorn_textctrl::drop_lines_before(int from)
 {
-  if (line_limit_ <= 0 || current_line < line_limit_ + line_block_)
-    return 0;
   pthread_mutex_lock(&mutex_);
-  const int cut = find_trim_point(current_line - line_limit_);
+  int cut = find_trim_point(from);
+  // No line near holds text: every line before `from` may go, and no kept
+  // line holds text before the next one that does.
+  if (cut < 0 && from > 0 && from <= current_line)
+    cut = from;
   if (cut > 0) {
-    // Text is stored in the order it is laid out, so nothing at or after
-    // the first kept line's text lies in an earlier block.
-    text_store_.release_blocks_before(lines_[size_t(cut)].first->text);
     drop_first_lines(cut);
+    // Text is copied to the own store in the order it is laid out, so no
+    // kept line shows text of a block before the one holding the newest
+    // dropped text.
+    if (last_dropped_own_)
+      text_store_.release_blocks_before(last_dropped_own_);
   }
   pthread_mutex_unlock(&mutex_);
   if (cut <= 0)
     return 0;
   refresh_window(this);
   return cut;
+}
+
+int vorn_textctrl::trim_to_limit()
+{
+  if (line_limit_ <= 0 || current_line < line_limit_ + line_block_)
+    return 0;
+  return drop_lines_before(current_line - line_limit_);
+}
+
+int vorn_textctrl::trim_bytes(size_t bytes)
+{
+  size_t sum = 0;
+  int from = 0;
+  while (from < current_line && sum < bytes) {
+    sum += sizeof(vorn_textctrl_line);
+    for (const vorn_textctrl_chunk* c = lines_[size_t(from)].first; c; c = c->next)
+      sum += sizeof(vorn_textctrl_chunk) + c->length;
+    ++from;
+  }
+  return from > 0 ? drop_lines_before(from) : 0;
+}
+
+size_t vorn_textctrl::bytes_held() const
+{
+  // The deque keeps its records in nodes of 512 bytes (or one record, when
+  // larger) behind a map of node pointers.
+  const size_t per_node = std::max<size_t>(512 / sizeof(vorn_textctrl_line), 1);
+  const size_t nodes = lines_.size() / per_node + 1;
+  const size_t line_bytes = nodes * (per_node * sizeof(vorn_textctrl_line) + 2 * sizeof(void*));
+  return text_store_.bytes_held() + chunks_held_ * sizeof(vorn_textctrl_chunk) + line_bytes +
+         row_widths_.capacity() * sizeof(int);
+}
+
+const char* vorn_textctrl::oldest_stored_text() const
+{
+  for (int i = 0; i <= current_line && size_t(i) < lines_.size(); ++i)
+    for (const vorn_textctrl_chunk* c = lines_[size_t(i)].first; c; c = c->next)
+      if (!c->own)
+        return c->text;
+  return nullptr;
 }

@@ -123,7 +123,12 @@ void draw_group_member(vorn_bitmap& bitmap, const vorn_group_member& row, int x,
   } else {
     tx = std::max(gauge_width + 6, width - text_width), ty = y + (height - text_height) / 2;
   }
-  bitmap.DrawTextTransparent(font, row.text.text, tx, std::max(ty, 1), vorn_color_white);
+  // The name stays in its row and right of the gauges beside it (a member row
+  // drawn side by side has its gauges below the name), so a long name or a
+  // tall font never covers another row, a gauge or the border.
+  const bool gauges_below = row.kind == GROUP_ROW_MEMBER && !vertical;
+  const vorn_text_clip field{gauges_below ? x : gauge_width + 6, y, x + width - 1, y + height - 1};
+  bitmap.DrawTextTransparentInField(font, row.text.text, tx, std::max(ty, 1), vorn_color_white, field);
 
   const int gx = x + 3;
   const int* v = row.values;

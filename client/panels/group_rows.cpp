@@ -71,6 +71,30 @@ bool parse_group_line(const char* line, vorn_group_member* out)
   return true;
 }
 
+bool read_group_rows(const char* data, int height_limit, const group_row_heights& heights,
+                     std::vector<vorn_group_member>* rows)
+{
+  rows->clear();
+  vorn_group_member row;
+  if (!parse_group_line(data, &row))
+    return false;
+  int members = 0, others = 0;
+  for (const char* line = data; line; line = next_group_line(line)) {
+    if (line != data && !parse_group_line(line, &row))
+      break;
+    const bool member = row.kind == GROUP_ROW_MEMBER;
+    if (!rows->empty() && group_preferred_height(members + member, others + !member, heights) > height_limit) {
+      if (vorn_debug_level > 2)
+        vorn_client_debug_printf("vorn_group_display::update() - rows past the window's height left out.\n");
+      break;
+    }
+    members += member;
+    others += !member;
+    rows->push_back(row);
+  }
+  return true;
+}
+
 int group_preferred_height(int member_rows, int other_rows, const group_row_heights& heights)
 {
   if (member_rows + other_rows == 0)

@@ -52,6 +52,13 @@ struct group_row_heights {
 int group_preferred_height(int member_rows, int other_rows, const group_row_heights& heights);
 int group_preferred_height(const std::vector<vorn_group_member>& rows, const group_row_heights& heights);
 
+// Reads a whole tag into rows: line after line until one is not a row, and
+// only as many as fit height_limit pixels (the first row always), so a tag
+// of thousands of lines costs no more than a screenful. False, with rows
+// empty, when the first line is not a row.
+bool read_group_rows(const char* data, int height_limit, const group_row_heights& heights,
+                     std::vector<vorn_group_member>* rows);
+
 struct group_row_place {
   int top;
   int height;

@@ -49,6 +49,24 @@ status_bar_layout compute_status_bar_layout(int width, int height, int lock_widt
   return l;
 }
 
+vorn_text_clip status_time_field(const status_bar_layout& l, int width, int height)
+{
+  // The bar's border takes two columns at each side and a row at the top and
+  // the bottom.
+  vorn_text_clip field;
+  field.left = std::max(l.sky_x + l.sky_width, 2);
+  field.right = std::min(l.ping_left - 1, width - 3);
+  field.top = 1;
+  field.bottom = height - 2;
+  return field;
+}
+
+int status_time_x(const status_bar_layout& l, const vorn_text_clip& field, int text_width)
+{
+  const int right_aligned = l.time_right - text_width;
+  return right_aligned < field.left ? field.left : right_aligned;
+}
+
 void ping_samples::add(int ms)
 {
   samples_[next_] = std::clamp(ms, 0, static_cast<int>(STATUS_BAR_PING_MAX_MS));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "vorn_fixed_string.h"
+#include "vorn_text_clip.h"
 
 enum { STATUS_BAR_ICON_SLOTS = 5, STATUS_BAR_PING_SAMPLES = 4 };
 // The largest time "%5d ms" shows in its five places.
@@ -28,6 +29,14 @@ struct status_bar_layout {
 // what is left between the icons and the time. A bar too narrow for that
 // keeps a 21-pixel sky and pushes the texts and the padlock right.
 status_bar_layout compute_status_bar_layout(int width, int height, int lock_width, const status_text_measure& measure);
+
+// Where the game time may draw: from the sky's right end to just before the
+// ping text, inside the bar's border. The time comes from the server, so it
+// can be far wider than the "00:00 pm" its place is measured for.
+vorn_text_clip status_time_field(const status_bar_layout& layout, int width, int height);
+// The time is right-aligned at the time's right edge; one too wide for its
+// field starts at the field's left edge instead, so that its beginning shows.
+int status_time_x(const status_bar_layout& layout, const vorn_text_clip& field, int text_width);
 
 // Left edge of status icon slot i (each slot is 18 pixels wide).
 inline int status_icon_left(int slot) { return 2 + 18 * slot; }

@@ -1,6 +1,7 @@
 #include "vitals_drawing.h"
 
 #include "vitals_bar_math.h"
+#include "vitals_text_fields.h"
 #include "vorn_glyph_font.h"
 
 #include <algorithm>
@@ -25,17 +26,18 @@ const vital_labels health_labels{{" hp:%4d/%d", " hp:%4d/%d", " hp:%4d"}};
 const vital_labels mana_labels{{" mana:%4d/%d", " mn:%4d/%d", " mn:%4d"}};
 const vital_labels move_labels{{" move:%4d/%d", " mv:%4d/%d", " mv:%4d"}};
 
-void draw_white_text(vorn_bitmap& bitmap, const vorn_glyph_font& font, const char* text, int x, int y)
+void draw_white_text(vorn_bitmap& bitmap, const vorn_glyph_font& font, const char* text, int y,
+                     const vorn_text_clip& field)
 {
-  bitmap.DrawTextTransparent(font, text, x, y, vorn_color_white);
+  bitmap.DrawTextTransparentInField(font, text, field.left, y, vorn_color_white, field);
 }
 
 void draw_vital_label(vorn_bitmap& bitmap, const vorn_glyph_font& font, const vital_labels& labels, int label_set,
-                      int current, int maximum, int x, int y)
+                      int current, int maximum, int y, const vorn_text_clip& field)
 {
   char text[64];
   std::snprintf(text, sizeof text, labels.formats[label_set], current, maximum);
-  draw_white_text(bitmap, font, text, x, y);
+  draw_white_text(bitmap, font, text, y, field);
 }
 
 void draw_vital_bar(vorn_bitmap& bitmap, const vitals_layout& layout, int column_x, int current, int maximum,
@@ -79,7 +81,7 @@ void draw_experience_bar(vorn_bitmap& bitmap, const vitals_state& state, const v
 }
 
 void draw_experience_label(vorn_bitmap& bitmap, const vorn_glyph_font& font, const vitals_state& state,
-                           const vitals_layout& layout, int y)
+                           const vitals_layout& layout, int y, const vorn_text_clip& field)
 {
   const char* word = layout.label_set == VITALS_LABELS_LONG ? "exp" : "xp";
   const int percent = state.experience[0] / 10;
@@ -88,7 +90,7 @@ void draw_experience_label(vorn_bitmap& bitmap, const vorn_glyph_font& font, con
     std::snprintf(text, sizeof text, " %s: FULL", word);
   else
     std::snprintf(text, sizeof text, " %s: %d%%", word, percent < 0 ? 0 : percent);
-  draw_white_text(bitmap, font, text, layout.experience_x + layout.bar_width + 1, y);
+  draw_white_text(bitmap, font, text, y, field);
 }
 
 }  // namespace
@@ -124,24 +126,27 @@ void draw_vitals_bar(vorn_bitmap& bitmap, int x, int y, int w, int h, int length
 void draw_vitals_content(vorn_bitmap& bitmap, const vitals_state& state, const vitals_layout& layout,
                          const vorn_glyph_font& font)
 {
-  const int text_offset = layout.bar_width + 1;
   const bool labelled = layout.label_set >= VITALS_LABELS_LONG && layout.label_set <= VITALS_LABELS_NUMBERS;
+  vitals_show_flags show;
+  show.vitals = state.show_vitals != 0;
+  show.experience = state.show_experience != 0;
+  show.enemy = state.show_enemy != 0;
+  // Each text starts right of its bar and is clipped to its own field.
+  const vitals_text_fields fields = compute_vitals_text_fields(layout, show, bitmap.GetWidth(), bitmap.GetHeight());
   if (labelled && state.show_vitals) {
     const int y = layout.vitals_text_top;
-    draw_vital_label(bitmap, font, health_labels, layout.label_set, state.health, state.health_max,
-                     layout.health_x + text_offset, y);
-    draw_vital_label(bitmap, font, mana_labels, layout.label_set, state.mana, state.mana_max,
-                     layout.mana_x + text_offset, y);
-    draw_vital_label(bitmap, font, move_labels, layout.label_set, state.move, state.move_max,
-                     layout.move_x + text_offset, y);
+    draw_vital_label(bitmap, font, health_labels, layout.label_set, state.health, state.health_max, y,
+                     fields.health);
+    draw_vital_label(bitmap, font, mana_labels, layout.label_set, state.mana, state.mana_max, y, fields.mana);
+    draw_vital_label(bitmap, font, move_labels, layout.label_set, state.move, state.move_max, y, fields.move);
   }
   if (labelled && state.show_experience)
     draw_experience_label(bitmap, font, state, layout,
-                          state.show_enemy ? layout.upper_text_top : layout.vitals_text_top);
+                          state.show_enemy ? layout.upper_text_top : layout.vitals_text_top, fields.experience);
   if (state.show_enemy) {
     vorn_fixed_string name(" ");
     name.append(state.enemy_name.text);
-    draw_white_text(bitmap, font, name.text, layout.health_x + text_offset, layout.upper_text_top);
+    draw_white_text(bitmap, font, name.text, layout.upper_text_top, fields.enemy);
   }
   if (state.show_vitals) {
     draw_vital_bar(bitmap, layout, layout.health_x, state.health, state.health_max, health_look);

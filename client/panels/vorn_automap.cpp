@@ -109,12 +109,15 @@ void vorn_automap::repaint_internal(vorn_bitmap& bitmap)
     int xc = w / 2 - tw / 2;
     if (xc < 5)
       xc = 5;
+    // The header's texts stay inside the frame and above the separator line,
+    // whatever the length of the area's name or the height of the font.
+    const vorn_text_clip header{1, 1, w - 2, header_height - 1};
     if (display_hooks().login_state() != 2)
-      bitmap.DrawTextTransparent(*button_font_large, "  Map  ", xc, y, vorn_color_white);
+      bitmap.DrawTextTransparentInField(*button_font_large, "  Map  ", xc, y, vorn_color_white, header);
     else if (combat)
-      bitmap.DrawTextTransparent(*button_font_large, "Combat!", xc, y, vorn_rgb{255, 128, 128});
+      bitmap.DrawTextTransparentInField(*button_font_large, "Combat!", xc, y, vorn_rgb{255, 128, 128}, header);
     else
-      bitmap.DrawTextTransparent(*button_font_large, area_name.text, 4, y, vorn_color_white);
+      bitmap.DrawTextTransparentInField(*button_font_large, area_name.text, 4, y, vorn_color_white, header);
   }
   vorn_rgb frame = current_button_theme ? (*current_button_theme)[0] : vorn_color_grey128;
   if (flash_count > 0)

@@ -1,5 +1,6 @@
 #include "vorn_fkey_manager.h"
 
+#include "numbered_button_data.h"
 #include "numbered_tag_word.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -7,21 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-namespace {
-
-// The label is the data's first line after any leading line feeds; the
-// fixed-string bound is kept before the button cuts it to its own.
-std::string first_label_line(const char* data)
-{
-  while (*data == '\n')
-    ++data;
-  const char* end = std::strchr(data, '\n');
-  const size_t n = end ? size_t(end - data) : std::strlen(data);
-  return std::string(data, std::min<size_t>(n, 5999));
-}
-
-}  // namespace
 
 vorn_fkey_manager::vorn_fkey_manager(wxWindow* parent) : vorn_button_panel(parent)
 {
@@ -72,7 +58,7 @@ void vorn_fkey_manager::setup_button(const char* tag_word, const char* data)
   // The server may name keys the strip has no button for.
   if (n > FKEY_BUTTONS)
     return;
-  const std::string label = first_label_line(data ? data : "");
+  const std::string label = read_fkey_button_label(data);
   if (label.empty())
     buttons_[n - 1]->clear();
   else

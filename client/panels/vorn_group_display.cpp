@@ -38,28 +38,9 @@ int vorn_group_display::height_limit() const
 
 bool vorn_group_display::update(const char* data)
 {
-  rows_.clear();
-  vorn_group_member row;
-  if (!parse_group_line(data, &row)) {
+  if (!read_group_rows(data, height_limit(), heights_, &rows_)) {
     Hide();
     return false;
-  }
-  // Rows past what the window can show are left out, so a tag of thousands
-  // of rows costs no more than a screenful.
-  const int limit = height_limit();
-  int members = 0, others = 0;
-  for (const char* line = data; line; line = next_group_line(line)) {
-    if (line != data && !parse_group_line(line, &row))
-      break;
-    const bool member = row.kind == GROUP_ROW_MEMBER;
-    if (!rows_.empty() && group_preferred_height(members + member, others + !member, heights_) > limit) {
-      if (vorn_debug_level > 2)
-        vorn_client_debug_printf("vorn_group_display::update() - rows past the window's height left out.\n");
-      break;
-    }
-    members += member;
-    others += !member;
-    rows_.push_back(row);
   }
   const bool changed = fit_height();
   Show(display_hooks().GetGroupStatusDisplay() != 0);

@@ -1,5 +1,6 @@
 #include "vorn_hint_buttons.h"
 
+#include "numbered_button_data.h"
 #include "numbered_tag_word.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -68,19 +69,12 @@ void vorn_hint_buttons::setup_button(const char* tag_word, const char* data)
   }
   if (word.after == 't')
     return;
-  if (!data)
-    data = "";
-  // The label is the first line; the command is everything after it, further
-  // lines included.
-  const char* line_end = std::strchr(data, '\n');
-  const size_t label_length = line_end ? size_t(line_end - data) : std::strlen(data);
-  const std::string label(data, std::min<size_t>(label_length, 5999));
-  const char* command = line_end ? line_end + 1 : "";
+  const hint_button_data read = read_hint_button_data(data);
   vorn_command_button* b = buttons_[word.number - 1];
   // The server chose this command: it goes to the game and can never run
   // one of the client's own control commands.
-  if (command[0]) {
-    b->set(label.c_str(), command, true, COMMAND_FROM_SERVER);
+  if (!read.command.empty()) {
+    b->set(read.label.c_str(), read.command.c_str(), true, COMMAND_FROM_SERVER);
     b->set_highlight(1);
   } else {
     b->set("", "", false, COMMAND_FROM_SERVER);

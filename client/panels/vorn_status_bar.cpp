@@ -81,10 +81,12 @@ void vorn_status_bar::repaint_internal(vorn_bitmap& bitmap)
       std::snprintf(text, sizeof text, "%5d ms", pings_.mean());
       bitmap.DrawTextTransparent(*button_font_large, text, layout_.ping_left, layout_.text_top, ping_colour);
     }
+    const wxSize size = GetClientSize();
+    const vorn_text_clip field = status_time_field(layout_, size.GetWidth(), size.GetHeight());
     int width = 0, height = 0;
     vorn_bitmap::GetTextExtent(*button_font_large, time_text_.text, &width, &height);
-    bitmap.DrawTextTransparent(*button_font_large, time_text_.text, layout_.time_right - width, layout_.text_top,
-                               time_colour);
+    bitmap.DrawTextTransparentInField(*button_font_large, time_text_.text,
+                                      status_time_x(layout_, field, width), layout_.text_top, time_colour, field);
   }
   if (display_scroll_locked() && scroll_lock_bitmap)
     bitmap.DrawBitmapUseAlpha(*scroll_lock_bitmap, layout_.lock_left, 0);

@@ -132,3 +132,13 @@ int mixer_soft_clip(int a)
 
 int mixer_active_count() { return count_list(lists().active_mutex, lists().active); }
 int mixer_finished_count() { return count_list(lists().finished_mutex, lists().finished); }
+
+std::vector<const vorn_sound_source*> mixer_active_sources()
+{
+  mixer_lists& m = lists();
+  vorn_mutex_guard hold(m.active_mutex);
+  std::vector<const vorn_sound_source*> out;
+  for (const vorn_sound_source* p = m.active; p; p = p->next)
+    out.push_back(p);
+  return out;
+}

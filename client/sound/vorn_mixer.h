@@ -10,6 +10,7 @@
 // at exit never meets a destroyed mutex).
 
 #include <cstdint>
+#include <vector>
 
 class vorn_sound_source;
 
@@ -28,3 +29,5 @@ int mixer_soft_clip(int sum);
 // For tests and the benchmark: how many sources each list holds.
 int mixer_active_count();
 int mixer_finished_count();
+// For tests: the active list from its head, newest first.
+std::vector<const vorn_sound_source*> mixer_active_sources();

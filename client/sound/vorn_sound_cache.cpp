@@ -1,5 +1,6 @@
 #include "vorn_soundpack.h"
 
+#include "sound_tag_name.h"
 #include "vorn_config_directory.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const key_prefix = "soundpack/";
+const char* const key_prefix = sound_key_prefix;
 
 bool config_override_set = false;
 std::string config_override;
@@ -116,14 +117,6 @@ void custom_path(vorn_fixed_string& path, const char* name)
   path.append(".ogg");
 }
 
-bool has_control_byte(const char* name)
-{
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-    if (*p < 32 || *p == 127)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 namespace vorn_soundpack {
@@ -146,13 +139,6 @@ vorn_sound_cache& cache()
 {
   static vorn_sound_cache* the_cache = new vorn_sound_cache;
   return *the_cache;
-}
-
-bool name_is_acceptable(const char* name)
-{
-  size_t key_length = std::strlen(key_prefix) + std::strlen(name) + 4;
-  return name[0] != '/' && !std::strstr(name, "..") && !std::strchr(name, '\\') && !has_control_byte(name) &&
-         key_length < VORN_SOUND_KEY_SIZE;
 }
 
 vorn_sound_data* find_or_create(const char* key)

@@ -1,26 +1,12 @@
 #include "vorn_soundpack.h"
 
+#include "sound_tag_name.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_mixer.h"
 #include "vorn_sound_sources.h"
-
-namespace {
-
-// The tag's first word, cut at a blank, TAB or line feed; the rest of the
-// data (volume, panning or anything else) is ignored.
-void first_word(vorn_fixed_string& name, const char* data)
-{
-  for (const char* p = data; *p && *p != ' ' && *p != '\t' && *p != '\n'; ++p) {
-    if (name.length >= VORN_FIXED_STRING_SIZE - 1)
-      break;
-    name.append_char(*p);
-  }
-}
-
-}  // namespace
 
 namespace vorn_soundpack {
 
@@ -29,7 +15,7 @@ void parse_audio_tag(const char* data)
   if (!data)
     data = "";
   vorn_fixed_string name;
-  first_word(name, data);
+  read_sound_tag_name(data, name);
   vorn_sound_data* sound = get_sound_data(name.text);
   if (!sound) {
     if (vorn_debug_level > 0)

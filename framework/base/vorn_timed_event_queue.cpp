@@ -33,8 +33,9 @@ void vorn_timed_event_queue::schedule(vorn_event_base* event, int delay_ms)
     pending_tail = event;
 }
 
-void vorn_timed_event_queue::run_due()
+int vorn_timed_event_queue::run_due()
 {
+  int fired = 0;
   int64_t time_now = now();
   vorn_mutex_guard hold_run(run_mutex);
   {
@@ -53,10 +54,12 @@ void vorn_timed_event_queue::run_due()
       *link = event->next;
       event->fire();
       delete event;
+      ++fired;
     } else {
       link = &event->next;
     }
   }
+  return fired;
 }
 
 void vorn_timed_event_queue::destroy()

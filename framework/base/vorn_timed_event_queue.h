@@ -26,8 +26,8 @@ public:
   // Runs the event once delay_ms milliseconds have passed (at the first
   // run_due after that). Takes ownership of the event.
   void schedule(vorn_event_base* event, int delay_ms);
-  // Fires and deletes every event that is due.
-  void run_due();
+  // Fires and deletes every event that is due; how many fired.
+  int run_due();
   // Deletes every event still queued.
   void destroy();
 

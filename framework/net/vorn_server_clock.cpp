@@ -17,6 +17,10 @@ const vorn_server_clock_source* clock_source = &wall_clock;
 int64_t boot_time = 0;
 char boot_time_text[VORN_TIME_TEXT_SIZE] = "";
 char last_time_text[VORN_TIME_TEXT_SIZE] = "";
+// The second last_time_text was made for: the text names seconds, so it is
+// made again only when the second changes (the loop runs 50 times a second
+// and formatting a local time is most of an idle iteration's own work).
+int64_t last_time_text_second = -1;
 
 bool local_time_of_clock(struct tm* out)
 {
@@ -97,6 +101,13 @@ void record_boot_time()
   boot_time = vorn_server_clock_seconds;
   format_ctime_text(boot_time_text);
   format_ctime_text(last_time_text);
+  last_time_text_second = vorn_server_clock_seconds;
 }
 
-void refresh_last_time_text() { format_ctime_text(last_time_text); }
+void refresh_last_time_text()
+{
+  if (last_time_text_second == vorn_server_clock_seconds && last_time_text[0])
+    return;
+  format_ctime_text(last_time_text);
+  last_time_text_second = vorn_server_clock_seconds;
+}

@@ -10,6 +10,10 @@ class vorn_event_base;
 // installed).
 int vorn_server_main_boot(int argc, char** argv);
 void vorn_server_main_loop_once();
+// 0 when the latest iteration only looked: no socket was read, written,
+// connected or closed, no per-second work and no queued call ran. The
+// application may then skip work that only follows activity. Main thread.
+int vorn_server_main_last_iteration_worked();
 int vorn_server_main_shutdown();
 int vorn_server_main(int argc, char** argv);
 void server_main_request_exit();

@@ -26,6 +26,9 @@ int64_t last_second_handled = 0;
 // still on the stack; such a call does nothing, and says so once.
 int iteration_running = 0;
 int nested_call_reported = 0;
+// Whether the latest iteration did anything beyond looking: a socket step,
+// the per-second work or a queued call.
+int last_iteration_worked = 1;
 // Word-sized and read by the application's reports, possibly from a signal
 // handler.
 const char* volatile current_section = nullptr;
@@ -93,6 +96,8 @@ namespace {
 
 void run_iteration()
 {
+  const unsigned work_before = vorn_server_socket::socket_work_count();
+  int worked = 0;
   enter_section("update server timestamp");
   update_server_time();
 
@@ -110,9 +115,12 @@ void run_iteration()
   enter_section("player command parsing");
   vorn_server_socket::process_sockets_input();
   client_after_input_hook();
-  if (last_second_handled != vorn_server_clock_seconds)
+  if (last_second_handled != vorn_server_clock_seconds) {
     run_second_work();
-  vorn_global_timed_event_queue.run_due();
+    worked = 1;
+  }
+  if (vorn_global_timed_event_queue.run_due() > 0)
+    worked = 1;
 
   enter_section("write sockets");
   vorn_server_socket::write_sockets();
@@ -122,6 +130,7 @@ void run_iteration()
 
   enter_section("server reap children");
   reap_forked_processes();
+  last_iteration_worked = worked || vorn_server_socket::socket_work_count() != work_before;
 }
 
 }  // namespace
@@ -140,6 +149,8 @@ int vorn_server_main(int argc, char** argv)
     vorn_server_main_loop_once();
   return vorn_server_main_shutdown();
 }
+
+int vorn_server_main_last_iteration_worked() { return last_iteration_worked; }
 
 void server_main_request_exit() { running = 0; }
 int server_main_is_running() { return running; }

@@ -76,6 +76,9 @@ public:
   // (the application bounds what one pass hands on): a caller that paces
   // iterations may run the next one at once.
   static int input_pass_left_input();
+  // A count of the passes' steps that did something (see note_socket_work);
+  // it only grows. Main thread only.
+  static unsigned socket_work_count();
 
   // Accepts one pending connection of `listening` into `fresh` (which is
   // already in the world). 1 on success, 0 on failure (the descriptor is

@@ -19,11 +19,17 @@ char read_buffer[VORN_READ_CHUNK_LIMIT];
 // Whether the latest read pass had a read that took its whole bound.
 int read_pass_filled = 0;
 
+unsigned socket_work = 0;
+
 } // namespace
 
 int vorn_server_socket::read_pass_filled_a_bound() { return read_pass_filled; }
 
 void mark_read_pass_start() { read_pass_filled = 0; }
+
+void note_socket_work() { ++socket_work; }
+
+unsigned vorn_server_socket::socket_work_count() { return socket_work; }
 
 void vorn_server_socket_writeable::fail_read(const char* reason)
 {
@@ -199,9 +205,12 @@ void vorn_server_socket_writeable::write_fd()
 {
   const char* write_error = get_write_error();
   if (write_error) {
+    note_socket_work();
     transport_failed(write_error);
     return;
   }
+  if (state != VORN_STATE_CONNECTED)
+    note_socket_work();
   if (state == VORN_STATE_SSL_CONNECTING) {
     ssl_try_connect();
     return;
@@ -221,6 +230,7 @@ void vorn_server_socket_writeable::write_fd()
     mark_outqueue_empty();
     return;
   }
+  note_socket_work();
   int result = frame->try_write(tls, descriptor.descriptor);
   if (result == 1) {
     requeue_outgoing_frame(frame);
@@ -235,6 +245,7 @@ void vorn_server_socket_writeable::mark_outqueue_empty()
 {
   if (!delayed_close_pending())
     return;
+  note_socket_work();
   socket_debug_log(this, "vorn_server_socket_writeable::mark_outqueue_empty()");
   if (tls) {
     vorn_ssl_prepare_call();

@@ -54,6 +54,8 @@ void vorn_server_socket::read_sockets()
 
   int count = 0;
   for (vorn_server_socket* socket = world_head(); socket; socket = socket->next) {
+    if (socket->close_time != 0)
+      note_socket_work();
     if (socket->close_time != 0 || !selectable(socket))
       continue;
     int fd = socket->descriptor.descriptor;
@@ -76,10 +78,10 @@ void vorn_server_socket::read_sockets()
     if (socket->close_time != 0 || !selectable(socket))
       continue;
     int fd = socket->descriptor.descriptor;
-    if (socket->tls && SSL_pending(socket->tls) > 0)
+    if ((socket->tls && SSL_pending(socket->tls) > 0) || (FD_ISSET(fd, &read_set) && !FD_ISSET(fd, &error_set))) {
+      note_socket_work();
       socket->read_fd();
-    else if (FD_ISSET(fd, &read_set) && !FD_ISSET(fd, &error_set))
-      socket->read_fd();
+    }
   }
 }
 
@@ -91,6 +93,8 @@ void vorn_server_socket::process_sockets_input()
   vorn_server_socket_writeable* following = nullptr;
   for (vorn_server_socket_writeable* socket = first_writeable_socket(); socket; socket = following) {
     following = next_writeable_socket(socket);
+    if (socket->state != VORN_STATE_CONNECTED)
+      note_socket_work();
     if (socket->state == VORN_STATE_CONNECTING) {
       socket->check_connection();
       continue;
@@ -145,10 +149,12 @@ void vorn_server_socket::write_sockets()
     if (!selectable(socket))
       continue;
     int fd = socket->descriptor.descriptor;
-    if (FD_ISSET(fd, &error_set))
+    if (FD_ISSET(fd, &error_set)) {
+      note_socket_work();
       socket->transport_failed("write select exception");
-    else if (FD_ISSET(fd, &write_set))
+    } else if (FD_ISSET(fd, &write_set)) {
       socket->write_fd();
+    }
   }
 
   run_destruct_chain();

@@ -2,6 +2,7 @@
 // place and its click.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/font.h>
 #include <wx/image.h>
 #include <wx/rawbmp.h>
 
@@ -327,4 +328,16 @@ TEST_F(MainWindowPainting, CaptionMovesToTheBottomRightInTheEmbeddedLayout)
   const wxSize client = window->GetClientSize();
   EXPECT_EQ(client.GetWidth(), window->caption_rect[0] + window->caption_rect[2]);
   EXPECT_EQ(client.GetHeight(), window->caption_rect[1] + window->caption_rect[3]);
+}
+
+TEST_F(MainWindowPainting, WebAddressIsInASmallUnderlinedFixedWidthFont)
+{
+  ASSERT_TRUE(painted_caption());
+  const wxFont* font = main_caption_font();
+  ASSERT_NE(nullptr, font);
+  EXPECT_EQ(9, font->GetPointSize());
+  EXPECT_EQ(wxFONTFAMILY_TELETYPE, font->GetFamily());
+  EXPECT_EQ(wxFONTSTYLE_NORMAL, font->GetStyle());
+  EXPECT_EQ(wxFONTWEIGHT_NORMAL, font->GetWeight());
+  EXPECT_TRUE(font->GetUnderlined());
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/log.h>
 #include <wx/rawbmp.h>
 
 #include <fstream>
@@ -48,12 +50,35 @@ pixel_summary summarise(vorn_bitmap& bitmap)
   return s;
 }
 
+// Every pixel with its alpha, row by row.
+std::vector<int> rgba_of(vorn_bitmap& bitmap)
+{
+  std::vector<int> out;
+  wxAlphaPixelData data(bitmap);
+  if (!data)
+    return out;
+  wxAlphaPixelData::Iterator p(data);
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    p.MoveTo(data, 0, y);
+    for (int x = 0; x < bitmap.GetWidth(); ++x, ++p) {
+      // Fully transparent pixels carry no colour worth comparing.
+      const bool seen = p.Alpha() != 0;
+      out.insert(out.end(), {seen ? p.Red() : 0, seen ? p.Green() : 0, seen ? p.Blue() : 0, p.Alpha()});
+    }
+  }
+  return out;
+}
+
+std::string repository_path(const std::string& relative)
+{
+  // The data directory is tests/client/app/data of the repository; its path
+  // is absolute, where this file's own name may be relative to the build.
+  return std::string(TAVLIN_TEST_DATA_DIR) + "/../../../../" + relative;
+}
+
 std::string repository_file(const std::string& relative)
 {
-  // This file lives in tests/client/app of the repository.
-  const std::string here = __FILE__;
-  const std::string root = here.substr(0, here.rfind('/')) + "/../../../";
-  std::ifstream in(root + relative, std::ios::binary);
+  std::ifstream in(repository_path(relative), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -86,6 +111,13 @@ TEST(BuiltinImages, DecodeWithTheirSizesAndKeepTheirAlpha)
         if (c != row.main_channel)
           EXPECT_GT(s.sums[row.main_channel], s.sums[c]) << "channel " << c;
     }
+    // Which picture sits in which slot: exactly the committed file of that name.
+    wxImage file;
+    wxLogNull quiet;  // a missing file fails here, not in a later test's idle time
+    ASSERT_TRUE(file.LoadFile(repository_path(std::string("client/app/images/") + row.file + ".png"),
+                              wxBITMAP_TYPE_PNG));
+    vorn_bitmap expected(file);
+    EXPECT_TRUE(rgba_of(expected) == rgba_of(bitmap));
   }
 }
 

@@ -5,10 +5,12 @@
 #include "dconfig.h"
 #include "menu_dialogs.h"
 #include "temp_dir.h"
+#include "vorn_channel_window.h"
 #include "vorn_glyph_font.h"
 #include "vorn_main_display.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 
@@ -41,6 +43,262 @@ std::string file_text(const std::string& path)
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// One line per entry: its kind, id and label with its mnemonic; a submenu's
+// entries follow it, indented.
+std::string describe_menu(wxMenu* menu, const std::string& indent)
+{
+  std::string out;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    out += indent;
+    if (item->IsSeparator()) {
+      out += "----\n";
+      continue;
+    }
+    const std::string label = item->GetItemLabel().ToStdString();
+    if (item->IsSubMenu()) {
+      out += "sub " + label + "\n" + describe_menu(item->GetSubMenu(), indent + "  ");
+      continue;
+    }
+    out += item->IsRadio() ? "radio " : item->IsCheckable() ? "check " : "item ";
+    out += std::to_string(item->GetId()) + " " + label;
+    if (!item->GetHelp().empty())
+      out += " help:" + item->GetHelp().ToStdString();
+    if (item->GetAccel())
+      out += " accel";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(MenuCommands, MenuBarHoldsEachMenuWithItsItemsInOrder)
+{
+  struct row {
+    const char* title;
+    const char* entries;
+  };
+  const row menus[] = {
+      {"&File",
+       "item 1 &Connect\n"
+       "item 2 &Disconnect\n"
+       "----\n"
+       "item 3 &Save Logfile\n"
+       "----\n"
+       "item 6 C&lear Scrollback\n"
+       "----\n"
+       "item 4 Save and &Quit\n"},
+      {"&Preferences",
+       "sub Layout\n"
+       "  radio 7 Embedded\n"
+       "  radio 8 Left Top\n"
+       "  radio 9 Left Bottom\n"
+       "----\n"
+       "sub Group Display\n"
+       "  radio 19 Off\n"
+       "  radio 21 Vertical\n"
+       "  radio 20 Horizontal\n"
+       "  check 22 Bar Invert\n"
+       "check 14 &Status Bar\n"
+       "check 15 S&ky Bar\n"
+       "check 16 HP Bar\n"
+       "check 18 Enemy HP Bar\n"
+       "check 17 E&xp Bar\n"
+       "check 25 Show &Color Flash Events\n"
+       "----\n"
+       "check 23 Tabbed &Channel Window\n"
+       "check 24 D&uplicate Channel Sends in Main Window\n"
+       "----\n"
+       "check 10 &Popup Buttons\n"
+       "check 13 &Function Key Buttons\n"
+       "check 12 &Direction Buttons\n"
+       "check 11 &Hint Buttons\n"
+       "----\n"
+       "check 26 Select &Last Command\n"
+       "check 28 &Enable Local Echo\n"
+       "check 27 Command Separator\n"
+       "check 29 Move Using &Number Pad\n"
+       "----\n"
+       "check 30 Main Scrollbar\n"
+       "check 31 Locking Scrollback\n"
+       "check 32 Enable URL Linking\n"
+       "----\n"
+       "check 34 Enable Sounds\n"
+       "----\n"
+       "item 35 Use Default Preferences\n"},
+      {"&Themes",
+       "sub Button Colors\n"
+       "  radio 45 Red\n"
+       "  radio 46 Brown\n"
+       "  radio 47 Yellow\n"
+       "  radio 48 YGreen\n"
+       "  radio 49 Green\n"
+       "  radio 50 Cyan\n"
+       "  radio 51 Blue\n"
+       "  radio 52 Purple\n"
+       "  radio 53 Grey\n"
+       "sub Background Colors\n"
+       "  radio 36 Red\n"
+       "  radio 37 Brown\n"
+       "  radio 38 Yellow\n"
+       "  radio 39 YGreen\n"
+       "  radio 40 Green\n"
+       "  radio 41 Cyan\n"
+       "  radio 42 Blue\n"
+       "  radio 43 Purple\n"
+       "  radio 44 Grey\n"
+       "sub Background Styles\n"
+       "  radio 54 None\n"
+       "  radio 55 Solid\n"
+       "  radio 56 Maze1\n"
+       "  radio 57 Maze2\n"
+       "  radio 58 Maze3\n"
+       "  radio 59 Bubbles\n"
+       "item 60 Default Color/Background\n"
+       "----\n"
+       "sub Font Colors\n"
+       "  radio 61 Default\n"
+       "  radio 62 ZMud Font Colors\n"
+       "  radio 63 GMud Font Colors\n"
+       "  radio 64 Bright Font Colors\n"
+       "item 65 Bigger Font\n"
+       "item 66 Smaller Font\n"
+       "check 33 Compact Font\n"
+       "----\n"
+       "item 67 Change &Font\n"
+       "item 68 Change &Button/UI Font\n"},
+      {"&Popups", "item 110 Not Connected\n"},
+      {"&Maps",
+       "item 83 &Online Maps\n"
+       "----\n"
+       "check 69 &Automap\n"
+       "check 70 Docked Map\n"
+       "----\n"
+       "item 71 Big Map\n"
+       "item 72 Medium Map\n"
+       "item 73 Small Map\n"
+       "----\n"
+       "item 74 Increase Map Size\n"
+       "item 75 Decrease Map Size\n"},
+      {"Online &Info",
+       "item 79 Yorvane &Web Site\n"
+       "item 80 Player &Forums\n"
+       "item 82 &Help Search\n"
+       "----\n"
+       "item 83 &Maps\n"
+       "item 86 &Quests\n"
+       "item 85 S&pells and Skills\n"
+       "item 84 &Shops and Stores\n"
+       "----\n"
+       "item 88 Game &Rules\n"
+       "item 89 All &Commands\n"
+       "item 90 S&ocials\n"
+       "item 91 F.A.&Q.\n"
+       "----\n"
+       "item 92 Recent &Changes\n"},
+      {"&Help",
+       "item 76 &Keyboard Shortcuts\n"
+       "item 77 &Basic Commands\n"
+       "item 78 &More Commands\n"
+       "----\n"
+       "item 93 &About\n"},
+  };
+  wxMenuBar* bar = window->menu_bar;
+  ASSERT_EQ(sizeof menus / sizeof menus[0], bar->GetMenuCount());
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    EXPECT_EQ(menus[i].title, bar->GetMenuLabel(i).ToStdString()) << i;
+    EXPECT_EQ(menus[i].entries, describe_menu(bar->GetMenu(i), "")) << menus[i].title;
+  }
+  EXPECT_FALSE(bar->IsEnabled(110));
+}
+
+// The bar's check and radio items start from the configuration the window
+// is built with: every check item follows its own setting (two opposite
+// patterns, so no two settings can be swapped unseen), each radio group the
+// item of its setting's value.
+TEST_F(MenuCommands, ItemsStartFromTheSettingsTheWindowIsBuiltWith)
+{
+  struct check_row {
+    int id;
+    void (*set)(int);
+  };
+  const check_row checks[] = {
+      {22, DConfig::SetGroupStatusInvertedBars}, {14, DConfig::SetStatusBar},
+      {15, DConfig::SetSkyBar},                  {16, DConfig::SetHpbarEnable},
+      {18, DConfig::SetEnemyHpbarEnable},        {17, DConfig::SetExpDisplay},
+      {25, DConfig::SetColorflashEnable},        {23, DConfig::SetChannelWindowEnable},
+      {24, DConfig::SetChannelWindowDupe},       {10, DConfig::SetPopupDisplay},
+      {13, DConfig::SetFkeyButtonDisplay},       {12, DConfig::SetDirectionButtonEnable},
+      {11, DConfig::SetHintButtonEnable},        {26, DConfig::SetCmdPushthrough},
+      {28, DConfig::SetLocalEcho},               {27, DConfig::SetCmdSeparator},
+      {29, DConfig::SetKeypadWalking},           {30, DConfig::SetMwScrollbarEnable},
+      {31, DConfig::SetLockingScrollbackEnable}, {32, DConfig::SetUrlHotlinking},
+      {34, DConfig::SetSystemAudio},             {33, DConfig::SetCompactMode},
+      {69, DConfig::SetAutomapDisplay},          {70, DConfig::SetAutomapDocked},
+  };
+  struct radio_row {
+    void (*set)(int);
+    int value;
+    int id;
+  };
+  const radio_row radios[] = {
+      {DConfig::SetCurrentLayout, 1, 8},          {DConfig::SetGroupStatusDisplay, 2, 20},
+      {DConfig::SetCurrentTheme, 70, 50},         {DConfig::SetCurrentBackgroundTheme, 80, 43},
+      {DConfig::SetThemeBgSetting, 5, 58},        {DConfig::SetFontColorsSetting, 3, 63},
+  };
+  for (int pattern = 0; pattern < 2; ++pattern) {
+    window->close_connection("rebuilt");
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+    for (size_t i = 0; i < sizeof checks / sizeof checks[0]; ++i)
+      checks[i].set(static_cast<int>((i + pattern) % 2));
+    for (const radio_row& r : radios)
+      r.set(r.value);
+    window = new vorn_mw();
+    window->Show();
+    for (size_t i = 0; i < sizeof checks / sizeof checks[0]; ++i)
+      EXPECT_EQ((i + pattern) % 2 == 1, checked(checks[i].id)) << "pattern " << pattern << " item " << checks[i].id;
+    for (const radio_row& r : radios)
+      EXPECT_TRUE(checked(r.id)) << r.id;
+    // The map sizes are offered exactly while the map is shown.
+    for (int id = 71; id <= 75; ++id)
+      EXPECT_EQ(checked(69), window->menu_bar->IsEnabled(id)) << id;
+  }
+}
+
+TEST_F(MenuCommands, MapItemsSetTheCellSize)
+{
+  DConfig::SetAutomapDisplay(0);
+  pick(69);
+  ASSERT_EQ(1, DConfig::GetAutomapDisplay());
+  struct row {
+    int id;
+    int size;
+  };
+  // Big, medium and small; then two steps larger, one smaller, and the
+  // smaller steps stop at 5.
+  const row rows[] = {{71, 13}, {72, 9}, {73, 7}, {74, 9}, {74, 11}, {75, 9},
+                      {73, 7}, {75, 5}, {75, 5}};
+  for (const row& r : rows) {
+    pick(r.id);
+    EXPECT_EQ(r.size, DConfig::GetAutomapSize()) << r.id;
+  }
+}
+
+TEST_F(MenuCommands, UseDefaultPreferencesPutsTheSettingsBack)
+{
+  DConfig::reset_to_defaults();
+  const int layout = DConfig::GetCurrentLayout();
+  const int theme = DConfig::GetCurrentTheme();
+  const int echo = DConfig::GetLocalEcho();
+  DConfig::SetCurrentLayout(layout == 0 ? 1 : 0);
+  DConfig::SetCurrentTheme(theme == 80 ? 70 : 80);
+  DConfig::SetLocalEcho(!echo);
+  pick(35);
+  EXPECT_EQ(layout, DConfig::GetCurrentLayout());
+  EXPECT_EQ(theme, DConfig::GetCurrentTheme());
+  EXPECT_EQ(echo, DConfig::GetLocalEcho());
+  EXPECT_EQ(echo != 0, checked(28));
 }
 
 TEST_F(MenuCommands, CheckItemsToggleTheirSettingAndTheCheckFollows)
@@ -188,16 +446,31 @@ TEST_F(MenuCommands, DisconnectAsksFirstOnlyWhileLoggedIn)
 
 TEST_F(MenuCommands, SaveAndQuitAsksWhileLoggedInAndOtherwiseCountsDown)
 {
-  connected = true;
-  window->login_state = LOGIN_STATE_PLAYING;
-  pick(4);
-  EXPECT_TRUE(window->save_quit_dialog->IsShown());
-  EXPECT_EQ(0, window->exit_countdown);
-  window->save_quit_dialog->Hide();
-  window->login_state = LOGIN_STATE_LOGGED_OUT;
-  pick(4);
-  EXPECT_EQ(10, window->exit_countdown);
-  window->exit_countdown = 0;
+  struct row {
+    bool connected;
+    int login_state;
+    wxDialog* vorn_mw::*dialog;  // null: no dialog, the exit countdown starts
+  };
+  const row rows[] = {
+      {true, LOGIN_STATE_PLAYING, &vorn_mw::save_quit_dialog},
+      {true, LOGIN_STATE_CREATING, &vorn_mw::newbie_quit_dialog},
+      {true, LOGIN_STATE_LOGGED_OUT, nullptr},
+      {true, LOGIN_STATE_LOGGING_OFF, nullptr},
+      {false, LOGIN_STATE_PLAYING, nullptr},
+  };
+  for (const row& r : rows) {
+    connected = r.connected;
+    window->login_state = r.login_state;
+    pick(4);
+    wxDialog* const dialogs[] = {window->save_quit_dialog, window->newbie_quit_dialog, window->pgm_exit_dialog};
+    for (wxDialog* d : dialogs)
+      EXPECT_EQ(r.dialog && d == window->*r.dialog, d->IsShown()) << r.login_state;
+    EXPECT_EQ(r.dialog ? 0 : 10, window->exit_countdown) << r.login_state;
+    for (wxDialog* d : dialogs)
+      d->Hide();
+    window->exit_countdown = 0;
+  }
+  EXPECT_TRUE(sent.empty());
 }
 
 temp_dir* save_dir = nullptr;
@@ -400,12 +673,15 @@ TEST_F(MenuCommands, AboutShowsTheVersionsAndAsksTheServerWhilePlaying)
   EXPECT_FALSE(shows("Unable to retrieve"));
 }
 
-TEST_F(MenuCommands, ClearScrollbackEmptiesTheDisplayAndSaysSo)
+TEST_F(MenuCommands, ClearScrollbackEmptiesTheDisplayAndTheChannelsAndSaysSo)
 {
   window->print("old text\n");
+  window->channel_window->set_divert_channel("gossip");
+  ASSERT_GT(window->channel_window->channels().size(), 0);
   pick(6);
   EXPECT_FALSE(shows("old text"));
   EXPECT_TRUE(shows("\n\nScrollback cleared.\n\n"));
+  EXPECT_EQ(0, window->channel_window->channels().size());
 }
 
 }  // namespace

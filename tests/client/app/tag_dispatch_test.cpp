@@ -424,16 +424,19 @@ TEST_F(TagDispatch, AWindowWithAnEmptyNameIsRefusedAndLaterTagsWork)
 }
 
 // The server flashes the popup buttons, then the connection closes while
-// they flash: the next ticks step no freed button (the sanitizer build
-// reports a use after free).
+// they flash: the freed buttons leave the animation list, so the next ticks
+// step none of them.
 TEST_F(TagDispatch, PopupButtonsFlashingAtADisconnectAreNotSteppedAfterwards)
 {
   tag("window_create", "who\nWho\n40 10\n\n");
   tag("window_create", "map\nMap\n20 5\n\n");
+  const std::vector<const vorn_embedded_window*> before = vorn_embedded_window::animation_list();
   tag("config", "popup_buttons flash");
   ASSERT_EQ(window->popup_manager->normal_buttons().size(), 2u);
   EXPECT_TRUE(window->popup_manager->normal_buttons()[0]->on_animation_list());
+  EXPECT_TRUE(window->popup_manager->normal_buttons()[1]->on_animation_list());
   window->handle_connection_closed("Connection to server closed.\n");
+  ASSERT_EQ(before, vorn_embedded_window::animation_list());
   EXPECT_EQ(window->popup_manager->find_window("who"), nullptr);
   for (int i = 0; i < 3; ++i)
     window->tick();

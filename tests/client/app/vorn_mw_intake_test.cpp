@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "toolkit_idle_mode.h"
 #include "vorn_mw_services.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ protected:
         on_iteration();
     };
     s.more_input_waiting = [this] { return iterations < filled_until; };
+    s.iteration_worked = [this] { return iteration_worked; };
     s.animate_all = [this](int) {
       ++ticks;
       if (on_tick)
@@ -57,6 +59,7 @@ protected:
   int iterations = 0;
   int filled_until = 0;
   int ticks = 0;
+  bool iteration_worked = false;
   std::function<void()> on_iteration;
   std::function<void()> on_tick;
 };
@@ -126,6 +129,61 @@ TEST_F(MainWindowIntake, BlocksReceivedBetweenTicksShareOneRepaintAtTheNextTick)
   window->tick();
   const int range_after = bar->GetRange();
   EXPECT_GT(range_after, range_before);
+}
+
+// The toolkit's timer asks for an idle turn after every tick; a tick in which
+// nothing arrived, went out or changed asks for that wake-up to be skipped,
+// and any tick with work (or with work left for the next) does not.
+TEST_F(MainWindowIntake, OnlyAQuietTickAsksToSkipTheIdleWakeUpAfterIt)
+{
+  struct tick_case {
+    const char* name;
+    std::function<void()> arrange;
+    bool skip;
+  };
+  const tick_case cases[] = {
+      {"nothing arrived or went out", [] {}, true},
+      {"the iteration did more than look", [this] { iteration_worked = true; }, false},
+      {"a read filled its bound", [this] { filled_until = 2; }, false},
+      {"received text waits for its repaint",
+       [this] {
+         on_iteration = [this] {
+           window->begin_socket_data();
+           window->route_socket_text("a line of game text\n", 20);
+           window->end_socket_data();
+         };
+       },
+       false},
+      {"the input line is to take the focus", [] { focus_pending = 1; }, false},
+      {"an unfinished line waits to be shown",
+       [this] {
+         window->begin_socket_data();
+         window->route_socket_text("no line feed", 12);
+         window->end_socket_data();
+       },
+       false},
+  };
+  for (const tick_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->tick();  // whatever the case before left to do
+    window->tick();
+    iterations = 0;
+    filled_until = 0;
+    iteration_worked = false;
+    on_iteration = nullptr;
+    c.arrange();
+    window->tick();
+    EXPECT_EQ(c.skip, take_idle_wakeup_skip());
+    EXPECT_FALSE(take_idle_wakeup_skip()) << "a request is taken once";
+    on_iteration = nullptr;
+    idle_turns(5);
+  }
+  // A request left standing (its wake-up never came) ends with the next tick.
+  request_idle_wakeup_skip();
+  iteration_worked = true;
+  window->tick();
+  EXPECT_FALSE(take_idle_wakeup_skip());
+  iteration_worked = false;
 }
 
 }  // namespace

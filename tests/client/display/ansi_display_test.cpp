@@ -399,6 +399,9 @@ TEST_F(AnsiDisplay, ArbitraryBytesNeverBreakTheDisplay)
 TEST_F(AnsiDisplay, StressFillWritesItsLinesAndSummary)
 {
   auto* d = make(10);
+  // The fill is the main display's command, so it has the main display's
+  // memory bound.
+  d->set_byte_limit(VORN_MAIN_DISPLAY_BYTE_LIMIT);
   d->stress_test();
   vorn_textctrl& t = d->text_control();
   EXPECT_GE(t.line_count(), 100000);

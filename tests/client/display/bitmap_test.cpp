@@ -324,6 +324,41 @@ TEST_F(GlyphText, ClippedPositions)
     EXPECT_EQ(black, rgb_at(b, w - 1, y));
 }
 
+// A text drawn in a field: inside the field every pixel is what the plain
+// text drawing gives, outside it every pixel keeps its colour, whether the
+// field cuts a glyph, reaches past the bitmap or is empty.
+TEST_F(GlyphText, TextInAFieldLeavesEveryPixelOutsideTheField)
+{
+  const char* const text = "MWMWMW";
+  int w = 0, h = 0;
+  font().GetTextExtent(text, &w, &h);
+  vorn_bitmap plain = cleared(w + 8, h + 4, green);
+  plain.DrawTextTransparent(font(), text, 4, 2, red);
+
+  struct field_case {
+    const char* what;
+    vorn_text_clip field;
+  };
+  const field_case cases[] = {
+      {"whole bitmap", {0, 0, w + 7, h + 3}},
+      {"cuts glyphs on both sides and rows", {7, 3, w - 3, h - 1}},
+      {"reaches past the bitmap", {-50, -50, w + 100, h + 100}},
+      {"one column", {w / 2, 0, w / 2, h + 3}},
+      {"empty", {10, 0, 9, h + 3}},
+      {"wholly left of the text", {0, 0, 3, h + 3}},
+  };
+  for (const field_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vorn_bitmap b = cleared(w + 8, h + 4, green);
+    b.DrawTextTransparentInField(font(), text, 4, 2, red, c.field);
+    for (int y = 0; y < h + 4; ++y)
+      for (int x = 0; x < w + 8; ++x) {
+        const bool inside = x >= c.field.left && x <= c.field.right && y >= c.field.top && y <= c.field.bottom;
+        ASSERT_EQ(inside ? rgb_at(plain, x, y) : green, rgb_at(b, x, y)) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(GlyphText, HighBytesDrawAsTheirLowSlot)
 {
   int w = 0, h = 0;

@@ -163,4 +163,74 @@ TEST(RenderRuns, MatchesAPlainListThroughAnyMixOfChanges)
   EXPECT_EQ(model, walk(runs));
 }
 
+// Text added to the open run is in place at once, where its spans say, and
+// the run grows there; a block's end cuts it into a piece that continues it.
+TEST(RenderRuns, TheOpenRunTakesTextInPlaceAndGoesOnInTheNextBlock)
+{
+  vorn_render_runs runs(BLOCK);
+  vorn_text_span spans[2];
+  ASSERT_EQ(1, runs.append_open("abc", 3, 1, 2, 3, 4, '5', spans));
+  EXPECT_EQ("abc", std::string(spans[0].text, spans[0].length));
+  ASSERT_EQ(1, runs.append_open("defg", 4, 9, 9, 9, 9, '9', spans));
+  EXPECT_EQ("defg", std::string(spans[0].text, spans[0].length));
+  EXPECT_EQ(std::vector<model_run>({{"abcdefg", 1, 2, 3, 4, '5'}}), walk(runs))
+      << "the open run keeps its own style";
+
+  // 64 bytes of block: 9 of header, 7 of text and a NUL are taken.
+  const std::string long_text(60, 'L');
+  ASSERT_EQ(2, runs.append_open(long_text.data(), long_text.size(), 1, 2, 3, 4, '5', spans));
+  EXPECT_EQ(47u, spans[0].length);
+  EXPECT_EQ(13u, spans[1].length);
+  EXPECT_EQ(long_text, std::string(spans[0].text, spans[0].length) + std::string(spans[1].text, spans[1].length));
+  EXPECT_EQ(2u, runs.block_count());
+  std::vector<bool> continues;
+  for (const vorn_render_run run : runs)
+    continues.push_back(run.continues);
+  EXPECT_EQ(std::vector<bool>({false, true}), continues);
+  EXPECT_EQ(std::vector<model_run>({{"abcdefg" + long_text.substr(0, 47), 1, 2, 3, 4, '5'},
+                                    {long_text.substr(47), 1, 2, 3, 4, '5'}}),
+            walk(runs));
+
+  runs.close_run();
+  ASSERT_EQ(1, runs.append_open("new", 3, 7, 7, 7, 0, '7', spans));
+  EXPECT_EQ(3u, runs.size());
+  EXPECT_FALSE((*++ ++runs.begin()).continues);
+
+  // Once the run it continued is gone, a piece continues nothing.
+  runs.drop_front();
+  EXPECT_FALSE(runs.front().continues);
+  EXPECT_EQ(long_text.substr(47), std::string(runs.front().text, runs.front().length));
+}
+
+// Blocks leave the list at once but are freed only when released, and then
+// only those before the block still in use.
+TEST(RenderRuns, DroppedBlocksAreFreedOnlyWhenReleased)
+{
+  vorn_render_runs runs(BLOCK);
+  std::vector<model_run> model;
+  for (int i = 0; i < 6; ++i)
+    add(runs, model, {std::string(20, char('a' + i)), i, i, i, 0, '1'});
+  ASSERT_EQ(3u, runs.block_count());
+  EXPECT_EQ(3 * BLOCK, runs.bytes_held());
+  const char* second_block = nullptr;
+  int index = 0;
+  for (const vorn_render_run run : runs)
+    if (index++ == 2)
+      second_block = run.text;
+  for (int i = 0; i < 4; ++i)
+    runs.drop_front();
+  EXPECT_EQ(1u, runs.block_count());
+  EXPECT_TRUE(runs.has_retired());
+  EXPECT_EQ(3 * BLOCK, runs.bytes_held()) << "retired, not freed";
+  runs.release_retired(second_block);
+  EXPECT_EQ(2 * BLOCK, runs.bytes_held()) << "the block in use stays";
+  runs.release_retired(nullptr);
+  EXPECT_EQ(BLOCK, runs.bytes_held());
+  EXPECT_FALSE(runs.has_retired());
+  runs.clear();
+  EXPECT_EQ(BLOCK, runs.bytes_held());
+  runs.release_retired(nullptr);
+  EXPECT_EQ(0u, runs.bytes_held());
+}
+
 }  // namespace

@@ -80,15 +80,15 @@ TEST_F(TextCtrl, ARunOverManyAppendsKeepsAllItsText)
   t->rewrap_all();
   for (int i = 0; i < 14; ++i)
     t->append_text(std::string(5000, char('a' + i)).c_str());
-  std::string line;
-  t->line_text(0, &line);
-  ASSERT_EQ(70000u, line.size());
-  EXPECT_EQ(std::string(5000, 'n'), line.substr(65000));
+  // The line goes on in new display lines past 16 384 characters.
+  std::string expected;
+  for (int i = 0; i < 14; ++i)
+    expected += std::string(5000, char('a' + i));
+  ASSERT_EQ(expected, all_text(*t));
   t->rewrap_all();
-  t->line_text(0, &line);
-  EXPECT_EQ(70000u, line.size());
+  EXPECT_EQ(expected, all_text(*t));
   EXPECT_EQ('a', t->get_char_from_line_and_offset(0, 4999));
-  EXPECT_EQ('n', t->get_char_from_line_and_offset(0, 69999));
+  EXPECT_EQ('n', t->get_char_from_line_and_offset(4, 69999 - 4 * 16384));
 }
 
 TEST_F(TextCtrl, WrapsAtTheLastBlankOrCutsBlankFreeRuns)

@@ -363,21 +363,20 @@ TEST(automap_update_queue, keeps_order_cuts_long_updates_and_drops_the_oldest_un
 
 TEST(automap_compass, hit_test_as_a_table)
 {
-  // View of cell size 9: V = 165, centre 82, dead zone +-10.
+  // View of cell size 9: V = 165, centre 82, dead zone +-10. Codes: 0 none,
+  // 1 east, 2 south-east, 3 south, 4 south-west, 5 west, 6 north-west,
+  // 7 north, 8 north-east, 9 down, 10 up.
   struct row {
     int x, y, code;
     const char* word;
   };
   const row rows[] = {
-      {82, 82, COMPASS_NONE, nullptr},        {92, 92, COMPASS_NONE, nullptr},
-      {72, 72, COMPASS_NONE, nullptr},        {93, 82, COMPASS_EAST, "east"},
-      {150, 82, COMPASS_EAST, "east"},        {150, 150, COMPASS_DOWN, "down"},
-      {164, 164, COMPASS_DOWN, "down"},       {164, 1, COMPASS_UP, "up"},
-      {160, 26, COMPASS_UP, "up"},            {82, 160, COMPASS_SOUTH, "south"},
-      {82, 5, COMPASS_NORTH, "north"},        {5, 82, COMPASS_WEST, "west"},
-      {130, 130, COMPASS_SOUTHEAST, "southeast"}, {30, 134, COMPASS_SOUTHWEST, "southwest"},
-      {30, 30, COMPASS_NORTHWEST, "northwest"}, {130, 34, COMPASS_NORTHEAST, "northeast"},
-      {120, 90, COMPASS_EAST, "east"},        {138, 60, COMPASS_EAST, "east"},
+      {82, 82, 0, nullptr},       {92, 92, 0, nullptr},       {72, 72, 0, nullptr},
+      {93, 82, 1, "east"},        {150, 82, 1, "east"},       {150, 150, 9, "down"},
+      {164, 164, 9, "down"},      {164, 1, 10, "up"},         {160, 26, 10, "up"},
+      {82, 160, 3, "south"},      {82, 5, 7, "north"},        {5, 82, 5, "west"},
+      {130, 130, 2, "southeast"}, {30, 134, 4, "southwest"},  {30, 30, 6, "northwest"},
+      {130, 34, 8, "northeast"},  {120, 90, 1, "east"},       {138, 60, 1, "east"},
   };
   for (const row& r : rows) {
     const int code = compass_hit_test(165, 9, r.x, r.y);

@@ -9,6 +9,11 @@
 #include "automap_fixture.h"
 #include "vorn_automap.h"
 #include "vorn_glyph_font.h"
+#include "vorn_map_frame.h"
+#include "distinct_theme.h"
+#include "pixel_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -296,4 +301,93 @@ TEST_F(automap_panel_test, hover_follows_the_mouse_and_ends_with_the_game)
   panel->reset();  // the connection closed
   hooks.state = 2;
   EXPECT_EQ(r.hover, 0);
+}
+
+// The header's text exactly: "  Map  " centred by the width of "Combat!"
+// while not playing, "Combat!" in light red there while fighting, the area
+// name from x = 4 otherwise; and the frame in the theme's first colour with
+// black corners.
+TEST_F(automap_panel_test, header_texts_and_frame_exactly)
+{
+  make_panel();
+  panel->set_area_name("Old Quarter");
+  struct row {
+    int state, combat;
+    const char* text;
+    bool centred;
+    vorn_rgb colour;
+  };
+  const row rows[] = {
+      {0, 0, "  Map  ", true, {255, 255, 255}},
+      {0, 1, "  Map  ", true, {255, 255, 255}},
+      {2, 1, "Combat!", true, {255, 128, 128}},
+      {2, 0, "Old Quarter", false, {255, 255, 255}},
+  };
+  int cw = 0, ch = 0;
+  vorn_bitmap::GetTextExtent(*button_font_large, "Combat!", &cw, &ch);
+  for (const row& r : rows) {
+    hooks.state = r.state;
+    if (r.combat)
+      panel->set_combat("");
+    else
+      panel->clear_combat("");
+    const int w = panel->GetClientSize().GetWidth();
+    vorn_bitmap bitmap(w, panel->GetClientSize().GetHeight());
+    panel->repaint_internal(bitmap);
+    const int x = r.centred ? std::max(5, w / 2 - cw / 2) : 4, y = (20 - ch) / 2 + 1;
+    // The whole header row: the text and nothing else on black.
+    vorn_bitmap expected(w, 21);
+    expected.Clear(vorn_rgb{0, 0, 0});
+    expected.DrawTextTransparent(*button_font_large, r.text, x, y, r.colour);
+    int differing = 0, lit = 0;
+    for (int py = 1; py <= 20; ++py)
+      for (int px = 1; px <= w - 2; ++px) {
+        differing += !(rgb_at(bitmap, px, py) == rgb_at(expected, px, py));
+        lit += !(rgb_at(expected, px, py) == vorn_rgb{0, 0, 0});
+      }
+    EXPECT_EQ(differing, 0) << r.text << " state " << r.state;
+    EXPECT_GT(lit, 10) << r.text;
+  }
+  wxImage h;
+  vorn_rgb frame_colour;
+  {
+    const distinct_button_theme distinct;
+    h = header();
+    frame_colour = distinct[0];
+  }
+  const int w = h.GetWidth(), height = h.GetHeight();
+  for (const auto& at : {std::make_pair(5, 0), std::make_pair(0, 5), std::make_pair(w - 1, 5),
+                         std::make_pair(5, height - 1), std::make_pair(5, 21), std::make_pair(w - 2, 21)})
+    EXPECT_EQ(colour_at(h, at.first, at.second), frame_colour) << at.first << "," << at.second;
+  for (const auto& at : {std::make_pair(0, 0), std::make_pair(w - 1, 0), std::make_pair(0, height - 1),
+                         std::make_pair(w - 1, height - 1)})
+    EXPECT_EQ(colour_at(h, at.first, at.second), (vorn_rgb{0, 0, 0})) << at.first << "," << at.second;
+}
+
+// The floating map frame: a small tool window that cannot be resized or
+// maximised, on black.
+TEST_F(automap_panel_test, map_frame_style)
+{
+  vorn_map_frame* f = new vorn_map_frame(frame, wxID_ANY, "Yorvane Map");
+  struct row {
+    long flag;
+    bool set;
+    const char* what;
+  };
+  const row rows[] = {
+      {wxCAPTION, true, "caption"},
+      {wxSYSTEM_MENU, true, "system menu"},
+      {wxMINIMIZE_BOX, true, "minimise box"},
+      {wxCLOSE_BOX, true, "close box"},
+      {wxFRAME_TOOL_WINDOW, true, "tool window"},
+      {wxFRAME_FLOAT_ON_PARENT, true, "float on parent"},
+      {wxCLIP_CHILDREN, true, "clip children"},
+      {wxRESIZE_BORDER, false, "resize border"},
+      {wxMAXIMIZE_BOX, false, "maximise box"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ((f->GetWindowStyleFlag() & r.flag) != 0, r.set) << r.what;
+  EXPECT_EQ(f->GetBackgroundColour(), *wxBLACK);
+  EXPECT_EQ(f->GetTitle(), "Yorvane Map");
+  f->Destroy();
 }

@@ -203,14 +203,17 @@ TEST_F(ChannelWindow, ClearingReturnsToThePlaceholderAndForgetsTheDivert)
 }
 
 // A tab flashing when the channels are cleared must not be stepped after it
-// is freed (the sanitizer build reports the use after free).
+// is freed: the cleared windows leave the animation list with their memory.
 TEST_F(ChannelWindow, AFlashingTabLeavesTheAnimationListWhenCleared)
 {
+  const std::vector<const vorn_embedded_window*> before = vorn_embedded_window::animation_list();
   window->set_divert_channel("gossip");
   channel("gossip")->tab->start_flash();
   channel("(all)")->display->start_flash();
   ASSERT_TRUE(channel("gossip")->tab->on_animation_list());
+  ASSERT_TRUE(channel("(all)")->display->on_animation_list());
   window->clear_channels();
+  ASSERT_EQ(before, vorn_embedded_window::animation_list());
   vorn_embedded_window::animate_all(20);
   vorn_embedded_window::animate_all(20);
 }

@@ -76,12 +76,12 @@ TEST_F(DirectionButtons, ExitsLightTheirButtonsAndTheSwitchEnablesAll)
     int mask;
     std::string lit;  // one letter per button in table order: L lit, p plain
   };
+  // Table order: NW N NE W Out E SW S SE Up Down; "Out" is always lit.
   const std::vector<exits_case> cases = {
-      {EXIT_SOUTHEAST, "ppppLpppLpp"},
-      {0, "ppppLpppppp"},
-      {EXIT_NORTH | EXIT_UP | EXIT_DOWN, "pLppLppppLL"},
-      {EXIT_SOUTHWEST | EXIT_WEST | EXIT_NORTHWEST, "LppLLpLpppp"},
-      {0x3ff, "LLLLLLLLLLL"},
+      {0x001, "pLppLpppppp"}, {0x002, "ppLpLpppppp"}, {0x004, "ppppLLppppp"}, {0x008, "ppppLpppLpp"},
+      {0x010, "ppppLppLppp"}, {0x020, "ppppLpLpppp"}, {0x040, "pppLLpppppp"}, {0x080, "LpppLpppppp"},
+      {0x100, "ppppLppppLp"}, {0x200, "ppppLpppppL"}, {0, "ppppLpppppp"},     {0x3ff, "LLLLLLLLLLL"},
+      {0x001 | 0x100 | 0x200, "pLppLppppLL"},
   };
   compass->enable_all();
   for (const exits_case& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(DirectionButtons, ExitsLightTheirButtonsAndTheSwitchEnablesAll)
     EXPECT_EQ(seen, c.lit) << "mask " << c.mask;
   }
   // The label of a lit button is drawn in the lit label colour.
-  compass->set_exits(EXIT_NORTH);
+  compass->set_exits(0x001);
   EXPECT_TRUE(has_colour(picture(compass->button(1)), lit_label, 0, 0, 31, 31));
 
   compass->disable_all();

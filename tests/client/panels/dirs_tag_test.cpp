@@ -13,21 +13,23 @@ TEST(DirsTag, SwitchWordAndExitLettersGiveTheMask)
     bool exits_given;
     int exits;
   };
+  // Exit bits: N 1, NE 2, E 4, SE 8, S 0x10, SW 0x20, W 0x40, NW 0x80,
+  // Up 0x100, Down 0x200.
   const std::vector<dirs_case> cases = {
-      {"on AI", DIRS_SWITCH_ON, true, EXIT_SOUTHEAST},
-      {"off BA", DIRS_SWITCH_OFF, true, EXIT_SOUTHWEST},
-      {"ON AB", DIRS_SWITCH_ON, true, EXIT_NORTH},
-      {"Off\tAE", DIRS_SWITCH_OFF, true, EXIT_EAST},
+      {"on AI", DIRS_SWITCH_ON, true, 0x08},
+      {"off BA", DIRS_SWITCH_OFF, true, 0x20},
+      {"ON AB", DIRS_SWITCH_ON, true, 0x01},
+      {"Off\tAE", DIRS_SWITCH_OFF, true, 0x04},
       {"on", DIRS_SWITCH_ON, false, 0},
       {"on   ", DIRS_SWITCH_ON, false, 0},
       {"", DIRS_SWITCH_BAD, false, 0},
-      {"maybe AB", DIRS_SWITCH_BAD, true, EXIT_NORTH},
-      {"onward AB", DIRS_SWITCH_BAD, true, EXIT_NORTH},
+      {"maybe AB", DIRS_SWITCH_BAD, true, 0x01},
+      {"onward AB", DIRS_SWITCH_BAD, true, 0x01},
       // Every bit set: the highest letter in both places.
       {"on `` ", DIRS_SWITCH_ON, true, 0x3ff},
-      {"on QA", DIRS_SWITCH_ON, true, EXIT_DOWN},
-      {"on IA", DIRS_SWITCH_ON, true, EXIT_UP},
-      {"on AFtrailing", DIRS_SWITCH_ON, true, EXIT_NORTH | EXIT_EAST},
+      {"on QA", DIRS_SWITCH_ON, true, 0x200},
+      {"on IA", DIRS_SWITCH_ON, true, 0x100},
+      {"on AFtrailing", DIRS_SWITCH_ON, true, 0x01 | 0x04},
       // Malformed exit words: letters below 'A' (a negative shift), above
       // the 32 letters (wider than ten bits), lower case, a single letter.
       {"on @A", DIRS_SWITCH_ON, true, 0},

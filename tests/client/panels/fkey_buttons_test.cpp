@@ -5,9 +5,12 @@
 #include "vorn_fkey_manager.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
+#include "distinct_theme.h"
+#include "ink_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,4 +181,92 @@ TEST_F(FkeyButtons, PressSendsTheKeyWordOnlyWhilePlaying)
   EXPECT_EQ(strip.sent, expected);
   EXPECT_EQ(strip.focus_transfers, 4);
   EXPECT_EQ(strip.unlocks, 4);
+}
+
+// Each state's picture by the theme colour it takes, with a theme whose 26
+// colours are all different: fill and bevel, the border over the bevel, the
+// white caption and the label, for an active and an inactive button.
+TEST_F(FkeyButtons, StatePicturesTakeTheirThemeColours)
+{
+  const distinct_button_theme distinct;
+  const int raised = 1, sunken = 2, none = -1;
+  struct look {
+    bool active;
+    int state, hover;
+    int fill, bevel, border, label;
+  };
+  const look looks[] = {
+      {true, VORN_BUTTON_ON, 0, 15, sunken, 14, 16},
+      {true, VORN_BUTTON_ON, 1, 15, sunken, 14, 16},
+      {true, VORN_BUTTON_NORMAL, 0, 3, raised, none, 4},
+      {true, VORN_BUTTON_NORMAL, 1, 6, raised, 5, 7},
+      {true, VORN_BUTTON_DISABLED, 0, 24, raised, none, 25},
+      {false, VORN_BUTTON_ON, 0, 15, sunken, 14, none},
+      {false, VORN_BUTTON_ON, 1, 15, sunken, 14, none},
+      {false, VORN_BUTTON_NORMAL, 0, 24, raised, none, none},
+      {false, VORN_BUTTON_NORMAL, 1, 9, raised, 11, none},
+      {false, VORN_BUTTON_DISABLED, 0, 24, raised, none, none},
+  };
+  strip_panel->setup_button("bf4", "llll");
+  vorn_fkey_button* b = button(4);
+  const int side = b->GetSize().GetWidth();
+  int caption_h = 0;
+  button_font->GetTextExtent("F4", nullptr, &caption_h);
+  for (const look& l : looks) {
+    b->set_active(l.active ? 1 : 0);
+    b->set_state(l.state);
+    b->hover = l.hover;
+    const vorn_bitmap p = picture(b);
+    const std::string what = std::string(l.active ? "active" : "inactive") + " state " + std::to_string(l.state) +
+                             (l.hover ? " hovered" : "");
+    const vorn_rgb fill = distinct[l.fill];
+    const vorn_rgb light{std::min((3 * fill.red + 96) / 2, 255), std::min((3 * fill.green + 96) / 2, 255),
+                         std::min((3 * fill.blue + 96) / 2, 255)};
+    const vorn_rgb dark{fill.red / 2, fill.green / 2, fill.blue / 2};
+    EXPECT_EQ(rgb_at(p, side - 4, side - 4), fill) << what;
+    EXPECT_EQ(rgb_at(p, 1, side / 2), l.bevel == raised ? light : dark) << what << ": bevel";
+    EXPECT_EQ(rgb_at(p, 0, side / 2), l.border != none ? distinct[l.border] : l.bevel == raised ? light : dark)
+        << what << ": border";
+    EXPECT_GT(ink_pixels(p, 2, 2, side / 2, caption_h + 2, fill, vorn_color_white), 3) << what << ": white caption";
+    // The label (below the caption) in the colour of its role and of no
+    // other label role.
+    for (int role : {4, 7, 16, 25}) {
+      const int ink = ink_pixels(p, 2, caption_h + 2, side - 2, side - 2, fill, distinct[role]);
+      if (role == l.label)
+        EXPECT_GT(ink, 3) << what << ": label in colour " << role;
+      else
+        EXPECT_EQ(ink, 0) << what << ": no label in colour " << role;
+    }
+  }
+  b->hover = 0;
+}
+
+// The texts' places: the caption at (2, 2) in white, line 1 below it at
+// (2, caption height + 1) and line 2 at (2, that + line 1's height - 1), both
+// in the label colour, compared inside the bevel with the same texts drawn
+// over the plain fill.
+TEST_F(FkeyButtons, CaptionAndLabelLinesStandInTheirPlaces)
+{
+  const distinct_button_theme distinct;
+  strip_panel->setup_button("bf6", "kill the goblin now");
+  vorn_fkey_button* b = button(6);
+  ASSERT_STRNE(b->line2.text, "");
+  const vorn_bitmap p = picture(b);
+  const int w = b->GetSize().GetWidth(), h = b->GetSize().GetHeight();
+  int caption_h = 0, line1_h = 0, unused = 0;
+  vorn_bitmap::GetTextExtent(*button_font, "F6", &unused, &caption_h);
+  vorn_bitmap::GetTextExtent(*button_font_large, b->line1.text, &unused, &line1_h);
+  vorn_bitmap expected(w, h);
+  expected.Clear(distinct[3]);
+  expected.DrawTextTransparent(*button_font, "F6", 2, 2, vorn_color_white);
+  expected.DrawTextTransparent(*button_font_large, b->line1.text, 2, caption_h + 1, distinct[4]);
+  expected.DrawTextTransparent(*button_font_large, b->line2.text, 2, caption_h + 1 + line1_h - 1, distinct[4]);
+  int differing = 0, inked = 0;
+  for (int y = 2; y < h - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      differing += !(rgb_at(p, x, y) == rgb_at(expected, x, y));
+      inked += !(rgb_at(expected, x, y) == distinct[3]);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 20);
 }

@@ -266,16 +266,24 @@ TEST_F(PopupManager, PlacesSurviveTheCharactersFile)
 }
 
 // A button flashing when the connection closes must not be stepped after it
-// is freed (the sanitizer build reports the use after free).
+// is freed: the freed button and, once the toolkit has deleted it, the
+// popup's display leave the animation list.
 TEST_F(PopupManager, FlashThenClearThenTickTouchesNothingFreed)
 {
+  const std::vector<const vorn_embedded_window*> before = vorn_embedded_window::animation_list();
   manager->create_window("who\nWho\n40 10\n\n");
   manager->flash_buttons();
   ASSERT_TRUE(manager->normal_buttons()[0]->on_animation_list());
+  const vorn_embedded_window* display = manager->find_display("who");
   manager->find_display("who")->start_flash();
   manager->clear();
+  std::vector<const vorn_embedded_window*> left = before;
+  left.insert(left.begin(), display);  // not deleted before the toolkit's idle time
+  const std::vector<const vorn_embedded_window*> now = vorn_embedded_window::animation_list();
+  ASSERT_TRUE(now == before || now == left);
   vorn_embedded_window::animate_all(20);
   wxTheApp->ProcessIdle();
+  ASSERT_EQ(before, vorn_embedded_window::animation_list());
   vorn_embedded_window::animate_all(20);
   EXPECT_EQ(manager->find_window("who"), nullptr);
 }

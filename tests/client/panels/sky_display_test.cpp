@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "display_fixture.h"
 #include "pixel_fixture.h"
 #include "vorn_colors.h"
+#include "vorn_random.h"
 #include "vorn_sky_display.h"
 
 TEST(SkyColour, ByMinuteAtTheBoundaries)
@@ -218,4 +220,143 @@ TEST_F(SkyDisplay, NightStarsTurnOnceADay)
   sky->set_state(1, 1, 0, 0, 1439);
   b = render(*sky);
   EXPECT_EQ(vorn_rgb({200, 220, 240}), rgb_at(b, 11, 9));
+}
+
+// The stars' places and colours come from the global generator in a fixed
+// order: x, y, a base of 192..255, then one draw that makes three stars in
+// four bluish (blue the base, green and red each three quarters of the
+// channel before plus a share of it) and the rest reddish (red the base,
+// green and blue each a quarter of the channel before plus three shares).
+TEST_F(SkyDisplay, StarColoursFollowTheGeneratorsDraws)
+{
+  vorn_random replay = vorn_global_random;
+  auto* sky = make_sky(100, 19);
+  int bluish = 0;
+  for (int i = 0; i < SKY_STAR_COUNT; ++i) {
+    const double x = replay.next_unit();
+    const double y = replay.next_unit();
+    const int base = replay.next_1_to_n(64) + 191;
+    int red, green, blue;
+    if (replay.next_u32() & 3) {
+      ++bluish;
+      blue = base;
+      green = (3 * blue + replay.next_1_to_n(blue)) / 4;
+      red = (3 * green + replay.next_1_to_n(green)) / 4;
+    } else {
+      red = base;
+      green = (red + 3 * replay.next_1_to_n(red)) / 4;
+      blue = (green + 3 * replay.next_1_to_n(green)) / 4;
+    }
+    ASSERT_EQ(sky->star_x[i], x) << "star " << i;
+    ASSERT_EQ(sky->star_y[i], y) << "star " << i;
+    ASSERT_EQ((vorn_rgb{sky->star_red[i], sky->star_green[i], sky->star_blue[i]}), (vorn_rgb{red, green, blue}))
+        << "star " << i;
+  }
+  EXPECT_GT(bluish, SKY_STAR_COUNT / 2);
+  EXPECT_LT(bluish, SKY_STAR_COUNT);
+}
+
+// One star of colour (200, 220, 240) at (40, 9) by minute and sight: scaled
+// by the star level over the full brightness, halved when dim, and never
+// darker than the sky's channel.
+TEST_F(SkyDisplay, StarBrightnessByTimeAndSight)
+{
+  struct row {
+    int minute, outdoors, overcast;
+    vorn_rgb star;
+  };
+  const row rows[] = {
+      {0, 1, 0, {200, 220, 240}},
+      {0, 0, 0, {100, 110, 120}},      // dim: level 208 / 2 of 208
+      {0, 1, 1, {100, 110, 120}},
+      {1300, 1, 0, {200, 220, 240}},
+      {400, 1, 0, {93, 102, 136}},     // level 119 of 255; sky (45, 90, 136)
+      {1190, 1, 0, {173, 190, 208}},   // level 221 of 255; sky (11, 22, 34)
+      {800, 1, 0, {85, 170, 255}},     // level 0: the sky itself
+  };
+  const int w = 120;
+  auto* sky = make_sky(w, 19);
+  for (int i = 0; i < SKY_STAR_COUNT; ++i)
+    sky->star_y[i] = 0.9;
+  sky->star_y[0] = 0.25;  // row 9
+  sky->star_red[0] = 200;
+  sky->star_green[0] = 220;
+  sky->star_blue[0] = 240;
+  for (const row& r : rows) {
+    const int shift = 2 * w * r.minute / 1440;
+    int from_left = 40 - shift;
+    while (from_left < 0)
+      from_left += 2 * w;
+    sky->star_x[0] = (from_left + 0.5) / (2.0 * w);
+    sky->set_state(r.outdoors, 1, r.overcast, 0, r.minute);
+    EXPECT_EQ(rgb_at(render(*sky), 40, 9), r.star) << "minute " << r.minute << " outdoors " << r.outdoors
+                                                     << " overcast " << r.overcast;
+  }
+}
+
+// The moon at midnight (x = 612 W / 1440, radius H / 5 inside a ring one
+// pixel wider), dim when indoors or overcast.
+TEST_F(SkyDisplay, MoonColoursBySight)
+{
+  struct row {
+    int outdoors, overcast;
+    vorn_rgb outer, inner;
+  };
+  const row rows[] = {
+      {1, 0, {192, 192, 192}, {255, 255, 255}},
+      {1, 1, {128, 128, 128}, {192, 192, 192}},
+      {0, 0, {128, 128, 128}, {192, 192, 192}},
+  };
+  auto* sky = make_sky(144, 20);
+  hide_stars(*sky);
+  for (const row& r : rows) {
+    sky->set_state(r.outdoors, 1, r.overcast, 0, 0);
+    const vorn_bitmap b = render(*sky);
+    const int moon = 612 * 144 / 1440;  // 61; radius 4
+    EXPECT_EQ(rgb_at(b, moon, 10), r.inner) << r.outdoors << r.overcast;
+    EXPECT_EQ(rgb_at(b, moon + 4, 10), r.inner) << r.outdoors << r.overcast;
+    EXPECT_EQ(rgb_at(b, moon + 5, 10), r.outer) << r.outdoors << r.overcast;
+    EXPECT_EQ(rgb_at(b, moon + 7, 10), vorn_color_black) << r.outdoors << r.overcast;
+  }
+}
+
+// The sunrise and sunset glows: with k rising to 255 and back over the
+// glow's span, the glow colour is (k, k / 2, k / 3), each channel at least
+// the sky's, running across the left eighth into the sky (sunrise) or out
+// of the sky over the right eighth (sunset). Compared with the same
+// gradient drawn from these colours, away from the sun and moon.
+TEST_F(SkyDisplay, GlowColoursByMinute)
+{
+  struct row {
+    int minute;
+    vorn_rgb sky;
+    int k;  // -1: no glow
+  };
+  const row rows[] = {
+      {329, {0, 0, 0}, -1},   {330, {0, 0, 0}, 0},        {345, {0, 0, 0}, 51},
+      {400, {45, 90, 136}, 238}, {430, {79, 158, 238}, 170}, {480, {85, 170, 255}, -1},
+      {1049, {85, 170, 255}, -1}, {1100, {85, 170, 255}, 142}, {1200, {0, 0, 0}, 85},
+      {1229, {0, 0, 0}, 2},   {1230, {0, 0, 0}, -1},
+  };
+  const int w = 160, h = 19;
+  auto* sky = make_sky(w, h);
+  hide_stars(*sky);
+  for (const row& r : rows) {
+    sky->set_state(1, 1, 0, 0, r.minute);
+    const vorn_bitmap b = render(*sky);
+    vorn_bitmap expected(w, h);
+    expected.Clear(r.sky);
+    const bool sunrise = r.minute < 720;
+    if (r.k >= 0) {
+      const vorn_rgb glow{std::max(r.k, r.sky.red), std::max(r.k / 2, r.sky.green), std::max(r.k / 3, r.sky.blue)};
+      if (sunrise)
+        expected.DrawXGradientRectangle(0, 0, w / 8, h, glow, r.sky);
+      else
+        expected.DrawXGradientRectangle(w - w / 8, 0, w - 1, h, r.sky, glow);
+    }
+    const int x0 = sunrise ? 1 : w - w / 8 - 2, x1 = sunrise ? w / 8 + 2 : w - 2;
+    for (int y : {0, 1, 2, 3, 15, 16, 17, 18})
+      for (int x = x0; x <= x1; ++x)
+        ASSERT_EQ(rgb_at(b, x, y), rgb_at(expected, x, y)) << "minute " << r.minute << " at " << x << "," << y;
+  }
 }

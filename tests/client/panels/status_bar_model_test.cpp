@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ TEST(StatusBarLayout, WideAndNarrowBars)
   }
   // A wide layout one pixel short of the narrow case keeps the formula.
   EXPECT_EQ(22, compute_status_bar_layout(269, 21, 21, block_font).sky_width);
+
+  // The ping and the time places are sized by these two texts.
+  std::vector<std::string> measured;
+  compute_status_bar_layout(679, 21, 21, [&measured](const char* text, int* width, int* height) {
+    measured.push_back(text);
+    block_font(text, width, height);
+  });
+  std::sort(measured.begin(), measured.end());
+  measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
+  EXPECT_EQ(measured, (std::vector<std::string>{"00000 ms", "00:00 pm"}));
 }
 
 TEST(PingSamples, MeanOfTheLastFourHeldToWhatTheBarShows)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "display_fixture.h"
+#include "ink_pixels.h"
 #include "pixel_fixture.h"
 #include "vorn_builtin_images.h"
 #include "vorn_colors.h"
@@ -241,4 +243,123 @@ TEST_F(StatusBar, ShownOnScreenWithSkyAndTexts)
     bar->Update();
     return count_in(bar->offscreen_bitmap(), 0, 600, is_green) > 10;
   }));
+}
+
+// Each lit icon is its own picture, drawn with its alpha at (2 + 18 i, 2);
+// the slots of the dark ones stay black.
+TEST_F(StatusBar, EachIconDrawsItsPictureInItsSlot)
+{
+  auto* bar = make_bar(679);
+  for (int lit = 0; lit < 5; ++lit) {
+    std::string flags = "00000";
+    flags[lit] = '1';
+    bar->set_icons(flags.c_str());
+    const vorn_bitmap b = render(*bar);
+    ASSERT_NE(status_icon_bitmaps[lit], nullptr);
+    vorn_bitmap expected(b.GetWidth(), b.GetHeight());
+    expected.Clear(vorn_color_black);
+    expected.DrawBitmapUseAlpha(*status_icon_bitmaps[lit], 2 + 18 * lit, 2);
+    int differing = 0;
+    for (int y = 1; y < 20; ++y)
+      for (int x = 2; x < 98; ++x)
+        differing += !(rgb_at(b, x, y) == rgb_at(expected, x, y));
+    EXPECT_EQ(differing, 0) << "icon " << lit;
+  }
+  const char* const tooltips[] = {"You are not wielding anything.", "You are asleep.", "Spell 'burning hands'",
+                                  "Spell 'shocking grasp'", "Spell 'sickening touch'"};
+  bar->set_icons("11111");
+  for (int i = 0; i < 5; ++i) {
+    move_to(*bar, 300);
+    move_to(*bar, 2 + 18 * i + 8);
+    EXPECT_EQ(bar->GetToolTipText(), wxString(tooltips[i])) << "icon " << i;
+  }
+}
+
+// What each icon shows, by its colours (17 x 17 pictures): a red ring
+// over a sword, a pale blue sleep sign (thin strokes), and solid hands in
+// red, pale blue and green.
+TEST_F(StatusBar, IconPicturesByContent)
+{
+  struct row {
+    const char* what;
+    int red, pale_blue, green, grey;  // at least this many pixels of each kind (-1: none at all)
+    int pale_blue_most;               // the thin sleep sign against the solid hand
+  };
+  const row rows[] = {
+      {"no weapon: red ring, grey sword", 10, -1, -1, 5, 0},
+      {"asleep: pale blue Zs", -1, 40, -1, -1, 125},
+      {"burning hands: red hand", 120, -1, -1, -1, 0},
+      {"shocking grasp: pale blue hand", -1, 140, -1, -1, 0},
+      {"sickening touch: green hand", -1, -1, 120, -1, 0},
+  };
+  auto kinds = [](const vorn_rgb& c, int* red, int* pale_blue, int* green, int* grey) {
+    const int top = std::max({c.red, c.green, c.blue}), low = std::min({c.red, c.green, c.blue});
+    if (top < 64)
+      return;
+    if (top - low < 24)
+      ++*grey;
+    else if (c.red == top && c.red > c.green + 60)
+      ++*red;
+    else if (c.blue == top && c.blue > c.red + 24)
+      ++*pale_blue;
+    else if (c.green == top && c.green > c.red + 40)
+      ++*green;
+  };
+  for (int i = 0; i < 5; ++i) {
+    const vorn_bitmap* icon = status_icon_bitmaps[i];
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetWidth(), 17);
+    EXPECT_EQ(icon->GetHeight(), 17);
+    vorn_bitmap on_black(17, 17);
+    on_black.Clear(vorn_color_black);
+    on_black.DrawBitmapUseAlpha(*icon, 0, 0);
+    int red = 0, pale_blue = 0, green = 0, grey = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 17; ++x)
+        kinds(rgb_at(on_black, x, y), &red, &pale_blue, &green, &grey);
+    const row& r = rows[i];
+    const std::string got = std::to_string(red) + " red, " + std::to_string(pale_blue) + " pale blue, " +
+                            std::to_string(green) + " green, " + std::to_string(grey) + " grey";
+    for (const auto& k : {std::make_pair(r.red, red), std::make_pair(r.pale_blue, pale_blue),
+                          std::make_pair(r.green, green), std::make_pair(r.grey, grey)}) {
+      if (k.first == -1)
+        EXPECT_LE(k.second, 2) << r.what << ": " << got;
+      else if (k.first >= 0)
+        EXPECT_GE(k.second, k.first) << r.what << ": " << got;
+    }
+    if (r.pale_blue_most > 0)
+      EXPECT_LE(pale_blue, r.pale_blue_most) << r.what << ": " << got;
+  }
+  ASSERT_NE(scroll_lock_bitmap, nullptr);
+  EXPECT_EQ(scroll_lock_bitmap->GetWidth(), 21);
+  EXPECT_EQ(scroll_lock_bitmap->GetHeight(), 21);
+}
+
+// The bar's own texts, exactly: the mean ping as "%5d ms" in green at the
+// ping place, the time text right-aligned at the time place in light grey.
+TEST_F(StatusBar, PingAndTimeTextsExactly)
+{
+  auto* bar = make_bar(679);
+  bar->update_sky_display("110 1 800 3:20 pm");
+  for (int ms : {7, 42, 1234})
+    bar->add_ping_sample(ms);
+  const status_bar_layout& l = bar->positions();
+  const vorn_bitmap b = render(*bar);
+  struct row {
+    const char* text;
+    int x;
+    vorn_rgb colour;
+  };
+  int time_w = 0, h = 0;
+  vorn_bitmap::GetTextExtent(*button_font_large, "3:20 pm", &time_w, &h);
+  const row rows[] = {
+      {"  427 ms", l.ping_left, {0, 255, 0}},
+      {"3:20 pm", l.time_right - time_w, {192, 192, 192}},
+  };
+  for (const row& r : rows) {
+    int inked = 0;
+    EXPECT_EQ(text_mismatch(b, *button_font_large, r.text, r.x, l.text_top, r.colour, vorn_color_black, &inked), 0)
+        << r.text;
+    EXPECT_GT(inked, 10) << r.text;
+  }
 }

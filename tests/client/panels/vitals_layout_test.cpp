@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,5 +99,42 @@ TEST(VitalsLayout, TooltipsFollowTheBarsShown)
       EXPECT_STREQ(tooltip, c.tooltip);
     else
       EXPECT_EQ(tooltip, nullptr);
+  }
+}
+
+// The label texts each set is measured by, tried from the longest set to
+// the numbers-only one; the numbers-only set measures its experience text
+// as the short set does, and the experience alone measures " exp:FULL ".
+TEST(VitalsLayout, LabelTextsMeasuredPerSet)
+{
+  struct row {
+    const char* what;
+    vitals_show_flags show;
+    std::vector<std::string> measured;
+  };
+  const row rows[] = {
+      {"four columns",
+       {true, true, false},
+       {" hp:0000/0000   ", " mana:0000/0000   ", " move:0000/0000   ", " exp: FULL ",  //
+        " hp:0000/0000 ", " mn:0000/0000 ", " mv:0000/0000 ", " xp: FULL",            //
+        " hp:0000  ", " mn:0000  ", " mv:0000  ", " xp: FULL"}},
+      {"three columns",
+       {true, false, false},
+       {" hp:0000/0000   ", " mana:0000/0000   ", " move:0000/0000   ",  //
+        " hp:0000/0000 ", " mn:0000/0000 ", " mv:0000/0000 ",            //
+        " hp:0000  ", " mn:0000  ", " mv:0000  "}},
+      {"experience alone", {false, true, false}, {" exp:FULL "}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> measured;
+    vitals_layout l;
+    // Narrow enough that no set fits, so every set is tried.
+    compute_vitals_layout(60, 21, r.show,
+                          [&measured](const char* text) {
+                            measured.push_back(text);
+                            return measure(text);
+                          },
+                          &l);
+    EXPECT_EQ(measured, r.measured) << r.what;
   }
 }

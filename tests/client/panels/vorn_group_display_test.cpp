@@ -3,6 +3,7 @@
 #include "vorn_group_display.h"
 
 #include "debug_log_capture.h"
+#include "ink_pixels.h"
 #include "display_fixture.h"
 #include "pixel_fixture.h"
 #include "vorn_glyph_font.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -92,7 +95,7 @@ TEST_F(GroupDisplay, SeparatorAndSmallerRows)
   // The separator line in the panel-border colour, one pixel under the
   // second row's gap.
   const int separator_y = 1 + 2 * (big() + 1) + 1;
-  const vorn_rgb border = (*current_button_theme)[VORN_THEME_PANEL_BORDER];
+  const vorn_rgb border = (*current_button_theme)[1];
   EXPECT_EQ(rgb_at(b, 2, separator_y), border);
   EXPECT_EQ(rgb_at(b, 157, separator_y), border);
   EXPECT_EQ(rgb_at(b, 80, 0), border);
@@ -191,4 +194,79 @@ TEST_F(GroupDisplay, ClearHidesAndForgets)
   display->clear();
   EXPECT_FALSE(display->IsShown());
   EXPECT_EQ(display->preferred_height(), 1);
+}
+
+// The three gauges of a member row stacked in the side column: fill inside,
+// edge colour along the top row (30 of 100, so the inner end's black pixel
+// is clear of the left end).
+TEST_F(GroupDisplay, GaugeColoursAsATable)
+{
+  struct row {
+    const char* what;
+    int index;  // 0 health, 1 mana, 2 move
+    vorn_rgb fill, edge;
+  };
+  const row rows[] = {
+      {"health", 0, {160, 0, 0}, {255, 64, 128}},
+      {"mana", 1, {0, 64, 160}, {64, 128, 255}},
+      {"move", 2, {192, 192, 0}, {255, 255, 128}},
+  };
+  display->update("30 100 30 100 30 100 Aldric");
+  const vorn_bitmap b = render();
+  const int o = (big() - 4) / 3, gx = 1 + 3;
+  for (const row& r : rows) {
+    const int top = 1 + 2 + r.index * (o + 1);
+    EXPECT_EQ(rgb_at(b, gx, top), r.edge) << r.what;
+    EXPECT_EQ(rgb_at(b, gx + 2, top), r.edge) << r.what;
+    EXPECT_EQ(rgb_at(b, gx, top + 1), r.fill) << r.what;
+    EXPECT_EQ(rgb_at(b, gx - 1, top + 1), (vorn_rgb{64, 64, 64})) << r.what << ": frame";
+  }
+}
+
+// Where a row's text stands, by kind, gauge setting and placement, in white
+// (G is the gauge width, H the row height, th and tw the text's size); rows
+// of zeros draw no gauges, so the text stands alone on black.
+TEST_F(GroupDisplay, TextPlaceByKindSettingAndPlacement)
+{
+  struct row {
+    const char* data;
+    int setting, placement;
+    const char* text;
+    // x: 0 G + 6, 1 three, 2 W - tw, 3 the larger of G + 6 and W - tw;
+    // y: 0 y + 1 + (H - th) / 2, 1 y, 2 y + (H - th) / 2
+    int x_rule, y_rule;
+  };
+  const row rows[] = {
+      {"0 0 0 0 0 0 Aldric", 1, 1, "Aldric", 0, 0},
+      {"0 0 0 0 0 0 Aldric", 1, 2, "Aldric", 0, 0},
+      {"0 0 0 0 0 0 Aldric", 2, 1, "Aldric", 1, 1},
+      {"0 0 0 0 0 0 Aldric", 2, 2, "Aldric", 2, 1},
+      {"0 0 0 0 0 0 .Scout", 1, 1, "Scout", 0, 2},
+      {"0 0 0 0 0 0 .Scout", 2, 1, "Scout", 0, 2},
+      {"0 0 0 0 0 0 .Scout", 1, 2, "Scout", 0, 0},
+      {"0 0 0 0 0 0 .Scout", 2, 2, "Scout", 3, 2},
+      {"0 0 0 0 0 0 .Scouts of the northern watch", 2, 2, "Scouts of the northern watch", 3, 2},
+  };
+  for (const row& r : rows) {
+    group.group_setting = r.setting;
+    display->placement = r.placement;
+    display->update(r.data);
+    const vorn_bitmap b = render();
+    const int w = b.GetWidth() - 2, y = 1;
+    const bool member = std::strcmp(r.text, "Aldric") == 0;
+    const int h = member ? big() : small();
+    const int g = std::max(1, r.setting == 1 ? (7 * w - 21) / 16 - 3 : (w - 3) / 3 - 3);
+    int tw = 0, th = 0;
+    button_font_large->GetTextExtent(r.text, &tw, &th);
+    const int xs[] = {g + 6, 3, w - tw, std::max(g + 6, w - tw)};
+    const int ys[] = {y + 1 + (h - th) / 2, y, y + (h - th) / 2};
+    const int tx = xs[r.x_rule], ty = std::max(1, ys[r.y_rule]);
+    int inked = 0;
+    // A text too long for the row runs under the right border.
+    EXPECT_EQ(text_mismatch(b, *button_font_large, r.text, tx, ty, vorn_color_white, vorn_color_black, &inked,
+                            b.GetWidth() - 2),
+              0)
+        << r.data << " setting " << r.setting << " placement " << r.placement;
+    EXPECT_GT(inked, 10);
+  }
 }

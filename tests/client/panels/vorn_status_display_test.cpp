@@ -3,6 +3,7 @@
 #include "vorn_status_display.h"
 
 #include "display_fixture.h"
+#include "ink_pixels.h"
 #include "pixel_fixture.h"
 #include "vitals_bar_math.h"
 #include "vorn_glyph_font.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include <algorithm>
 #include <climits>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -64,6 +67,27 @@ protected:
       for (int x = x1; x <= x2; ++x)
         n += rgb_at(b, x, y) == colour;
     return n;
+  }
+  // Whether the text box at (x, y) shows exactly that text in white on
+  // black, as the label font draws it.
+  static bool shows_text(const vorn_bitmap& b, const std::string& text, int x, int y)
+  {
+    int inked = 0;
+    const int differing = text_mismatch(b, *button_font_large, text.c_str(), x, y, vorn_color_white,
+                                        vorn_color_black, &inked);
+    if (differing)
+      std::cerr << "'" << text << "' at " << x << "," << y << ": " << differing << " pixels differ\n";
+    return differing == 0 && inked > 10;
+  }
+  // The narrowest width (from 200 up) at which the display takes the label set.
+  static int width_for_set(vorn_status_display* d, int set, int height)
+  {
+    for (int width = 200; width <= 2000; width += 5) {
+      d->set_size(0, 0, width, height);
+      if (d->current_layout().label_set == set)
+        return width;
+    }
+    return -1;
   }
 };
 
@@ -226,6 +250,109 @@ TEST_F(StatusDisplay, TooltipsByBarArea)
   motion.SetPosition(wxPoint(1, 1));
   d->GetEventHandler()->ProcessEvent(motion);
   EXPECT_EQ(d->GetToolTip(), nullptr);
+}
+
+// The texts right of each bar, per label set: each vital with its current
+// value in four places and (sets 0 and 1) its maximum, the experience in
+// percent of its first part, and the enemy's name after a blank.
+TEST_F(StatusDisplay, TextsByLabelSet)
+{
+  struct row {
+    int set;
+    const char* xpp;
+    const char *health, *mana, *move, *experience;
+  };
+  const row rows[] = {
+      {VITALS_LABELS_LONG, "456 100", " hp:  57/300", " mana:   8/120", " move:1234/1500", " exp: 45%"},
+      {VITALS_LABELS_SHORT, "456", " hp:  57/300", " mn:   8/120", " mv:1234/1500", " xp: 45%"},
+      {VITALS_LABELS_NUMBERS, "456", " hp:  57", " mn:   8", " mv:1234", " xp: 45%"},
+      {VITALS_LABELS_LONG, "1000", nullptr, nullptr, nullptr, " exp: FULL"},
+      {VITALS_LABELS_SHORT, "1500", nullptr, nullptr, nullptr, " xp: FULL"},
+      {VITALS_LABELS_LONG, "-30", nullptr, nullptr, nullptr, " exp: 0%"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE("label set " + std::to_string(r.set) + ", xpp " + r.xpp);
+    vorn_status_display* d = make(600, 21, true, true, false);
+    read_hp_tag(d->values, "57 300 8 120 1234 1500");
+    read_xpp_tag(d->values, r.xpp);
+    ASSERT_GT(width_for_set(d, r.set, 21), 0);
+    const vitals_layout& l = d->current_layout();
+    const vorn_bitmap b = render(*d);
+    const int g = l.bar_width, y = l.vitals_text_top;
+    if (r.health) {
+      EXPECT_TRUE(shows_text(b, r.health, l.health_x + g + 1, y));
+      EXPECT_TRUE(shows_text(b, r.mana, l.mana_x + g + 1, y));
+      EXPECT_TRUE(shows_text(b, r.move, l.move_x + g + 1, y));
+    }
+    EXPECT_TRUE(shows_text(b, r.experience, l.experience_x + g + 1, y));
+    d->Destroy();
+  }
+  // The enemy row: the name after a blank, and the experience text moves up.
+  vorn_status_display* d = make(900, 42, true, true, true);
+  read_xpp_tag(d->values, "456");
+  const vitals_layout& l = d->current_layout();
+  vorn_bitmap b = render(*d);
+  EXPECT_TRUE(shows_text(b, " (no enemy)", l.health_x + l.bar_width + 1, l.upper_text_top));
+  EXPECT_TRUE(shows_text(b, " exp: 45%", l.experience_x + l.bar_width + 1, l.upper_text_top));
+  read_enemyhp_tag(d->values, "50 a big orc");
+  b = render(*d);
+  EXPECT_TRUE(shows_text(b, " a big orc", l.health_x + l.bar_width + 1, l.upper_text_top));
+}
+
+// The bars' colours: fill inside, edge on the top and bottom rows, and for
+// the three vitals the marks of a passed hundred (edge above, fill below).
+TEST_F(StatusDisplay, VitalBarColoursAsATable)
+{
+  struct row {
+    const char* what;
+    int column;  // 0 health, 1 mana, 2 move, 3 the enemy (upper row)
+    vorn_rgb fill, edge;
+  };
+  const row rows[] = {
+      {"health", 0, {128, 0, 0}, {255, 32, 32}},
+      {"mana", 1, {0, 64, 160}, {64, 96, 255}},
+      {"move", 2, {160, 160, 0}, {255, 255, 64}},
+      {"enemy", 3, {128, 64, 32}, {255, 128, 64}},
+  };
+  vorn_status_display* d = make(600, 42, true, false, true);
+  read_hp_tag(d->values, "150 300 150 300 150 300");
+  read_enemyhp_tag(d->values, "50 orc");
+  const vitals_layout& l = d->current_layout();
+  const vorn_bitmap b = render(*d);
+  for (const row& r : rows) {
+    const int x = r.column == 0 || r.column == 3 ? l.health_x : r.column == 1 ? l.mana_x : l.move_x;
+    const int top = r.column == 3 ? l.upper_bar_top : l.vitals_bar_top;
+    EXPECT_EQ(rgb_at(b, x + 2, top + l.bar_height / 2 - 1), r.fill) << r.what;
+    EXPECT_EQ(rgb_at(b, x + 2, top), r.edge) << r.what;
+    EXPECT_EQ(rgb_at(b, x + 2, top + l.bar_height - 1), r.edge) << r.what;
+    if (r.column == 3)
+      continue;
+    const int tick = x + l.bar_width * 100 / 300;
+    EXPECT_EQ(rgb_at(b, tick, top - 1), r.edge) << r.what;
+    EXPECT_EQ(rgb_at(b, tick, top + l.bar_height + 1), r.fill) << r.what;
+  }
+}
+
+// Eight experience parts, largest first: each shows where it reaches past
+// the next, in its shade of purple with a lighter top row.
+TEST_F(StatusDisplay, ExperienceShadesAsATable)
+{
+  struct row {
+    int part, shade, top;
+  };
+  const row rows[] = {
+      {800, 48, 144}, {700, 80, 176}, {600, 112, 208}, {500, 144, 240},
+      {400, 176, 255}, {300, 192, 255}, {200, 192, 255}, {100, 192, 255},
+  };
+  vorn_status_display* d = make(400, 21, false, true, false);
+  read_xpp_tag(d->values, "100 200 300 400 500 600 700 800");
+  const vitals_layout& l = d->current_layout();
+  const vorn_bitmap b = render(*d);
+  for (const row& r : rows) {
+    const int end = l.experience_x + r.part * l.bar_width / 1000 - 1;
+    EXPECT_EQ(rgb_at(b, end, l.upper_bar_top + l.bar_height / 2), (vorn_rgb{r.shade, 0, r.shade})) << r.part;
+    EXPECT_EQ(rgb_at(b, end, l.upper_bar_top), (vorn_rgb{r.top, 0, r.top})) << r.part;
+  }
 }
 
 namespace {

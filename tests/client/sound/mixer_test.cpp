@@ -1,6 +1,7 @@
 #include "mixer_fixture.h"
 #include "vorn_sound_sources.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -115,14 +116,53 @@ TEST_F(mixer_fixture, pcm_plays_whole_samples_or_frames_only)
 struct watched_source : vorn_sound_source {
   int frames_left;
   bool* deleted;
-  watched_source(int frames, bool* flag) : frames_left(frames), deleted(flag) {}
+  int16_t value;
+  watched_source(int frames, bool* flag, int16_t sample = 7) : frames_left(frames), deleted(flag), value(sample) {}
   ~watched_source() override { *deleted = true; }
   bool get_sample(int16_t* l, int16_t* r) override
   {
-    *l = *r = 7;
+    *l = *r = value;
     return frames_left-- > 0;
   }
 };
+
+// Sources that end from the middle of the active list (not its head) leave
+// it with their neighbours bridged: the list is exactly the others, mixing
+// goes on over them, and the ended ones wait, undeleted, for the reaper.
+TEST_F(mixer_fixture, sources_ending_in_the_middle_of_the_list_are_bridged_over)
+{
+  bool deleted[4] = {false, false, false, false};
+  watched_source* a = new watched_source(50, &deleted[0], 1);
+  watched_source* b = new watched_source(3, &deleted[1], 10);
+  watched_source* c = new watched_source(1, &deleted[2], 100);
+  watched_source* d = new watched_source(50, &deleted[3], 1000);
+  for (watched_source* s : {a, b, c, d})
+    mixer_add_sound(s);
+  ASSERT_EQ((std::vector<const vorn_sound_source*>{d, c, b, a}), mixer_active_sources());
+
+  struct row {
+    int16_t mixed;
+    std::vector<const vorn_sound_source*> active_after;
+    int finished_after;
+  };
+  const row frames[] = {
+      {1111, {d, c, b, a}, 0},
+      {1011, {d, b, a}, 1},  // c, second in the list, has ended
+      {1011, {d, b, a}, 1},
+      {1001, {d, a}, 2},  // b, now second, has ended too
+      {1001, {d, a}, 2},
+  };
+  for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i) {
+    EXPECT_EQ((std::vector<int16_t>{frames[i].mixed, frames[i].mixed}), render(1)) << "frame " << i;
+    EXPECT_EQ(frames[i].active_after, mixer_active_sources()) << "frame " << i;
+    EXPECT_EQ(frames[i].finished_after, mixer_finished_count()) << "frame " << i;
+  }
+  EXPECT_EQ((std::vector<bool>{false, false, false, false}), std::vector<bool>(deleted, deleted + 4));
+  mixer_reap_finished();
+  EXPECT_EQ((std::vector<bool>{false, true, true, false}), std::vector<bool>(deleted, deleted + 4));
+  EXPECT_EQ((std::vector<const vorn_sound_source*>{d, a}), mixer_active_sources());
+  EXPECT_EQ((std::vector<int16_t>{1001, 1001, 1001, 1001}), render(2));
+}
 
 TEST_F(mixer_fixture, an_ended_source_waits_on_the_finished_list_until_the_gui_thread_reaps)
 {
@@ -176,16 +216,24 @@ TEST_F(mixer_fixture, noise_lasts_its_length_in_milliseconds)
 {
   mixer_add_sound(new vorn_noise_sound(10));  // 441 samples, 440 mixed
   std::vector<int16_t> out = render(460);
-  int nonzero = 0;
-  for (size_t i = 0; i < out.size(); i += 2) {
+  int nonzero = 0, differing = 0, lowest = 0, highest = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
     ASSERT_GE(out[i], -2048);
     ASSERT_LE(out[i], 2047);
     if (i / 2 >= 440) {
       ASSERT_EQ(0, out[i]) << i / 2;
     }
     nonzero += out[i] != 0;
+    lowest = std::min<int>(lowest, out[i]);
+    highest = std::max<int>(highest, out[i]);
+    if (i % 2 == 0)
+      differing += out[i] != out[i + 1];
   }
-  EXPECT_GT(nonzero, 400);
+  EXPECT_GT(nonzero, 800);
+  // Spread over the whole range, each channel from its own draw.
+  EXPECT_LT(lowest, -1900);
+  EXPECT_GT(highest, 1900);
+  EXPECT_GT(differing, 400);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include "mixer_fixture.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
+#include "vorn_ogg_decode.h"
 #include "vorn_soundpack.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -101,6 +103,48 @@ TEST_F(soundpack_test, a_sound_tag_plays_the_users_own_copy_through_the_mixer)
   EXPECT_STREQ(("soundpack/combat/" + id + "boom.ogg").c_str(), sound->key);
   EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);
   EXPECT_EQ(8820, sound->size);
+}
+
+// A loaded sound is its file's decoded samples with 5 ms ramps at both ends:
+// the first and the last 220 samples (mono) or 441 (stereo, counted across
+// both channels) scaled by their distance from the end over the ramp length.
+TEST_F(soundpack_test, a_loaded_sound_is_faded_in_and_out_over_5_ms)
+{
+  struct row {
+    const char* file;
+    int channels;
+    int ramp;
+  };
+  const row rows[] = {{"mono_tone.ogg", 1, 220}, {"stereo_tone.ogg", 2, 441}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file);
+    vorn_decoded_sound raw = {};
+    ASSERT_EQ(0, vorn_ogg_decode_from_file_to_memory((data_dir + "/" + r.file).c_str(), 1764000, &raw));
+    std::vector<int16_t> expected(raw.bytes / 2);
+    std::memcpy(expected.data(), raw.data, expected.size() * 2);
+    std::free(raw.data);
+    const int last = static_cast<int>(expected.size()) - 1;
+    for (int i = 0; i < r.ramp; ++i) {
+      expected[i] = static_cast<int16_t>(expected[i] * i / r.ramp);
+      expected[last - i] = static_cast<int16_t>(expected[last - i] * i / r.ramp);
+    }
+    // The tones are loud at the ends, so a missing ramp shows.
+    ASSERT_GT(std::abs(static_cast<int>(expected[r.ramp])) + std::abs(static_cast<int>(expected[last - r.ramp])), 0);
+
+    const std::string name = id + "/fade" + std::to_string(r.channels);
+    place(r.file, in_config(name));
+    vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+    ASSERT_NE(nullptr, sound);
+    EXPECT_EQ(r.channels, sound->channels);
+    ASSERT_EQ(static_cast<int64_t>(expected.size() * 2), sound->size);
+    std::vector<int16_t> loaded(expected.size());
+    std::memcpy(loaded.data(), sound->samples, loaded.size() * 2);
+    EXPECT_TRUE(expected == loaded);
+    EXPECT_EQ(std::vector<int16_t>(expected.begin(), expected.begin() + 4),
+              std::vector<int16_t>(loaded.begin(), loaded.begin() + 4));
+    EXPECT_EQ(std::vector<int16_t>(expected.end() - 4, expected.end()),
+              std::vector<int16_t>(loaded.end() - 4, loaded.end()));
+  }
 }
 
 TEST_F(soundpack_test, a_stereo_sound_plays_both_channels)
@@ -254,6 +298,26 @@ TEST_F(soundpack_test, an_unusable_file_is_reported_once_and_then_ignored)
     EXPECT_EQ(1u, times_logged("file 'soundpack/" + name + ".ogg' failed decode.\n")) << r.file;
     EXPECT_EQ(0, mixer_active_count());
   }
+}
+
+// Ten seconds of 44100 Hz stereo is the most one sound may decode to:
+// exactly that loads, one frame more is refused. (Made with sox: "sox -n -r
+// 44100 -c 2 F synth 10 sine 440 vol 0.3", and 10.00003 s for the longer.)
+TEST_F(soundpack_test, a_sound_decodes_to_at_most_ten_seconds_of_stereo)
+{
+  const std::string fits = id + "/ten";
+  place("ten_seconds_stereo.ogg", in_config(fits));
+  vorn_sound_data* sound = vorn_soundpack::get_sound_data(fits.c_str());
+  ASSERT_NE(nullptr, sound);
+  EXPECT_EQ(1764000, sound->size);
+  EXPECT_EQ(2, sound->channels);
+
+  const std::string longer = id + "/longer";
+  place("ten_seconds_and_a_frame.ogg", in_config(longer));
+  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(longer.c_str()));
+  EXPECT_TRUE(logged("Error in vorn_soundpack::load_from_file() - file '" + in_config(longer) +
+                     "' exceeds available decode space.\n"))
+      << log.text();
 }
 
 TEST_F(soundpack_test, an_unusable_custom_file_falls_back_to_the_pack)

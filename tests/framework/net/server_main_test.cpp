@@ -286,6 +286,59 @@ TEST_F(booted_server_main, SocketPassesRunInTheirStepsOfTheIteration)
   iterate();
 }
 
+// An application may skip work after an iteration that only looked; every
+// kind of work turns that off: bytes read, the per-second step, a queued call.
+TEST_F(booted_server_main, AnIterationTellsWhetherItDidMoreThanLook)
+{
+  accepting_listener* listener = new accepting_listener;
+  ASSERT_EQ(1, listener->open_listener("127.0.0.1", 0));
+  noting_socket* client = new noting_socket(false);
+  ASSERT_EQ(1, client->start_connection("127.0.0.1", listener->bound_port()));
+  ASSERT_TRUE(wait_until([&] {
+    vorn_server_main_loop_once();
+    return listener->accepted && listener->accepted->state == VORN_STATE_CONNECTED &&
+           client->state == VORN_STATE_CONNECTED;
+  }));
+  // Connected both ways, nothing to read or write: the next iterations look only.
+  vorn_server_main_loop_once();
+  vorn_server_main_loop_once();
+  EXPECT_EQ(0, vorn_server_main_last_iteration_worked());
+
+  ASSERT_EQ(1, write(listener->accepted->descriptor.descriptor, "x", 1));
+  ASSERT_TRUE(wait_until([&] {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client->descriptor.descriptor, &readable);
+    timeval none = {0, 0};
+    return select(client->descriptor.descriptor + 1, &readable, nullptr, nullptr, &none) == 1;
+  }));
+  vorn_server_main_loop_once();
+  EXPECT_EQ(1, vorn_server_main_last_iteration_worked()) << "a read";
+  vorn_server_main_loop_once();
+  EXPECT_EQ(0, vorn_server_main_last_iteration_worked());
+
+  clock.advance_ms(1000);
+  vorn_server_main_loop_once();
+  EXPECT_EQ(1, vorn_server_main_last_iteration_worked()) << "the per-second step";
+  vorn_server_main_loop_once();
+  EXPECT_EQ(0, vorn_server_main_last_iteration_worked());
+
+  struct nothing : vorn_event_base {
+    void fire() override {}
+  };
+  queue_main_thread_call(new nothing, 0);
+  vorn_server_main_loop_once();
+  EXPECT_EQ(1, vorn_server_main_last_iteration_worked()) << "a queued call";
+
+  client->transport_failed("test over");
+  vorn_server_main_loop_once();
+  EXPECT_EQ(1, vorn_server_main_last_iteration_worked()) << "a closing socket";
+  listener->accepted->transport_failed("test over");
+  listener->stop_listening();
+  vorn_server_main_loop_once();
+  vorn_server_main_loop_once();
+}
+
 TEST_F(booted_server_main, ShutdownReturnsTheShutdownHooksResult)
 {
   for (int result : {1, 0, 7}) {
@@ -361,6 +414,29 @@ TEST(server_main_time_text, CtimeFailureGivesFixedText)
   char text[VORN_TIME_TEXT_SIZE];
   format_ctime_text(text);
   EXPECT_STREQ("ctime_s() failed", text);
+}
+
+// The last-time text is made once per second of the clock: within a second it
+// stays, at the next second (or a step back) it names the new time.
+TEST(server_main_time_text, LastTimeTextFollowsTheClocksSecond)
+{
+  setenv("TZ", "UTC", 1);
+  tzset();
+  fake_server_clock clock(1709380805LL * 1000000);  // 2024-03-02 12:00:05 UTC
+  refresh_last_time_text();
+  EXPECT_STREQ("Sat Mar  2 12:00:05 2024", get_last_time_text());
+  clock.advance_ms(999);
+  update_server_time();
+  refresh_last_time_text();
+  EXPECT_STREQ("Sat Mar  2 12:00:05 2024", get_last_time_text());
+  clock.advance_ms(1);
+  update_server_time();
+  refresh_last_time_text();
+  EXPECT_STREQ("Sat Mar  2 12:00:06 2024", get_last_time_text());
+  clock.set_useconds(1709380800LL * 1000000);
+  update_server_time();
+  refresh_last_time_text();
+  EXPECT_STREQ("Sat Mar  2 12:00:00 2024", get_last_time_text());
 }
 
 }  // namespace

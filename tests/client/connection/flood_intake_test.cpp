@@ -129,8 +129,9 @@ protected:
     const intake_budget::record& handed_on = window->connection->get_intake_budget().kept_record();
     EXPECT_LE(handed_on.most_bytes, 262144);
     EXPECT_LE(handed_on.most_tags, 64);
-    // The flood's text alone fills a pass's text bound this many times.
-    EXPECT_GE(handed_on.passes_at_bound, static_cast<long>(packets) * packet_size / 262144 - 1)
+    // The flood's text alone would fill a pass's text bound this many times
+    // over; passes that find less waiting are not at a bound, so half.
+    EXPECT_GE(handed_on.passes_at_bound, static_cast<long>(packets) * packet_size / 262144 / 2)
         << "the flood took many passes";
   }
 

@@ -102,7 +102,7 @@ struct flood_kind {
   const char* name;
   int unit_bytes;
   const char* unit_name;
-  int packet_bytes;  // a "config" toggle lays the window out again: smaller packets
+  int packet_bytes;  // "config" packets are kept small, as a game's would be
 };
 const flood_kind kinds[] = {
     {"text", 85, "lines", 65000},   // the line of prose with its line feed
@@ -346,10 +346,10 @@ int main(int argc, char** argv)
   const bool small = bench::small_run(argc, argv);
   // Text by the quarter gigabyte; tags cost far more to act on than text
   // to show, so their floods are smaller.
-  // Text: 4000 packets of 65000 bytes, about 250 MB; "config": 100 packets
-  // of 4000 bytes, about 10 000 toggles; "sound": 64 packets, about 200 000
+  // Text: 4000 packets of 65000 bytes, about 250 MB; "config": 2000 packets
+  // of 4000 bytes, about 200 000 toggles; "sound": 64 packets, about 200 000
   // tags.
-  const int flood_packets[] = {small ? 64 : 4000, small ? 4 : 100, small ? 4 : 64};
+  const int flood_packets[] = {small ? 64 : 4000, small ? 100 : 2000, small ? 4 : 64};
 
   const bench::scratch_dir scratch;
   if (!scratch.ok())

@@ -43,6 +43,18 @@
 //                         each written as its own TLS record; then, once
 //                         the client's kernel has them all, the event
 //                         "records <n> written"
+//   flood <kind> <n> [<size>]
+//                         game text that inflates far beyond what it takes
+//                         on the wire: n packets of at most <size> bytes
+//                         (65000 when left out),
+//                         each the line "flood <i>" (i from 0) and as many
+//                         whole units as fit: kind "text" a line of prose,
+//                         "config" a "config" tag that hides the hint
+//                         buttons and one that shows them again, "sound" a
+//                         "sound" tag. Packets are made only as fast as the
+//                         client takes them, so the server's own queue
+//                         stays small; then the event "flood <kind> <n>
+//                         queued"
 //   transaction <type> <text>
 //                         a transaction request; its outcome is reported as
 //                         "transaction <type> acknowledged|refused|timed out|
@@ -95,6 +107,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -374,6 +387,8 @@ struct command_runner {
   // Runs commands until one has to wait. Returns when nothing more can run.
   void run()
   {
+    if (flood.active)
+      pump_flood();
     while (!scene.empty() && !quit && now_seconds() >= scene_sleep_until) {
       if (!player->is_connected()) {
         scene.clear();  // the next login starts the game again
@@ -394,8 +409,11 @@ struct command_runner {
         continue;
       }
       if ((word == "send" || word == "packet" || word == "sendfile" || word == "records" || word == "transaction" ||
-           word == "wait-login" || word == "walk" || word == "go") &&
+           word == "wait-login" || word == "walk" || word == "go" || word == "flood") &&
           !player->is_connected())
+        return;
+      // Commands after a flood wait until all of it is queued.
+      if (flood.active)
         return;
       if (word == "expect" && !matched(rest))
         return;
@@ -424,6 +442,8 @@ struct command_runner {
       send_file(rest);
     } else if (word == "records") {
       send_records(rest);
+    } else if (word == "flood") {
+      start_flood(rest);
     } else if (word == "transaction") {
       std::string type = rest.substr(0, rest.find(' '));
       std::string body = rest.size() > type.size() ? rest.substr(type.size() + 1) : std::string();
@@ -551,6 +571,70 @@ struct command_runner {
            ioctl(player->socket->descriptor.descriptor, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0)
       poll(nullptr, 0, 1);
     event("records " + std::to_string(count) + " written");
+  }
+
+  // A flood in progress: what it repeats and how much is left.
+  struct flood_state {
+    bool active = false;
+    std::string kind;
+    std::string unit;
+    int remaining = 0;
+    int packets = 0;
+    size_t packet_size = 65000;
+  } flood;
+
+  void start_flood(const std::string& arguments)
+  {
+    const std::string kind = arguments.substr(0, arguments.find(' '));
+    const size_t space = arguments.find(' ');
+    const int count = space == std::string::npos ? 0 : atoi(arguments.c_str() + space + 1);
+    const size_t size_at = space == std::string::npos ? std::string::npos : arguments.find(' ', space + 1);
+    const int size = size_at == std::string::npos ? 65000 : atoi(arguments.c_str() + size_at + 1);
+    std::string unit;
+    if (kind == "text")
+      unit = "The rain falls on the hills and the river runs on to the sea, as it always has done.\n";
+    else if (kind == "config")
+      unit = ";sconfig;hint_buttons disable;econfig;;sconfig;hint_buttons enable;econfig;";
+    else if (kind == "sound")
+      unit = ";ssound;flood;esound;";
+    if (unit.empty() || count <= 0 || size < 100 || size > 65000) {
+      event("error bad flood " + escape(arguments.data(), arguments.size()));
+      return;
+    }
+    flood.active = true;
+    flood.kind = kind;
+    flood.unit = unescape(unit);
+    flood.remaining = count;
+    flood.packets = 0;
+    flood.packet_size = static_cast<size_t>(size);
+    pump_flood();
+  }
+
+  // Queues flood packets while the client's socket has little waiting;
+  // true once the whole flood is queued. Each call makes packets for at
+  // most a few milliseconds, so the server goes on reporting what the
+  // client sends meanwhile.
+  bool pump_flood()
+  {
+    if (!flood.active)
+      return true;
+    const size_t packet_size = flood.packet_size;
+    const double until = now_seconds() + 0.005;
+    while (flood.remaining > 0 && player->socket && now_seconds() < until) {
+      if (player->socket->manager.framer.output_queue.get_data_size() > 64 * 1024)
+        return false;
+      std::string bytes = "flood " + std::to_string(flood.packets) + "\n";
+      while (bytes.size() + flood.unit.size() <= packet_size)
+        bytes += flood.unit;
+      send_packet(0x1100, bytes);
+      --flood.remaining;
+      ++flood.packets;
+    }
+    if (flood.remaining > 0 && player->socket)
+      return false;
+    flood.active = false;
+    event("flood " + flood.kind + " " + std::to_string(flood.packets) + " queued");
+    return true;
   }
 
   bool matched(const std::string& text)

@@ -234,6 +234,14 @@ public:
 
   // Layout (the rules are compute_main_layout's).
   void do_layout() override;
+  // The server's "config" tags may switch panels hundreds of times a
+  // second, and each layout costs the toolkit milliseconds of work; so
+  // while one is run a layout only becomes pending, and the framework
+  // iteration lays the window out once for all the tags it handed on. The
+  // settings and menu checks change at once; the layout follows them.
+  int layout_deferred = 0;
+  int layout_pending = 0;
+  void do_pending_layout();
   main_layout_input layout_input() const;
   void place_group_display();
   void place_automap();

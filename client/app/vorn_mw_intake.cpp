@@ -1,7 +1,8 @@
 // Received text keeps up with the network: a framework iteration whose read
-// pass took all a read may take (64 KB of a socket) leaves more waiting, so
-// the next iteration runs as soon as the toolkit is idle instead of a tick
-// later. The toolkit's idle work has the lowest priority of its event
+// pass took all a read may take (64 KB of a socket), or whose input pass
+// handed on all one pass may (its decoded text, tags or time; see
+// intake_budget.h), leaves more waiting, so the next iteration runs as soon
+// as the toolkit is idle instead of a tick later. The toolkit's idle work has the lowest priority of its event
 // sources, so timers (and with them the tick's own steps), input and
 // painting always come first however fast the server sends. Repaints of the
 // main display for every block received meanwhile are made once, by the
@@ -16,7 +17,8 @@ void vorn_mw::run_framework_iteration()
 {
   vorn_mw_services& services = mw_services();
   services.framework_iteration();
-  if (catch_up_scheduled || !services.read_filled_bound || !services.read_filled_bound())
+  do_pending_layout();
+  if (catch_up_scheduled || !services.more_input_waiting || !services.more_input_waiting())
     return;
   if (!catch_up_bound) {
     // Idle events reach only the windows that ask for them.

@@ -59,6 +59,11 @@ main_layout_input vorn_mw::layout_input() const
 
 void vorn_mw::do_layout()
 {
+  if (layout_deferred) {
+    layout_pending = 1;
+    return;
+  }
+  layout_pending = 0;
   update_background_bitmap(0);
   const main_layout_result r = compute_main_layout(layout_input());
   if (r.map_frame_placed) {
@@ -100,6 +105,14 @@ void vorn_mw::do_layout()
   channel_window->set_shown(r.channel_shown);
   main_display->set_size(r.main_display.x, r.main_display.y, r.main_display.width, r.main_display.height);
   main_display->resume_follow();
+}
+
+void vorn_mw::do_pending_layout()
+{
+  if (!layout_pending)
+    return;
+  do_layout();
+  Refresh(true);
 }
 
 void vorn_mw::place_group_display()

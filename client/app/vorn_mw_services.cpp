@@ -15,7 +15,9 @@ vorn_mw_services default_services()
 {
   vorn_mw_services s;
   s.framework_iteration = vorn_server_main_loop_once;
-  s.read_filled_bound = [] { return vorn_server_socket::read_pass_filled_a_bound() != 0; };
+  s.more_input_waiting = [] {
+    return vorn_server_socket::read_pass_filled_a_bound() != 0 || vorn_server_socket::input_pass_left_input() != 0;
+  };
   s.iteration_worked = [] { return vorn_server_main_last_iteration_worked() != 0; };
   s.framework_shutdown = vorn_server_main_shutdown;
   s.animate_all = vorn_embedded_window::animate_all;

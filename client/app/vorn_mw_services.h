@@ -10,7 +10,7 @@
 
 struct vorn_mw_services {
   std::function<void()> framework_iteration;          // vorn_server_main_loop_once
-  std::function<bool()> read_filled_bound;            // the latest read pass filled a bound
+  std::function<bool()> more_input_waiting;           // the latest iteration left input waiting
   std::function<bool()> iteration_worked;             // the latest iteration did more than look
   std::function<int()> framework_shutdown;            // vorn_server_main_shutdown
   std::function<void(int)> animate_all;               // vorn_embedded_window::animate_all

@@ -139,7 +139,9 @@ void vorn_mw::verify_disconnect()
 void vorn_mw::config_cmd_process(const char* data)
 {
   main_window_config_target target(*this);
+  ++layout_deferred;
   ::config_cmd_process(target, data);
+  --layout_deferred;
 }
 
 void main_window_text_output::begin_local_output() { w_.begin_local_output(); }

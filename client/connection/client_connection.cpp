@@ -91,6 +91,7 @@ int client_connection::start_packet_connect(const char* host_name, int port)
   packet_link->port = 0;
   packet_link->set_certificate_host_name(host_name);
   parser->reset();
+  budget.new_connection();
   // The entry reports a refused start (-1) itself and closes; either way
   // the link has not started.
   return packet_link->start_packet_connect(address.text, port, packet_password) == 1 ? 1 : 0;
@@ -110,6 +111,7 @@ int client_connection::start_ssl_connect(const char* host_name, int port)
   if (!socket_helper_do_dns_lookup(host_name, &address))
     return 0;
   parser->reset();
+  budget.new_connection();
   refresh_clock();
   tls_socket = new ssl_socket(this);
   tls_socket->set_peer_host_name(host_name);
@@ -176,6 +178,17 @@ void client_connection::process_received_text(const char* bytes, int length)
     parser->process_tagged_rx_text(bytes, length);
   else
     parser->process_rx_text(bytes, length);
+}
+
+int client_connection::hand_on_received_text(const char* bytes, int length)
+{
+  if (!bytes || length <= 0)
+    return 0;
+  if (budget.exhausted())
+    return 0;
+  if (packet_link)
+    return parser->process_tagged_rx_text(bytes, length, budget);
+  return parser->process_rx_text(bytes, length, budget);
 }
 
 void client_connection::send_command(const char* line)

@@ -9,6 +9,7 @@
 // belongs to the socket world and is only asked to close. The parser's sink
 // is borrowed.
 
+#include "intake_budget.h"
 #include "telnet_protocol_parser.h"
 #include "vorn_fixed_string.h"
 
@@ -41,7 +42,15 @@ public:
   bool has_packet_link() const { return packet_link != nullptr; }
   bool has_ssl_socket() const { return tls_socket != nullptr; }
   void close_connection(const char* reason);
+  // One received block, parsed whole.
   void process_received_text(const char* bytes, int length);
+  // The links' way in: a fresh budget at the start of each input pass, then
+  // as much of each block as the budget allows; returns the bytes handed on
+  // (the link keeps the rest and offers it again in a later pass).
+  void begin_intake_pass() { budget.renew(); }
+  int hand_on_received_text(const char* bytes, int length);
+  bool intake_exhausted() const { return budget.exhausted(); }
+  const intake_budget& get_intake_budget() const { return budget; }
   void send_command(const char* line);
   void write_raw_data(const char* bytes, int length);
 
@@ -77,6 +86,7 @@ private:
   packet_socket_linkage* packet_link = nullptr;
   ssl_socket* tls_socket = nullptr;
   telnet_protocol_parser* parser;
+  intake_budget budget;
   // Links closed while a call into a link was in progress, deleted when the
   // outermost call returns (a callback may close one link and start another).
   std::vector<packet_socket_linkage*> retired_links;

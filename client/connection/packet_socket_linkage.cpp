@@ -57,7 +57,7 @@ void packet_socket_linkage::process_received_packet(vorn_socket_packet_buffer* p
     // A packet holds at most 65 536 bytes, so this is one block.
     const int length = packet->unread();
     if (length > 0)
-      owner->process_received_text(reinterpret_cast<const char*>(packet->data + packet->read_position), length);
+      hand_on_game_text(reinterpret_cast<const char*>(packet->data + packet->read_position), length);
     packet->read_position = packet->length;
     return;
   }
@@ -71,6 +71,52 @@ void packet_socket_linkage::process_received_packet(vorn_socket_packet_buffer* p
           packet->get_type());
     return;
   }
+}
+
+void packet_socket_linkage::hand_on_game_text(const char* bytes, int length)
+{
+  int taken = 0;
+  if (held_length == 0)
+    taken = owner->hand_on_received_text(bytes, length);
+  if (taken >= length)
+    return;
+  const int rest = length - taken;
+  if (!held_text)
+    held_text.reset(new char[HELD_TEXT_SIZE]);
+  if (held_length > 0 && held_start + held_length + rest > HELD_TEXT_SIZE) {
+    std::memmove(held_text.get(), held_text.get() + held_start, static_cast<size_t>(held_length));
+    held_start = 0;
+  }
+  if (held_start + held_length + rest > HELD_TEXT_SIZE) {
+    // Packets are not taken while text is held, so this cannot happen; if
+    // it did, the text is handed on whole rather than lost or reordered.
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Error in packet_socket_linkage::hand_on_game_text(), held text full.\n");
+    client_connection::link_call call(owner);
+    owner->process_received_text(held_text.get() + held_start, held_length);
+    owner->process_received_text(bytes + taken, rest);
+    held_start = held_length = 0;
+    return;
+  }
+  if (held_length == 0)
+    held_start = 0;
+  std::memcpy(held_text.get() + held_start + held_length, bytes + taken, static_cast<size_t>(rest));
+  held_length += rest;
+}
+
+int packet_socket_linkage::holds_received_input() { return held_length > 0 ? 1 : 0; }
+
+void packet_socket_linkage::resume_held_input()
+{
+  client_connection::link_call call(owner);
+  owner->begin_intake_pass();
+  if (held_length == 0)
+    return;
+  const int taken = owner->hand_on_received_text(held_text.get() + held_start, held_length);
+  held_start += taken;
+  held_length -= taken;
+  if (held_length == 0)
+    held_start = 0;
 }
 
 void packet_socket_linkage::handle_incoming_web_login_token(vorn_socket_packet_buffer* packet)

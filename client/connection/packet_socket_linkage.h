@@ -9,6 +9,8 @@
 
 #include "vorn_remote_server_entry.h"
 
+#include <memory>
+
 class client_connection;
 
 enum {
@@ -16,6 +18,10 @@ enum {
   PACKET_TYPE_WEB_LOGIN_TOKEN = 0x1101,
   COMMAND_LINE_LIMIT = 5998,  // longer lines are cut before the "\n"
   WEB_TOKEN_FIELD_SIZE = 512,
+  // The rest of one game-text packet kept for later passes: a packet's
+  // payload is at most 65 534 bytes, and no further packet is taken while
+  // any of it is kept.
+  HELD_TEXT_SIZE = 65536,
 };
 
 class packet_socket_linkage : public vorn_remote_server_entry {
@@ -28,6 +34,10 @@ public:
   void connection_status_report(int status, const char* reason) override;
   vorn_server_socket_remote_connection* create_remote_connection() override;
   void notify_connection_closed(const char* reason) override;
+  // Game text that the pass's budget did not allow is kept here, and no
+  // further packet is taken, until later passes have handed it on.
+  int holds_received_input() override;
+  void resume_held_input() override;
 
   // The host name the server's certificate must name (empty: the address).
   void set_certificate_host_name(const char* host_name);
@@ -40,5 +50,10 @@ public:
   client_connection* owner;
 
 private:
+  void hand_on_game_text(const char* bytes, int length);
+
   char certificate_host_name[VORN_ENTRY_HOST_SIZE * 4];
+  std::unique_ptr<char[]> held_text;  // HELD_TEXT_SIZE bytes, made at first need
+  int held_start = 0;
+  int held_length = 0;
 };

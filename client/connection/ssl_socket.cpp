@@ -5,6 +5,8 @@
 #include "vorn_server_socket_filter.h"
 #include "vorn_socket_buffer.h"
 
+#include <cstring>
+
 int ssl_socket_keepalive_count = 0;
 
 ssl_socket::ssl_socket(client_connection* link_owner)
@@ -40,13 +42,18 @@ void ssl_socket::read_connected_data()
 
 void ssl_socket::process_input()
 {
-  if (state != VORN_STATE_CONNECTED || input_count <= 0)
+  if (state != VORN_STATE_CONNECTED || input_count <= 0 || !owner)
     return;
-  const int length = input_count;
-  input_count = 0;
-  if (owner)
-    owner->process_received_text(input_buffer, length);
+  owner->begin_intake_pass();
+  const int taken = owner->hand_on_received_text(input_buffer, input_count);
+  // The rest waits at the front of the buffer; the read takes only what
+  // fits behind it.
+  if (taken > 0 && taken < input_count)
+    std::memmove(input_buffer, input_buffer + taken, static_cast<size_t>(input_count - taken));
+  input_count -= taken;
 }
+
+int ssl_socket::has_input_waiting() { return input_count > 0 ? 1 : 0; }
 
 vorn_socket_buffer* ssl_socket::get_outgoing_frame()
 {

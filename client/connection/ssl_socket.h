@@ -40,6 +40,8 @@ public:
   const char* get_write_error() override;
   vorn_socket_buffer* get_outgoing_frame() override;
   void read_connected_data() override;
+  // Bytes read but not yet handed on (the pass's budget ran out first).
+  int has_input_waiting() override;
 
   void write_string(const char* text);
   void write_data(const char* bytes, int length);

@@ -1,5 +1,7 @@
 #include "telnet_protocol_parser.h"
 
+#include "intake_budget.h"
+
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
@@ -12,6 +14,8 @@ struct telnet_protocol_parser::block {
   const char* bytes;
   int length;
   int run_length;
+  intake_budget* budget;  // null: the whole block is read
+  bool stop;              // the budget is used up: no further byte
   char run[TELNET_TEXT_RUN_SIZE + 1];
 };
 
@@ -63,28 +67,49 @@ void telnet_protocol_parser::reset()
 
 void telnet_protocol_parser::process_tagged_rx_text(const char* bytes, int length)
 {
-  run_block(bytes, length, tagged_table);
+  run_block(bytes, length, tagged_table, nullptr);
 }
 
 void telnet_protocol_parser::process_rx_text(const char* bytes, int length)
 {
-  run_block(bytes, length, plain_table);
+  run_block(bytes, length, plain_table, nullptr);
 }
 
-void telnet_protocol_parser::run_block(const char* bytes, int length, const state_table& table)
+int telnet_protocol_parser::process_tagged_rx_text(const char* bytes, int length, intake_budget& budget)
+{
+  return run_block(bytes, length, tagged_table, &budget);
+}
+
+int telnet_protocol_parser::process_rx_text(const char* bytes, int length, intake_budget& budget)
+{
+  return run_block(bytes, length, plain_table, &budget);
+}
+
+int telnet_protocol_parser::run_block(const char* bytes, int length, const state_table& table,
+                                      intake_budget* budget)
 {
   block current;
   current.bytes = bytes;
   current.length = bytes && length > 0 ? length : 0;
   current.run_length = 0;
+  current.budget = budget;
+  current.stop = false;
+  int limit = current.length;
+  if (budget && budget->byte_allowance() < limit)
+    limit = budget->byte_allowance();
   sink->begin_socket_data();
-  for (int i = 0; i < current.length; ++i) {
+  int i = 0;
+  while (i < limit && !current.stop) {
     const byte_handler handler =
         (state >= 0 && state < TELNET_STATE_COUNT) ? table.handlers[state] : &telnet_protocol_parser::ignore_byte;
     (this->*handler)(static_cast<unsigned char>(bytes[i]), current);
+    ++i;
   }
   flush(current);
   sink->end_socket_data();
+  if (budget)
+    budget->spend_bytes(i);
+  return i;
 }
 
 void telnet_protocol_parser::flush(block& current)
@@ -94,6 +119,15 @@ void telnet_protocol_parser::flush(block& current)
   current.run[current.run_length] = 0;
   sink->route_socket_text(current.run, current.run_length);
   current.run_length = 0;
+  if (current.budget && current.budget->check_time())
+    current.stop = true;
+}
+
+void telnet_protocol_parser::dispatch_tag(const char* word, const char* data, int length, block& current)
+{
+  sink->process_tagged_data(word, data, length);
+  if (current.budget && current.budget->spend_tag())
+    current.stop = true;
 }
 
 void telnet_protocol_parser::add_text(unsigned char byte, block& current)
@@ -236,12 +270,12 @@ void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
   add_word_byte(byte, end_tag_word, "tve");
 }
 
-void telnet_protocol_parser::tag_data_byte(unsigned char byte, block&)
+void telnet_protocol_parser::tag_data_byte(unsigned char byte, block& current)
 {
   if (byte == ';') {
     tag_data[position] = 0;
     state = TELNET_STATE_AFTER_SEMICOLON;
-    sink->process_tagged_data(start_tag_word, tag_data, position);
+    dispatch_tag(start_tag_word, tag_data, position, current);
     return;
   }
   if (byte == '\r')
@@ -256,14 +290,14 @@ void telnet_protocol_parser::tag_data_byte(unsigned char byte, block&)
   end_tag_word[0] = 0;
 }
 
-void telnet_protocol_parser::bare_word_byte(unsigned char byte, block&)
+void telnet_protocol_parser::bare_word_byte(unsigned char byte, block& current)
 {
   if (byte == ';') {
     start_tag_word[position] = 0;
     state = TELNET_STATE_TEXT;
     position = 0;
     static const char empty[1] = {0};
-    sink->process_tagged_data(start_tag_word, empty, 0);
+    dispatch_tag(start_tag_word, empty, 0, current);
     start_tag_word[0] = 0;
     return;
   }

@@ -14,6 +14,8 @@
 
 #include "telnet_parser_sink.h"
 
+class intake_budget;
+
 enum {
   TELNET_TEXT_RUN_SIZE = 10000,
   TELNET_TAG_WORD_SIZE = 65,   // 63 characters used, and the terminator
@@ -56,6 +58,13 @@ public:
   void process_tagged_rx_text(const char* bytes, int length);
   // One received block without the tag syntax (the direct TLS link).
   void process_rx_text(const char* bytes, int length);
+  // The same, reading only as much of the block as the pass's budget
+  // allows: at most its byte allowance, and no byte after the tag or text
+  // run that used the budget up. Returns the bytes read (at least one
+  // while the budget is not used up); the caller keeps the rest for a later
+  // call, which goes on exactly where this one stopped, even inside a tag.
+  int process_tagged_rx_text(const char* bytes, int length, intake_budget& budget);
+  int process_rx_text(const char* bytes, int length, intake_budget& budget);
 
   int get_state() const { return state; }
   const char* start_word() const { return start_tag_word; }
@@ -82,8 +91,9 @@ private:
   };
   static state_table make_table(bool tags);
 
-  void run_block(const char* bytes, int length, const state_table& table);
+  int run_block(const char* bytes, int length, const state_table& table, intake_budget* budget);
   void flush(block& current);
+  void dispatch_tag(const char* word, const char* data, int length, block& current);
   void add_text(unsigned char byte, block& current);
   void warn_pending_start_word();
   void add_word_byte(unsigned char byte, char* word, const char* kind);

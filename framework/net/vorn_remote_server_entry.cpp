@@ -71,6 +71,10 @@ vorn_server_socket_remote_connection* vorn_remote_server_entry::create_remote_co
 
 void vorn_remote_server_entry::notify_connection_closed(const char*) {}
 
+int vorn_remote_server_entry::holds_received_input() { return 0; }
+
+void vorn_remote_server_entry::resume_held_input() {}
+
 void vorn_remote_server_entry::set_name(const char* text) { copy_cut(name, sizeof name, text); }
 void vorn_remote_server_entry::set_host(const char* text) { copy_cut(host, sizeof host, text); }
 void vorn_remote_server_entry::set_username(const char* text) { copy_cut(user_name, sizeof user_name, text); }

@@ -68,6 +68,14 @@ public:
   virtual void connection_status_report(int status, const char* reason);
   virtual vorn_server_socket_remote_connection* create_remote_connection();
   virtual void notify_connection_closed(const char* reason);
+  // Back-pressure on received packets. An entry that cannot take all of a
+  // packet at once (it bounds the work of one pass) keeps the rest and says
+  // so here: while it does, its connection hands it no further packet and
+  // reads nothing more from the network, so what waits stays bounded by
+  // what one read may take. Each input pass first calls resume_held_input,
+  // which goes on with what was kept. The defaults keep nothing.
+  virtual int holds_received_input();
+  virtual void resume_held_input();
 
   void set_name(const char* text);
   void set_host(const char* text);

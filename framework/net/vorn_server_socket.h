@@ -72,6 +72,10 @@ public:
   // allowed to (its bound or its buffer's room): more is probably waiting,
   // and a caller that paces iterations may run the next one at once.
   static int read_pass_filled_a_bound();
+  // Whether some socket's input in the latest input pass was left waiting
+  // (the application bounds what one pass hands on): a caller that paces
+  // iterations may run the next one at once.
+  static int input_pass_left_input();
   // A count of the passes' steps that did something (see note_socket_work);
   // it only grows. Main thread only.
   static unsigned socket_work_count();

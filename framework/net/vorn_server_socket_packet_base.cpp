@@ -19,6 +19,7 @@ void forward_client_success(void* context, const char* user) { owner(context)->r
 void forward_username(void* context, const char* user) { owner(context)->handle_incoming_username(user); }
 void forward_server_failure(void* context, const char* reason) { owner(context)->report_server_auth_failure(reason); }
 void forward_server_success(void* context, const char* user) { owner(context)->report_server_auth_success(user); }
+int forward_input_held(void* context) { return owner(context)->holds_received_input(); }
 
 void missing_handler(const char* text) { log_string(text, VORN_LOG_BAD_CALL, VORN_FAC_SERVER_SOCKET); }
 
@@ -34,11 +35,22 @@ vorn_server_socket_packet_base::vorn_server_socket_packet_base(int port) : vorn_
   manager.incoming_username_callback = forward_username;
   manager.server_auth_failure_callback = forward_server_failure;
   manager.server_auth_success_callback = forward_server_success;
+  manager.input_held_callback = forward_input_held;
 }
 
 vorn_server_socket_packet_base::~vorn_server_socket_packet_base() {}
 
-void vorn_server_socket_packet_base::process_input() { manager.process_incoming(); }
+void vorn_server_socket_packet_base::process_input()
+{
+  resume_held_input();
+  manager.process_incoming();
+}
+
+int vorn_server_socket_packet_base::has_input_waiting() { return manager.has_input_waiting(); }
+
+int vorn_server_socket_packet_base::holds_received_input() { return 0; }
+
+void vorn_server_socket_packet_base::resume_held_input() {}
 
 void vorn_server_socket_packet_base::second_tick()
 {
@@ -58,7 +70,15 @@ const char* vorn_server_socket_packet_base::get_write_error()
 
 vorn_socket_buffer* vorn_server_socket_packet_base::get_outgoing_frame() { return manager.get_outgoing_frame(); }
 
-void vorn_server_socket_packet_base::read_connected_data() { read_into_queue(manager.unframer.input_queue); }
+void vorn_server_socket_packet_base::read_connected_data()
+{
+  // Back-pressure: what was read is consumed before more is read, so the
+  // input queue never holds more than one read beyond a frame in progress,
+  // however much its frames inflate to.
+  if (has_input_waiting())
+    return;
+  read_into_queue(manager.unframer.input_queue);
+}
 
 void vorn_server_socket_packet_base::second_tick_hook() {}
 

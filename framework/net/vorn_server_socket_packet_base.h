@@ -22,11 +22,20 @@ public:
   void second_tick() override;
   const char* get_write_error() override;
   vorn_socket_buffer* get_outgoing_frame() override;
+  // Reads nothing while received input waits (see has_input_waiting).
   void read_connected_data() override;
+  // Received input waits: the application holds some back, or whole frames
+  // are queued that it has not taken yet.
+  int has_input_waiting() override;
 
   virtual void process_received_packet_external(vorn_socket_packet_buffer* packet) = 0;
   virtual int process_received_transaction_external(vorn_socket_packet_transaction* transaction) = 0;
   virtual void second_tick_hook();
+  // Back-pressure from the application (see vorn_remote_server_entry):
+  // while it holds received input, no packet is handed to it. The input
+  // pass calls resume_held_input first. The defaults hold nothing.
+  virtual int holds_received_input();
+  virtual void resume_held_input();
   virtual void report_client_auth_failure(const char* reason);
   virtual void report_client_auth_success(const char* user);
   virtual void handle_incoming_username(const char* user);

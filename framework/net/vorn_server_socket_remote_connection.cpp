@@ -149,6 +149,14 @@ void vorn_server_socket_remote_connection::process_received_packet_external(vorn
   server->process_received_packet(packet);
 }
 
+int vorn_server_socket_remote_connection::holds_received_input() { return server ? server->holds_received_input() : 0; }
+
+void vorn_server_socket_remote_connection::resume_held_input()
+{
+  if (server)
+    server->resume_held_input();
+}
+
 int vorn_server_socket_remote_connection::process_received_transaction_external(
     vorn_socket_packet_transaction* transaction)
 {

@@ -26,6 +26,9 @@ public:
   void report_connection_accepted() override;
   void process_received_packet_external(vorn_socket_packet_buffer* packet) override;
   int process_received_transaction_external(vorn_socket_packet_transaction* transaction) override;
+  // The bound entry's back-pressure (nothing is held while unbound).
+  int holds_received_input() override;
+  void resume_held_input() override;
   void report_client_auth_failure(const char* reason) override;
   void report_client_auth_success(const char* user) override;
   void handle_incoming_username(const char* user) override;

@@ -59,6 +59,9 @@ public:
   virtual vorn_socket_buffer* get_outgoing_frame() = 0;
   // Called in the connected state when the socket is readable.
   virtual void read_connected_data() = 0;
+  // Received input still waits to be handed on (the application bounds the
+  // work of one pass): a read failure is then held back until it has been.
+  virtual int has_input_waiting();
   virtual void write_fd();
 
   int state;
@@ -104,7 +107,8 @@ public:
   // appends it.
   void read_into_queue(vorn_socket_data_queue& queue);
   // The input pass calls this after process_input: a read failure held back
-  // behind received bytes now closes the socket, unless it closed meanwhile.
+  // behind received bytes now closes the socket, unless it closed meanwhile
+  // or some of those bytes still wait to be handed on.
   void apply_held_read_failure();
 
   void requeue_outgoing_frame(vorn_socket_buffer* frame);

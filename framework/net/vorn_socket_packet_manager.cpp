@@ -20,7 +20,7 @@ vorn_socket_packet_manager::vorn_socket_packet_manager()
       transaction_callback(nullptr), expected_auth_type(0), auth_ticks(0), password_mode(0), client_role(0),
       client_auth_failure_callback(nullptr), client_auth_success_callback(nullptr),
       incoming_username_callback(nullptr), server_auth_failure_callback(nullptr),
-      server_auth_success_callback(nullptr), login_state(VORN_LOGIN_NONE)
+      server_auth_success_callback(nullptr), login_state(VORN_LOGIN_NONE), input_held_callback(nullptr)
 {
   client_nonce[0] = 0;
   server_nonce[0] = 0;
@@ -116,7 +116,10 @@ int vorn_socket_packet_manager::process_incoming()
 {
   vorn_lifetime_watch watch(watches_);
   int taken = 0;
-  while (vorn_socket_packet_buffer* packet = get_incoming_packet()) {
+  while (!input_held()) {
+    vorn_socket_packet_buffer* packet = get_incoming_packet();
+    if (!packet)
+      break;
     ++taken;
     if (login_state == VORN_LOGIN_FAILED) {
       vorn_socket_packet_buffer_free(packet);
@@ -134,6 +137,13 @@ int vorn_socket_packet_manager::process_incoming()
   }
   return taken;
 }
+
+int vorn_socket_packet_manager::input_held()
+{
+  return input_held_callback && input_held_callback(callback_context) ? 1 : 0;
+}
+
+int vorn_socket_packet_manager::has_input_waiting() { return input_held() || unframer.frame_ready(); }
 
 void vorn_socket_packet_manager::handle_incoming_packet(vorn_socket_packet_buffer* packet)
 {

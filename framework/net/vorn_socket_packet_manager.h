@@ -61,6 +61,7 @@ public:
   typedef void (*packet_callback_fn)(void* context, vorn_socket_packet_buffer* packet);
   typedef int (*transaction_callback_fn)(void* context, vorn_socket_packet_transaction* transaction);
   typedef void (*text_callback_fn)(void* context, const char* text);
+  typedef int (*held_callback_fn)(void* context);
 
   int transaction_timeout;
   uint16_t next_outgoing_seqno;
@@ -86,6 +87,9 @@ public:
   text_callback_fn server_auth_failure_callback;
   text_callback_fn server_auth_success_callback;
   vorn_login_state login_state;
+  // Non-zero while the owner holds received input back: process_incoming
+  // then takes no further packet (null: never).
+  held_callback_fn input_held_callback;
 
   vorn_socket_packet_manager();
   ~vorn_socket_packet_manager();
@@ -113,7 +117,13 @@ public:
   void send_packet(vorn_socket_packet_buffer* packet);
   vorn_socket_buffer* get_outgoing_frame();
   vorn_socket_packet_buffer* get_incoming_packet();
+  // Takes and dispatches packets until none is ready or the owner holds
+  // input back; returns the number taken.
   int process_incoming();
+  // The owner holds input back.
+  int input_held();
+  // Received input waits: held back by the owner, or whole frames queued.
+  int has_input_waiting();
   void handle_incoming_packet(vorn_socket_packet_buffer* packet);
 
   // Login.

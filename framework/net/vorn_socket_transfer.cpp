@@ -43,9 +43,12 @@ void vorn_server_socket_writeable::fail_read(const char* reason)
   transport_failed(reason ? failure_reason : nullptr);
 }
 
+int vorn_server_socket_writeable::has_input_waiting() { return 0; }
+
 void vorn_server_socket_writeable::apply_held_read_failure()
 {
-  if (!read_failure_held_)
+  // The bytes before the failure come first, however many passes they take.
+  if (!read_failure_held_ || has_input_waiting())
     return;
   read_failure_held_ = false;
   // Closed meanwhile (for example by what the bytes said): a closing socket

@@ -16,6 +16,9 @@ fd_set read_set;
 fd_set write_set;
 fd_set error_set;
 
+// Whether the latest input pass left some socket's input waiting.
+int input_left_waiting = 0;
+
 bool selectable(const vorn_server_socket* socket)
 {
   int fd = socket->descriptor.descriptor;
@@ -82,8 +85,11 @@ void vorn_server_socket::read_sockets()
   }
 }
 
+int vorn_server_socket::input_pass_left_input() { return input_left_waiting; }
+
 void vorn_server_socket::process_sockets_input()
 {
+  input_left_waiting = 0;
   vorn_server_socket_writeable* following = nullptr;
   for (vorn_server_socket_writeable* socket = first_writeable_socket(); socket; socket = following) {
     following = next_writeable_socket(socket);
@@ -100,6 +106,10 @@ void vorn_server_socket::process_sockets_input()
       continue;
     socket->process_input();
     socket->apply_held_read_failure();
+    // The socket may be gone from the world already (closed in the pass);
+    // a closing socket's input no longer counts.
+    if (socket->close_time == 0 && socket->has_input_waiting())
+      input_left_waiting = 1;
   }
 }
 

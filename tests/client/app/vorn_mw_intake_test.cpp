@@ -27,7 +27,7 @@ protected:
       if (on_iteration)
         on_iteration();
     };
-    s.read_filled_bound = [this] { return iterations < filled_until; };
+    s.more_input_waiting = [this] { return iterations < filled_until; };
     s.iteration_worked = [this] { return iteration_worked; };
     s.animate_all = [this](int) {
       ++ticks;

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -322,6 +323,74 @@ TEST(RemoteEntry, AutoReconnectWithoutAPortIsDisabledAtTheFirstAttempt)
   EXPECT_EQ(strings{"1 Initial Connect Failure"}, entry.statuses);
   EXPECT_TRUE(log.contains("Error in remote server entry 'lost', configuration error.  Unable to connect."));
   empty_world_now();
+}
+
+}  // namespace
+
+namespace {
+
+// An entry that takes one packet per input pass: after each packet it holds
+// input back until the next pass resumes it, as the client does when a
+// pass's budget runs out.
+struct one_packet_per_pass_entry : recording_entry {
+  bool holding = false;
+  int resumed = 0;
+  void process_received_packet(vorn_socket_packet_buffer* packet) override
+  {
+    recording_entry::process_received_packet(packet);
+    holding = true;
+  }
+  int holds_received_input() override { return holding ? 1 : 0; }
+  void resume_held_input() override
+  {
+    ++resumed;
+    holding = false;
+  }
+};
+
+TEST_F(RemoteEntries, AnEntryHoldingInputBackIsFedAsFastAsItTakesAndLosesNothingToAClose)
+{
+  one_packet_per_pass_entry* c = new one_packet_per_pass_entry;
+  c->set_name("yorvane");
+  c->flags = VORN_ENTRY_OUTGOING;
+  c->set_host("127.0.0.1");
+  c->port = port;
+  c->set_username("_Tavlin");
+  c->set_password("grevorn");
+  c->password_mode = 1;
+  clients.push_back(c);
+  ASSERT_EQ(1, c->start_connection());
+  ASSERT_TRUE(run_world_until([&] { return c->is_connected() && server->is_connected(); }));
+
+  // 300 packets of 60000 bytes that compress to well under a kilobyte
+  // each: one read of 64 KB holds far more than one pass takes.
+  const int count = 300;
+  for (int i = 0; i < count; ++i)
+    server->send_text("packet " + std::to_string(i) + "\n" + std::string(60000, 'z'));
+  server->socket->close_delayed("flood over");
+
+  size_t most_queued = 0;
+  size_t most_per_pass = 0;
+  int passes_left_waiting = 0;
+  size_t seen = c->texts.size();
+  ASSERT_TRUE(run_world_until(
+      [&] {
+        most_per_pass = std::max(most_per_pass, c->texts.size() - seen);
+        seen = c->texts.size();
+        if (c->socket)
+          most_queued = std::max(most_queued, size_t(c->socket->manager.unframer.input_queue.get_data_size()));
+        passes_left_waiting += vorn_server_socket::input_pass_left_input();
+        return !c->closes.empty();
+      },
+      60));
+  ASSERT_EQ(size_t(count), c->texts.size()) << "every packet before the close";
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(0u, c->texts[size_t(i)].rfind("packet " + std::to_string(i) + "\n", 0)) << i;
+  EXPECT_EQ(1u, most_per_pass);
+  // Nothing is read while whole frames wait: the queue holds at most one
+  // read (64 KB) and the rest of a frame.
+  EXPECT_LE(most_queued, size_t(2 * 65536));
+  EXPECT_GT(passes_left_waiting, 0) << "a pacing caller is told to come back at once";
 }
 
 }  // namespace

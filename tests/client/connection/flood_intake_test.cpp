@@ -1,0 +1,249 @@
+// A server that floods the window: game text that inflates about a
+// thousandfold on the way in, a stream of "config" tags that hide and show
+// the hint buttons, and a stream of "sound" tags. Each tick hands on only a
+// bounded part, so while the flood runs a typed line reaches the server and
+// the main display is painted, and text and tags still arrive whole and in
+// order (each flood packet starts with its line "flood <n>").
+#include "ansi_display_text.h"
+#include "client_connection.h"
+#include "dconfig.h"
+#include "main_window_session.h"
+#include "main_window_typing.h"
+#include "temp_dir.h"
+#include "test_game_server_process.h"
+#include "vorn_hint_buttons.h"
+#include "vorn_text_button.h"
+#include "vorn_main_display.h"
+#include "vorn_mw.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+class FloodIntake : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(server.started());
+    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
+    window = new vorn_mw();
+    window->Show();
+    ASSERT_GE(server.wait_for_line("line _Tavlin DFLT", [this] { window->tick(); }), 0) << server.all_lines();
+    server.command("send ;slogin;Flooded;elogin;");
+    ASSERT_TRUE(pump_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }, [this] { window->tick(); }));
+  }
+
+  void TearDown() override { end_main_window_session(); }
+
+  // Ticks back to back (as the idle-time iterations run) until the
+  // condition holds; `after_tick` sees each tick.
+  bool tick_until(const std::function<bool()>& condition, const std::function<void()>& after_tick = nullptr)
+  {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > give_up)
+        return false;
+      window->tick();
+      if (after_tick)
+        after_tick();
+    }
+    return true;
+  }
+
+  // Whether one of the last `rows` rows of the main display starts with
+  // the text.
+  bool shown_lately(const std::string& text, int rows)
+  {
+    vorn_textctrl& control = window->main_display->text_control();
+    std::string row;
+    for (int i = control.line_count() - 1; i >= 0 && i >= control.line_count() - rows; --i) {
+      control.line_text(i, &row);
+      if (row.rfind(text, 0) == 0)
+        return true;
+    }
+    return false;
+  }
+  bool flood_started()
+  {
+    if (!flood_seen)
+      flood_seen = ansi_display_text(*window->main_display).find("flood 0\n", text_before) != std::string::npos;
+    return flood_seen;
+  }
+  bool flood_ended() { return shown_lately("flood end", 3); }
+
+  // The numbers of the "flood <n>" lines shown since the flood started, in
+  // the order shown. A line typed meanwhile is echoed into the display and
+  // may stand in front of a marker on its row.
+  std::vector<int> markers()
+  {
+    const std::string text = ansi_display_text(*window->main_display).substr(text_before);
+    std::vector<int> found;
+    for (size_t at = text.find("flood "); at != std::string::npos; at = text.find("flood ", at + 1))
+      if (text[at + 6] >= '0' && text[at + 6] <= '9')
+        found.push_back(std::atoi(text.c_str() + at + 6));
+    return found;
+  }
+
+  void start_flood(const std::string& kind, int packets, int packet_size = 65000)
+  {
+    flood_seen = false;
+    text_before = ansi_display_text(*window->main_display).size();
+    server_lines_before = static_cast<int>(server.lines().size());
+    server.command("flood " + kind + " " + std::to_string(packets) + " " + std::to_string(packet_size));
+    // The last word of the flood: the hint buttons hidden, then the end.
+    server.command("send ;sconfig;hint_buttons disable;econfig;flood end\\n");
+  }
+
+  // One flood while ticking back to back: the typed line leaves while the
+  // flood runs, every packet's text arrives in order, the last tag comes
+  // last, and no pass handed on more than its bounds.
+  void flood_and_type(const std::string& kind, int packets, int packet_size = 65000)
+  {
+    DConfig::SetHintButtonEnable(1);
+    start_flood(kind, packets, packet_size);
+    ASSERT_TRUE(tick_until([&] { return flood_started(); })) << server.all_lines();
+
+    const std::string typed = "typed during the " + kind + " flood";
+    type_line_and_enter(window, typed.c_str());
+    ASSERT_TRUE(tick_until([&] { return server.find_line("line " + typed, server_lines_before) >= 0; }));
+    EXPECT_FALSE(flood_ended());
+    EXPECT_LT(static_cast<int>(markers().size()), packets) << "the typed line left before the flood was all shown";
+
+    ASSERT_TRUE(tick_until([&] { return flood_ended(); })) << markers().size() << " of " << packets;
+    std::vector<int> expected;
+    for (int n = 0; n < packets; ++n)
+      expected.push_back(n);
+    EXPECT_EQ(markers(), expected) << "every packet's text, in order";
+    EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
+    // What the passes handed on: each at most 256 KB of text and 64 tags.
+    const intake_budget::record& handed_on = window->connection->get_intake_budget().kept_record();
+    EXPECT_LE(handed_on.most_bytes, 262144);
+    EXPECT_LE(handed_on.most_tags, 64);
+    // The flood's text alone would fill a pass's text bound this many times
+    // over; passes that find less waiting are not at a bound, so half.
+    EXPECT_GE(handed_on.passes_at_bound, static_cast<long>(packets) * packet_size / 262144 / 2)
+        << "the flood took many passes";
+  }
+
+  void flood_in_event_loop(const std::string& kind, int packets, int packet_size);
+
+  test_game_server_process server;
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+  bool flood_seen = false;
+  size_t text_before = 0;
+  int server_lines_before = 0;
+};
+
+// About 8 MB of text; about 50 000 "sound" tags; about 10 000 "config" tags.
+TEST_F(FloodIntake, CompressibleText) { flood_and_type("text", 130); }
+
+// A "config" toggle of a panel changes the settings and menu checks at once,
+// and the window is laid out once per iteration for all the toggles it
+// handed on, so that a pass may hand on dozens of them; the layout still
+// ends as the last toggle left it.
+TEST_F(FloodIntake, ConfigToggles)
+{
+  // A hint button in use, so that the column shows it while the buttons
+  // are on and hides it while they are off.
+  server.command("send ;sb1;Look\\nlook;eb1;");
+  vorn_command_button& look = *window->hint_buttons->button(1);
+  ASSERT_TRUE(tick_until([&] { return look.IsShown(); }));
+  flood_and_type("config", 100, 4000);
+  EXPECT_GE(window->connection->get_intake_budget().kept_record().most_tags, 16)
+      << "a pass hands on many toggles";
+  EXPECT_FALSE(look.IsShown()) << "the layout follows the last toggle";
+}
+
+TEST_F(FloodIntake, SoundTags) { flood_and_type("sound", 16); }
+
+TEST_F(FloodIntake, AServerClosingRightBehindAFloodLosesNoneOfIt)
+{
+  const int packets = 64;
+  start_flood("text", packets);
+  server.command("close");
+  ASSERT_TRUE(tick_until([&] { return shown_lately("Connection to server closed.", 20); }));
+  std::vector<int> expected;
+  for (int n = 0; n < packets; ++n)
+    expected.push_back(n);
+  EXPECT_EQ(markers(), expected);
+  const std::string shown = ansi_display_text(*window->main_display);
+  ASSERT_NE(shown.find("\nflood end\n"), std::string::npos);
+  EXPECT_LT(shown.find("\nflood end\n"), shown.find("Connection to server closed."));
+}
+
+// The toolkit's own event loop runs the window (its timer ticks, idle
+// iterations catch up): while the flood runs, the main display is painted
+// several times and a typed line reaches the server.
+void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int packet_size)
+{
+  DConfig::SetHintButtonEnable(1);
+  int paints = 0;
+  bool running = false;
+  window->main_display->text_control().Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    if (running)
+      ++paints;
+    event.Skip();
+  });
+  start_flood(kind, packets, packet_size);
+  const std::string typed = "typed while the window is flooded";
+  bool typed_sent = false;
+  bool line_arrived = false;
+  bool ended_before_line = false;
+
+  wxGUIEventLoop loop;
+  wxTimer watch;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const bool ended = flood_ended();
+    running = flood_started() && !ended;
+    if (!typed_sent && running) {
+      type_line_and_enter(window, typed.c_str());
+      typed_sent = true;
+    }
+    if (!line_arrived && typed_sent && server.find_line("line " + typed, server_lines_before) >= 0) {
+      line_arrived = true;
+      ended_before_line = ended;
+    }
+    if ((ended && line_arrived) || std::chrono::steady_clock::now() > give_up) {
+      watch.Stop();
+      loop.ScheduleExit();
+    }
+  });
+  watch.Start(5);
+  loop.Run();
+
+  ASSERT_TRUE(flood_ended()) << markers().size() << " of " << packets;
+  ASSERT_TRUE(line_arrived) << server.all_lines();
+  EXPECT_FALSE(ended_before_line) << "the typed line reached the server while the flood ran";
+  // The flood takes over a hundred passes; ticks, each asking for a
+  // repaint, come between them.
+  EXPECT_GE(paints, 5);
+  EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
+  EXPECT_EQ(static_cast<int>(markers().size()), packets);
+}
+
+// 8 MB of text in passes of at most 256 KB.
+TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodRuns)
+{
+  flood_in_event_loop("text", 130, 65000);
+}
+
+// About 40 000 toggles of the hint buttons, each a layout of the window if
+// it were made at once (milliseconds of the toolkit's work each).
+TEST_F(FloodIntake, TheEventLoopPaintsAndSendsATypedLineWhileConfigTogglesFlood)
+{
+  flood_in_event_loop("config", 400, 4000);
+}
+
+}  // namespace

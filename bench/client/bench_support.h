@@ -226,11 +226,15 @@ private:
   std::vector<std::string> lines_;
 };
 
-// The test game server of this build, started with a pipe from its output.
-struct game_server {
-  program process{{std::string(TAVLIN_BINARY_DIR) + "/tools/test_game_server"}};
+// A test server of this build (a tools/ program that first prints
+// "listening 127.0.0.1 <port>" and "ca <file>"), started with a pipe from
+// its output.
+struct test_server {
+  program process;
   int port = 0;
   std::string ca_file;
+
+  explicit test_server(const char* tool) : process({std::string(TAVLIN_BINARY_DIR) + "/tools/" + tool}) {}
 
   // Waits for its address and CA file; false when it did not start.
   bool start()
@@ -243,6 +247,11 @@ struct game_server {
     ca_file = process.lines()[size_t(ca)].substr(3);
     return port > 0;
   }
+};
+
+// The test game server of this build.
+struct game_server : test_server {
+  game_server() : test_server("test_game_server") {}
 
   // The built client against this server, its settings under `home`, once
   // it has logged in; null (having said why) when it did not.

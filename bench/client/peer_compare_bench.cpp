@@ -157,10 +157,8 @@ struct refused_port {
 };
 
 // The raw TLS text server of this build.
-struct raw_server {
-  bench::program process{{build_dir + "/tools/raw_text_server"}};
-  int port = 0;
-  std::string ca_file;
+struct raw_server : bench::test_server {
+  raw_server() : test_server("raw_text_server") {}
 
   // The port of the latest client that connected, or 0.
   int client_port()
@@ -170,17 +168,6 @@ struct raw_server {
       if (lines[i].rfind("connected ", 0) == 0)
         return std::atoi(lines[i].c_str() + std::strlen("connected "));
     return 0;
-  }
-
-  bool start()
-  {
-    const int listening = process.wait_for("listening ");
-    const int ca = process.wait_for("ca ");
-    if (listening < 0 || ca < 0)
-      return false;
-    port = std::atoi(process.lines()[size_t(listening)].substr(std::strlen("listening 127.0.0.1 ")).c_str());
-    ca_file = process.lines()[size_t(ca)].substr(3);
-    return port > 0;
   }
 
   // Sends the file to the connected reader; the seconds from now until the

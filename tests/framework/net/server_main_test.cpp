@@ -239,25 +239,45 @@ public:
   noting_socket* accepted = nullptr;
 };
 
+// A listener and a client socket connected to it through the main loop, and
+// a byte sent to the client that its next read pass will find.
+struct connected_pair {
+  accepting_listener* listener = nullptr;
+  noting_socket* client = nullptr;
+
+  void connect(bool noting)
+  {
+    listener = new accepting_listener;
+    ASSERT_EQ(1, listener->open_listener("127.0.0.1", 0));
+    client = new noting_socket(noting);
+    ASSERT_EQ(1, client->start_connection("127.0.0.1", listener->bound_port()));
+    ASSERT_TRUE(wait_until([&] {
+      vorn_server_main_loop_once();
+      return listener->accepted && listener->accepted->state == VORN_STATE_CONNECTED &&
+             client->state == VORN_STATE_CONNECTED;
+    }));
+  }
+
+  void send_a_byte_to_the_client()
+  {
+    ASSERT_EQ(1, write(listener->accepted->descriptor.descriptor, "x", 1));
+    ASSERT_TRUE(wait_until([&] {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(client->descriptor.descriptor, &readable);
+      timeval none = {0, 0};
+      return select(client->descriptor.descriptor + 1, &readable, nullptr, nullptr, &none) == 1;
+    }));
+  }
+};
+
 TEST_F(booted_server_main, SocketPassesRunInTheirStepsOfTheIteration)
 {
-  accepting_listener* listener = new accepting_listener;
-  ASSERT_EQ(1, listener->open_listener("127.0.0.1", 0));
-  noting_socket* client = new noting_socket(true);
-  ASSERT_EQ(1, client->start_connection("127.0.0.1", listener->bound_port()));
-  ASSERT_TRUE(wait_until([&] {
-    vorn_server_main_loop_once();
-    return listener->accepted && listener->accepted->state == VORN_STATE_CONNECTED &&
-           client->state == VORN_STATE_CONNECTED;
-  }));
-  ASSERT_EQ(1, write(listener->accepted->descriptor.descriptor, "x", 1));
-  ASSERT_TRUE(wait_until([&] {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(client->descriptor.descriptor, &readable);
-    timeval none = {0, 0};
-    return select(client->descriptor.descriptor + 1, &readable, nullptr, nullptr, &none) == 1;
-  }));
+  connected_pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.connect(true));
+  accepting_listener* listener = pair.listener;
+  noting_socket* client = pair.client;
+  ASSERT_NO_FATAL_FAILURE(pair.send_a_byte_to_the_client());
 
   clock.advance_ms(1000);
   iterate();
@@ -290,28 +310,16 @@ TEST_F(booted_server_main, SocketPassesRunInTheirStepsOfTheIteration)
 // kind of work turns that off: bytes read, the per-second step, a queued call.
 TEST_F(booted_server_main, AnIterationTellsWhetherItDidMoreThanLook)
 {
-  accepting_listener* listener = new accepting_listener;
-  ASSERT_EQ(1, listener->open_listener("127.0.0.1", 0));
-  noting_socket* client = new noting_socket(false);
-  ASSERT_EQ(1, client->start_connection("127.0.0.1", listener->bound_port()));
-  ASSERT_TRUE(wait_until([&] {
-    vorn_server_main_loop_once();
-    return listener->accepted && listener->accepted->state == VORN_STATE_CONNECTED &&
-           client->state == VORN_STATE_CONNECTED;
-  }));
+  connected_pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.connect(false));
+  accepting_listener* listener = pair.listener;
+  noting_socket* client = pair.client;
   // Connected both ways, nothing to read or write: the next iterations look only.
   vorn_server_main_loop_once();
   vorn_server_main_loop_once();
   EXPECT_EQ(0, vorn_server_main_last_iteration_worked());
 
-  ASSERT_EQ(1, write(listener->accepted->descriptor.descriptor, "x", 1));
-  ASSERT_TRUE(wait_until([&] {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(client->descriptor.descriptor, &readable);
-    timeval none = {0, 0};
-    return select(client->descriptor.descriptor + 1, &readable, nullptr, nullptr, &none) == 1;
-  }));
+  ASSERT_NO_FATAL_FAILURE(pair.send_a_byte_to_the_client());
   vorn_server_main_loop_once();
   EXPECT_EQ(1, vorn_server_main_last_iteration_worked()) << "a read";
   vorn_server_main_loop_once();

@@ -11,7 +11,9 @@
 
 #include <wx/app.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 // Call before making a main window; the caller then sets the services the
 // test needs.
@@ -26,6 +28,21 @@ inline void begin_test_configuration(const std::string& directory)
   mw_services().start_audio = [] { return true; };
   mw_services().release_audio = [] {};
   mw_services().stop_audio = [] {};
+}
+
+// A fresh configuration and a main window that never touches the network:
+// no framework iteration, no connection attempt, no process exit, and each
+// command line it would send handed to `send` (dropped without one).
+inline vorn_mw* begin_offline_window_test(const std::string& directory,
+                                          std::function<void(const char*)> send = nullptr)
+{
+  begin_test_configuration(directory);
+  vorn_mw_services& s = mw_services();
+  s.framework_iteration = [] {};
+  s.start_connect = [] {};
+  s.exit_process = [](int) {};
+  s.send_command = send ? std::move(send) : [](const char*) {};
+  return new vorn_mw();
 }
 
 // Call once the main window is gone.

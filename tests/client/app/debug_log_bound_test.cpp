@@ -42,13 +42,7 @@ protected:
 
   void SetUp() override
   {
-    begin_test_configuration(config_dir.path());
-    vorn_mw_services& s = mw_services();
-    s.framework_iteration = [] {};
-    s.start_connect = [] {};
-    s.exit_process = [](int) {};
-    s.send_command = [](const char*) {};
-    window = new vorn_mw();
+    window = begin_offline_window_test(config_dir.path());
     saved_level = vorn_debug_level;
     vorn_debug_level = 1;  // the default: unknown sounds are reported
     reset_debug_log();

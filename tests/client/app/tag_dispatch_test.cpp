@@ -39,13 +39,7 @@ class TagDispatch : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    begin_test_configuration(config_dir.path());
-    vorn_mw_services& s = mw_services();
-    s.framework_iteration = [] {};
-    s.start_connect = [] {};
-    s.exit_process = [](int) {};
-    s.send_command = [this](const char* line) { sent.push_back(line); };
-    window = new vorn_mw();
+    window = begin_offline_window_test(config_dir.path(), [this](const char* line) { sent.push_back(line); });
     saved_level = vorn_debug_level;
     vorn_debug_level = 2;
   }

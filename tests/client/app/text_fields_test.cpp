@@ -25,13 +25,7 @@ class TextFields : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    begin_test_configuration(config_dir.path());
-    vorn_mw_services& s = mw_services();
-    s.framework_iteration = [] {};
-    s.start_connect = [] {};
-    s.exit_process = [](int) {};
-    s.send_command = [](const char*) {};
-    window = new vorn_mw();
+    window = begin_offline_window_test(config_dir.path());
     font_size = button_font_large->GetPointSize();
     tag("login", "Aria");
   }

@@ -212,27 +212,43 @@ TEST(http_downloader, refusals_and_a_failed_connect)
 
 namespace {
 
+// A loopback port that listens but never accepts: a connection completes in
+// the backlog and a request fits the socket buffer, but no byte comes back.
+struct silent_listener {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+
+  silent_listener()
+  {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~silent_listener()
+  {
+    if (fd >= 0)
+      close(fd);
+  }
+};
+
 TEST(http_downloader, a_server_that_never_answers_is_given_up)
 {
   // Listens but never accepts: the connection completes in the backlog and
   // the request fits the socket buffer, but no byte ever comes back.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  silent_listener listener;
+  ASSERT_GT(listener.port, 0);
   temp_dir dir;
   vorn_http_downloader downloader;
   downloader.max_idle_waits = 1;  // one 5 s wait instead of a minute
-  connect_downloader(downloader, ntohs(address.sin_port));
+  connect_downloader(downloader, listener.port);
   log_capture log;
   EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
   EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), server stopped sending."));
   EXPECT_EQ(downloader.output_file, nullptr);
-  close(listener);
 }
 
 TEST(http_downloader, a_body_past_its_limit_stops_before_the_excess_is_stored)
@@ -283,23 +299,16 @@ TEST(http_downloader, a_time_limit_ends_a_download_that_never_finishes)
 {
   // The same silent server as above, but with all idle waits allowed: only
   // the time limit can end this download early.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  silent_listener listener;
+  ASSERT_GT(listener.port, 0);
   temp_dir dir;
   vorn_http_downloader downloader;
   downloader.time_limit_ms = 300;
-  connect_downloader(downloader, ntohs(address.sin_port));
+  connect_downloader(downloader, listener.port);
   log_capture log;
   EXPECT_EQ(downloader.download("h", "/p", dir.file("out").c_str()), 0);
   EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), time limit passed."));
   EXPECT_EQ(downloader.output_file, nullptr);
-  close(listener);
 }
 
 }  // namespace

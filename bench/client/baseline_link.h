@@ -41,6 +41,17 @@ public:
 
   bool ready() const { return ready_; }
   bool confirmed() const { return confirmed_; }
+  // Runs the link until its login is confirmed (at most 30 s); false, having
+  // said so, when it was not.
+  bool log_in()
+  {
+    const auto give_up = clock::now() + std::chrono::seconds(30);
+    while (ready() && !confirmed() && clock::now() < give_up)
+      iterate(5);
+    if (!confirmed())
+      std::fprintf(stderr, "the baseline link did not log in\n");
+    return confirmed();
+  }
 
   void process_received_packet(vorn_socket_packet_buffer* packet) override
   {

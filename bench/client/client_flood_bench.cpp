@@ -395,13 +395,8 @@ int main(int argc, char** argv)
       return 1;
     }
     counting_link link(server.port(), server.ca_file());
-    const auto give_up = bench::clock::now() + std::chrono::seconds(30);
-    while (link.ready() && !link.confirmed() && bench::clock::now() < give_up)
-      link.iterate(5);
-    if (!link.confirmed()) {
-      std::fprintf(stderr, "the baseline link did not log in\n");
+    if (!link.log_in())
       return 1;
-    }
     for (int k = 0; k < 3; ++k) {
       baseline[k] = flood_the_baseline(link, server, kinds[k], flood_packets[k]);
       std::fprintf(stderr, "baseline: %s flood done\n", kinds[k].name);

@@ -84,13 +84,8 @@ int main(int argc, char** argv)
   double baseline_bytes_per_line = 0;
   {
     bench::baseline_link link(baseline_server.port, baseline_server.ca_file);
-    const auto give_up = bench::clock::now() + std::chrono::seconds(30);
-    while (link.ready() && !link.confirmed() && bench::clock::now() < give_up)
-      link.iterate(5);
-    if (!link.confirmed()) {
-      std::fprintf(stderr, "the baseline link did not log in\n");
+    if (!link.log_in())
       return 1;
-    }
     for (int r = 0; r < repeats; ++r) {
       link.stored.clear();
       const long resident_before = bench::resident_kb(getpid());

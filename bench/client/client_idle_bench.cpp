@@ -75,13 +75,8 @@ int main(int argc, char** argv)
       return 1;
     }
     bench::baseline_link link(server.port, server.ca_file);
-    const auto give_up = bench::clock::now() + std::chrono::seconds(30);
-    while (link.ready() && !link.confirmed() && bench::clock::now() < give_up)
-      link.iterate(5);
-    if (!link.confirmed()) {
-      std::fprintf(stderr, "the baseline link did not log in\n");
+    if (!link.log_in())
       return 1;
-    }
     const double before = own_cpu_seconds();
     const auto start = bench::clock::now();
     auto next = start;

@@ -22,7 +22,7 @@
 // One connection at a time; a new one is accepted after the last closed.
 // Single-threaded: a poll loop over the listener, the connection and stdin.
 
-#include "vorn_throwaway_certificate.h"
+#include "server_certificates.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -112,20 +112,10 @@ int main(int argc, char** argv)
   }
   signal(SIGPIPE, SIG_IGN);
 
-  const bool own_cert_dir = cert_dir.empty();
-  if (own_cert_dir) {
-    char pattern[] = "/tmp/tavlin-raw-server-XXXXXX";
-    if (!mkdtemp(pattern)) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    cert_dir = pattern;
-  }
-  vorn_throwaway_certificate_files files;
-  if (!vorn_make_or_load_throwaway_certificates(cert_dir.c_str(), &files)) {
-    std::fprintf(stderr, "raw_text_server: cannot make or load certificates in %s\n", cert_dir.c_str());
+  const server_certificates certificates(cert_dir, "raw-server");
+  if (!certificates.ok())
     return 1;
-  }
+  const vorn_throwaway_certificate_files& files = certificates.files();
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   if (!context || SSL_CTX_use_certificate_chain_file(context, files.certificate_file.c_str()) != 1 ||
       SSL_CTX_use_PrivateKey_file(context, files.key_file.c_str(), SSL_FILETYPE_PEM) != 1) {
@@ -206,11 +196,5 @@ int main(int argc, char** argv)
   }
   client.close();
   SSL_CTX_free(context);
-  if (own_cert_dir) {
-    unlink(files.ca_file.c_str());
-    unlink(files.certificate_file.c_str());
-    unlink(files.key_file.c_str());
-    rmdir(cert_dir.c_str());
-  }
   return 0;
 }

@@ -81,6 +81,7 @@
 // its first word.
 
 #include "game_script.h"
+#include "server_certificates.h"
 #include "sound_pack_site.h"
 #include "vorn_fixed_string.h"
 
@@ -729,20 +730,10 @@ int main(int argc, char** argv)
   signal(SIGINT, on_stop_signal);
   signal(SIGPIPE, SIG_IGN);
 
-  bool own_cert_dir = cert_dir.empty();
-  if (own_cert_dir) {
-    char pattern[] = "/tmp/tavlin-test-server-XXXXXX";
-    if (!mkdtemp(pattern)) {
-      perror("mkdtemp");
-      return 1;
-    }
-    cert_dir = pattern;
-  }
-  vorn_throwaway_certificate_files files;
-  if (!vorn_make_or_load_throwaway_certificates(cert_dir.c_str(), &files)) {
-    fprintf(stderr, "test_game_server: cannot make or load certificates in %s\n", cert_dir.c_str());
+  const server_certificates certificates(cert_dir, "test-server");
+  if (!certificates.ok())
     return 1;
-  }
+  const vorn_throwaway_certificate_files& files = certificates.files();
   vorn_ssl_add_server_certificate_file(files.certificate_file.c_str());
   vorn_ssl_add_server_private_key_file(files.key_file.c_str());
   if (!init_ssl()) {
@@ -867,11 +858,5 @@ int main(int argc, char** argv)
   event("stopped");
   if (record_file)
     fclose(record_file);
-  if (own_cert_dir) {
-    unlink(files.ca_file.c_str());
-    unlink(files.certificate_file.c_str());
-    unlink(files.key_file.c_str());
-    rmdir(cert_dir.c_str());
-  }
   return 0;
 }

@@ -52,7 +52,10 @@ function(tavlin_folder_tests name)
                                               TAVLIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(props TIMEOUT 120)
     if(kind STREQUAL "ui")
-      list(APPEND props RESOURCE_LOCK x11_input)
+      # Synthetic X input goes to whatever window is at the pointer: another
+      # test's client window opened over the one aimed at takes the click.
+      # These tests run with nothing else beside them.
+      list(APPEND props RESOURCE_LOCK x11_input RUN_SERIAL TRUE)
     endif()
     # Parameterised tests carry names of their own (each instantiation gives
     # a name generator); without NO_PRETTY_VALUES CMake would append the

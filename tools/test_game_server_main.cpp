@@ -385,6 +385,21 @@ struct command_runner {
     return out;
   }
 
+  // When the runner must run again of its own accord (a script's sleep),
+  // in now_seconds() time; 0 when it is busy (a flood being queued) and -1
+  // when only input (a login, a line from the client) can move it on.
+  double next_due(double now) const
+  {
+    if (flood.active)
+      return 0;
+    double due = -1;
+    if (!scene.empty())
+      due = scene_sleep_until;
+    if (!pending.empty() && sleep_until > now && (due < 0 || sleep_until < due))
+      due = sleep_until;
+    return due;
+  }
+
   // Runs commands until one has to wait. Returns when nothing more can run.
   void run()
   {
@@ -682,6 +697,21 @@ void update_clock()
   vorn_server_clock_useconds = static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
 }
 
+// How long a pass that found nothing to do may wait for input: until the
+// runner is due or the next whole second (the sockets' second tick), so an
+// idle server does not wake the machine 200 times a second (a client
+// measured beside it would pay for those wake-ups too).
+int quiet_wait_ms(double due)
+{
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  const double now = tv.tv_sec + tv.tv_usec / 1e6;
+  double wait = 1.0 - tv.tv_usec / 1e6;
+  if (due >= 0 && due - now < wait)
+    wait = due - now;
+  return std::max(0, std::min(1000, static_cast<int>(wait * 1000) + 1));
+}
+
 void usage()
 {
   fprintf(stderr,
@@ -801,6 +831,7 @@ int main(int argc, char** argv)
 
   int64_t last_second = vorn_server_clock_seconds;
   while (!stop_requested && !runner.quit) {
+    const unsigned work_before = vorn_server_socket::socket_work_count();
     update_clock();
     vorn_server_socket::read_sockets();
     vorn_server_socket::process_sockets_input();
@@ -826,7 +857,10 @@ int main(int argc, char** argv)
                              static_cast<short>(POLLIN | (s == player->socket && output_pending(player) ? POLLOUT : 0)),
                              0});
     site.poll_fds(&fds);
-    poll(fds.data(), fds.size(), 5);
+    const bool worked = vorn_server_socket::socket_work_count() != work_before ||
+                        vorn_server_socket::input_pass_left_input() ||
+                        vorn_server_socket::read_pass_filled_a_bound();
+    poll(fds.data(), fds.size(), worked ? 5 : quiet_wait_ms(runner.next_due(now_seconds())));
 
     if (read_stdin) {
       char chunk[4096];

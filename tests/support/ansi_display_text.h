@@ -29,3 +29,12 @@ inline std::string ansi_display_log(vorn_ansi_display& display, bool html)
 }
 
 inline std::string ansi_display_text(vorn_ansi_display& display) { return ansi_display_log(display, false); }
+
+// How many times `piece` stands in `text`, overlapping ones counted.
+inline int occurrences(const std::string& text, const std::string& piece)
+{
+  int n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
+}

@@ -44,14 +44,7 @@ protected:
   }
   std::string display() { return ansi_display_text(*window->main_display); }
   bool shows(const std::string& text) { return display().find(text) != std::string::npos; }
-  int count(const std::string& text)
-  {
-    const std::string shown = display();
-    int n = 0;
-    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1))
-      ++n;
-    return n;
-  }
+  int count(const std::string& text) { return occurrences(display(), text); }
   // Playing, with the room's title shown `times` times in all.
   bool arrive(const std::string& room, int times)
   {

@@ -426,14 +426,7 @@ protected:
     begin_main_window_session(config_dir.path(), demo.port, demo.ca_file);
     window = new vorn_mw();
   }
-  int count(const std::string& text)
-  {
-    const std::string shown = display();
-    int n = 0;
-    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1))
-      ++n;
-    return n;
-  }
+  int count(const std::string& text) { return occurrences(display(), text); }
   test_game_server_process demo;
 };
 

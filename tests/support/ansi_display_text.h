@@ -4,6 +4,7 @@
 // logs themselves. Saving closes the display's current style run, which
 // changes nothing that is shown.
 
+#include "text_occurrences.h"
 #include "vorn_main_display.h"  // so a main display converts to its base
 
 #include <cstdio>
@@ -29,12 +30,3 @@ inline std::string ansi_display_log(vorn_ansi_display& display, bool html)
 }
 
 inline std::string ansi_display_text(vorn_ansi_display& display) { return ansi_display_log(display, false); }
-
-// How many times `piece` stands in `text`, overlapping ones counted.
-inline int occurrences(const std::string& text, const std::string& piece)
-{
-  int n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++n;
-  return n;
-}

@@ -4,6 +4,7 @@
 #include "toolkit_assert_log.h"
 
 #include "debug_log_capture.h"
+#include "text_occurrences.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -13,13 +14,6 @@
 
 namespace {
 
-int count_of(const std::string& text, const std::string& part)
-{
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
 
 // Puts the client's handler in place for one test and the test program's
 // back after it.
@@ -73,9 +67,9 @@ TEST(ToolkitAssertLog, InstalledItLogsTheToolkitsAssertionsAndGoesOn)
   }
   EXPECT_EQ(returned, 5);
   const std::string text = log.text();
-  EXPECT_EQ(count_of(text, "deliberate failure in a loop"), 1) << text;
-  EXPECT_EQ(count_of(text, "toolkit_assert_log_test.cpp:"), 1) << text;
-  EXPECT_EQ(count_of(text, "menucmn.cpp:"), 1) << text;
+  EXPECT_EQ(occurrences(text, "deliberate failure in a loop"), 1) << text;
+  EXPECT_EQ(occurrences(text, "toolkit_assert_log_test.cpp:"), 1) << text;
+  EXPECT_EQ(occurrences(text, "menucmn.cpp:"), 1) << text;
   // No place twice.
   std::set<std::string> places;
   int lines = 0;

@@ -4,6 +4,7 @@
 
 #include "debug_log_capture.h"
 #include "recording_parser_sink.h"
+#include "text_occurrences.h"
 #include "vorn_dns_cache.h"
 #include "vorn_log.h"
 
@@ -103,13 +104,6 @@ std::vector<int> fill_low_descriptors()
   return fillers;
 }
 
-size_t count_of(const std::string& text, const std::string& word)
-{
-  size_t n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-    ++n;
-  return n;
-}
 
 TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
 {
@@ -148,7 +142,7 @@ TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAft
   EXPECT_FALSE(connection.has_packet_link());
   EXPECT_EQ(link_events, (std::vector<std::string>{"status 1", "closed Connection to server closed.\n with link"}));
   const std::string text = log.text();
-  EXPECT_EQ(count_of(text, "packet_socket_linkage() destructor"), 1u) << text;
+  EXPECT_EQ(occurrences(text, "packet_socket_linkage() destructor"), 1) << text;
 }
 
 // Two links closed inside the same call into a link (a callback that closes
@@ -168,19 +162,19 @@ TEST_F(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
     raised.rlim_cur = 1100;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
   const std::vector<int> fillers = fill_low_descriptors();
-  size_t destroyed_inside = 0;
+  int destroyed_inside = 0;
   {
     client_connection::link_call outer(&connection);
     EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
     EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
-    destroyed_inside = count_of(log.text(), "packet_socket_linkage() destructor");
+    destroyed_inside = occurrences(log.text(), "packet_socket_linkage() destructor");
   }
   for (int fd : fillers)
     close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(destroyed_inside, 0u);
-  EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() destructor"), 2u) << log.text();
-  EXPECT_EQ(count_of(log.text(), "packet_socket_linkage() constructor"), 2u);
+  EXPECT_EQ(destroyed_inside, 0);
+  EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() destructor"), 2) << log.text();
+  EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() constructor"), 2);
 }
 
 }  // namespace

@@ -50,13 +50,6 @@ protected:
       out.push_back(window->channels().at(i)->tab->label());
     return out;
   }
-  static int count_of(const std::string& text, const std::string& part)
-  {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-      ++n;
-    return n;
-  }
 
   std::unique_ptr<vorn_channel_window> window;
 };
@@ -76,9 +69,9 @@ TEST_F(ChannelWindow, UnseenTextLightsATabUntilItIsClicked)
   EXPECT_EQ(channel("gossip")->tab->state, VORN_BUTTON_ON);
   EXPECT_EQ(channel("gossip")->tab->page_button.state, VORN_BUTTON_ON);
   EXPECT_EQ(channel("auction")->tab->state, VORN_BUTTON_DISABLED);
-  EXPECT_EQ(count_of(text_of("gossip"), "hello there\n"), 1);
-  EXPECT_EQ(count_of(text_of("(all)"), "hello there\n"), 1);
-  EXPECT_EQ(count_of(text_of("auction"), "hello there"), 0);
+  EXPECT_EQ(occurrences(text_of("gossip"), "hello there\n"), 1);
+  EXPECT_EQ(occurrences(text_of("(all)"), "hello there\n"), 1);
+  EXPECT_EQ(occurrences(text_of("auction"), "hello there"), 0);
   EXPECT_TRUE(channel("(all)")->display->IsShown());
   EXPECT_FALSE(channel("gossip")->display->IsShown());
 
@@ -104,7 +97,7 @@ TEST_F(ChannelWindow, TextDivertedToAllItselfIsWrittenOnce)
 {
   divert("(all)", "broadcast\n");
   EXPECT_EQ(window->channels().size(), 1);
-  EXPECT_EQ(count_of(text_of("(all)"), "broadcast\n"), 1);
+  EXPECT_EQ(occurrences(text_of("(all)"), "broadcast\n"), 1);
 }
 
 TEST_F(ChannelWindow, PageButtonsMoveChannelsAndSwitchPages)

@@ -1,6 +1,7 @@
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "vorn_log.h"
 #include "vorn_ogg_decode.h"
 #include "vorn_soundpack.h"
@@ -56,14 +57,7 @@ protected:
   std::string in_startup(const std::string& name) { return startup + "/soundpack/" + name + ".ogg"; }
   std::string in_config(const std::string& name) { return config + "/soundpack/" + name + ".ogg"; }
   bool logged(const std::string& line) { return log.text().find(line) != std::string::npos; }
-  size_t times_logged(const std::string& line)
-  {
-    std::string text = log.text();
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-      ++n;
-    return n;
-  }
+  int times_logged(const std::string& line) { return occurrences(log.text(), line); }
 };
 
 int soundpack_test::next_id = 0;
@@ -258,7 +252,7 @@ TEST_F(soundpack_test, at_most_three_playouts_of_one_sound_and_ended_ones_do_not
   for (int i = 0; i < 4; ++i)
     vorn_soundpack::parse_audio_tag(name.c_str());
   EXPECT_EQ(3, mixer_active_count());
-  EXPECT_EQ(1u, times_logged("vorn_soundpack::parse_audio_tag() - too many simultaneous playouts of 'soundpack/" +
+  EXPECT_EQ(1, times_logged("vorn_soundpack::parse_audio_tag() - too many simultaneous playouts of 'soundpack/" +
                              name + ".ogg'\n"));
   std::vector<int16_t> three = render(100);
   render(5000);  // all three end; they wait for the GUI thread
@@ -293,9 +287,9 @@ TEST_F(soundpack_test, an_unusable_file_is_reported_once_and_then_ignored)
       ASSERT_TRUE((make_parents(in_config(name)), write_file(in_config(name), "not a sound at all")));
     vorn_soundpack::parse_audio_tag(name.c_str());
     vorn_soundpack::parse_audio_tag(name.c_str());
-    EXPECT_EQ(1u, times_logged(r.line)) << r.file << "\n" << log.text();
-    EXPECT_EQ(2u, times_logged("no sound available for '" + name + "'")) << r.file;
-    EXPECT_EQ(1u, times_logged("file 'soundpack/" + name + ".ogg' failed decode.\n")) << r.file;
+    EXPECT_EQ(1, times_logged(r.line)) << r.file << "\n" << log.text();
+    EXPECT_EQ(2, times_logged("no sound available for '" + name + "'")) << r.file;
+    EXPECT_EQ(1, times_logged("file 'soundpack/" + name + ".ogg' failed decode.\n")) << r.file;
     EXPECT_EQ(0, mixer_active_count());
   }
 }

@@ -1,5 +1,6 @@
 #include "debug_log_capture.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_logfile.h"
@@ -17,13 +18,6 @@
 
 namespace {
 
-size_t count_occurrences(const std::string& text, const std::string& what)
-{
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
 
 class debug_log : public ::testing::Test {
 protected:
@@ -211,12 +205,12 @@ TEST_F(debug_log, ConcurrentFirstMessagesOpenOnceAndStayWhole)
   for (auto& t : threads)
     t.join();
   std::string text = read_file(path);
-  EXPECT_EQ(1u, count_occurrences(text, "opened logfile"));
+  EXPECT_EQ(1, occurrences(text, "opened logfile"));
   for (int t = 0; t < thread_count; ++t)
     for (int i = 0; i < lines; i += 37)
-      EXPECT_EQ(1u, count_occurrences(text, "thread " + std::to_string(t) + " line " +
+      EXPECT_EQ(1, occurrences(text, "thread " + std::to_string(t) + " line " +
                                                 std::to_string(i) + " abcdefghijklmnopqrstuvwxyz\n"));
-  EXPECT_EQ(static_cast<size_t>(thread_count * lines + 1), count_occurrences(text, "\n"));
+  EXPECT_EQ(thread_count * lines + 1, occurrences(text, "\n"));
 }
 
 }  // namespace

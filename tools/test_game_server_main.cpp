@@ -110,6 +110,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -701,12 +702,9 @@ void update_clock()
 // runner is due or the next whole second (the sockets' second tick), so an
 // idle server does not wake the machine 200 times a second (a client
 // measured beside it would pay for those wake-ups too).
-int quiet_wait_ms(double due)
+int quiet_wait_ms(double now, double due)
 {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  const double now = tv.tv_sec + tv.tv_usec / 1e6;
-  double wait = 1.0 - tv.tv_usec / 1e6;
+  double wait = std::floor(now) + 1 - now;
   if (due >= 0 && due - now < wait)
     wait = due - now;
   return std::max(0, std::min(1000, static_cast<int>(wait * 1000) + 1));
@@ -860,7 +858,8 @@ int main(int argc, char** argv)
     const bool worked = vorn_server_socket::socket_work_count() != work_before ||
                         vorn_server_socket::input_pass_left_input() ||
                         vorn_server_socket::read_pass_filled_a_bound();
-    poll(fds.data(), fds.size(), worked ? 5 : quiet_wait_ms(runner.next_due(now_seconds())));
+    const double now = now_seconds();
+    poll(fds.data(), fds.size(), worked ? 5 : quiet_wait_ms(now, runner.next_due(now)));
 
     if (read_stdin) {
       char chunk[4096];

@@ -16,6 +16,7 @@ public:
   spawned_program& operator=(const spawned_program&) = delete;
 
   bool running() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   // Writes text to the program's standard input.
   bool write(const std::string& text);
   void close_input();

@@ -25,6 +25,7 @@ public:
   // its index, or -1 after the time-out.
   int wait_for_line(const std::string& text, const std::function<void()>& pump, int from = 0);
   std::string all_lines();
+  int pid() const { return program_.pid(); }
 
   int port = 0;
   std::string ca_file;

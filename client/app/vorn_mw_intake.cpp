@@ -30,14 +30,20 @@ void vorn_mw::run_framework_iteration()
   wxWakeUpIdle();
 }
 
+// The next catch-up step is asked for by the iteration itself (its wake-up
+// installs a fresh idle source), never by asking this idle event for more:
+// a request for more makes the toolkit look for pending events from inside
+// the idle source's dispatch, and the event loop loses the reference it
+// takes there on each source it finds ready (the fresh idle source first of
+// all). Every such source stayed linked into the loop after it was done and
+// was walked in every later turn of it: after a million lines, over 600 of
+// them, and an idle wake-up cost several times what it did at start.
 void vorn_mw::on_catch_up_idle(wxIdleEvent& event)
 {
   event.Skip();
   if (!catch_up_scheduled)
     return;
   catch_up_iteration();
-  if (catch_up_scheduled)
-    event.RequestMore();
 }
 
 void vorn_mw::catch_up_iteration()

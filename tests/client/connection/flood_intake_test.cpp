@@ -8,6 +8,7 @@
 #include "client_connection.h"
 #include "dconfig.h"
 #include "main_window_session.h"
+#include "main_loop_sources.h"
 #include "main_window_typing.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
@@ -231,6 +232,9 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
   EXPECT_GE(paints, 5);
   EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
   EXPECT_EQ(static_cast<int>(markers().size()), packets);
+  // The catch-up iterations between ticks left nothing behind in the event
+  // loop for its later turns to walk.
+  EXPECT_EQ(lingering_main_loop_sources(), 0);
 }
 
 // 8 MB of text in passes of at most 256 KB.

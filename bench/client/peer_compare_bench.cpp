@@ -7,8 +7,8 @@
 //     gets the same text from the raw TLS text server (it speaks no packets);
 //   intake on the direct TLS link, 1 000 000 lines: both read the same text
 //     from the raw TLS text server;
-//   CPU while connected and idle, over a fixed interval, once both have
-//     rested for 12 s after the text;
+//   CPU while connected and idle, both over the same fixed interval, once
+//     both have rested for 12 s after the text;
 //   resident memory per stored line: growth of the resident set over the
 //     first 100 000 lines, read from /proc as a user would, with the peer's
 //     scrollback set to hold every line.
@@ -343,90 +343,96 @@ int main(int argc, char** argv)
 
   pair_figure intake_short, intake_long, intake_ssl, idle, memory;
   for (int round = 0; round < rounds; ++round) {
-    // The client on the packet link: memory over the first short corpus
-    // (an empty scrollback), intake of both corpora, then idle.
+    // The client on the direct TLS link (first: its input line is typed into
+    // through the X server, with no other client window open).
     {
-      const std::string home = scratch.dir + "/client-home-" + std::to_string(round);
-      mkdir(home.c_str(), 0700);
-      packet_client c;
-      if (!c.start(scratch.dir, home))
-        return 1;
-      const long before = bench::resident_kb(c.client->pid());
-      const double seconds = c.server.run_once(short_file);
-      if (seconds < 0) {
-        std::fprintf(stderr, "the client did not answer after the corpus\n");
+      const std::string ssl_home = scratch.dir + "/ssl-home-" + std::to_string(round);
+      mkdir(ssl_home.c_str(), 0700);
+      raw_server server;
+      if (!server.start()) {
+        std::fprintf(stderr, "raw text server did not start\n");
         return 1;
       }
-      memory.client.push_back((bench::resident_kb(c.client->pid()) - before) * 1024.0 / short_lines);
-      intake_short.client.push_back(lines_per_second(short_lines, seconds));
-      const double long_seconds = c.server.run_once(long_file);
-      if (long_seconds < 0) {
-        std::fprintf(stderr, "the client did not answer after the long corpus\n");
+      ssl_client ssl;
+      if (!ssl.start(scratch.dir, ssl_home, server))
+        return 1;
+      const double ssl_seconds = server.send_and_wait(long_file, ssl.client->pid());
+      if (ssl_seconds < 0) {
+        std::fprintf(stderr, "the client did not take the corpus on the direct TLS link\n");
         return 1;
       }
-      intake_long.client.push_back(lines_per_second(long_lines, long_seconds));
+      intake_ssl.client.push_back(lines_per_second(long_lines, ssl_seconds));
+    }
+    // The client on the packet link: memory over the first short corpus
+    // (an empty scrollback), intake of both corpora; it then stays connected
+    // for the idle figure, taken beside the peer's.
+    const std::string home = scratch.dir + "/client-home-" + std::to_string(round);
+    mkdir(home.c_str(), 0700);
+    packet_client c;
+    if (!c.start(scratch.dir, home))
+      return 1;
+    const long before = bench::resident_kb(c.client->pid());
+    const double seconds = c.server.run_once(short_file);
+    if (seconds < 0) {
+      std::fprintf(stderr, "the client did not answer after the corpus\n");
+      return 1;
+    }
+    memory.client.push_back((bench::resident_kb(c.client->pid()) - before) * 1024.0 / short_lines);
+    intake_short.client.push_back(lines_per_second(short_lines, seconds));
+    const double long_seconds = c.server.run_once(long_file);
+    if (long_seconds < 0) {
+      std::fprintf(stderr, "the client did not answer after the long corpus\n");
+      return 1;
+    }
+    intake_long.client.push_back(lines_per_second(long_lines, long_seconds));
+    if (!with_peer) {
       std::this_thread::sleep_for(idle_settle);
       const double cpu = precise_cpu_seconds(c.client->pid());
       std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
       idle.client.push_back((precise_cpu_seconds(c.client->pid()) - cpu) / idle_interval * 100);
-    }
-    // The client on the direct TLS link.
-    {
-      const std::string home = scratch.dir + "/ssl-home-" + std::to_string(round);
-      mkdir(home.c_str(), 0700);
-      raw_server server;
-      if (!server.start()) {
-        std::fprintf(stderr, "raw text server did not start\n");
-        return 1;
-      }
-      ssl_client c;
-      if (!c.start(scratch.dir, home, server))
-        return 1;
-      const double seconds = server.send_and_wait(long_file, c.client->pid());
-      if (seconds < 0) {
-        std::fprintf(stderr, "the client did not take the corpus on the direct TLS link\n");
-        return 1;
-      }
-      intake_ssl.client.push_back(lines_per_second(long_lines, seconds));
-    }
-    if (!with_peer)
       continue;
-    // The peer: memory and intake of the short corpus, the long corpus, idle.
-    {
-      const std::string home = scratch.dir + "/peer-home-" + std::to_string(round);
-      mkdir(home.c_str(), 0700);
-      raw_server server;
-      if (!server.start()) {
-        std::fprintf(stderr, "raw text server did not start\n");
-        return 1;
-      }
-      peer_client peer(home, server.port, peer_buffer_lines);
-      if (server.process.wait_for("connected", 0, 30) < 0) {
-        std::fprintf(stderr, "TinTin++ did not connect\n");
-        return 1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      const long before = bench::resident_kb(peer.pid());
-      const double seconds = server.send_and_wait(short_file, peer.pid());
-      if (seconds < 0) {
-        std::fprintf(stderr, "TinTin++ did not take the corpus\n");
-        return 1;
-      }
-      memory.peer.push_back((bench::resident_kb(peer.pid()) - before) * 1024.0 / short_lines);
-      intake_short.peer.push_back(lines_per_second(short_lines, seconds));
-      const double long_seconds = server.send_and_wait(long_file, peer.pid());
-      if (long_seconds < 0) {
-        std::fprintf(stderr, "TinTin++ did not take the long corpus\n");
-        return 1;
-      }
-      // The peer reads every link the same way: one figure serves both.
-      intake_long.peer.push_back(lines_per_second(long_lines, long_seconds));
-      intake_ssl.peer.push_back(lines_per_second(long_lines, long_seconds));
-      std::this_thread::sleep_for(idle_settle);
-      const double cpu = precise_cpu_seconds(peer.pid());
-      std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
-      idle.peer.push_back((precise_cpu_seconds(peer.pid()) - cpu) / idle_interval * 100);
     }
+    // The peer: memory and intake of the short corpus, the long corpus.
+    const std::string peer_home = scratch.dir + "/peer-home-" + std::to_string(round);
+    mkdir(peer_home.c_str(), 0700);
+    raw_server server;
+    if (!server.start()) {
+      std::fprintf(stderr, "raw text server did not start\n");
+      return 1;
+    }
+    peer_client peer(peer_home, server.port, peer_buffer_lines);
+    if (server.process.wait_for("connected", 0, 30) < 0) {
+      std::fprintf(stderr, "TinTin++ did not connect\n");
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long peer_before = bench::resident_kb(peer.pid());
+    const double peer_seconds = server.send_and_wait(short_file, peer.pid());
+    if (peer_seconds < 0) {
+      std::fprintf(stderr, "TinTin++ did not take the corpus\n");
+      return 1;
+    }
+    memory.peer.push_back((bench::resident_kb(peer.pid()) - peer_before) * 1024.0 / short_lines);
+    intake_short.peer.push_back(lines_per_second(short_lines, peer_seconds));
+    const double peer_long_seconds = server.send_and_wait(long_file, peer.pid());
+    if (peer_long_seconds < 0) {
+      std::fprintf(stderr, "TinTin++ did not take the long corpus\n");
+      return 1;
+    }
+    // The peer reads every link the same way: one figure serves both.
+    intake_long.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
+    intake_ssl.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
+    // Idle: both readers, each holding its text, over the same window. What a
+    // wake-up costs on this machine drifts by several times from one minute
+    // to the next (with other guests' load on the host), and it drifts for
+    // both alike; windows taken one after the other compare the minutes, not
+    // the programs.
+    std::this_thread::sleep_for(idle_settle);
+    const double client_cpu = precise_cpu_seconds(c.client->pid());
+    const double peer_cpu = precise_cpu_seconds(peer.pid());
+    std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
+    idle.client.push_back((precise_cpu_seconds(c.client->pid()) - client_cpu) / idle_interval * 100);
+    idle.peer.push_back((precise_cpu_seconds(peer.pid()) - peer_cpu) / idle_interval * 100);
   }
 
   char note[128];

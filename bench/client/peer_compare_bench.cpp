@@ -423,10 +423,9 @@ int main(int argc, char** argv)
     intake_long.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
     intake_ssl.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
     // Idle: both readers, each holding its text, over the same window. What a
-    // wake-up costs on this machine drifts by several times from one minute
-    // to the next (with other guests' load on the host), and it drifts for
-    // both alike; windows taken one after the other compare the minutes, not
-    // the programs.
+    // wake-up costs on this machine drifts by two or three times from one
+    // minute to the next with nothing changed in the program; windows taken
+    // one after the other would compare the minutes as much as the programs.
     std::this_thread::sleep_for(idle_settle);
     const double client_cpu = precise_cpu_seconds(c.client->pid());
     const double peer_cpu = precise_cpu_seconds(peer.pid());

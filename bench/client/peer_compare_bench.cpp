@@ -8,7 +8,8 @@
 //   intake on the direct TLS link, 1 000 000 lines: both read the same text
 //     from the raw TLS text server;
 //   CPU while connected and idle, both over the same fixed interval, once
-//     both have rested for 12 s after the text;
+//     both have rested for 12 s after the text, with the toolkit's floor (a
+//     frame and a 20 ms timer doing nothing) measured in the same window;
 //   resident memory per stored line: growth of the resident set over the
 //     first 100 000 lines, read from /proc as a user would, with the peer's
 //     scrollback set to hold every line.
@@ -342,6 +343,7 @@ int main(int argc, char** argv)
   }
 
   pair_figure intake_short, intake_long, intake_ssl, idle, memory;
+  std::vector<double> idle_floor;
   for (int round = 0; round < rounds; ++round) {
     // The client on the direct TLS link (first: its input line is typed into
     // through the X server, with no other client window open).
@@ -426,12 +428,21 @@ int main(int argc, char** argv)
     // wake-up costs on this machine drifts by two or three times from one
     // minute to the next with nothing changed in the program; windows taken
     // one after the other would compare the minutes as much as the programs.
+    // Beside them, the toolkit's own floor: a frame and a 20 ms timer that
+    // does nothing, the least any program built like the client pays.
+    bench::program floor({build_dir + "/bench/toolkit_tick_floor"}, {}, scratch.dir, false);
+    if (!floor.running()) {
+      std::fprintf(stderr, "the toolkit floor program did not start\n");
+      return 1;
+    }
     std::this_thread::sleep_for(idle_settle);
     const double client_cpu = precise_cpu_seconds(c.client->pid());
     const double peer_cpu = precise_cpu_seconds(peer.pid());
+    const double floor_cpu = precise_cpu_seconds(floor.pid());
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
     idle.client.push_back((precise_cpu_seconds(c.client->pid()) - client_cpu) / idle_interval * 100);
     idle.peer.push_back((precise_cpu_seconds(peer.pid()) - peer_cpu) / idle_interval * 100);
+    idle_floor.push_back((precise_cpu_seconds(floor.pid()) - floor_cpu) / idle_interval * 100);
   }
 
   char note[128];
@@ -442,6 +453,12 @@ int main(int argc, char** argv)
   print_pair("intake_direct_tls_link_long", intake_ssl, "lines/s", true, note);
   std::snprintf(note, sizeof note, "connected and idle for %.0f s, median of %d", idle_interval, rounds);
   print_pair("idle_cpu", idle, "% of a core", false, note);
+  if (!idle_floor.empty()) {
+    const double f = bench::median(idle_floor);
+    std::printf("idle_cpu_toolkit_floor: %.2f %% of a core (a toolkit frame with a 20 ms timer doing nothing, in the "
+                "same window; client/floor %.2f, peer/floor %.2f; median of %d)\n",
+                f, f > 0 ? bench::median(idle.client) / f : 0, f > 0 ? bench::median(idle.peer) / f : 0, rounds);
+  }
   std::snprintf(note, sizeof note, "growth over the first %d lines, median of %d", short_lines, rounds);
   print_pair("resident_per_line", memory, "B", false, note);
   return 0;

@@ -161,6 +161,15 @@ struct refused_port {
 struct raw_server : bench::test_server {
   raw_server() : test_server("raw_text_server") {}
 
+  // As `start`, saying so when it did not.
+  bool started()
+  {
+    if (start())
+      return true;
+    std::fprintf(stderr, "raw text server did not start\n");
+    return false;
+  }
+
   // The port of the latest client that connected, or 0.
   int client_port()
   {
@@ -237,6 +246,22 @@ private:
 };
 
 bool peer_installed() { return access(peer_path, X_OK) == 0; }
+
+// Each process's CPU over one shared window, as a percentage of a core, once
+// all of them have rested for `settle`.
+std::vector<double> cpu_percent_over_one_window(const std::vector<pid_t>& pids, std::chrono::milliseconds settle,
+                                               double seconds)
+{
+  std::this_thread::sleep_for(settle);
+  std::vector<double> before;
+  for (pid_t pid : pids)
+    before.push_back(precise_cpu_seconds(pid));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  std::vector<double> percent;
+  for (size_t i = 0; i < pids.size(); ++i)
+    percent.push_back((precise_cpu_seconds(pids[i]) - before[i]) / seconds * 100);
+  return percent;
+}
 
 // The client against the test game server on the packet link, playing.
 struct packet_client {
@@ -345,18 +370,20 @@ int main(int argc, char** argv)
   pair_figure intake_short, intake_long, intake_ssl, idle, memory;
   std::vector<double> idle_floor;
   for (int round = 0; round < rounds; ++round) {
+    // Each reader keeps its settings in a directory of its own.
+    const auto home_of = [&](const char* reader) {
+      const std::string home = scratch.dir + "/" + reader + "-home-" + std::to_string(round);
+      mkdir(home.c_str(), 0700);
+      return home;
+    };
     // The client on the direct TLS link (first: its input line is typed into
     // through the X server, with no other client window open).
     {
-      const std::string ssl_home = scratch.dir + "/ssl-home-" + std::to_string(round);
-      mkdir(ssl_home.c_str(), 0700);
       raw_server server;
-      if (!server.start()) {
-        std::fprintf(stderr, "raw text server did not start\n");
+      if (!server.started())
         return 1;
-      }
       ssl_client ssl;
-      if (!ssl.start(scratch.dir, ssl_home, server))
+      if (!ssl.start(scratch.dir, home_of("ssl"), server))
         return 1;
       const double ssl_seconds = server.send_and_wait(long_file, ssl.client->pid());
       if (ssl_seconds < 0) {
@@ -368,10 +395,8 @@ int main(int argc, char** argv)
     // The client on the packet link: memory over the first short corpus
     // (an empty scrollback), intake of both corpora; it then stays connected
     // for the idle figure, taken beside the peer's.
-    const std::string home = scratch.dir + "/client-home-" + std::to_string(round);
-    mkdir(home.c_str(), 0700);
     packet_client c;
-    if (!c.start(scratch.dir, home))
+    if (!c.start(scratch.dir, home_of("client")))
       return 1;
     const long before = bench::resident_kb(c.client->pid());
     const double seconds = c.server.run_once(short_file);
@@ -387,44 +412,38 @@ int main(int argc, char** argv)
       return 1;
     }
     intake_long.client.push_back(lines_per_second(long_lines, long_seconds));
-    if (!with_peer) {
-      std::this_thread::sleep_for(idle_settle);
-      const double cpu = precise_cpu_seconds(c.client->pid());
-      std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
-      idle.client.push_back((precise_cpu_seconds(c.client->pid()) - cpu) / idle_interval * 100);
-      continue;
+    // The peer: memory and intake of the short corpus, the long corpus; it
+    // too stays connected for the idle figure.
+    std::unique_ptr<raw_server> peer_server;
+    std::unique_ptr<peer_client> peer;
+    if (with_peer) {
+      peer_server = std::make_unique<raw_server>();
+      if (!peer_server->started())
+        return 1;
+      peer = std::make_unique<peer_client>(home_of("peer"), peer_server->port, peer_buffer_lines);
+      if (peer_server->process.wait_for("connected", 0, 30) < 0) {
+        std::fprintf(stderr, "TinTin++ did not connect\n");
+        return 1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const long peer_before = bench::resident_kb(peer->pid());
+      const double peer_seconds = peer_server->send_and_wait(short_file, peer->pid());
+      if (peer_seconds < 0) {
+        std::fprintf(stderr, "TinTin++ did not take the corpus\n");
+        return 1;
+      }
+      memory.peer.push_back((bench::resident_kb(peer->pid()) - peer_before) * 1024.0 / short_lines);
+      intake_short.peer.push_back(lines_per_second(short_lines, peer_seconds));
+      const double peer_long_seconds = peer_server->send_and_wait(long_file, peer->pid());
+      if (peer_long_seconds < 0) {
+        std::fprintf(stderr, "TinTin++ did not take the long corpus\n");
+        return 1;
+      }
+      // The peer reads every link the same way: one figure serves both.
+      intake_long.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
+      intake_ssl.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
     }
-    // The peer: memory and intake of the short corpus, the long corpus.
-    const std::string peer_home = scratch.dir + "/peer-home-" + std::to_string(round);
-    mkdir(peer_home.c_str(), 0700);
-    raw_server server;
-    if (!server.start()) {
-      std::fprintf(stderr, "raw text server did not start\n");
-      return 1;
-    }
-    peer_client peer(peer_home, server.port, peer_buffer_lines);
-    if (server.process.wait_for("connected", 0, 30) < 0) {
-      std::fprintf(stderr, "TinTin++ did not connect\n");
-      return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const long peer_before = bench::resident_kb(peer.pid());
-    const double peer_seconds = server.send_and_wait(short_file, peer.pid());
-    if (peer_seconds < 0) {
-      std::fprintf(stderr, "TinTin++ did not take the corpus\n");
-      return 1;
-    }
-    memory.peer.push_back((bench::resident_kb(peer.pid()) - peer_before) * 1024.0 / short_lines);
-    intake_short.peer.push_back(lines_per_second(short_lines, peer_seconds));
-    const double peer_long_seconds = server.send_and_wait(long_file, peer.pid());
-    if (peer_long_seconds < 0) {
-      std::fprintf(stderr, "TinTin++ did not take the long corpus\n");
-      return 1;
-    }
-    // The peer reads every link the same way: one figure serves both.
-    intake_long.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
-    intake_ssl.peer.push_back(lines_per_second(long_lines, peer_long_seconds));
-    // Idle: both readers, each holding its text, over the same window. What a
+    // Idle: the readers, each holding its text, over the same window. What a
     // wake-up costs on this machine drifts by two or three times from one
     // minute to the next with nothing changed in the program; windows taken
     // one after the other would compare the minutes as much as the programs.
@@ -435,14 +454,14 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "the toolkit floor program did not start\n");
       return 1;
     }
-    std::this_thread::sleep_for(idle_settle);
-    const double client_cpu = precise_cpu_seconds(c.client->pid());
-    const double peer_cpu = precise_cpu_seconds(peer.pid());
-    const double floor_cpu = precise_cpu_seconds(floor.pid());
-    std::this_thread::sleep_for(std::chrono::duration<double>(idle_interval));
-    idle.client.push_back((precise_cpu_seconds(c.client->pid()) - client_cpu) / idle_interval * 100);
-    idle.peer.push_back((precise_cpu_seconds(peer.pid()) - peer_cpu) / idle_interval * 100);
-    idle_floor.push_back((precise_cpu_seconds(floor.pid()) - floor_cpu) / idle_interval * 100);
+    std::vector<pid_t> idle_readers{c.client->pid(), floor.pid()};
+    if (peer)
+      idle_readers.push_back(peer->pid());
+    const std::vector<double> idle_percent = cpu_percent_over_one_window(idle_readers, idle_settle, idle_interval);
+    idle.client.push_back(idle_percent[0]);
+    idle_floor.push_back(idle_percent[1]);
+    if (peer)
+      idle.peer.push_back(idle_percent[2]);
   }
 
   char note[128];
@@ -453,12 +472,13 @@ int main(int argc, char** argv)
   print_pair("intake_direct_tls_link_long", intake_ssl, "lines/s", true, note);
   std::snprintf(note, sizeof note, "connected and idle for %.0f s, median of %d", idle_interval, rounds);
   print_pair("idle_cpu", idle, "% of a core", false, note);
-  if (!idle_floor.empty()) {
-    const double f = bench::median(idle_floor);
-    std::printf("idle_cpu_toolkit_floor: %.2f %% of a core (a toolkit frame with a 20 ms timer doing nothing, in the "
-                "same window; client/floor %.2f, peer/floor %.2f; median of %d)\n",
-                f, f > 0 ? bench::median(idle.client) / f : 0, f > 0 ? bench::median(idle.peer) / f : 0, rounds);
-  }
+  const double f = bench::median(idle_floor);
+  std::printf("idle_cpu_toolkit_floor: %.2f %% of a core (a toolkit frame with a 20 ms timer doing nothing, in the "
+              "same window; client/floor %.2f",
+              f, f > 0 ? bench::median(idle.client) / f : 0);
+  if (!idle.peer.empty())
+    std::printf(", peer/floor %.2f", f > 0 ? bench::median(idle.peer) / f : 0);
+  std::printf("; median of %d)\n", rounds);
   std::snprintf(note, sizeof note, "growth over the first %d lines, median of %d", short_lines, rounds);
   print_pair("resident_per_line", memory, "B", false, note);
   return 0;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "vorn_ansi_display.h"
 #include "vorn_glyph_font.h"
 #include "wait_until.h"
 
@@ -27,6 +28,12 @@ int display_test::char_width() const
   int w = 0;
   main_font->get_char_size('m', &w, nullptr);
   return w;
+}
+
+void display_test::size_ansi_display(vorn_ansi_display* d, int columns, int rows) const
+{
+  const int h = d->text_control().line_height;
+  d->set_size(0, 0, columns * char_width() + 4 + d->scrollbar_width() + 2, rows * h + 4);
 }
 
 std::string display_test::all_text(vorn_textctrl& control)

@@ -13,6 +13,8 @@
 #include "vorn_display_hooks.h"
 #include "vorn_textctrl.h"
 
+class vorn_ansi_display;
+
 struct recording_display_hooks : vorn_display_hooks {
   int url_hotlinking = 0;
   int compact = 0;
@@ -49,6 +51,9 @@ protected:
   void TearDown() override;
   // Width in pixels of one character of the (fixed-pitch) main font.
   int char_width() const;
+  // Sizes a text display (main, channel or popup) to show `columns`
+  // characters a row and `rows` rows inside its border and scroll bar.
+  void size_ansi_display(vorn_ansi_display* d, int columns, int rows) const;
   // Every line's text, with "\n" where a line ended with a newline.
   static std::string all_text(vorn_textctrl& control);
   static std::vector<std::string> lines_of(vorn_textctrl& control);

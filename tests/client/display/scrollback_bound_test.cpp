@@ -21,8 +21,7 @@ protected:
   vorn_ansi_display* make()
   {
     auto* d = new vorn_ansi_display(frame, wxID_ANY, "display");
-    const int h = d->text_control().line_height;
-    d->set_size(0, 0, 60 * char_width() + 4 + d->scrollbar_width() + 2, 10 * h + 4);
+    size_ansi_display(d, 60, 10);
     d->text_control().set_line_limit(50, 10);
     return d;
   }

@@ -23,11 +23,7 @@ const size_t MiB = size_t(1) << 20;
 class ScrollbackMemory : public display_test {
 protected:
   // Sizes the display to 60 columns and 10 rows.
-  void size_up(vorn_ansi_display* d)
-  {
-    const int h = d->text_control().line_height;
-    d->set_size(0, 0, 60 * char_width() + 4 + d->scrollbar_width() + 2, 10 * h + 4);
-  }
+  void size_up(vorn_ansi_display* d) { size_ansi_display(d, 60, 10); }
   // Feeds the bytes as a server's packets would come; the most the display
   // held after any packet.
   static size_t feed(vorn_ansi_display* d, const std::string& bytes, size_t packet = 4000)

@@ -322,13 +322,15 @@ TEST_F(StatusBar, IconPicturesByContent)
                             std::to_string(green) + " green, " + std::to_string(grey) + " grey";
     for (const auto& k : {std::make_pair(r.red, red), std::make_pair(r.pale_blue, pale_blue),
                           std::make_pair(r.green, green), std::make_pair(r.grey, grey)}) {
-      if (k.first == -1)
+      if (k.first == -1) {
         EXPECT_LE(k.second, 2) << r.what << ": " << got;
-      else if (k.first >= 0)
+      } else if (k.first >= 0) {
         EXPECT_GE(k.second, k.first) << r.what << ": " << got;
+      }
     }
-    if (r.pale_blue_most > 0)
+    if (r.pale_blue_most > 0) {
       EXPECT_LE(pale_blue, r.pale_blue_most) << r.what << ": " << got;
+    }
   }
   ASSERT_NE(scroll_lock_bitmap, nullptr);
   EXPECT_EQ(scroll_lock_bitmap->GetWidth(), 21);

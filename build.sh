@@ -32,8 +32,12 @@ fi
 
 build_dir=${BUILD_DIR:-build}
 # Compiler-cache entries name the sources relative to the checkout, so a
-# second clone (CI's, a worktree) reuses what an earlier build compiled.
+# second clone (CI's, a worktree) reuses what an earlier build compiled. With
+# debug information ccache would also hash the working directory (it is
+# written into the objects); leaving it out is what makes the second clone
+# hit. Debuggers then find the sources relative to the build directory.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".
@@ -87,5 +91,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
 
 # A short run of every libFuzzer target under ASan+UBSan (clang only).
 if command -v clang++ >/dev/null; then
-  ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
+  JOBS=$jobs ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
 fi

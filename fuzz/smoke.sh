@@ -4,11 +4,14 @@
 # has them. Any crash, sanitizer report or failed check ends the script with
 # an error.
 #   fuzz/smoke.sh [seconds per target, default 20]
+# JOBS sets the number of build jobs, as for build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+source tools/build_jobs.sh
+jobs=$(build_jobs) || exit 2
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_CLIENT=OFF \
   -DTAVLIN_BUILD_TESTS=OFF >/dev/null
@@ -16,7 +19,7 @@ targets=()
 for source in fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
-cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)

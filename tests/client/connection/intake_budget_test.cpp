@@ -21,8 +21,9 @@ using lines = std::vector<std::string>;
 int64_t fake_now = 0;
 int64_t fake_clock() { return fake_now; }
 
-// A sink whose tags each take `tag_cost` microseconds of the fake clock.
-class costly_tag_sink : public recording_parser_sink {
+// A sink whose tags each take `tag_cost` and whose text runs each take
+// `run_cost` microseconds of the fake clock.
+class costly_sink : public recording_parser_sink {
 public:
   void process_tagged_data(const char* word, const char* data, int length) override
   {
@@ -30,7 +31,13 @@ public:
     fake_now += tag_cost;
     ++tags;
   }
+  void route_socket_text(const char* text, int length) override
+  {
+    recording_parser_sink::route_socket_text(text, length);
+    fake_now += run_cost;
+  }
   int64_t tag_cost = 0;
+  int64_t run_cost = 0;
   int tags = 0;
 };
 
@@ -76,7 +83,7 @@ TEST(intake_budget, passes_within_the_bounds_read_what_one_whole_read_gives)
     telnet_protocol_parser whole(&whole_sink);
     whole.process_tagged_rx_text(stream.data(), static_cast<int>(stream.size()));
 
-    costly_tag_sink sink;
+    costly_sink sink;
     sink.tag_cost = c.tag_cost;
     telnet_protocol_parser parser(&sink);
     fake_now = 0;
@@ -112,6 +119,44 @@ TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed)
   budget.renew();
   EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 270000 - 262144);
   EXPECT_FALSE(budget.exhausted());
+}
+
+// A pass may hand on several blocks (a link's held rest, then fresh
+// packets): each reads only what the earlier ones left of the allowance.
+TEST(intake_budget, blocks_of_one_pass_share_its_byte_allowance)
+{
+  recording_parser_sink sink;
+  telnet_protocol_parser parser(&sink);
+  fake_now = 0;
+  intake_budget budget(fake_clock);
+  const std::string text(200000, 'a');
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 100000, budget), 100000);
+  EXPECT_EQ(budget.byte_allowance(), 262144 - 100000);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 200000, budget), 262144 - 100000);
+  EXPECT_TRUE(budget.exhausted());
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 200000, budget), 0);
+}
+
+// Each text run takes 1 ms, so every pass ends on its eighth run (8 ms
+// after the pass began), however late the pass begins: 80 000 bytes in
+// runs of 10 000.
+TEST(intake_budget, every_pass_times_itself_from_its_own_start)
+{
+  costly_sink sink;
+  sink.run_cost = 1000;
+  telnet_protocol_parser parser(&sink);
+  fake_now = 0;
+  intake_budget budget(fake_clock);
+  const std::string text(1000000, 'a');
+  const int64_t pause_before[] = {0, 0, 500000, 3000};
+  size_t at = 0;
+  for (int64_t pause : pause_before) {
+    SCOPED_TRACE("pass after a pause of " + std::to_string(pause) + " us");
+    fake_now += pause;
+    budget.renew();
+    EXPECT_EQ(parser.process_tagged_rx_text(text.data() + at, static_cast<int>(text.size() - at), budget), 80000);
+    at += 80000;
+  }
 }
 
 TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)

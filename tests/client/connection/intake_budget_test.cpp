@@ -106,7 +106,10 @@ TEST(intake_budget, passes_within_the_bounds_read_what_one_whole_read_gives)
   }
 }
 
-TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed)
+// A used-up pass reads nothing until renewed. The blocks of one pass (a
+// link's held rest, then fresh packets) share its allowance: each reads only
+// what the earlier ones left.
+TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed_and_its_blocks_share_the_allowance)
 {
   recording_parser_sink sink;
   telnet_protocol_parser parser(&sink);
@@ -116,25 +119,13 @@ TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed)
   EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 270000, budget), 262144);
   EXPECT_TRUE(budget.exhausted());
   EXPECT_EQ(budget.byte_allowance(), 0);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 0);
   budget.renew();
   EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 270000 - 262144);
   EXPECT_FALSE(budget.exhausted());
-}
-
-// A pass may hand on several blocks (a link's held rest, then fresh
-// packets): each reads only what the earlier ones left of the allowance.
-TEST(intake_budget, blocks_of_one_pass_share_its_byte_allowance)
-{
-  recording_parser_sink sink;
-  telnet_protocol_parser parser(&sink);
-  fake_now = 0;
-  intake_budget budget(fake_clock);
-  const std::string text(200000, 'a');
-  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 100000, budget), 100000);
-  EXPECT_EQ(budget.byte_allowance(), 262144 - 100000);
-  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 200000, budget), 262144 - 100000);
+  EXPECT_EQ(budget.byte_allowance(), 262144 - 7856);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 270000, budget), 262144 - 7856);
   EXPECT_TRUE(budget.exhausted());
-  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 200000, budget), 0);
 }
 
 // Each text run takes 1 ms, so every pass ends on its eighth run (8 ms

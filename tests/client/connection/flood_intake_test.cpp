@@ -47,16 +47,14 @@ protected:
   void TearDown() override { end_main_window_session(); }
 
   // Ticks back to back (as the idle-time iterations run) until the
-  // condition holds; `after_tick` sees each tick.
-  bool tick_until(const std::function<bool()>& condition, const std::function<void()>& after_tick = nullptr)
+  // condition holds.
+  bool tick_until(const std::function<bool()>& condition)
   {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > give_up)
         return false;
       window->tick();
-      if (after_tick)
-        after_tick();
     }
     return true;
   }

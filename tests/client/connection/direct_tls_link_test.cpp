@@ -4,6 +4,7 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "intake_test_clocks.h"
 #include "loopback_socket.h"
 #include "main_window_session.h"
 #include "ssl_socket.h"
@@ -191,22 +192,18 @@ std::string numbered_lines()
   return text;
 }
 
-// Each reading a whole pass's time after the one before: every pass ends
-// after its first text run (10 000 bytes), leaving the rest of each TLS
-// record (16 KB) in the link's buffer for the next pass.
-int64_t stepping_now = 0;
-int64_t stepping_clock() { return stepping_now += INTAKE_MICROSECONDS_PER_PASS; }
-
 class DirectTlsFlood : public DirectTlsLink {
 protected:
   DirectTlsFlood() : DirectTlsLink(numbered_lines()) { server.close_after_greeting = true; }
 };
 
-// What a pass leaves in the link's buffer comes first in the next pass:
-// every line shows once and in order, all of them before the close.
+// Every pass ends after its first text run (10 000 bytes), leaving the
+// rest of each TLS record (16 KB) in the link's buffer: it comes first in
+// the next pass, and every line shows once and in order, all of them before
+// the close.
 TEST_F(DirectTlsFlood, TheRestOfAPassComesNextOnceAndInOrder)
 {
-  window->game_connection()->get_intake_budget().use_clock(stepping_clock);
+  const intake_clock_for_test clock(window->game_connection()->get_intake_budget(), stepping_pass_clock);
   ASSERT_TRUE(tick_until([this] { return !window->game_connection()->has_ssl_socket(); }));
   const std::string shown = ansi_display_text(*window->main_display);
   ASSERT_NE(shown.find("Connection to server closed."), std::string::npos);

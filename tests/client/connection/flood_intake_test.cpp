@@ -7,6 +7,7 @@
 #include "ansi_display_text.h"
 #include "client_connection.h"
 #include "dconfig.h"
+#include "intake_test_clocks.h"
 #include "main_window_session.h"
 #include "main_loop_sources.h"
 #include "main_window_typing.h"
@@ -159,12 +160,13 @@ TEST_F(FloodIntake, ConfigToggles)
 
 TEST_F(FloodIntake, SoundTags) { flood_and_type("sound", 16); }
 
-// Lines that number themselves, a tag after each: every pass ends on its
-// 64th tag, inside a packet, so that most of each packet is held and handed
-// on over several passes, each going on where the last one stopped. Every
-// line shows once and in order.
+// Lines that number themselves, a tag after each: with the pass clock
+// standing still, every pass ends on its 64th tag, inside a packet, so that
+// most of each packet is held and handed on over several passes, each going
+// on where the last one stopped. Every line shows once and in order.
 TEST_F(FloodIntake, NumberedLinesHeldOverManyPassesShowOnceAndInOrder)
 {
+  const intake_clock_for_test clock(window->connection->get_intake_budget(), test_clock);
   start_flood("numbered", 8, 20000);
   const int queued =
       server.wait_for_line("flood numbered 8 queued ", [this] { window->tick(); }, server_lines_before);

@@ -51,10 +51,13 @@
 //                         whole units as fit: kind "text" a line of prose,
 //                         "config" a "config" tag that hides the hint
 //                         buttons and one that shows them again, "sound" a
-//                         "sound" tag. Packets are made only as fast as the
-//                         client takes them, so the server's own queue
+//                         "sound" tag, "numbered" a line "line <k>" and a
+//                         "sound" tag, k counting the lines of the whole
+//                         flood from 0. Packets are made only as fast as
+//                         the client takes them, so the server's own queue
 //                         stays small; then the event "flood <kind> <n>
-//                         queued"
+//                         queued", for "numbered" followed by
+//                         " <lines> lines"
 //   transaction <type> <text>
 //                         a transaction request; its outcome is reported as
 //                         "transaction <type> acknowledged|refused|timed out|
@@ -590,14 +593,21 @@ struct command_runner {
     event("records " + std::to_string(count) + " written");
   }
 
-  // A flood in progress: what it repeats and how much is left.
+  // A flood in progress: what it repeats and how much is left. A numbered
+  // flood's units differ from each other, so that text handed on twice or
+  // skipped shows.
   struct flood_state {
     bool active = false;
     std::string kind;
     std::string unit;
+    bool numbered = false;
+    long lines = 0;
     int remaining = 0;
     int packets = 0;
     size_t packet_size = 65000;
+
+    // The unit that comes next; `lines` counts the units sent.
+    std::string next_unit() const { return numbered ? "line " + std::to_string(lines) + "\n" + unit : unit; }
   } flood;
 
   void start_flood(const std::string& arguments)
@@ -612,7 +622,7 @@ struct command_runner {
       unit = "The rain falls on the hills and the river runs on to the sea, as it always has done.\n";
     else if (kind == "config")
       unit = ";sconfig;hint_buttons disable;econfig;;sconfig;hint_buttons enable;econfig;";
-    else if (kind == "sound")
+    else if (kind == "sound" || kind == "numbered")
       unit = ";ssound;flood;esound;";
     if (unit.empty() || count <= 0 || size < 100 || size > 65000) {
       event("error bad flood " + escape(arguments.data(), arguments.size()));
@@ -621,6 +631,8 @@ struct command_runner {
     flood.active = true;
     flood.kind = kind;
     flood.unit = unescape(unit);
+    flood.numbered = kind == "numbered";
+    flood.lines = 0;
     flood.remaining = count;
     flood.packets = 0;
     flood.packet_size = static_cast<size_t>(size);
@@ -641,8 +653,11 @@ struct command_runner {
       if (player->socket->manager.framer.output_queue.get_data_size() > 64 * 1024)
         return false;
       std::string bytes = "flood " + std::to_string(flood.packets) + "\n";
-      while (bytes.size() + flood.unit.size() <= packet_size)
-        bytes += flood.unit;
+      for (std::string unit = flood.next_unit(); bytes.size() + unit.size() <= packet_size;
+           unit = flood.next_unit()) {
+        bytes += unit;
+        ++flood.lines;
+      }
       send_packet(0x1100, bytes);
       --flood.remaining;
       ++flood.packets;
@@ -650,7 +665,8 @@ struct command_runner {
     if (flood.remaining > 0 && player->socket)
       return false;
     flood.active = false;
-    event("flood " + flood.kind + " " + std::to_string(flood.packets) + " queued");
+    event("flood " + flood.kind + " " + std::to_string(flood.packets) + " queued" +
+          (flood.numbered ? " " + std::to_string(flood.lines) + " lines" : std::string()));
     return true;
   }
 

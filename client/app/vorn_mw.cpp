@@ -164,6 +164,12 @@ void vorn_mw::system_shutdown_handler()
 
 void vorn_mw::OnTimer(wxTimerEvent&) { tick(); }
 
+bool vorn_mw::tick_steps_idle() const
+{
+  return !focus_pending && !messages_pending && !url_open_pending && exit_countdown == 0 &&
+         !main_display->has_partial_line() && !(login_state == LOGIN_STATE_PLAYING && client_status_changed);
+}
+
 void vorn_mw::tick()
 {
   if (!construction_finished) {
@@ -173,9 +179,7 @@ void vorn_mw::tick()
   }
   vorn_mw_services& services = mw_services();
   clear_idle_wakeup_skip();
-  const bool quiet_start = !focus_pending && !messages_pending && !url_open_pending && exit_countdown == 0 &&
-                           !main_display->has_partial_line() &&
-                           !(login_state == LOGIN_STATE_PLAYING && client_status_changed);
+  const bool quiet_start = tick_steps_idle();
   if (focus_pending) {
     input_window->line_edit->SetFocus();
     focus_pending = 0;
@@ -183,11 +187,11 @@ void vorn_mw::tick()
   run_framework_iteration();
   // Animation steps are not counted: the automap stays on the animation list
   // for good, and a step that changes what a window shows repaints it, which
-  // brings its own wake-up.
+  // brings its own wake-up. The iteration may itself have left work for the
+  // steps, so they are asked again after it.
   const bool quiet_intake = !received_text_repaint_pending && !catch_up_scheduled &&
                             !(services.iteration_worked && services.iteration_worked());
-  if (quiet_start && quiet_intake && !messages_pending && !url_open_pending && !focus_pending &&
-      !(login_state == LOGIN_STATE_PLAYING && client_status_changed))
+  if (quiet_start && quiet_intake && tick_steps_idle())
     request_idle_wakeup_skip();
   repaint_received_text();
   services.animate_all(20);

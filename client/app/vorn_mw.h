@@ -140,6 +140,9 @@ public:
 
   // The tick's work, also run by tests without a timer.
   void tick();
+  // No step of the tick has work waiting: focus to give, messages or a link
+  // to show, an exit under way, a partial line to flush, a status to send.
+  bool tick_steps_idle() const;
   // Received-text intake (vorn_mw_intake.cpp): one framework iteration, and
   // while reads fill their bound more iterations between ticks; the main
   // display repaints at most once per tick for all of them.

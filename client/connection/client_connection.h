@@ -49,8 +49,8 @@ public:
   // (the link keeps the rest and offers it again in a later pass).
   void begin_intake_pass() { budget.renew(); }
   int hand_on_received_text(const char* bytes, int length);
-  bool intake_exhausted() const { return budget.exhausted(); }
   const intake_budget& get_intake_budget() const { return budget; }
+  intake_budget& get_intake_budget() { return budget; }
   void send_command(const char* line);
   void write_raw_data(const char* bytes, int length);
 

@@ -2,22 +2,21 @@
 
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
-
-#include <chrono>
+#include "vorn_monotonic_clock.h"
 
 namespace {
 
 enum { BOUND_BYTES = 1, BOUND_TAGS = 2, BOUND_TIME = 4 };
 
-int64_t steady_microseconds()
-{
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
-intake_budget::intake_budget(clock_fn clock) : clock_(clock ? clock : steady_microseconds) { renew(); }
+intake_budget::intake_budget(clock_fn clock) { use_clock(clock); }
+
+void intake_budget::use_clock(clock_fn clock)
+{
+  clock_ = clock ? clock : vorn_monotonic_us;
+  renew();
+}
 
 void intake_budget::renew()
 {

@@ -9,7 +9,8 @@
 // the user's typing run between passes.
 //
 // Thread: GUI thread only. Owned by the client_connection; the clock is a
-// plain function so that tests can drive it.
+// plain function (the monotonic clock unless told otherwise) so that tests
+// can drive it.
 
 #include <cstdint>
 
@@ -43,6 +44,9 @@ public:
   typedef int64_t (*clock_fn)();  // monotonic microseconds
 
   explicit intake_budget(clock_fn clock = nullptr);
+  // Measures passes by this clock from now on (null: the monotonic clock),
+  // starting a fresh pass.
+  void use_clock(clock_fn clock);
 
   // A fresh allowance, at the start of every input pass.
   void renew();
@@ -70,7 +74,7 @@ public:
 private:
   void note_bound(int which);
 
-  clock_fn clock_;
+  clock_fn clock_ = nullptr;
   int64_t started_ = 0;
   int bytes_ = 0;
   int tags_ = 0;

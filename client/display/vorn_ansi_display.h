@@ -144,7 +144,6 @@ public:
 
   // The memory bound of the scrollback; 0 means none.
   void set_byte_limit(size_t limit) { byte_limit_ = limit; }
-  size_t byte_limit() const { return byte_limit_; }
   // Bytes this display holds for its scrollback: its text control's text
   // store, chunks and line records, and its render list's blocks.
   size_t bytes_held() const { return text_.bytes_held() + render_runs_.bytes_held(); }

@@ -66,7 +66,6 @@ public:
                   vorn_text_span out[2]);
   // Closes the open run: the next text starts a run of its own.
   void close_run() { open_ = false; }
-  bool run_open() const { return open_; }
 
   bool empty() const { return runs_ == 0; }
   // Records held: runs and their continuing pieces.

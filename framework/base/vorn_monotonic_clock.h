@@ -4,5 +4,7 @@
 
 #include <cstdint>
 
-// Milliseconds since an arbitrary start (the system's boot, say).
+// Microseconds since an arbitrary start (the system's boot, say).
+int64_t vorn_monotonic_us();
+// The same clock in milliseconds.
 int64_t vorn_monotonic_ms();

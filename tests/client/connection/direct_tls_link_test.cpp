@@ -4,6 +4,7 @@
 #include "client_connection.h"
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "intake_test_clocks.h"
 #include "loopback_socket.h"
 #include "main_window_session.h"
 #include "ssl_socket.h"
@@ -33,7 +34,8 @@
 namespace {
 
 // Accepts one TLS connection, sends a greeting, then keeps what it reads
-// until told to close (or the client goes).
+// until told to close (or the client goes), or closes right behind the
+// greeting when asked to.
 class raw_tls_server {
 public:
   raw_tls_server(const test_tls_identity& identity, const std::string& greeting) : greeting_(greeting)
@@ -61,6 +63,7 @@ public:
 
   int port = 0;
   std::atomic<bool> close_now{false};
+  std::atomic<bool> close_after_greeting{false};
   std::atomic<bool> closed{false};
 
 private:
@@ -78,6 +81,8 @@ private:
       ;
     if (accepted == 1) {
       SSL_write(tls, greeting_.data(), static_cast<int>(greeting_.size()));
+      if (close_after_greeting)
+        close_now = true;
       char buffer[1024];
       while (!close_now) {
         const int n = SSL_read(tls, buffer, sizeof buffer);
@@ -105,6 +110,11 @@ private:
 
 class DirectTlsLink : public ::testing::Test {
 protected:
+  explicit DirectTlsLink(const std::string& greeting = "Hello ;shp;1;ehp; there\n\xff\xfe\x01")
+      : server{identity, greeting}
+  {
+  }
+
   void SetUp() override
   {
     const std::string ca = config_dir.file("ca.pem");
@@ -125,7 +135,7 @@ protected:
 
   temp_dir config_dir;
   test_tls_identity identity = make_test_tls_identity();
-  raw_tls_server server{identity, "Hello ;shp;1;ehp; there\n\xff\xfe\x01"};
+  raw_tls_server server;
   vorn_mw* window = nullptr;
 };
 
@@ -170,6 +180,38 @@ TEST_F(DirectTlsLink, UserDisconnectEndsInTheLoggedOutState)
   EXPECT_FALSE(window->game_connection()->has_ssl_socket());
   EXPECT_TRUE(display_has("Connection to server closed."));
   EXPECT_TRUE(tick_until([this] { return server.closed.load(); }));
+}
+
+// Lines that number themselves, "line 0" to "line 11999", each after a tag
+// that this link reads as text: about 250 KB, more than one pass may take.
+std::string numbered_lines()
+{
+  std::string text;
+  for (int n = 0; n < 12000; ++n)
+    text += ";shp;" + std::to_string(n) + ";ehp;line " + std::to_string(n) + "\n";
+  return text;
+}
+
+class DirectTlsFlood : public DirectTlsLink {
+protected:
+  DirectTlsFlood() : DirectTlsLink(numbered_lines()) { server.close_after_greeting = true; }
+};
+
+// Every pass ends after its first text run (10 000 bytes), leaving the
+// rest of each TLS record (16 KB) in the link's buffer: it comes first in
+// the next pass, and every line shows once and in order, all of them before
+// the close.
+TEST_F(DirectTlsFlood, TheRestOfAPassComesNextOnceAndInOrder)
+{
+  const intake_clock_for_test clock(window->game_connection()->get_intake_budget(), stepping_pass_clock);
+  ASSERT_TRUE(tick_until([this] { return !window->game_connection()->has_ssl_socket(); }));
+  const std::string shown = ansi_display_text(*window->main_display);
+  ASSERT_NE(shown.find("Connection to server closed."), std::string::npos);
+  EXPECT_LT(shown.find(";shp;11999;ehp;line 11999\n"), shown.find("Connection to server closed."));
+  EXPECT_EQ(numbers_after(shown, "line"), numbers_up_to(12000)) << "every line once, in order";
+  EXPECT_EQ(occurrences(shown, ";ehp;line "), 12000);
+  EXPECT_GE(window->game_connection()->get_intake_budget().kept_record().passes_at_bound, 12)
+      << "passes ended mid-buffer";
 }
 
 // A server whose certificate, though issued by a trusted CA, names another

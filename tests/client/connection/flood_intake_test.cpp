@@ -7,6 +7,7 @@
 #include "ansi_display_text.h"
 #include "client_connection.h"
 #include "dconfig.h"
+#include "intake_test_clocks.h"
 #include "main_window_session.h"
 #include "main_loop_sources.h"
 #include "main_window_typing.h"
@@ -47,16 +48,14 @@ protected:
   void TearDown() override { end_main_window_session(); }
 
   // Ticks back to back (as the idle-time iterations run) until the
-  // condition holds; `after_tick` sees each tick.
-  bool tick_until(const std::function<bool()>& condition, const std::function<void()>& after_tick = nullptr)
+  // condition holds.
+  bool tick_until(const std::function<bool()>& condition)
   {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > give_up)
         return false;
       window->tick();
-      if (after_tick)
-        after_tick();
     }
     return true;
   }
@@ -82,17 +81,13 @@ protected:
   }
   bool flood_ended() { return shown_lately("flood end", 3); }
 
-  // The numbers of the "flood <n>" lines shown since the flood started, in
-  // the order shown. A line typed meanwhile is echoed into the display and
-  // may stand in front of a marker on its row.
-  std::vector<int> markers()
+  // The numbers after `word` shown since the flood started, in the order
+  // shown: by default those of the "flood <n>" lines. A line typed
+  // meanwhile is echoed into the display and may stand in front of a marker
+  // on its row.
+  std::vector<int> markers(const std::string& word = "flood")
   {
-    const std::string text = ansi_display_text(*window->main_display).substr(text_before);
-    std::vector<int> found;
-    for (size_t at = text.find("flood "); at != std::string::npos; at = text.find("flood ", at + 1))
-      if (text[at + 6] >= '0' && text[at + 6] <= '9')
-        found.push_back(std::atoi(text.c_str() + at + 6));
-    return found;
+    return numbers_after(ansi_display_text(*window->main_display).substr(text_before), word);
   }
 
   void start_flood(const std::string& kind, int packets, int packet_size = 65000)
@@ -121,10 +116,7 @@ protected:
     EXPECT_LT(static_cast<int>(markers().size()), packets) << "the typed line left before the flood was all shown";
 
     ASSERT_TRUE(tick_until([&] { return flood_ended(); })) << markers().size() << " of " << packets;
-    std::vector<int> expected;
-    for (int n = 0; n < packets; ++n)
-      expected.push_back(n);
-    EXPECT_EQ(markers(), expected) << "every packet's text, in order";
+    EXPECT_EQ(markers(), numbers_up_to(packets)) << "every packet's text, in order";
     EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
     // What the passes handed on: each at most 256 KB of text and 64 tags.
     const intake_budget::record& handed_on = window->connection->get_intake_budget().kept_record();
@@ -168,16 +160,35 @@ TEST_F(FloodIntake, ConfigToggles)
 
 TEST_F(FloodIntake, SoundTags) { flood_and_type("sound", 16); }
 
+// Lines that number themselves, a tag after each: with the pass clock
+// standing still, every pass ends on its 64th tag, inside a packet, so that
+// most of each packet is held and handed on over several passes, each going
+// on where the last one stopped. Every line shows once and in order.
+TEST_F(FloodIntake, NumberedLinesHeldOverManyPassesShowOnceAndInOrder)
+{
+  const intake_clock_for_test clock(window->connection->get_intake_budget(), test_clock);
+  start_flood("numbered", 8, 20000);
+  const int queued =
+      server.wait_for_line("flood numbered 8 queued ", [this] { window->tick(); }, server_lines_before);
+  ASSERT_GE(queued, 0) << server.all_lines();
+  const std::string& event = server.lines()[static_cast<size_t>(queued)];
+  const int lines = std::atoi(event.c_str() + event.rfind("queued ") + 7);
+  ASSERT_GT(lines, 8 * 64) << event;
+  ASSERT_TRUE(tick_until([&] { return flood_ended(); })) << markers().size() << " of 8";
+
+  EXPECT_EQ(markers("line"), numbers_up_to(lines)) << "every line once, in order";
+  EXPECT_EQ(markers(), numbers_up_to(8));
+  EXPECT_EQ(window->connection->get_intake_budget().kept_record().most_tags, 64)
+      << "passes ended on their tag bound";
+}
+
 TEST_F(FloodIntake, AServerClosingRightBehindAFloodLosesNoneOfIt)
 {
   const int packets = 64;
   start_flood("text", packets);
   server.command("close");
   ASSERT_TRUE(tick_until([&] { return shown_lately("Connection to server closed.", 20); }));
-  std::vector<int> expected;
-  for (int n = 0; n < packets; ++n)
-    expected.push_back(n);
-  EXPECT_EQ(markers(), expected);
+  EXPECT_EQ(markers(), numbers_up_to(packets));
   const std::string shown = ansi_display_text(*window->main_display);
   ASSERT_NE(shown.find("\nflood end\n"), std::string::npos);
   EXPECT_LT(shown.find("\nflood end\n"), shown.find("Connection to server closed."));

@@ -6,6 +6,7 @@
 #include "telnet_protocol_parser.h"
 
 #include "debug_log_capture.h"
+#include "intake_test_clocks.h"
 #include "recording_parser_sink.h"
 #include "vorn_log.h"
 
@@ -18,19 +19,23 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-int64_t fake_now = 0;
-int64_t fake_clock() { return fake_now; }
-
-// A sink whose tags each take `tag_cost` microseconds of the fake clock.
-class costly_tag_sink : public recording_parser_sink {
+// A sink whose tags each take `tag_cost` and whose text runs each take
+// `run_cost` microseconds of the test clock.
+class costly_sink : public recording_parser_sink {
 public:
   void process_tagged_data(const char* word, const char* data, int length) override
   {
     recording_parser_sink::process_tagged_data(word, data, length);
-    fake_now += tag_cost;
+    test_clock_now += tag_cost;
     ++tags;
   }
+  void route_socket_text(const char* text, int length) override
+  {
+    recording_parser_sink::route_socket_text(text, length);
+    test_clock_now += run_cost;
+  }
   int64_t tag_cost = 0;
+  int64_t run_cost = 0;
   int tags = 0;
 };
 
@@ -57,7 +62,7 @@ struct pass_case {
   const char* name;
   int rounds;
   int tag_every;      // a tag in every this many lines
-  int64_t tag_cost;   // fake microseconds each tag takes
+  int64_t tag_cost;   // test-clock microseconds each tag takes
   int most_bytes;     // the most any pass may read
   int most_tags;      // the most tags any pass may dispatch
 };
@@ -76,11 +81,11 @@ TEST(intake_budget, passes_within_the_bounds_read_what_one_whole_read_gives)
     telnet_protocol_parser whole(&whole_sink);
     whole.process_tagged_rx_text(stream.data(), static_cast<int>(stream.size()));
 
-    costly_tag_sink sink;
+    costly_sink sink;
     sink.tag_cost = c.tag_cost;
     telnet_protocol_parser parser(&sink);
-    fake_now = 0;
-    intake_budget budget(fake_clock);
+    test_clock_now = 0;
+    intake_budget budget(test_clock);
     size_t at = 0;
     int passes = 0;
     while (at < stream.size()) {
@@ -99,19 +104,48 @@ TEST(intake_budget, passes_within_the_bounds_read_what_one_whole_read_gives)
   }
 }
 
-TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed)
+// A used-up pass reads nothing until renewed. The blocks of one pass (a
+// link's held rest, then fresh packets) share its allowance: each reads only
+// what the earlier ones left.
+TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed_and_its_blocks_share_the_allowance)
 {
   recording_parser_sink sink;
   telnet_protocol_parser parser(&sink);
-  fake_now = 0;
-  intake_budget budget(fake_clock);
+  test_clock_now = 0;
+  intake_budget budget(test_clock);
   const std::string text(270000, 'a');
   EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 270000, budget), 262144);
   EXPECT_TRUE(budget.exhausted());
   EXPECT_EQ(budget.byte_allowance(), 0);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 0);
   budget.renew();
   EXPECT_EQ(parser.process_tagged_rx_text(text.data() + 262144, 270000 - 262144, budget), 270000 - 262144);
   EXPECT_FALSE(budget.exhausted());
+  EXPECT_EQ(budget.byte_allowance(), 262144 - 7856);
+  EXPECT_EQ(parser.process_tagged_rx_text(text.data(), 270000, budget), 262144 - 7856);
+  EXPECT_TRUE(budget.exhausted());
+}
+
+// Each text run takes 1 ms, so every pass ends on its eighth run (8 ms
+// after the pass began), however late the pass begins: 80 000 bytes in
+// runs of 10 000.
+TEST(intake_budget, every_pass_times_itself_from_its_own_start)
+{
+  costly_sink sink;
+  sink.run_cost = 1000;
+  telnet_protocol_parser parser(&sink);
+  test_clock_now = 0;
+  intake_budget budget(test_clock);
+  const std::string text(1000000, 'a');
+  const int64_t pause_before[] = {0, 0, 500000, 3000};
+  size_t at = 0;
+  for (int64_t pause : pause_before) {
+    SCOPED_TRACE("pass after a pause of " + std::to_string(pause) + " us");
+    test_clock_now += pause;
+    budget.renew();
+    EXPECT_EQ(parser.process_tagged_rx_text(text.data() + at, static_cast<int>(text.size() - at), budget), 80000);
+    at += 80000;
+  }
 }
 
 TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
@@ -121,7 +155,7 @@ TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
   debug_log_capture log;
   recording_parser_sink sink;
   telnet_protocol_parser parser(&sink);
-  intake_budget budget(fake_clock);
+  intake_budget budget(test_clock);
   const std::string text(262144, 'a');
   auto passes = [&](int n) {
     for (int i = 0; i < n; ++i) {

@@ -613,8 +613,8 @@ TEST_F(TagDispatch, StatusBarFlashWordFlashesTheVitalsDisplay)
 
 // Each kind of place that logs text from the server quotes 200 bytes of
 // it and its whole length, however long the text: an unknown config word,
-// a panel word's unknown action, a character name, a sound name and a
-// clicked address.
+// a panel word's unknown action, a character name (looked up, copied and
+// saved), directions, an event, a sound name and a clicked address.
 TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
 {
   vorn_debug_level = 3;
@@ -650,6 +650,18 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
        {{"DConfig::get_or_load() - trying load of config '", "'.\n"},
         {"DConfig::get_or_load() - character name '", "' cannot name a file; not loaded.\n"},
         {"DConfig::create_new_config() - attaching name '", "' to current blank config.\n"}}},
+      {"directions",
+       [this](const std::string& bytes) {
+         tag("dirs", bytes.c_str());
+         return bytes;
+       },
+       {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
+      {"event",
+       [this](const std::string& bytes) {
+         tag("event", bytes.c_str());
+         return bytes;
+       },
+       {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
       {"sound name",
        [this](const std::string& bytes) {
          tag("sound", (bytes + " 50").c_str());
@@ -687,6 +699,14 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
                             before),
             std::string::npos)
       << log.text().substr(before, 2000);
+  // Neither name can name a file: saving says so of each.
+  const size_t before_save = log.text().size();
+  DConfig::save_system_config_file();
+  for (const std::string& name : {character, other})
+    EXPECT_NE(log.text().find("Not saving config for character name '" + log_quoted(name) + "': it cannot name a file.\n",
+                              before_save),
+              std::string::npos)
+        << log.text().substr(before_save, 2000);
 }
 
 namespace {

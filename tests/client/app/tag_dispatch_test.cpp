@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -619,63 +618,30 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
 {
   vorn_debug_level = 3;
   DConfig::SetSystemAudio(1);
-  std::string character;
   struct site {
     const char* what;
-    // Sends server text holding the given bytes; returns the part of it
-    // that the log lines quote.
-    std::function<std::string(const std::string&)> send;
-    // Each line's text before and after its quote.
+    // The tag whose data holds the text, between before and after; none:
+    // the text is clicked as an address.
+    const char* word;
+    std::string before, after;
+    // Each log line's text before and after its quote.
     std::vector<std::pair<std::string, std::string>> lines;
   };
   const site sites[] = {
-      {"unknown config word",
-       [this](const std::string& bytes) {
-         tag("config", bytes.c_str());
-         return bytes;
-       },
+      {"unknown config word", "config", "", "",
        {{"Warning in vorn_mw::config_cmd_process() - got unknown command '", "'.\n"}}},
-      {"unknown action of a panel word",
-       [this](const std::string& bytes) {
-         tag("config", ("automap " + bytes + " now").c_str());
-         return bytes;
-       },
+      {"unknown action of a panel word", "config", "automap ", " now",
        {{"Error in vorn_mw::parse_cmd_automap(), bad command '", "'.\n"}}},
-      {"character name",
-       [this, &character](const std::string& bytes) {
-         tag("login", bytes.c_str());
-         character = bytes;
-         return bytes;
-       },
+      {"character name", "login", "", "",
        {{"DConfig::get_or_load() - trying load of config '", "'.\n"},
         {"DConfig::get_or_load() - character name '", "' cannot name a file; not loaded.\n"},
         {"DConfig::create_new_config() - attaching name '", "' to current blank config.\n"}}},
-      {"directions",
-       [this](const std::string& bytes) {
-         tag("dirs", bytes.c_str());
-         return bytes;
-       },
-       {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
-      {"event",
-       [this](const std::string& bytes) {
-         tag("event", bytes.c_str());
-         return bytes;
-       },
-       {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
-      {"sound name",
-       [this](const std::string& bytes) {
-         tag("sound", (bytes + " 50").c_str());
-         return bytes;
-       },
-       {{"vorn_soundpack::get_sound_data() - refusing sound name '", "'.\n"}}},
-      {"clicked address",
-       [this](const std::string& bytes) {
-         const std::string address = "http://" + bytes;
-         window->main_display->open_url(address.c_str());
-         return address;
-       },
-       {{"open_url() - '", "'.\n"}}},
+      {"directions", "dirs", "", "", {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
+      {"event", "event", "", "", {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
+      {"sound name", "sound", "", " 50", {{"vorn_soundpack::get_sound_data() - refusing sound name '", "'.\n"}}},
+      {"clicked address", nullptr, "", "", {{"open_url() - '", "'.\n"}}},
   };
+  std::string character;
   int first = 0;
   for (const site& s : sites) {
     SCOPED_TRACE(s.what);
@@ -683,7 +649,15 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
     const std::string bytes = numbered_text(5000, first);
     first += 1000;
     const size_t before = log.text().size();
-    const std::string quoted = s.send(bytes);
+    std::string quoted = bytes;
+    if (s.word) {
+      tag(s.word, (s.before + bytes + s.after).c_str());
+    } else {
+      quoted = "http://" + bytes;
+      window->main_display->open_url(quoted.c_str());
+    }
+    if (s.word && std::strcmp(s.word, "login") == 0)
+      character = bytes;
     const std::string said = log.text().substr(before);
     for (const auto& line : s.lines)
       EXPECT_NE(said.find(line.first + log_quoted(quoted) + line.second), std::string::npos) << said.substr(0, 2000);

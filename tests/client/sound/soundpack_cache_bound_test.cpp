@@ -17,7 +17,7 @@
 
 namespace {
 
-// 64 MiB, as the issue of unbounded sound memory set it.
+// The bound of decoded sound: 64 MiB.
 const int64_t bound_bytes = 64LL * 1024 * 1024;
 // mono_tone.ogg decodes to 0.1 s of 44100 Hz mono: 8820 bytes.
 const int64_t tone_bytes = 8820;

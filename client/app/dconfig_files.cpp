@@ -489,7 +489,8 @@ int DConfig::save_char_config_file() const
 {
   if (!is_safe_character_file_name(name.c_str())) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Not saving config for character name '%s': it cannot name a file.\n", name.c_str());
+      vorn_client_debug_printf("Not saving config for character name '%s': it cannot name a file.\n",
+                               vorn_log_quote(name.c_str()).text());
     return 0;
   }
   const char* directory = config_directory();

@@ -353,8 +353,10 @@ void vorn_mw::open_url(const char* url)
 {
   url_open_message = nullptr;
   std::snprintf(url_to_open, sizeof url_to_open, "%s", url ? url : "(null)");
+  // Quoted from the address as given, so the log says its whole length and
+  // not that of the kept copy.
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf("open_url() - '%s'.\n", vorn_log_quote(url_to_open).text());
+    vorn_client_debug_printf("open_url() - '%s'.\n", vorn_log_quote(url).text());
   url_open_pending = 1;
 }
 

@@ -15,6 +15,7 @@
 #include "vorn_clock.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_soundpack.h"
 #include "vorn_words.h"
 #include "vorn_popup_manager.h"
@@ -107,10 +108,11 @@ bool numbered_word(const char* tag_word, const char* prefix)
   return std::strncmp(tag_word, prefix, n) == 0 && std::strtol(tag_word + n, nullptr, 10) > 0;
 }
 
+// text is the server's (a tag word or data): quoted, not copied whole.
 void warn(const char* format, const char* text)
 {
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf(format, text);
+    vorn_client_debug_printf(format, vorn_log_quote(text).text());
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ int file_manifest_updater_download_file(file_manifest_updater* u, const char* ho
   if (path.length >= VORN_FIXED_STRING_SIZE - 2)
     return 0;
   if (u->verbose)
-    say(u, "Starting download of file '%s'.", path.text);
+    say(u, "Starting download of file '%s'.", vorn_log_quote(path.text).text());
   int result = downloader.download(host, path.text, temporary);
   *save_failed = context.save_failed;
   return result;

@@ -4,6 +4,7 @@
 #include "vorn_net_log.h"
 #include "vorn_object_pool.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@ namespace {
 
 vorn_object_pool accumulator_pool("vorn_server_socket_filter_accumulator", 1024,
                                   sizeof(vorn_server_socket_filter_accumulator));
+const int exit_registered = std::atexit(filter_accumulator_pool_exit);
 
 } // namespace
 

@@ -57,6 +57,8 @@ void* alloc_filter_accumulator();
 void free_filter_accumulator(void* accumulator);
 // A constructed accumulator from the pool (alloc + construct).
 vorn_server_socket_filter_accumulator* new_filter_accumulator();
+// Run at exit, registered when the pool is built. Pooled accumulators are
+// never given back, so there is nothing for it to do.
 void filter_accumulator_pool_exit();
 void filter_pool_delete_hook();
 void filter_bad_delete(void* memory, int size);

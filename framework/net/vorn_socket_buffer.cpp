@@ -104,4 +104,3 @@ void vorn_socket_buffer_put_list(vorn_socket_buffer** list)
   *list = nullptr;
 }
 
-void socket_buffer_pool_exit() {}

@@ -32,4 +32,6 @@ vorn_socket_buffer* vorn_socket_buffer_get();
 void vorn_socket_buffer_put(vorn_socket_buffer* frame);
 // Returns every frame of the list to the pool and empties the list.
 void vorn_socket_buffer_put_list(vorn_socket_buffer** list);
+// Run at exit, registered when the pool is built. Pooled frames are never
+// given back, so there is nothing for it to do.
 void socket_buffer_pool_exit();

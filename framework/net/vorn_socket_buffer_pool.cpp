@@ -2,11 +2,16 @@
 #include "vorn_object_pool.h"
 #include "vorn_socket_buffer.h"
 
+#include <cstdlib>
+
 namespace {
 
 vorn_object_pool frame_pool("vorn_socket_buffer", 65536, sizeof(vorn_socket_buffer));
+const int exit_registered = std::atexit(socket_buffer_pool_exit);
 
 } // namespace
+
+void socket_buffer_pool_exit() {}
 
 vorn_socket_buffer* vorn_socket_buffer_get()
 {

@@ -61,6 +61,8 @@ vorn_socket_packet_buffer* vorn_socket_packet_buffer_get();
 void vorn_socket_packet_buffer_put(vorn_socket_packet_buffer* packet);
 // Frees each packet's heap storage, returns it to the pool and empties *list.
 void vorn_socket_packet_buffer_put_list(vorn_socket_packet_buffer** list);
+// Run at exit, registered when the pool is built. Pooled packets are never
+// given back, so there is nothing for it to do.
 void packet_buffer_pool_exit();
 
 // Convenience for senders: a pooled packet initialised with a type.

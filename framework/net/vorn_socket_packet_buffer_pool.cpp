@@ -4,11 +4,13 @@
 #include "vorn_object_pool.h"
 #include "vorn_socket_packet_buffer.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace {
 
 vorn_object_pool packet_pool("vorn socket packet buffer", 0, sizeof(vorn_socket_packet_buffer));
+const int exit_registered = std::atexit(packet_buffer_pool_exit);
 
 }  // namespace
 

@@ -8,5 +8,21 @@
 // The number of destroyed sources still linked into the default main
 // context at the priorities the toolkits use (GLib's high, default, the
 // toolkit's layout and redraw, default idle and low), or -1 when GLib is not
-// loaded in this process. GUI thread only.
+// loaded in this process or does not lay its sources out as this probe
+// reads them. GUI thread only.
 int lingering_main_loop_sources();
+
+// A finished idle source at the given priority of the default main
+// context, kept linked by this object's reference as a lost reference
+// would keep it, until the object goes. Nothing when GLib is not loaded.
+// GUI thread only.
+class finished_source_left_behind {
+public:
+  explicit finished_source_left_behind(int priority);
+  ~finished_source_left_behind();
+  finished_source_left_behind(const finished_source_left_behind&) = delete;
+  finished_source_left_behind& operator=(const finished_source_left_behind&) = delete;
+
+private:
+  void* source_ = nullptr;
+};

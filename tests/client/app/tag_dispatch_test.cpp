@@ -23,6 +23,7 @@
 #include "vorn_popup_button.h"
 #include "vorn_popup_manager.h"
 #include "ansi_display_text.h"
+#include "quoted_server_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -606,6 +608,79 @@ TEST_F(TagDispatch, StatusBarFlashWordFlashesTheVitalsDisplay)
   tag("config", "status_bar flash");
   EXPECT_EQ(window->status_display->flash_count, 16);
   EXPECT_TRUE(window->status_display->on_animation_list());
+}
+
+// Each kind of place that logs text from the server quotes 200 bytes of
+// it and its whole length, however long the text: an unknown config word,
+// a panel word's unknown action, a character name (looked up, copied and
+// saved), directions, an event, a sound name and a clicked address.
+TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
+{
+  vorn_debug_level = 3;
+  DConfig::SetSystemAudio(1);
+  struct site {
+    const char* what;
+    // The tag whose data holds the text, between before and after; none:
+    // the text is clicked as an address.
+    const char* word;
+    std::string before, after;
+    // Each log line's text before and after its quote.
+    std::vector<std::pair<std::string, std::string>> lines;
+  };
+  const site sites[] = {
+      {"unknown config word", "config", "", "",
+       {{"Warning in vorn_mw::config_cmd_process() - got unknown command '", "'.\n"}}},
+      {"unknown action of a panel word", "config", "automap ", " now",
+       {{"Error in vorn_mw::parse_cmd_automap(), bad command '", "'.\n"}}},
+      {"character name", "login", "", "",
+       {{"DConfig::get_or_load() - trying load of config '", "'.\n"},
+        {"DConfig::get_or_load() - character name '", "' cannot name a file; not loaded.\n"},
+        {"DConfig::create_new_config() - attaching name '", "' to current blank config.\n"}}},
+      {"directions", "dirs", "", "", {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
+      {"event", "event", "", "", {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
+      {"sound name", "sound", "", " 50", {{"vorn_soundpack::get_sound_data() - refusing sound name '", "'.\n"}}},
+      {"clicked address", nullptr, "", "", {{"open_url() - '", "'.\n"}}},
+  };
+  std::string character;
+  int first = 0;
+  for (const site& s : sites) {
+    SCOPED_TRACE(s.what);
+    // 5000 bytes with numbers of the site's own.
+    const std::string bytes = numbered_text(5000, first);
+    first += 1000;
+    const size_t before = log.text().size();
+    std::string quoted = bytes;
+    if (s.word) {
+      tag(s.word, (s.before + bytes + s.after).c_str());
+    } else {
+      quoted = "http://" + bytes;
+      window->main_display->open_url(quoted.c_str());
+    }
+    if (s.word && std::strcmp(s.word, "login") == 0)
+      character = bytes;
+    const std::string said = log.text().substr(before);
+    for (const auto& line : s.lines)
+      EXPECT_NE(said.find(line.first + log_quoted(quoted) + line.second), std::string::npos) << said.substr(0, 2000);
+    EXPECT_EQ(said.find(bytes.substr(0, 201)), std::string::npos) << said.substr(0, 2000);
+  }
+  // Another character's configuration starts as a copy of the one in use:
+  // the line quotes both names.
+  const std::string other = numbered_text(5000, 50000);
+  const size_t before = log.text().size();
+  tag("login", other.c_str());
+  EXPECT_NE(log.text().find("DConfig::create_new_config() - making a copy of current config '" + log_quoted(character) +
+                                "' to create config '" + log_quoted(other) + "'.\n",
+                            before),
+            std::string::npos)
+      << log.text().substr(before, 2000);
+  // Neither name can name a file: saving says so of each.
+  const size_t before_save = log.text().size();
+  DConfig::save_system_config_file();
+  for (const std::string& name : {character, other})
+    EXPECT_NE(log.text().find("Not saving config for character name '" + log_quoted(name) + "': it cannot name a file.\n",
+                              before_save),
+              std::string::npos)
+        << log.text().substr(before_save, 2000);
 }
 
 namespace {

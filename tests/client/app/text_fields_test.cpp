@@ -264,10 +264,16 @@ TEST_F(TextFields, GroupNameStaysInItsRow)
   group.set_size(0, 0, 200, group.preferred_height());
   const picture before = render(group);
   const int w = group.GetClientSize().GetWidth();
-  // Two member rows stacked from row 1, each with the pixel under it.
-  const int row_height = (group.preferred_height() - 1) / 2 - 1;
-  // In the vertical look the gauges take the left 7/16 of the row, less 21.
-  const int name_left = std::max(1, (7 * (w - 2) - 21) / 16 - 3) + 6;
+  ASSERT_EQ(w, 200);
+  // A member row is 2h - 6 high, h the height of "Abcdefg" in the font;
+  // the two rows stack from row 1, each with the pixel under it.
+  int sample_width = 0, sample_height = 0;
+  button_font_large->GetTextExtent("Abcdefg", &sample_width, &sample_height);
+  const int row_height = 2 * sample_height - 6;
+  ASSERT_EQ(group.preferred_height(), 1 + 2 * (row_height + 1));
+  // In the vertical look the gauges of a 198-pixel row are
+  // (7 x 198 - 21) / 16 - 3 = 82 wide, and the name starts at 82 + 6.
+  const int name_left = 88;
   const vorn_text_clip first_row{name_left, 1, w - 2, row_height};
   const vorn_text_clip second_row{name_left, row_height + 2, w - 2, 2 * row_height + 1};
 

@@ -1,6 +1,7 @@
 #include "telnet_protocol_parser.h"
 
 #include "debug_log_capture.h"
+#include "quoted_server_text.h"
 #include "recording_parser_sink.h"
 #include "vorn_log.h"
 
@@ -174,6 +175,8 @@ TEST(telnet_parser, malformed_tags_are_logged_at_debug_level_two)
       {";sa;x;sb;", "double start tags?  Previous was 'a'.\n"},
       {";ea;", "end tag '' without start tag.\n"},
       {"a;xb", "semicolon found?\nCurrent string data ->a;xb<-\n"},
+      // The block is the server's: 200 bytes of it and its length.
+      {numbered_text(5000) + ";x", "Current string data ->" + log_quoted(numbered_text(5000) + ";x") + "<-\n"},
       {";s" + repeated('w', 64), "tvs tag '" + repeated('w', 64) + "' too long?\n"},
       {";t" + repeated('w', 64), "tvt tag '" + repeated('w', 64) + "' too long?\n"},
       {";sa;1;e" + repeated('w', 64), "tve tag '" + repeated('w', 64) + "' too long?\n"},

@@ -176,6 +176,21 @@ TEST_F(ChannelWindow, TabsShareANarrowRowAndKeepTheirWidthInAWideOne)
   }
 }
 
+// Before any channel, the placeholder tab and the blank display say what
+// the window is for.
+TEST_F(ChannelWindow, ThePlaceholderTabAndBlankDisplayExplainTheEmptyWindow)
+{
+  EXPECT_EQ(std::string(window->placeholder_tab()->label()), "(no channel)");
+  EXPECT_EQ(window->placeholder_tab()->GetToolTipText(),
+            "There are no channels to display yet. When there are,\n"
+            "use the buttons here to switch between channels.");
+  EXPECT_EQ(window->blank_display()->GetName(), "Blank Channel Tab");
+  EXPECT_EQ(window->blank_display()->GetToolTipText(),
+            "There are no channels to display yet. When\nthere are, they will be displayed here.");
+  EXPECT_EQ(ansi_display_text(*window->blank_display()),
+            " \n(Tabbed channel window - messages from other players will appear here.)\n");
+}
+
 TEST_F(ChannelWindow, ClearingReturnsToThePlaceholderAndForgetsTheDivert)
 {
   debug_log_capture log;

@@ -46,14 +46,23 @@ protected:
 
 }  // namespace
 
-TEST_F(PercentBar, StartsAsAGreenOnBlackGaugeWithNothingDrawn)
+// A new gauge is 20 x 20 and has drawn nothing, so even its first value,
+// 0 percent, asks for a repaint; it shows that value all in black, and a
+// filled share in green.
+TEST_F(PercentBar, StartsAsATwentySquareGreenOnBlackGaugeWithNothingDrawn)
 {
-  vorn_percent_bar bar(frame, wxID_ANY, "percent bar");
-  EXPECT_EQ(bar.GetSize(), wxSize(20, 20));
-  EXPECT_EQ(bar.drawn_percent, -1.0);
-  EXPECT_EQ(bar.current_percent, 0.0);
-  EXPECT_EQ(bar.fill_color, (vorn_rgb{0, 255, 0}));
-  EXPECT_EQ(bar.empty_color, (vorn_rgb{0, 0, 0}));
+  auto* bar = new counted_percent_bar(frame, wxID_ANY, "percent bar");
+  EXPECT_EQ(bar->GetSize(), wxSize(20, 20));
+  bar->refreshes = 0;
+  bar->refresh_if_changed();
+  EXPECT_EQ(bar->refreshes, 1);
+  const vorn_bitmap empty = render(*bar);
+  for (int y = 0; y < 20; ++y)
+    EXPECT_EQ(row_mask(empty, y, vorn_rgb{0, 0, 0}), std::string(20, '#')) << y;
+  bar->refresh_if_changed();
+  EXPECT_EQ(bar->refreshes, 1) << "0 percent is drawn now";
+  bar->set_percent(50.0);
+  EXPECT_EQ(row_mask(render(*bar), 19, vorn_rgb{0, 255, 0}), std::string(10, '#') + std::string(10, '.'));
 }
 
 // n = int(W x percent / 100) held to 0..W: columns 0..n-1 in the fill colour,

@@ -1,6 +1,7 @@
 // The sound cache holds a bounded amount of decoded sound: many distinct
-// sounds push out the least recently asked for, never one that is playing,
-// and a sound pushed out is decoded again when it is asked for.
+// sounds push out the least recently asked for, never one that is playing
+// nor one asked for again now and then, and a sound pushed out is decoded
+// again when it is asked for.
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
@@ -10,12 +11,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// 64 MiB, as the issue of unbounded sound memory set it.
+// The bound of decoded sound: 64 MiB.
 const int64_t bound_bytes = 64LL * 1024 * 1024;
 // mono_tone.ogg decodes to 0.1 s of 44100 Hz mono: 8820 bytes.
 const int64_t tone_bytes = 8820;
@@ -61,33 +63,39 @@ protected:
   }
 };
 
-TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_ones_stay_held)
+TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_and_recently_asked_ones_stay_held)
 {
   ASSERT_FALSE(tone.empty());
-  const int64_t start = vorn_soundpack::cache().held_bytes;
   // More distinct sounds than the bound holds, counting what earlier tests
   // of this program left in the cache.
   const int count = static_cast<int>(bound_bytes / tone_bytes) + 50;
 
-  // The first sound is playing throughout; the second was asked for once,
-  // early, and never again.
+  // The first sound is playing throughout.
   const std::string playing = place(0);
   vorn_soundpack::parse_audio_tag(playing.c_str());
   ASSERT_EQ(1, mixer_active_count());
   vorn_sound_data* playing_record = find_record(playing);
   ASSERT_NE(nullptr, playing_record);
   const void* playing_samples = playing_record->samples;
-  const std::string early = place(1);
+  // The second is asked for again every 500 sounds. Its file goes once it
+  // is loaded: were it ever dropped, asking for it again would find nothing.
+  const std::string favourite = place(1);
+  ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(favourite.c_str()));
+  ASSERT_EQ(0, std::remove((config + "/soundpack/" + favourite + ".ogg").c_str()));
+  // The third was asked for once, early, and never again.
+  const std::string early = place(2);
   ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(early.c_str()));
 
   int64_t most = 0;
-  for (int i = 2; i < count; ++i) {
+  for (int i = 3; i < count; ++i) {
     ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(place(i).c_str())) << i;
+    if (i % 500 == 0) {
+      ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(favourite.c_str())) << "after sound " << i;
+    }
     most = std::max(most, vorn_soundpack::cache().held_bytes);
   }
   EXPECT_LE(most, bound_bytes);
   EXPECT_GT(most, bound_bytes - tone_bytes);  // the bound is used, not undershot
-  EXPECT_GT(static_cast<int64_t>(count) * tone_bytes + start, bound_bytes);
 
   // The held bytes are exactly the loaded records' samples.
   int64_t counted = 0;
@@ -95,6 +103,15 @@ TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_
     if (r->samples)
       counted += r->size;
   EXPECT_EQ(counted, vorn_soundpack::cache().held_bytes);
+
+  // Besides the playing sound and the favourite, the cache holds the
+  // sounds asked for last, as many as fit: 64 MiB hold 7608 tones.
+  const int fit = 7608 - 2;
+  for (int i = count - fit; i < count; ++i) {
+    vorn_sound_data* r = find_record("bound/s" + std::to_string(i));
+    ASSERT_TRUE(r && r->samples) << i;
+  }
+  EXPECT_EQ(nullptr, find_record("bound/s" + std::to_string(count - fit - 1)));
 
   // The playing sound kept its samples; the early one was dropped.
   EXPECT_EQ(playing_record, find_record(playing));

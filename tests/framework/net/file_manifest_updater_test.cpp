@@ -1,5 +1,6 @@
 #include "http_test_server_fixture.h"
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "temp_dir.h"
 #include "vorn_file_manifest.h"
 #include "vorn_file_manifest_updater.h"
@@ -145,6 +146,59 @@ TEST_F(updater_fixture, new_changed_and_unchanged_files)
   EXPECT_EQ(requests_for("/root/a.ogg"), 2);
   EXPECT_EQ(requests_for("/root/sub/dir/b.ogg"), 1);
   EXPECT_NE(read_file(manifest_path).find(hash_of('c') + "         14 a.ogg\n"), std::string::npos);
+}
+
+// A file name from the web host is quoted in every message that names it:
+// its first 200 bytes and its whole length.
+TEST_F(updater_fixture, long_names_from_the_web_host_are_quoted_short)
+{
+  // Too long for a file name: fetched, but it cannot be installed.
+  const std::string unfit = numbered_text(5000, 1000);
+  // Named in the exclude list.
+  const std::string excluded = numbered_text(600, 3000);
+  // Reaching outside the directory.
+  const std::string outside = "../" + numbered_text(5000, 5000);
+  // Long, in two short enough parts: installed.
+  const std::string fit = numbered_text(150, 7000) + "/" + numbered_text(150, 8000);
+  // Listed but not served: its download fails.
+  const std::string lost = numbered_text(5000, 11000);
+  // Below a regular file where its directory should be.
+  const std::string blocked = "plain/" + numbered_text(5000, 13000);
+  for (const std::string* name : {&unfit, &excluded, &outside, &fit, &blocked})
+    serve_file(*name, "body", 'a');
+  list += list_line(hash_of('a'), "body", lost);
+  publish_list();
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/plain", "a file"));
+  ASSERT_TRUE(write_file(exclude_path, excluded + "\n"));
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(read_file(destination + "/" + fit), "body");
+  // The fitting file changes on the web host.
+  list.clear();
+  serve_file(fit, "changed", 'b');
+  publish_list();
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(read_file(destination + "/" + fit), "changed");
+
+  struct quoted_case {
+    std::string before, name, after;
+  };
+  const quoted_case cases[] = {
+      {"File '", unfit, "' missing, should update."},
+      {"Updating file '", unfit, "'."},
+      {"Starting download of file '", "/root/" + unfit, "'."},
+      {"Unable to update file '", unfit, "' - cannot write new version."},
+      {"Unable to update file '", lost, "' - download failed."},
+      {"Unable to update file '", blocked, "' - cannot create directory."},
+      {"Skipping file '", excluded, "'."},
+      {"Refusing file '", outside, "' - name outside the destination directory."},
+      {"Starting download of file '", "/root/" + fit, "'."},
+      {"Previous        4, " + hash_of('a') + " - file '", fit, "'"},
+  };
+  for (const quoted_case& c : cases)
+    EXPECT_TRUE(said(c.before + log_quoted(c.name) + c.after)) << c.before << c.after;
+  for (const std::string& m : messages)
+    EXPECT_LT(m.size(), 400u) << m.substr(0, 400);
 }
 
 TEST_F(updater_fixture, a_file_deleted_or_changed_locally_is_fetched_again)
@@ -399,6 +453,8 @@ struct line_case {
 
 TEST(manifest_line, parsing_table)
 {
+  // A web host's line is logged as a quote: 200 bytes and its length.
+  const std::string long_bad_line = "z" + numbered_text(5000) + " 100 a";
   const line_case cases[] = {
     {"0123456789 100 a b", MANIFEST_LINE_RECORD, "0123456789", 100, "a b", nullptr},
     {" \t0123456789abcdef\t+7  dir/x y.ogg\r", MANIFEST_LINE_RECORD, "0123456789abcdef", 7, "dir/x y.ogg\r", nullptr},
@@ -410,6 +466,7 @@ TEST(manifest_line, parsing_table)
     {"0123456789 -x a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
     {"0123456789 100", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
     {"0123456789 100   ", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
+    {long_bad_line.c_str(), MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -425,7 +482,7 @@ TEST(manifest_line, parsing_table)
       EXPECT_EQ(entry, nullptr);
     }
     if (c.log_ending) {
-      EXPECT_TRUE(log.contains(std::string("Syntax error in downloaded data") + c.log_ending + "\n" + c.line + "\n"))
+      EXPECT_TRUE(log.contains(std::string("Syntax error in downloaded data") + c.log_ending + "\n" + log_quoted(c.line) + "\n"))
         << log.text();
     }
     manifest_entry_free(entry);

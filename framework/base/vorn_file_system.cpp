@@ -108,7 +108,7 @@ int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_f
   probe.append("xx");
   vorn_random_base32_append(&probe, 6);
   probe.append(".qqq");
-  FILE* file = fopen(probe.text, "wbe");
+  FILE* file = fopen(probe.text, "wbxe");  // a fresh file: never through a link
   bool worked = file != nullptr;
   if (file && fclose(file) != 0)
     worked = false;

@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "config_file_paths.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
@@ -503,18 +504,10 @@ TEST_F(ConfigFilesTest, AFifoInPlaceOfASettingsFileIsPassedOverWithoutWaiting)
   fs::create_directory(dir.file("char_configs"));
   for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen"), dir.file("Arlen.cfg")})
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600)) << path;
-  // In a child, so an open that waits ends as a failure rather than a hang.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    alarm(60);
+  ASSERT_EQ(0, exit_code_of_bounded_forked_call([] {
     load_system_config();
-    _exit(DConfig::get_or_load("Arlen") == nullptr ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status)) << "the child waited on a FIFO until its alarm";
-  EXPECT_EQ(0, WEXITSTATUS(status));
+    return DConfig::get_or_load("Arlen") == nullptr ? 0 : 1;
+  })) << "-1: the load waited on a FIFO";
 
   restart();
   ASSERT_NE(nullptr, DConfig::current());

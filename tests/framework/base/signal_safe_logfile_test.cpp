@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_logfile.h"
@@ -6,7 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -312,18 +312,10 @@ TEST_F(signal_safe_logfile, OpenOfAFifoWithoutAReaderDoesNotWait)
 {
   const std::string path = dir.file("fifo.txt");
   ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-  // In a child, so an open that waits ends as a failure rather than a hang.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    alarm(60);
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
     vorn_signal_safe_logfile own;
-    _exit(own.open_bounded(path.c_str(), 4096) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status)) << "the open waited for a reader until the alarm";
-  EXPECT_EQ(0, WEXITSTATUS(status));
+    return own.open_bounded(path.c_str(), 4096) == 0 ? 0 : 1;
+  })) << "-1: the open waited for a reader";
 }
 
 // After open_append or close, a file opened at the same name again with

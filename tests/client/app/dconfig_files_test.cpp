@@ -496,6 +496,30 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
   vorn_debug_level = saved_level;
 }
 
+// In a character file too: a popup name longer than its 99 characters drops
+// its record, and a font face longer than 9999 keeps the default face; the
+// save writes neither.
+TEST_F(ConfigFilesTest, CharacterValuesLongerThanTheirFieldAreRefusedWhole)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::string fits(99, 'f'), longer(100, 'l'), face(10000, 'x');
+  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<font>" + face +
+                                     "</font>\n<popup_window_list>\n<single_popup_window><name>" + fits +
+                                     "</name><x>5</x></single_popup_window>\n<single_popup_window><name>" +
+                                     longer + "</name><x>6</x></single_popup_window>\n</popup_window_list>\n"
+                                     "</single_config>\n");
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  ASSERT_EQ(1u, record->popup_window_list.size());
+  EXPECT_EQ(fits, record->popup_window_list.front().name);
+  EXPECT_EQ(DConfig().font, record->font);
+  ASSERT_EQ(1, record->save_char_config_file());
+  const std::string saved = read_file(char_file("Arlen"));
+  EXPECT_NE(std::string::npos, saved.find("<name>" + fits + "</name>"));
+  EXPECT_EQ(std::string::npos, saved.find(std::string(99, 'l')));
+  EXPECT_EQ(std::string::npos, saved.find(std::string(100, 'x')));
+}
+
 // A FIFO (or anything but a regular file) at a settings file's name holds no
 // settings: start-up passes it over at once instead of waiting for a writer,
 // and the next save puts a regular file in its place.

@@ -176,8 +176,9 @@ TEST_F(ConfigFilesTest, UnreadableSystemFileIsKeptBeforeTheFirstSave)
     // This case's file is kept under the next free name; the earlier ones stay.
     for (size_t i = 0; i < kept_names.size(); ++i) {
       ASSERT_TRUE(fs::exists(dir.file(kept_names[i]))) << kept_names[i];
-      if (i + 1 == kept_names.size())
+      if (i + 1 == kept_names.size()) {
         EXPECT_EQ(c.content, read_file(dir.file(kept_names[i])));
+      }
     }
     EXPECT_NE(std::string::npos, read_file(path).find("<system_config_list>"));
     // Only the first save keeps a copy.

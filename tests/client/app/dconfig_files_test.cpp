@@ -201,7 +201,7 @@ TEST_F(ConfigFilesTest, UnreadableCharacterFileIsKeptBeforeTheFirstSave)
   } cases[] = {
       {"another name", "<single_config>\n<name>arlen</name>\n<input_height>60</input_height>\n</single_config>\n"},
       {"no name", "<single_config>\n<input_height>60</input_height>\n</single_config>\n"},
-      {"binary junk", std::string("\x01\x02<\xff\xfe>\x00<<</junk", 17)},
+      {"binary junk", std::string("\x01\x02<\xff\xfe>\x00<<</junk", 15)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

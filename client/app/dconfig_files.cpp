@@ -11,6 +11,7 @@
 #include "server_settings.h"
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
+#include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_words.h"
@@ -32,12 +33,21 @@ enum { TAG_SIZE = 1000, LONG_TEXT_SIZE = 10000, SHORT_TEXT_SIZE = 1000 };
 
 // Reads an element's text value. A value the reader refuses (bytes outside
 // the printable range) leaves its end tag unread; it is consumed here so the
-// rest of the file still lines up.
-bool read_text(vorn_xml_reader& reader, char* dest, int size)
+// rest of the file still lines up. A value longer than its field is refused
+// whole, like any other malformed value: cut, it would be used and saved
+// back as something the file never said.
+bool read_text(vorn_xml_reader& reader, const char* tag, char* dest, int size)
 {
   const char* opened = reader.open_element();
-  if (reader.read_data(dest, size))
-    return true;
+  if (reader.read_data(dest, size)) {
+    if (!reader.value_was_cut())
+      return true;
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", tag,
+                               vorn_log_quote(dest).text(), size - 1);
+    dest[0] = 0;
+    return false;
+  }
   if (opened && reader.open_element() == opened) {
     char end[TAG_SIZE];
     reader.read_block(end, sizeof end, 1);
@@ -47,20 +57,20 @@ bool read_text(vorn_xml_reader& reader, char* dest, int size)
   return false;
 }
 
-bool read_text(vorn_xml_reader& reader, std::string* dest, int size)
+bool read_text(vorn_xml_reader& reader, const char* tag, std::string* dest, int size)
 {
   std::vector<char> buffer(size);
-  if (!read_text(reader, buffer.data(), size))
+  if (!read_text(reader, tag, buffer.data(), size))
     return false;
   *dest = buffer.data();
   return true;
 }
 
 // An integer value; a value that is not a number leaves *dest unchanged.
-void read_int(vorn_xml_reader& reader, int* dest)
+void read_int(vorn_xml_reader& reader, const char* tag, int* dest)
 {
   char text[100];
-  if (!read_text(reader, text, sizeof text))
+  if (!read_text(reader, tag, text, sizeof text))
     return;
   int number;
   if (is_number_arg(text, &number))
@@ -122,26 +132,28 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
       continue;
     }
     popup_window_geometry g;
+    bool name_refused = false;
     char inner[TAG_SIZE];
     while (reader.read_tag(inner, sizeof inner)) {
       if (same_word(inner, "name")) {
-        char name[LONG_TEXT_SIZE];
-        read_text(reader, name, sizeof name);
+        char name[popup_window_geometry::NAME_SIZE];
+        name_refused = !read_text(reader, inner, name, sizeof name);
         g.set_name(name);
       } else if (same_word(inner, "x")) {
-        read_int(reader, &g.x);
+        read_int(reader, inner, &g.x);
       } else if (same_word(inner, "y")) {
-        read_int(reader, &g.y);
+        read_int(reader, inner, &g.y);
       } else if (same_word(inner, "width")) {
-        read_int(reader, &g.width);
+        read_int(reader, inner, &g.width);
       } else if (same_word(inner, "height")) {
-        read_int(reader, &g.height);
+        read_int(reader, inner, &g.height);
       } else {
         reader.skip_data();
       }
     }
-    // Records past the limit are read and dropped.
-    if (record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
+    // Records past the limit, and records of a name that does not fit its
+    // field, are read and dropped.
+    if (!name_refused && record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
       record->popup_window_list.push_front(g);
   }
 }
@@ -153,32 +165,32 @@ void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
     const int setting = setting_of_tag(tag);
     int older = 0;
     if (setting >= 0) {
-      read_int(reader, &record->settings[setting]);
+      read_int(reader, tag, &record->settings[setting]);
     } else if (same_word(tag, "name")) {
       std::string name;
-      read_text(reader, &name, LONG_TEXT_SIZE);
+      read_text(reader, tag, &name, LONG_TEXT_SIZE);
       record->set_name(name.c_str());
     } else if (same_word(tag, "font")) {
-      read_text(reader, &record->font, LONG_TEXT_SIZE);
+      read_text(reader, tag, &record->font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "button_font")) {
-      read_text(reader, &record->button_font, LONG_TEXT_SIZE);
+      read_text(reader, tag, &record->button_font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "font_size")) {
-      read_int(reader, &record->font_size);
+      read_int(reader, tag, &record->font_size);
     } else if (same_word(tag, "button_font_size")) {
-      read_int(reader, &record->button_font_size);
+      read_int(reader, tag, &record->button_font_size);
     } else if (same_word(tag, "use_new_layout")) {
-      read_int(reader, &older);
+      read_int(reader, tag, &older);
       record->settings[cfg_current_layout] = older ? 1 : 0;
     } else if (same_word(tag, "bright_color_display")) {
-      read_int(reader, &older);
+      read_int(reader, tag, &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 1;
     } else if (same_word(tag, "zmud_color_display")) {
-      read_int(reader, &older);
+      read_int(reader, tag, &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 2;
     } else if (same_word(tag, "gmud_color_display")) {
-      read_int(reader, &older);
+      read_int(reader, tag, &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 3;
     } else if (same_word(tag, "popup_window_list")) {
@@ -225,42 +237,42 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
   while (reader.read_tag(tag, sizeof tag)) {
     char** vote_field = nullptr;
     if (same_word(tag, "curr_config")) {
-      read_text(reader, curr_config, SHORT_TEXT_SIZE);
+      read_text(reader, tag, curr_config, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "system_audio_enable")) {
       // A switch: like the record's switches, only bit 0 counts.
       int& audio = DConfig::get_list().system_audio_enable;
-      read_int(reader, &audio);
+      read_int(reader, tag, &audio);
       audio &= 1;
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
-      read_text(reader, text, sizeof text);
+      read_text(reader, tag, text, sizeof text);
       std::strncpy(uuid, text, UUID_LENGTH);
       uuid[UUID_LENGTH] = 0;
       if (vorn_debug_level > 2)
         vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
     } else if (same_word(tag, "uuid_create_time")) {
-      read_int(reader, &uuid_create_time);
+      read_int(reader, tag, &uuid_create_time);
     } else if (same_word(tag, "last_voting_time")) {
-      read_int(reader, &last_voting_time);
+      read_int(reader, tag, &last_voting_time);
     } else if (same_word(tag, "last_voting_reminder_time")) {
-      read_int(reader, &last_voting_reminder_time);
+      read_int(reader, tag, &last_voting_reminder_time);
     } else if (same_word(tag, "voting_reminders")) {
-      read_int(reader, &voting_reminders);
+      read_int(reader, tag, &voting_reminders);
     } else if ((vote_field = vote_menu_field(tag)) != nullptr) {
       char text[SHORT_TEXT_SIZE];
-      read_text(reader, text, sizeof text);
-      set_vote_menu_text(vote_field, text);
+      if (read_text(reader, tag, text, sizeof text))
+        set_vote_menu_text(vote_field, text);
     } else if (same_word(tag, "single_config")) {
       load_xml_single_system_config(reader, nullptr);
     } else if (same_word(tag, "game_server") || same_word(tag, "web_host")) {
       host_and_port* target = same_word(tag, "game_server") ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
-      if (read_text(reader, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
+      if (read_text(reader, tag, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
         vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag, text);
     } else if (same_word(tag, "packet_password")) {
-      read_text(reader, &servers.packet_password, SHORT_TEXT_SIZE);
+      read_text(reader, tag, &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
-      read_text(reader, &servers.ca_file, SHORT_TEXT_SIZE);
+      read_text(reader, tag, &servers.ca_file, SHORT_TEXT_SIZE);
     } else {
       reader.skip_data();  // older keys and unknown elements
     }
@@ -347,12 +359,19 @@ void DConfig::load_system_config_file()
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n", path.c_str());
   std::string curr_config;
-  FILE* file = std::fopen(path.c_str(), "r");
+  FILE* file = vorn_fopen_regular_file(path.c_str());
   if (!file) {
-    if (errno != ENOENT)  // there, but not for us to read
-      note_unreadable_config_file(path);
-    if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
+    // Something there that is no file (a FIFO, a directory) holds no
+    // settings to keep: the next save replaces it, or fails and says so.
+    if (errno == EINVAL) {
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("Unable to load system config - '%s' is not a regular file.\n", path.c_str());
+    } else {
+      if (errno != ENOENT)  // there, but not for us to read
+        note_unreadable_config_file(path);
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
+    }
   } else {
     bool read_whole = false;
     std::vector<char> line(LONG_TEXT_SIZE + 1);
@@ -406,7 +425,7 @@ DConfig* DConfig::get_or_load(const char* name)
   const std::string old_path = old_character_config_path(directory, name);
   bool old_file = false;
   std::string path = old_path;
-  FILE* file = std::fopen(old_path.c_str(), "r");
+  FILE* file = vorn_fopen_regular_file(old_path.c_str());
   if (file) {
     old_file = true;
     if (vorn_debug_level > 0)
@@ -414,8 +433,14 @@ DConfig* DConfig::get_or_load(const char* name)
                                old_path.c_str());
   } else {
     path = character_config_path(directory, name);
-    file = std::fopen(path.c_str(), "r");
+    file = vorn_fopen_regular_file(path.c_str());
     if (!file) {
+      if (errno == EINVAL) {
+        if (vorn_debug_level > 0)
+          vorn_client_debug_printf("DConfig::get_or_load() - '%s' is not a regular file; not loaded.\n",
+                                   path.c_str());
+        return nullptr;
+      }
       if (errno != ENOENT)  // there, but not for us to read
         note_unreadable_config_file(path);
       if (vorn_debug_level > 1)
@@ -495,7 +520,10 @@ int DConfig::save_char_config_file() const
   }
   const char* directory = config_directory();
   const std::string char_directory = character_config_directory(directory);
-  if (!directory || !vorn_client_check_config_directory(char_directory.c_str())) {
+  // A link at "char_configs" would carry every character file wherever it
+  // points: the directory must be a real one.
+  if (!directory || !vorn_create_and_check_real_directory(char_directory.c_str(), 0700) ||
+      !vorn_client_check_config_directory(char_directory.c_str())) {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("Unable to create directory for config file '%s'.\n", char_directory.c_str());
     return 0;

@@ -13,23 +13,40 @@ server_settings& stored_server_settings()
   return *settings;
 }
 
+namespace {
+
+// 1 to 65535 written in decimal digits only: no sign, blank or other byte
+// that a number parser would skip or stop at. -1 otherwise.
+int port_number(const char* text)
+{
+  long value = 0;
+  int digits = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9' || ++digits > 5)
+      return -1;
+    value = value * 10 + (*p - '0');
+  }
+  return digits > 0 && value >= 1 && value <= 65535 ? static_cast<int>(value) : -1;
+}
+
+}  // namespace
+
 bool parse_host_and_port(const char* text, host_and_port* out)
 {
   if (!text || !text[0] || !out)
     return false;
-  const char* colon = std::strrchr(text, ':');
+  // The first colon ends the host: a second one makes the port malformed,
+  // never part of a host name.
+  const char* colon = std::strchr(text, ':');
   host_and_port parsed = *out;
   if (!colon) {
     parsed.host = text;
   } else {
-    if (colon == text || colon[1] == 0)
-      return false;
-    char* end = nullptr;
-    const long port = std::strtol(colon + 1, &end, 10);
-    if (*end != 0 || port < 1 || port > 65535)
+    const int port = port_number(colon + 1);
+    if (colon == text || port < 0)
       return false;
     parsed.host.assign(text, colon - text);
-    parsed.port = static_cast<int>(port);
+    parsed.port = port;
   }
   for (char c : parsed.host)
     if (c <= ' ' || c > '~' || c == '/')

@@ -44,6 +44,7 @@ void remember_start_directory();
 // empty or absolute, or when no start directory is known.
 std::string path_from_start_directory(const std::string& path);
 
-// "host:port" (or "host", keeping the default port); false when malformed.
+// "host:port" (or "host", keeping the default port); false when malformed: a
+// port is 1 to 65535 in decimal digits only, and a host has no colon.
 bool parse_host_and_port(const char* text, host_and_port* out);
 std::string format_host_and_port(const host_and_port& value);

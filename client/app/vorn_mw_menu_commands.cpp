@@ -2,6 +2,7 @@
 // setter, which updates the window; the rest connect, save the scrollback,
 // print help texts, open web pages and change fonts, colours and the map.
 #include "vorn_mw.h"
+#include "atomic_file_save.h"
 
 #include "confirmation_dialogs.h"
 #include "dconfig.h"
@@ -68,18 +69,21 @@ void vorn_mw::menu_file_save_logfile(wxCommandEvent&)
   // Shown in the display in the client's 8-bit text; opened as chosen.
   vorn_fixed_string shown;
   wxstring_to_fixed_string(choice.path, shown);
-  FILE* file = std::fopen(choice.path.fn_str(), "w");
-  if (file) {
-    if (choice.filter_index != 0) {
-      main_display->save_text_log(file);
-      print("\n\nPlain text log saved to file '");
-    } else {
-      main_display->save_html_log(file);
-      print("\n\nHTML log saved to file '");
-    }
+  // Written to a fresh file beside the chosen name and renamed onto it: a
+  // link at that name is replaced, not written through, and a full disk
+  // leaves an older file of that name as it was.
+  atomic_file_save out(std::string(choice.path.fn_str()));
+  const bool plain = choice.filter_index != 0;
+  if (out.opened()) {
+    if (plain)
+      main_display->save_text_log(out.stream());
+    else
+      main_display->save_html_log(out.stream());
+  }
+  if (out.commit()) {
+    print(plain ? "\n\nPlain text log saved to file '" : "\n\nHTML log saved to file '");
     print(shown.text);
     print("'.\n\n");
-    std::fclose(file);
   } else {
     print("\n\nError - unable to open file '");
     print(shown.text);

@@ -12,6 +12,8 @@
 #include "vorn_whole_wait.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -94,7 +96,7 @@ int run_update_cycle(const vorn_soundpack_site& site, const char* config_directo
 {
   vorn_fixed_string dir(config_directory);
   dir.append("/soundpack/");
-  if (dir.overflowed() || !vorn_create_and_check_writeable_directory(dir.text, 0700, nullptr)) {
+  if (dir.overflowed() || !vorn_create_and_check_real_directory(dir.text, 0700)) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to create soundpack directory '%s'.\n", dir.text);
     return UPDATER_FAILURE_WAIT_MS;
@@ -103,8 +105,14 @@ int run_update_cycle(const vorn_soundpack_site& site, const char* config_directo
   with_suffix(lock_path, dir, "download.lck");
   int lock = vorn_lock_file_open(lock_path.text);
   if (lock < 0) {
-    if (vorn_debug_level > 1)
-      vorn_client_debug_printf("Soundpack update already in progress, doing nothing.\n");
+    if (errno == EAGAIN || errno == EACCES) {
+      if (vorn_debug_level > 1)
+        vorn_client_debug_printf("Soundpack update already in progress, doing nothing.\n");
+    } else if (vorn_debug_level > 0) {
+      // A link or something else than a file at the lock's name.
+      vorn_client_debug_printf("Unable to open soundpack lock file '%s' (%s), not updating.\n", lock_path.text,
+                               std::strerror(errno));
+    }
     return UPDATER_FAILURE_WAIT_MS;
   }
   int succeeded = update_with_lock(site, dir, lock_path.text);

@@ -4,6 +4,7 @@
 #include "vorn_random.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,18 @@ int vorn_is_directory(const char* path)
 {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int vorn_is_real_directory(const char* path)
+{
+  if (!path)
+    return 0;
+  // "dir/" would name what a link "dir" points to: look at "dir" itself.
+  vorn_fixed_string own(path);
+  while (own.length > 1 && own.text[own.length - 1] == '/')
+    own.text[--own.length] = 0;
+  struct stat st;
+  return !own.overflowed() && lstat(own.text, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
 int vorn_is_regular_file(const char* path)
@@ -95,7 +108,7 @@ int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_f
   probe.append("xx");
   vorn_random_base32_append(&probe, 6);
   probe.append(".qqq");
-  FILE* file = fopen(probe.text, "wbe");
+  FILE* file = fopen(probe.text, "wbxe");  // a fresh file: never through a link
   bool worked = file != nullptr;
   if (file && fclose(file) != 0)
     worked = false;
@@ -104,4 +117,47 @@ int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_f
   if (!worked && error)
     error->append(probe.text);
   return worked ? 1 : 0;
+}
+
+int vorn_create_and_check_real_directory(const char* path, int mode)
+{
+  if (!path || !path[0])
+    return 0;
+  vorn_fixed_string with_separator(path);
+  with_separator.append("/");
+  // Looked at before the probe file is written, so nothing is written
+  // through a link either.
+  if (with_separator.overflowed() || !vorn_recursive_mkdir(with_separator.text, mode, nullptr) ||
+      !vorn_is_real_directory(path))
+    return 0;
+  return vorn_create_and_check_writeable_directory(path, mode, nullptr);
+}
+
+FILE* vorn_fopen_regular_file(const char* path)
+{
+  if (!path) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // Not blocking: opening a FIFO for reading would otherwise wait for a
+  // writer that never comes.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0)
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
 }

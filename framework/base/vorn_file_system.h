@@ -6,6 +6,7 @@
 #include "vorn_fixed_string.h"
 
 #include <cstdint>
+#include <cstdio>
 
 struct vorn_file_info {
   int is_directory;
@@ -19,6 +20,10 @@ int vorn_chdir(const char* path);
 int vorn_unlink(const char* path);
 int vorn_file_exists(const char* path);
 int vorn_is_directory(const char* path);
+// A directory that is no link (trailing separators ignored): the client's
+// own directories under its configuration directory must be real ones, or
+// what it writes there would land wherever a planted link points.
+int vorn_is_real_directory(const char* path);
 int vorn_is_regular_file(const char* path);
 // 1 with the record filled; 0 when the path cannot be examined.
 int vorn_filename_get_file_info(const char* path, vorn_file_info* out);
@@ -30,3 +35,10 @@ int vorn_recursive_mkdir(const char* path, int mode, vorn_fixed_string* failed_p
 // Makes sure path is a directory in which a file can be created: creates it
 // (and its parents) with mode, then creates and removes a probe file.
 int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_fixed_string* error);
+// The same for a directory that must be no link (vorn_is_real_directory):
+// one found there fails before anything is written into it.
+int vorn_create_and_check_real_directory(const char* path, int mode);
+// Opens path for reading only when it is a regular file (following links),
+// without ever waiting: a FIFO or a device at its name is refused at once.
+// NULL with errno set (EINVAL: there, but not a regular file).
+FILE* vorn_fopen_regular_file(const char* path);

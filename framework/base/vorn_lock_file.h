@@ -5,7 +5,9 @@
 // thread's.
 
 // Opens (creating 0600) and locks the whole file without waiting; the
-// descriptor, or -1 when it cannot be opened or another process holds it.
+// descriptor, or -1 when it cannot be opened or another process holds it
+// (errno EAGAIN or EACCES). A link at path is not followed (errno ELOOP),
+// and anything but a regular file there is refused (EINVAL).
 int vorn_lock_file_open(const char* path);
 // Unlocks and closes; 1 when the unlock worked, 0 for a negative descriptor.
 int vorn_lock_file_release(int fd);

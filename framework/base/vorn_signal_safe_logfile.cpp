@@ -52,6 +52,18 @@ size_t text_length(const char* text)
   return n;
 }
 
+// The descriptor with O_NONBLOCK cleared again (fcntl is safe in a signal
+// handler); -1 stays -1.
+int blocking(int fd)
+{
+  if (fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
 // Waits for writes on other threads that already hold the old descriptor.
 // Bounded: a write blocked on a full pipe must not hang the process at exit.
 void wait_for_other_writers(const std::atomic<int>& in_flight, int own)
@@ -154,8 +166,10 @@ int vorn_signal_safe_logfile::open_locked(const char* path)
   replace_descriptor(-1);
   // No-follow: a symlink planted at the log's name must not redirect our
   // writes. Close-on-exec: launched programs must not inherit the log.
-  int opened = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-  replace_descriptor(opened);
+  // Non-blocking only while opening: a FIFO at the name must not hold the
+  // open (and start-up with it) until a reader comes.
+  int opened = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  replace_descriptor(blocking(opened));
   return opened >= 0 ? 1 : 0;
 }
 
@@ -272,7 +286,8 @@ void vorn_signal_safe_logfile::move_to_previous()
       write_failed = 1;
     return;
   }
-  const int fresh = openat(directory_fd, leaf, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int fresh =
+      blocking(openat(directory_fd, leaf, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
   if (fresh >= 0) {
     // Said once per move, at the top of the new file.
     char note[NAME_MAX + 128];

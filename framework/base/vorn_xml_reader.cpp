@@ -71,6 +71,7 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
   }
   int stored = 0;
   bool unprintable = false;
+  block_cut_ = false;
   for (;;) {
     int c = read_char();
     if (c < 0) {
@@ -96,6 +97,8 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
       dest[stored++] = static_cast<char>(c);
       if (!is_printable(c))
         unprintable = true;
+    } else {
+      block_cut_ = true;
     }
   }
   dest[stored] = 0;
@@ -247,8 +250,10 @@ int vorn_xml_reader::read_data(char* dest, int size)
     log_string("Error in vorn_xml_reader::read_data(char[]), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
+  value_cut_ = false;
   if (!read_block(dest, size, 0))
     return 0;
+  value_cut_ = block_cut_;
   char end[VORN_XML_TAG_SIZE];
   read_block(end, sizeof end, 1);
   pop_stack_entry(end);

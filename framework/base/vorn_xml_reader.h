@@ -27,7 +27,10 @@ public:
   // input or a bad tag.
   int read_tag(char* dest, int size);
   // The value of the element just opened, then its end tag; 1 on success.
+  // A value longer than size - 1 bytes is cut to them (value_was_cut says so).
   int read_data(char* dest, int size);
+  // Whether the value of the last read_data (char) did not fit its buffer.
+  bool value_was_cut() const { return value_cut_; }
   int read_data(int* dest);
   // Skips the rest of the element just opened, up to and including its end.
   void skip_data();
@@ -48,4 +51,6 @@ protected:
 
 private:
   int skip_to_open_bracket();
+  bool block_cut_ = false;
+  bool value_cut_ = false;
 };

@@ -5,6 +5,7 @@
 #include "vorn_net_log.h"
 #include "vorn_string_hash.h"
 #include "vorn_tagged_file_readers.h"
+#include "vorn_update_temp_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,7 @@ void zod_file_manifest::free_entries()
 
 int zod_file_manifest::load_file(const char* path)
 {
-  FILE* file = path ? fopen(path, "rb") : nullptr;
+  FILE* file = vorn_fopen_regular_file(path);
   if (!file)
     return -1;
   manifest_entry** tail = &head;
@@ -124,11 +125,17 @@ int zod_file_manifest::drop_missing_files(const char* destination)
 
 int zod_file_manifest::save_file(const char* path) const
 {
+  // A fresh file beside the manifest, renamed onto it: whatever stands at
+  // the manifest's name (a link someone planted, say) is replaced, never
+  // written through, and a crash never leaves a cut manifest.
   vorn_fixed_string temporary;
-  temporary.append(path);
-  temporary.append(".new");
-  FILE* file = temporary.overflowed() ? nullptr : fopen(temporary.text, "wb");
+  const int fd = vorn_update_temp_file_beside(path, temporary);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!file) {
+    if (fd >= 0) {
+      close(fd);
+      unlink(temporary.text);
+    }
     vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
                   "Error in zod_file_manifest::save_file() - unable to save file '%s'.", path);
     return 0;

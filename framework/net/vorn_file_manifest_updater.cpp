@@ -9,6 +9,7 @@
 #include "vorn_pointer_array.h"
 #include "vorn_remote_manifest_fetch.h"
 #include "vorn_thread.h"
+#include "vorn_update_temp_file.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -256,14 +257,7 @@ bool make_directories_below(const char* destination, const char* name)
 // installs it never crosses file systems.
 bool make_temporary_beside(const vorn_fixed_string& target, vorn_fixed_string& temporary)
 {
-  const char* slash = strrchr(target.text, '/');
-  temporary.clear();
-  for (const char* p = target.text; p <= slash; ++p)
-    temporary.append_char(*p);
-  temporary.append(".update-XXXXXX");
-  if (temporary.length >= VORN_FIXED_STRING_SIZE - 2)
-    return false;
-  int fd = mkstemp(temporary.text);
+  int fd = vorn_update_temp_file_beside(target.text, temporary);
   if (fd < 0)
     return false;
   close(fd);
@@ -523,17 +517,7 @@ int file_manifest_updater_check_temp_file(file_manifest_updater* u)
   return 1;
 }
 
-int file_manifest_updater_is_leftover_name(const char* leaf)
-{
-  static const char prefix[] = ".update-";
-  const size_t prefix_length = sizeof prefix - 1;
-  if (!leaf || strncmp(leaf, prefix, prefix_length) != 0 || strlen(leaf) != prefix_length + 6)
-    return 0;
-  for (const char* p = leaf + prefix_length; *p; ++p)
-    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
-      return 0;
-  return 1;
-}
+int file_manifest_updater_is_leftover_name(const char* leaf) { return vorn_update_temp_file_is_own_name(leaf) ? 1 : 0; }
 
 int file_manifest_updater_load_manifest(file_manifest_updater* u, const char* path)
 {
@@ -579,13 +563,7 @@ int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char*
   local_path_of(local, u, name);
   if (local.overflowed())
     return 0;
-  vorn_fixed_string manifest_temporary;
-  if (u->manifest_file_name) {
-    manifest_temporary.append(u->manifest_file_name);
-    manifest_temporary.append(".new");
-  }
-  const char* own_files[] = {u->manifest_file_name, u->manifest_file_name ? manifest_temporary.text : nullptr,
-                             u->temp_file_name, u->exclude_file_name, u->lock_file_name};
+  const char* own_files[] = {u->manifest_file_name, u->temp_file_name, u->exclude_file_name, u->lock_file_name};
   for (const char* own : own_files)
     if (same_file(local.text, own))
       return 0;

@@ -98,7 +98,7 @@ int file_manifest_updater_load_exclude_list(file_manifest_updater* updater, cons
 int file_manifest_updater_run(file_manifest_updater* updater, const char* host, const char* root, const char* list);
 
 // Whether a file name (the last part of a path) is one of the updater's
-// unfinished downloads: ".update-" and six letters or digits.
+// temporary files (vorn_update_temp_file.h), which a run cut short leaves.
 int file_manifest_updater_is_leftover_name(const char* leaf);
 
 // Internal operations, reachable for tests.

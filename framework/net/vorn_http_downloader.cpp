@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -244,7 +245,12 @@ int vorn_http_downloader::open_destination_file(int status)
                   destination_file_name);
     return 0;
   }
-  output_file = fopen(destination_file_name, "wb");
+  // Never through a link at the destination's name: the body would land in
+  // whatever file it names.
+  const int fd = open(destination_file_name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  output_file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!output_file && fd >= 0)
+    close(fd);
   if (!output_file) {
     vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP_DOWNLOAD,
                   "Warning in vorn_http_downloader::callback_message_received(), unable to open output file '%s'.  "

@@ -1,5 +1,6 @@
 #include "vorn_manifest_entry.h"
 
+#include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_null_safe_string.h"
@@ -109,7 +110,7 @@ int parse_manifest_line(const char* line, const char* source, manifest_entry** o
 
 int load_exclude_list_file(exclude_list* list, const char* path)
 {
-  FILE* file = path ? fopen(path, "rb") : nullptr;
+  FILE* file = vorn_fopen_regular_file(path);
   if (!file)
     return -1;
   manifest_entry** tail = &list->head;

@@ -1,13 +1,17 @@
+#include "bounded_forked_call.h"
 #include "config_file_paths.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "config_files_directory.h"
+#include "debug_log_capture.h"
 #include "server_settings.h"
 #include "temp_dir.h"
+#include "vorn_log.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,8 +176,9 @@ TEST_F(ConfigFilesTest, UnreadableSystemFileIsKeptBeforeTheFirstSave)
     // This case's file is kept under the next free name; the earlier ones stay.
     for (size_t i = 0; i < kept_names.size(); ++i) {
       ASSERT_TRUE(fs::exists(dir.file(kept_names[i]))) << kept_names[i];
-      if (i + 1 == kept_names.size())
+      if (i + 1 == kept_names.size()) {
         EXPECT_EQ(c.content, read_file(dir.file(kept_names[i])));
+      }
     }
     EXPECT_NE(std::string::npos, read_file(path).find("<system_config_list>"));
     // Only the first save keeps a copy.
@@ -196,7 +201,7 @@ TEST_F(ConfigFilesTest, UnreadableCharacterFileIsKeptBeforeTheFirstSave)
   } cases[] = {
       {"another name", "<single_config>\n<name>arlen</name>\n<input_height>60</input_height>\n</single_config>\n"},
       {"no name", "<single_config>\n<input_height>60</input_height>\n</single_config>\n"},
-      {"binary junk", std::string("\x01\x02<\xff\xfe>\x00<<</junk", 17)},
+      {"binary junk", std::string("\x01\x02<\xff\xfe>\x00<<</junk", 15)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,6 +448,146 @@ TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
   EXPECT_TRUE(files().empty());
 }
 
+// Hosts are "host:port" with a port of digits only, and a value longer than
+// its field (999 characters) is refused whole: either way the setting keeps
+// its default, the log says why, and the next save writes the default, never
+// a cut or reinterpreted value.
+TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  const std::string longest_host(994, 'h');  // with ":3020", 999 characters
+  struct {
+    const char* name;
+    const char* element;
+    std::string value;
+    std::string saved;
+    const char* logged;  // the log's reason, or none
+  } cases[] = {
+      {"host and port", "game_server", "far.example:4000", "far.example:4000", nullptr},
+      {"sign before the port", "game_server", "far.example:+4000", "localhost:3020", "expected host:port"},
+      {"blank before the port", "game_server", "far.example: 4000", "localhost:3020", "expected host:port"},
+      {"second colon", "game_server", "far.example:4000:1", "localhost:3020", "expected host:port"},
+      {"longest value the field holds", "game_server", longest_host + ":3020", longest_host + ":3020", nullptr},
+      {"one character longer", "game_server", longest_host + "h:3020", "localhost:3020", "longer than 999"},
+      {"web host too long", "web_host", std::string(2000, 'w') + ":80", "localhost:80", "longer than 999"},
+      {"password too long", "packet_password", std::string(1000, 'p'), "grevorn", "longer than 999"},
+  };
+  const std::string path = dir.file("yorvane.cfg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string element = std::string("<") + c.element + ">";
+    const std::string end = std::string("</") + c.element + ">";
+    ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" +
+                                     element + c.value + end + "\n</system_config_list>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    const std::string said = log.text().substr(logged_before);
+    const std::string reason = std::string("Ignoring configured ") + c.element + " '";
+    if (c.logged) {
+      EXPECT_NE(std::string::npos, said.find(reason)) << said;
+      EXPECT_NE(std::string::npos, said.find(c.logged)) << said;
+    } else {
+      EXPECT_EQ(std::string::npos, said.find(reason)) << said;
+    }
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, read_file(path).find(element + c.saved + end));
+  }
+  vorn_debug_level = saved_level;
+}
+
+// In a character file too: a popup name longer than its 99 characters drops
+// its record, and a font face longer than 9999 keeps the default face; the
+// save writes neither.
+TEST_F(ConfigFilesTest, CharacterValuesLongerThanTheirFieldAreRefusedWhole)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::string fits(99, 'f'), longer(100, 'l'), face(10000, 'x');
+  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<font>" + face +
+                                     "</font>\n<popup_window_list>\n<single_popup_window><name>" + fits +
+                                     "</name><x>5</x></single_popup_window>\n<single_popup_window><name>" +
+                                     longer + "</name><x>6</x></single_popup_window>\n</popup_window_list>\n"
+                                     "</single_config>\n");
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  ASSERT_EQ(1u, record->popup_window_list.size());
+  EXPECT_EQ(fits, record->popup_window_list.front().name);
+  EXPECT_EQ(DConfig().font, record->font);
+  ASSERT_EQ(1, record->save_char_config_file());
+  const std::string saved = read_file(char_file("Arlen"));
+  EXPECT_NE(std::string::npos, saved.find("<name>" + fits + "</name>"));
+  EXPECT_EQ(std::string::npos, saved.find(std::string(99, 'l')));
+  EXPECT_EQ(std::string::npos, saved.find(std::string(100, 'x')));
+}
+
+// A FIFO (or anything but a regular file) at a settings file's name holds no
+// settings: start-up passes it over at once instead of waiting for a writer,
+// and the next save puts a regular file in its place.
+TEST_F(ConfigFilesTest, AFifoInPlaceOfASettingsFileIsPassedOverWithoutWaiting)
+{
+  fs::create_directory(dir.file("char_configs"));
+  for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen"), dir.file("Arlen.cfg")})
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600)) << path;
+  ASSERT_EQ(0, exit_code_of_bounded_forked_call([] {
+    load_system_config();
+    return DConfig::get_or_load("Arlen") == nullptr ? 0 : 1;
+  })) << "-1: the load waited on a FIFO";
+
+  restart();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ(3020, stored_server_settings().game_server.port);
+  DConfig::get_list().current_char_cfg = named("Arlen");
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen")}) {
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st)) << path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+  }
+  EXPECT_FALSE(fs::exists(dir.file("yorvane.cfg.bad")));
+}
+
+// Every settings file is written to a fresh file and renamed onto its name,
+// and "char_configs" must be a real directory: no link planted at any of
+// these names (pointing at a file, at nothing, or at another directory)
+// leads a write outside the configuration directory.
+TEST_F(ConfigFilesTest, LinksPlantedAtTheSettingsNamesAreNeverWrittenThrough)
+{
+  temp_dir outside;
+  const std::string victims[] = {outside.file("system.txt"), outside.file("arlen.txt")};
+  for (const std::string& victim : victims)
+    ASSERT_TRUE(write_file(victim, "precious"));
+  fs::create_directory(dir.file("char_configs"));
+  ASSERT_EQ(0, symlink(victims[0].c_str(), dir.file("yorvane.cfg").c_str()));
+  ASSERT_EQ(0, symlink(victims[1].c_str(), char_file("Arlen").c_str()));
+  ASSERT_EQ(0, symlink(outside.file("made-for-brisk").c_str(), char_file("Brisk").c_str()));
+  DConfig::get_list().current_char_cfg = named("Arlen");
+  named("Brisk");
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  for (const std::string& victim : victims)
+    EXPECT_EQ("precious", read_file(victim)) << victim;
+  EXPECT_FALSE(fs::exists(outside.file("made-for-brisk")));
+  for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen"), char_file("Brisk")}) {
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st)) << path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+  }
+
+  // A linked "char_configs", to a directory or to nothing: no character
+  // file is saved, nothing appears where it points, the system file still is.
+  fs::remove_all(dir.file("char_configs"));
+  fs::create_directory(outside.file("chars"));
+  for (const std::string& target : {outside.file("chars"), outside.file("no-such-dir")}) {
+    SCOPED_TRACE(target);
+    fs::remove(dir.file("char_configs"));
+    ASSERT_EQ(0, symlink(target.c_str(), dir.file("char_configs").c_str()));
+    EXPECT_EQ(0, DConfig::current()->save_char_config_file());
+    EXPECT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_TRUE(fs::is_empty(outside.file("chars")));
+    EXPECT_FALSE(fs::exists(outside.file("no-such-dir")));
+  }
+}
+
 TEST(CharacterFileName, OnlyPlainNamesMayNameAFile)
 {
   EXPECT_TRUE(is_safe_character_file_name("Arlen"));
@@ -468,6 +613,9 @@ TEST(ServerSettings, HostAndPortParsing)
       {":4000", false, "localhost", 3020},            {"host:0", false, "localhost", 3020},
       {"host:65536", false, "localhost", 3020},       {"host:12x", false, "localhost", 3020},
       {"a b:4000", false, "localhost", 3020},         {"", false, "localhost", 3020},
+      {"host:+3020", false, "localhost", 3020},       {"host: 3020", false, "localhost", 3020},
+      {"host:3020:1", false, "localhost", 3020},      {"host:-1", false, "localhost", 3020},
+      {"host:65535", true, "host", 65535},            {"host:3020 ", false, "localhost", 3020},
   };
   for (const parse_case& c : cases) {
     host_and_port value{"localhost", 3020};

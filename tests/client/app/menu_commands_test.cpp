@@ -14,6 +14,9 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -518,6 +521,34 @@ TEST_F(MenuCommands, SaveLogfileWritesTheScrollbackAsHtmlOrPlainText)
   save_name = "no-such-dir/x.txt";
   pick(3);
   EXPECT_TRUE(shows("'.\nLogfile was not saved!\n\n"));
+  save_dir = nullptr;
+}
+
+// The scrollback goes to a fresh file renamed onto the chosen name: a link
+// found there is replaced by the log, and what it pointed to (or would have
+// created) is left alone.
+TEST_F(MenuCommands, SavedScrollbackReplacesALinkAtItsNameInsteadOfWritingThroughIt)
+{
+  temp_dir dir;
+  temp_dir outside;
+  save_dir = &dir;
+  set_save_log_dialog(chosen_log_file);
+  window->print("the log itself\n");
+  ASSERT_TRUE(write_file(outside.file("victim.txt"), "precious"));
+  ASSERT_EQ(0, symlink(outside.file("victim.txt").c_str(), dir.file("linked.txt").c_str()));
+  ASSERT_EQ(0, symlink(outside.file("made.txt").c_str(), dir.file("dangling.txt").c_str()));
+  save_filter = 1;
+  for (const char* name : {"linked.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    save_name = name;
+    pick(3);
+    struct stat st;
+    ASSERT_EQ(0, lstat(dir.file(name).c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(std::string::npos, file_text(dir.file(name)).find("the log itself\n"));
+  }
+  EXPECT_EQ("precious", file_text(outside.file("victim.txt")));
+  EXPECT_FALSE(std::ifstream(outside.file("made.txt")).good());
   save_dir = nullptr;
 }
 

@@ -355,6 +355,8 @@ TEST_F(soundpack_updater_test, a_body_longer_than_its_listed_size_is_stopped_and
       {"announced length", http_ok(lie)},
       {"no length, ended by closing", "HTTP/1.0 200 OK\r\n\r\n" + lie},
       {"chunked", http_ok_chunked(lie, 65536)},
+      // Every piece is within the listed size; only their sum is not.
+      {"chunked in pieces smaller than the listed size", http_ok_chunked(std::string(5000, 'z'), 50)},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -379,7 +381,7 @@ TEST_F(soundpack_updater_test, a_host_sending_a_byte_now_and_then_is_given_up_at
   list = std::string(24, 'a') + " 100000 slow.ogg\n";
   dribbling_host host(compress_text(list));
   vorn_soundpack_site site{"127.0.0.1", host.port()};
-  EXPECT_EQ(VORN_UPDATER_FILE_TIME_LIMIT_MS, site.file_time_limit_ms);
+  EXPECT_EQ(10 * 60 * 1000, site.file_time_limit_ms) << "ten minutes unless a test sets less";
   site.file_time_limit_ms = 700;
   EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, vorn_soundpack::run_update_cycle(site, config.c_str()));
   EXPECT_TRUE(logged("Unable to update file 'slow.ogg' - download failed."));
@@ -445,8 +447,13 @@ TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_remove
   };
   for (const row& r : rows)
     ASSERT_TRUE(write_file(r.path, "partial")) << r.path;
-  // A link of that shape is no download of ours.
+  // A link of that shape is no download of ours, and a linked directory
+  // leads outside the pack: the walk follows neither.
+  const std::string linked_leftover = root.file("elsewhere/.update-Zz9Yy8");
+  ASSERT_EQ(0, mkdir(root.file("elsewhere").c_str(), 0700));
+  ASSERT_TRUE(write_file(linked_leftover, "not the pack's"));
   ASSERT_EQ(0, symlink(outside.c_str(), (pack + ".update-LnK123").c_str()));
+  ASSERT_EQ(0, symlink(root.file("elsewhere").c_str(), (pack + "linked").c_str()));
 
   EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
   for (const row& r : rows) {
@@ -454,6 +461,10 @@ TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_remove
     EXPECT_EQ(r.removed, lstat(r.path.c_str(), &st) != 0) << r.path;
   }
   EXPECT_EQ("keep me", read_file(outside));
+  struct stat st;
+  EXPECT_TRUE(lstat((pack + ".update-LnK123").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      << "the planted link itself stays";
+  EXPECT_EQ("not the pack's", read_file(linked_leftover));
   EXPECT_EQ("rain", read_file(pack + "weather/rain.ogg"));
 }
 
@@ -466,6 +477,66 @@ TEST_F(soundpack_updater_test, a_listed_name_shaped_like_an_unfinished_download_
   EXPECT_EQ("fine", read_file(pack + "fine.ogg"));
   EXPECT_EQ("", read_file(pack + "weather/.update-abc123"));
   EXPECT_TRUE(logged("Refusing file 'weather/.update-abc123'"));
+}
+
+// The manifest is saved through a fresh file renamed onto its name: links
+// planted at the manifest's name or at the name of an older save's file are
+// replaced or left alone, and the files they point to stay as they were.
+TEST_F(soundpack_updater_test, links_planted_at_the_manifests_names_are_never_written_through)
+{
+  serve("a.ogg", "content", 'a');
+  publish();
+  ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
+  const std::string victims[] = {root.file("victim-new.txt"), root.file("victim-manifest.txt")};
+  for (const std::string& victim : victims)
+    ASSERT_TRUE(write_file(victim, "precious"));
+  ASSERT_EQ(0, symlink(victims[0].c_str(), (pack + "update_manifest.lst.new").c_str()));
+  ASSERT_EQ(0, symlink(victims[1].c_str(), (pack + "update_manifest.lst").c_str()));
+
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  for (const std::string& victim : victims)
+    EXPECT_EQ("precious", read_file(victim)) << victim;
+  struct stat st;
+  ASSERT_EQ(0, lstat((pack + "update_manifest.lst").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(read_file(pack + "update_manifest.lst").find(" a.ogg\n"), std::string::npos);
+  EXPECT_TRUE(leftovers_below(pack).empty());
+  // The next cycle reads the saved manifest back: only the list is fetched.
+  const int requests = server.request_count();
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ(requests + 1, server.request_count());
+}
+
+// The lock file is opened without following a link, and the pack directory
+// must be a real one: neither creates or writes anything outside.
+TEST_F(soundpack_updater_test, a_link_at_the_lock_file_or_the_pack_directory_stops_the_cycle)
+{
+  serve("a.ogg", "content", 'a');
+  publish();
+  const std::string outside_lock = root.file("made-by-the-lock");
+  ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
+  ASSERT_EQ(0, symlink(outside_lock.c_str(), (pack + "download.lck").c_str()));
+  EXPECT_EQ(vorn_soundpack::UPDATER_FAILURE_WAIT_MS, cycle());
+  struct stat st;
+  EXPECT_NE(0, lstat(outside_lock.c_str(), &st)) << "the dangling link was followed";
+  EXPECT_TRUE(logged("Unable to open soundpack lock file '" + pack + "download.lck' ("));
+  EXPECT_EQ(0, server.request_count());
+
+  ASSERT_EQ(0, unlink((pack + "download.lck").c_str()));
+  ASSERT_EQ(0, rmdir(pack.c_str()));
+  const std::string elsewhere = root.file("elsewhere");
+  ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+  ASSERT_EQ(0, symlink(elsewhere.c_str(), (config + "/soundpack").c_str()));
+  EXPECT_EQ(vorn_soundpack::UPDATER_FAILURE_WAIT_MS, cycle());
+  EXPECT_TRUE(logged("Unable to create soundpack directory '" + pack + "'.\n"));
+  EXPECT_EQ(0, server.request_count());
+  DIR* listing = opendir(elsewhere.c_str());
+  ASSERT_NE(nullptr, listing);
+  int entries = 0;
+  while (readdir(listing))
+    ++entries;
+  closedir(listing);
+  EXPECT_EQ(2, entries) << "only . and .. where the link points";
 }
 
 }  // namespace

@@ -153,16 +153,24 @@ TEST_F(debug_log, DescriptorZeroCountsAsOpen)
   EXPECT_EQ("on zero\nagain\n", read_file(path));
 }
 
+// A link at the log's name, to a file or to nothing, is not followed: the
+// file it names stays empty or is never made.
 TEST_F(debug_log, SymlinkAtTheLogNameIsNotFollowed)
 {
   std::string target = dir.file("target.txt");
-  std::string link = dir.file("log.txt");
   ASSERT_TRUE(write_file(target, ""));
-  ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
-  vorn_client_set_debug_logfile_name(link.c_str());
-  vorn_client_debug_printf("secret\n");
-  EXPECT_TRUE(vorn_client_debug_logfile_failed());
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("log.txt").c_str()));
+  ASSERT_EQ(0, symlink(dir.file("made.txt").c_str(), dir.file("dangling.txt").c_str()));
+  for (const char* name : {"log.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    reset_debug_log();
+    vorn_client_set_debug_logfile_name(dir.file(name).c_str());
+    vorn_client_debug_printf("secret\n");
+    EXPECT_TRUE(vorn_client_debug_logfile_failed());
+  }
   EXPECT_EQ("", read_file(target));
+  struct stat st;
+  EXPECT_NE(0, lstat(dir.file("made.txt").c_str(), &st));
 }
 
 TEST_F(debug_log, CloseIsRefusedWhenNothingIsOpenAndForgetsNames)

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -175,6 +177,55 @@ TEST_F(lock_file, ProcessLock)
   EXPECT_EQ(0, lock_result_in_child(path));
   EXPECT_EQ(0, vorn_take_process_lock(dir.file("no/such/dir.lck").c_str()));
   EXPECT_EQ(0, vorn_release_process_lock());
+}
+
+// Only a regular file at the lock's name is a lock: a link (to a file or to
+// nothing) is not followed, and a FIFO is refused without waiting.
+TEST_F(lock_file, ALinkOrAFifoAtTheNameIsRefusedAndNothingIsMadeWhereALinkPoints)
+{
+  ASSERT_TRUE(write_file(dir.file("target"), "precious"));
+  ASSERT_EQ(0, symlink(dir.file("target").c_str(), dir.file("to-file.lck").c_str()));
+  ASSERT_EQ(0, symlink(dir.file("made-by-lock").c_str(), dir.file("dangling.lck").c_str()));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.lck").c_str(), 0600));
+  struct {
+    const char* name;
+    int error;
+  } cases[] = {{"to-file.lck", ELOOP}, {"dangling.lck", ELOOP}, {"fifo.lck", EINVAL}};
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_EQ(-1, vorn_lock_file_open(dir.file(c.name).c_str())) << c.name;
+    EXPECT_EQ(c.error, errno) << c.name;
+  }
+  EXPECT_EQ("precious", read_file(dir.file("target")));
+  EXPECT_FALSE(fs::exists(dir.file("made-by-lock")));
+  EXPECT_EQ(0, lock_result_in_child(dir.file("target"))) << "the file a link names was never locked";
+}
+
+// Settings files are read only when they are regular files; a FIFO at the
+// name is refused at once (errno EINVAL), a missing file keeps its errno.
+TEST_F(in_temp_directory, RegularFilesAloneAreOpenedForReading)
+{
+  ASSERT_TRUE(write_file(dir.file("plain"), "text"));
+  ASSERT_EQ(0, symlink(dir.file("plain").c_str(), dir.file("link").c_str()));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+  struct {
+    const char* name;
+    bool opened;
+    int error;
+  } cases[] = {{"plain", true, 0}, {"link", true, 0}, {"fifo", false, EINVAL}, {"missing", false, ENOENT}};
+  for (const auto& c : cases) {
+    errno = 0;
+    FILE* file = vorn_fopen_regular_file(dir.file(c.name).c_str());
+    EXPECT_EQ(c.opened, file != nullptr) << c.name;
+    if (file) {
+      char text[8] = {};
+      EXPECT_EQ(4u, fread(text, 1, sizeof text, file)) << c.name;
+      EXPECT_STREQ("text", text);
+      fclose(file);
+    } else {
+      EXPECT_EQ(c.error, errno) << c.name;
+    }
+  }
 }
 
 }  // namespace

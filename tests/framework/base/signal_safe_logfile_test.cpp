@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_logfile.h"
@@ -9,6 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,7 +204,7 @@ TEST_F(signal_safe_logfile, BoundedFileMoveReplacesALinkAtThePreviousName)
 }
 
 // Several threads write to a bounded file at once: the file never passes
-// the bound, and no line is lost to anything but a move in progress.
+// the bound.
 TEST_F(signal_safe_logfile, BoundedFileKeepsItsBoundWhileThreadsWrite)
 {
   const int64_t bound = 512 * 1024;
@@ -232,20 +236,115 @@ TEST_F(signal_safe_logfile, BoundedFileKeepsItsBoundWhileThreadsWrite)
   EXPECT_LE(st.st_size, bound);
 }
 
+// Numbered lines through exactly one move (the bound is more than half of
+// all that is written): every line a write reported as written is found
+// whole, once, in the file or its previous file. A line may be dropped only
+// while another writer is moving the file, and then its write says so: one
+// writer alone loses none.
+TEST_F(signal_safe_logfile, NoLineIsLostToAnythingButAMoveInProgress)
+{
+  const int64_t bound = 512 * 1024;
+  const int total_lines = 800;  // of 1000 bytes each
+  const std::string note = "Logfile reached its bound of 524288 bytes; the lines before these are in 'run.old.txt'.\n";
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " writers");
+    const int lines_each = total_lines / threads;
+    temp_dir run;
+    ASSERT_EQ(1, file.open_bounded(run.file("run.txt").c_str(), bound));
+    std::vector<std::vector<bool>> written(threads, std::vector<bool>(lines_each));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+      writers.emplace_back([&, t] {
+        for (int i = 0; i < lines_each; ++i) {
+          char head[32];
+          snprintf(head, sizeof head, "%d %04d ", t, i);
+          const std::string line = head + std::string(1000 - strlen(head) - 1, 'n') + "\n";
+          written[t][i] = file.write(line.c_str()) == 1;
+        }
+      });
+    for (auto& w : writers)
+      w.join();
+    file.close();
+    std::vector<std::vector<int>> found(threads, std::vector<int>(lines_each));
+    for (const std::string& name : {std::string("run.txt"), std::string("run.old.txt")}) {
+      std::string text = read_file(run.file(name));
+      if (text.compare(0, note.size(), note) == 0)
+        text.erase(0, note.size());
+      for (size_t at = 0; at < text.size(); at += 1000) {
+        int t = -1, i = -1;
+        ASSERT_EQ(2, sscanf(text.c_str() + at, "%d %d ", &t, &i)) << name << " at " << at;
+        ASSERT_TRUE(t >= 0 && t < threads && i >= 0 && i < lines_each) << name << " at " << at;
+        ASSERT_EQ('\n', text[at + 999]) << "a line split or cut, " << name << " at " << at;
+        ++found[t][i];
+      }
+    }
+    ASSERT_NE(note, read_file(run.file("run.old.txt")).substr(0, note.size())) << "more than one move";
+    int dropped = 0;
+    for (int t = 0; t < threads; ++t)
+      for (int i = 0; i < lines_each; ++i) {
+        EXPECT_EQ(written[t][i] ? 1 : 0, found[t][i]) << "line " << t << " " << i;
+        dropped += written[t][i] ? 0 : 1;
+      }
+    if (threads == 1)
+      EXPECT_EQ(0, dropped);
+  }
+}
+
+// A link at the logfile's name is never followed: the open fails, and the
+// file it names stays as it was or is never made.
+TEST_F(signal_safe_logfile, OpenRefusesALinkAtTheLogfilesName)
+{
+  ASSERT_TRUE(write_file(dir.file("precious.txt"), "precious"));
+  ASSERT_EQ(0, symlink(dir.file("precious.txt").c_str(), dir.file("to-file.txt").c_str()));
+  ASSERT_EQ(0, symlink(dir.file("made.txt").c_str(), dir.file("dangling.txt").c_str()));
+  for (const char* name : {"to-file.txt", "dangling.txt"}) {
+    EXPECT_EQ(0, file.open_bounded(dir.file(name).c_str(), 4096)) << name;
+    EXPECT_EQ(-1, file.fd.load()) << name;
+  }
+  EXPECT_EQ("precious", read_file(dir.file("precious.txt")));
+  struct stat st;
+  EXPECT_NE(0, lstat(dir.file("made.txt").c_str(), &st));
+}
+
+// Opening a FIFO for writing waits for a reader unless told not to: the
+// logfile's open returns at once, and the FIFO is left unread.
+TEST_F(signal_safe_logfile, OpenOfAFifoWithoutAReaderDoesNotWait)
+{
+  const std::string path = dir.file("fifo.txt");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+    vorn_signal_safe_logfile own;
+    return own.open_bounded(path.c_str(), 4096) == 0 ? 0 : 1;
+  })) << "-1: the open waited for a reader";
+}
+
+// After open_append or close, a file opened at the same name again with
+// open_append grows past the old bound without a move.
 TEST_F(signal_safe_logfile, OpenAppendAndCloseEndTheBound)
 {
   const std::string path = dir.file("run.txt");
-  ASSERT_EQ(1, file.open_bounded(path.c_str(), 4096));
-  EXPECT_EQ(4096, file.size_limit.load());
-  ASSERT_EQ(1, file.open_append(path.c_str()));
-  EXPECT_EQ(0, file.size_limit.load());
-  EXPECT_EQ(-1, file.directory_fd);
   const std::string line = std::string(1023, 'L') + "\n";
-  for (int i = 0; i < 10; ++i)
-    ASSERT_EQ(1, file.write(line.c_str()));
-  struct stat st;
-  EXPECT_NE(0, stat(dir.file("run.old.txt").c_str(), &st));
-  EXPECT_EQ(10240u, read_file(path).size());
+  for (const char* ending : {"open_append", "close"}) {
+    SCOPED_TRACE(ending);
+    unlink(path.c_str());  // the other case's file
+    ASSERT_EQ(1, file.open_bounded(path.c_str(), 4096));
+    EXPECT_EQ(4096, file.size_limit.load());
+    if (std::string(ending) == "close") {
+      file.close();
+      EXPECT_EQ(-1, file.fd.load());
+    } else {
+      ASSERT_EQ(1, file.open_append(path.c_str()));
+    }
+    EXPECT_EQ(0, file.size_limit.load());
+    EXPECT_EQ(-1, file.directory_fd);
+    // Written through another open_append: only a bound left over would move it.
+    ASSERT_EQ(1, file.open_append(path.c_str()));
+    for (int i = 0; i < 10; ++i)
+      ASSERT_EQ(1, file.write(line.c_str()));
+    struct stat st;
+    EXPECT_NE(0, stat(dir.file("run.old.txt").c_str(), &st));
+    EXPECT_EQ(10240u, read_file(path).size());
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vorn_manifest_entry.h"
 #include "vorn_clock.h"
 #include "vorn_remote_manifest_fetch.h"
+#include "vorn_update_temp_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -244,8 +245,7 @@ TEST_F(updater_fixture, names_reaching_outside_the_directory_or_onto_its_own_fil
   serve_file("fine.ogg", "ok", 'a');
   std::vector<std::string> hostile = {
     "../escape",          "/etc/passwd",          "sub/../../escape2",     "..",
-    "update_manifest.lst", "./update_exclude.lst", "tmp//update.tmp",       "update_manifest.lst.new",
-    "name\rwith-cr",
+    "update_manifest.lst", "./update_exclude.lst", "tmp//update.tmp", "name\rwith-cr",
   };
   for (const std::string& name : hostile)
     serve_file(name, "evil", 'e');
@@ -695,6 +695,9 @@ TEST_F(updater_fixture, a_file_is_downloaded_beside_its_target_and_no_temporary_
   };
   EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
   EXPECT_FALSE(seen.empty());
+  // What a cut-short run would leave is what the next run removes.
+  for (const std::string& name : seen)
+    EXPECT_TRUE(file_manifest_updater_is_leftover_name(name.c_str())) << name;
   EXPECT_EQ(read_file(destination + "/deep/dir/big.ogg"), std::string(200000, 'z'));
   DIR* d = opendir((destination + "/deep/dir").c_str());
   ASSERT_NE(d, nullptr);
@@ -752,6 +755,27 @@ TEST_F(updater_fixture, a_list_over_the_byte_bound_is_a_failed_run)
     EXPECT_TRUE(said("Error fetching update file 'list.gz' from remote server, aborting update.")) << r.name;
   }
   EXPECT_EQ(server.request_count(), 2) << "no file of an oversized list is fetched";
+}
+
+// The temporary files of downloads and manifest saves are made beside their
+// target, private, and named as the leftover check recognises them.
+TEST(update_temp_file, a_made_file_sits_beside_its_target_and_is_recognised_as_a_leftover)
+{
+  temp_dir dir;
+  ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0700));
+  vorn_fixed_string made;
+  const int fd = vorn_update_temp_file_beside(dir.file("sub/target.ogg").c_str(), made);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string path = made.text;
+  ASSERT_EQ(0u, path.find(dir.file("sub/"))) << path;
+  const std::string leaf = path.substr(dir.file("sub/").size());
+  EXPECT_TRUE(file_manifest_updater_is_leftover_name(leaf.c_str())) << leaf;
+  struct stat st;
+  ASSERT_EQ(0, lstat(path.c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  EXPECT_EQ(0, st.st_size);
 }
 
 }  // namespace

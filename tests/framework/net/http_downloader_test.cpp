@@ -179,6 +179,26 @@ TEST(http_downloader, a_404_leaves_an_existing_file_untouched)
   EXPECT_EQ(read_file(dir.file("out")), "previous");
 }
 
+// The body is never written through a link at the destination's name,
+// whether it names a file or nothing yet.
+TEST(http_downloader, a_link_at_the_destination_is_not_written_through)
+{
+  http_test_server server;
+  server.set_route("/f", http_ok("evil"));
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("victim"), "precious"));
+  ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("to-file").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("made").c_str(), dir.file("dangling").c_str()), 0);
+  for (const char* name : {"to-file", "dangling"}) {
+    SCOPED_TRACE(name);
+    vorn_http_downloader downloader;
+    connect_downloader(downloader, server.port());
+    EXPECT_EQ(downloader.download("h", "/f", dir.file(name).c_str()), 0);
+  }
+  EXPECT_EQ(read_file(dir.file("victim")), "precious");
+  EXPECT_NE(access(dir.file("made").c_str(), F_OK), 0);
+}
+
 TEST(http_downloader, refusals_and_a_failed_connect)
 {
   temp_dir dir;

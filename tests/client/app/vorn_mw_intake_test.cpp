@@ -91,11 +91,13 @@ TEST_F(MainWindowIntake, IterationsGoOnBetweenTicksWhileReadsFillTheirBound)
 TEST_F(MainWindowIntake, AnEndlessFloodDoesNotStarveTheTick)
 {
   // Every read fills its bound: iterations never stop asking for more. The
-  // real event loop must still run the 20 ms tick.
+  // real event loop must still run the 20 ms tick, and iterations between
+  // the ticks. On a loaded machine a few ticks may come with no idle turn
+  // between them, so the loop runs until both are seen (or gives up).
   filled_until = 1 << 30;
   wxGUIEventLoop loop;
   on_tick = [&] {
-    if (ticks >= 5)
+    if (ticks >= 5 && iterations > ticks)
       loop.Exit();
   };
   wxTimer give_up;

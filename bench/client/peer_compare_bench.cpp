@@ -21,6 +21,7 @@
 // type the "ssl" command into the client).
 
 #include "bench_support.h"
+#include "loopback_socket.h"
 
 #include <dirent.h>
 #include <pty.h>
@@ -138,18 +139,9 @@ double seconds_until_quiet(pid_t pid, bench::clock::time_point start, const std:
 // A loopback port on which nothing listens (bound, never listening): a
 // connect there is refused at once. Held while the object lives.
 struct refused_port {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
   int port = 0;
-  refused_port()
-  {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-  }
+  int fd = bound_loopback_socket(&port);
+
   ~refused_port()
   {
     if (fd >= 0)

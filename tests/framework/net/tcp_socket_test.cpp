@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
 #include "vorn_ssl_context.h"
@@ -32,14 +33,7 @@ class loopback_port {
 public:
   explicit loopback_port(bool listening = true, int backlog = 8)
   {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback();
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    if (listening)
-      listen(fd_, backlog);
+    fd_ = listening ? loopback_listener(backlog, &port_, 0, SOCK_CLOEXEC) : bound_loopback_socket(&port_, 0, SOCK_CLOEXEC);
   }
   ~loopback_port() { ::close(fd_); }
   loopback_port(const loopback_port&) = delete;
@@ -58,7 +52,7 @@ public:
 
 private:
   int fd_;
-  int port_;
+  int port_ = 0;
 };
 
 std::string read_some(int fd)

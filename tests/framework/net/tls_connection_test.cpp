@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "socket_world_fixture.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
@@ -158,18 +159,13 @@ TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)
 {
   // A listener outside the world: the TCP connect completes into its
   // backlog, but nobody ever answers the TLS hello.
-  int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(silent, 3), 0);
-  socklen_t length = sizeof address;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  int port = 0;
+  int silent = loopback_listener(3, &port);
+  ASSERT_GE(silent, 0);
 
   client_record = new_record();
   client = new recording_connection(client_record, 0, 1);
-  ASSERT_EQ(client->start_connection("127.0.0.1", ntohs(address.sin_port)), 1);
+  ASSERT_EQ(client->start_connection("127.0.0.1", port), 1);
   int64_t start = vorn_server_clock_seconds;
   ASSERT_TRUE(iterate_until([&] { return client->state == VORN_STATE_SSL_CONNECTING; }));
   iterate();
@@ -188,12 +184,8 @@ TEST_F(tls_connection, a_client_that_never_starts_the_handshake_is_dropped_at_th
   listener = new recording_listener(&accepted_records, 1);
   ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
   // A plain TCP client outside the world: it connects and never speaks.
-  int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(listener->bound_port()));
-  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int silent = connect_to_loopback(listener->bound_port());
+  ASSERT_GE(silent, 0);
 
   int64_t start = vorn_server_clock_seconds;
   ASSERT_TRUE(iterate_until([&] { return !listener->connections.empty(); }));

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "user_events.h"
 #include "vorn_theme.h"
 
 #include <cstdlib>
@@ -32,15 +33,7 @@ void button_strip_test::SetUp()
   switch_themes();
 }
 
-void button_strip_test::press(vorn_image_button* button)
-{
-  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent e(type);
-    e.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(e);
-  }
-  wxTheApp->ProcessPendingEvents();
-}
+void button_strip_test::press(vorn_image_button* button) { click_drawn_button(button); }
 
 vorn_bitmap button_strip_test::picture(vorn_image_button* button)
 {

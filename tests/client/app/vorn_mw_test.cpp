@@ -1,4 +1,5 @@
 #include "config_system_settings.h"
+#include "drawn_picture.h"
 #include "dconfig.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
@@ -238,8 +239,7 @@ TEST_F(MainWindowTest, ButtonStripsTakeANewButtonTheme)
   // The compass starts disabled; its disabled fill follows the theme.
   vorn_command_button* north = window->direction_buttons->button(1);
   auto fill = [north] {
-    vorn_bitmap look(north->GetSize().GetWidth(), north->GetSize().GetHeight());
-    north->repaint_internal(look);
+    vorn_bitmap look = drawn_picture(*north);
     wxAlphaPixelData data(look);
     wxAlphaPixelData::Iterator p(data);
     p.MoveTo(data, 3, 4);

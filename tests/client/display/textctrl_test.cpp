@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "drawn_picture.h"
 #include "pixel_fixture.h"
 #include "vorn_glyph_font.h"
 #include "vorn_textctrl.h"
@@ -304,8 +305,7 @@ TEST_F(TextCtrl, RepaintDrawsTheAnchorLineOnTheBottomRowFromXOne)
   auto* t = make(20, 4);
   t->set_colors(vorn_rgb{255, 0, 0}, vorn_rgb{0, 0, 40});
   t->append_text("first\nMMMM");
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   const int H = t->GetClientSize().GetHeight();
   const int bottom_row_top = H - line_h - 1;
   int red_pixels = 0, left_edge = 0;
@@ -518,8 +518,7 @@ TEST_F(TextCtrl, TopAnchoredDrawsDownwardsFromTheTop)
   t->top_anchored = 1;
   t->set_colors(vorn_rgb{0, 255, 0}, vorn_color_black);
   t->append_text("MMMM\n");
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   int top = 0, bottom = 0;
   for (int y = 0; y < b.GetHeight(); ++y)
     for (int x = 0; x < b.GetWidth(); ++x)
@@ -547,8 +546,7 @@ TEST_F(TextCtrl, SelectedCharactersSitOnTheSelectionGrey)
   t->selection_start_line = t->selection_end_line = 0;
   t->selection_start_offset = 2;
   t->selection_end_offset = 4;
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   const int y = t->GetClientSize().GetHeight() - line_h - 1;
   const vorn_rgb grey{64, 64, 64};
   // The grey spans exactly the three selected cells, from x = 1 + 2 cells.

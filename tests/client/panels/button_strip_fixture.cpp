@@ -1,4 +1,5 @@
 #include "button_strip_fixture.h"
+#include "drawn_picture.h"
 
 #include <wx/app.h>
 
@@ -37,9 +38,7 @@ void button_strip_test::press(vorn_image_button* button) { click_drawn_button(bu
 
 vorn_bitmap button_strip_test::picture(vorn_image_button* button)
 {
-  vorn_bitmap out(button->GetSize().GetWidth(), button->GetSize().GetHeight());
-  button->repaint_internal(out);
-  return out;
+  return drawn_picture(*button);
 }
 
 bool button_strip_test::has_colour(const vorn_bitmap& bitmap, const vorn_rgb& colour, int x0, int y0, int x1, int y1)

@@ -25,6 +25,7 @@
 
 #include "vorn_colors.h"
 #include "vorn_embedded_window.h"
+#include "vorn_log_once.h"
 #include "vorn_render_runs.h"
 
 class vorn_ansi_display;
@@ -287,7 +288,7 @@ private:
   int tail_width_ = 0;
   int tail_characters_ = 0;
   long long partial_line_dropped_ = 0;
-  int row_limit_logged_ = 0;
+  vorn_log_once row_limit_logged_;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through

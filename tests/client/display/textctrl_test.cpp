@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "debug_log_capture.h"
 #include "display_fixture.h"
 #include "drawn_picture.h"
 #include "pixel_fixture.h"
+#include "text_occurrences.h"
 #include "vorn_glyph_font.h"
 #include "vorn_textctrl.h"
 
@@ -79,9 +81,13 @@ TEST_F(TextCtrl, ARunOverManyAppendsKeepsAllItsText)
   auto* t = make(80);
   t->wrap = 0;
   t->rewrap_all();
+  debug_log_capture log;
   for (int i = 0; i < 14; ++i)
     t->append_text(std::string(5000, char('a' + i)).c_str());
-  // The line goes on in new display lines past 16 384 characters.
+  // The line goes on in new display lines past 16 384 characters, which the
+  // log says once, not at each of the four new lines.
+  EXPECT_EQ(1, occurrences(log.text(), "A text line longer than 16384 characters goes on in a new display line"))
+      << log.text();
   std::string expected;
   for (int i = 0; i < 14; ++i)
     expected += std::string(5000, char('a' + i));

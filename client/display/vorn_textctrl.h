@@ -33,7 +33,7 @@ class vorn_glyph_font;
 
 // Every scrollback keeps between this many display lines and one block more:
 // at 80 columns a day of heavy play is well under it, while a server that
-// never stops sending can no longer grow the client without end (about
+// never stops sending cannot grow the client without end (about
 // 45 MB of text and its structures at this bound).
 enum {
   VORN_SCROLLBACK_LINE_LIMIT = 200000,

@@ -22,6 +22,7 @@
 // One connection at a time; a new one is accepted after the last closed.
 // Single-threaded: a poll loop over the listener, the connection and stdin.
 
+#include "loopback_socket.h"
 #include "server_certificates.h"
 
 #include <arpa/inet.h>
@@ -123,17 +124,13 @@ int main(int argc, char** argv)
     return 1;
   }
 
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  int port = 0;
+  const int listener = loopback_listener(4, &port);
+  if (listener < 0) {
     std::perror("raw_text_server: listen");
     return 1;
   }
-  event("listening 127.0.0.1 " + std::to_string(ntohs(address.sin_port)));
+  event("listening 127.0.0.1 " + std::to_string(port));
   event("ca " + files.ca_file);
 
   connection client;

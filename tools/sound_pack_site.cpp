@@ -1,5 +1,6 @@
 #include "sound_pack_site.h"
 
+#include "loopback_socket.h"
 #include "vorn_sha256.h"
 
 #include <arpa/inet.h>
@@ -94,21 +95,11 @@ bool sound_pack_site::open(const std::string& directory, int port, std::string* 
   }
   files_[list_path] = gzip(list_);
 
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  sockaddr_in address;
-  std::memset(&address, 0, sizeof address);
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const int yes = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  listener_ = loopback_listener(16, &port_, port, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (listener_ < 0) {
     *error = std::string("cannot listen: ") + std::strerror(errno);
     return false;
   }
-  port_ = ntohs(address.sin_port);
   return true;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // Shared pieces of the client benchmarks: the fixed-seed corpus of coloured
 // 80-column lines, programs started with a pipe from their output (the test
-// game server, the client itself), the CPU time of a process, medians.
-// Header only: each benchmark is one program. Single-threaded use.
+// game server, the client itself), the CPU time of a process or a thread,
+// the CPU of several over one shared window, medians. Header only: each
+// benchmark is one program. Single-threaded use.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -331,6 +335,86 @@ inline double cpu_seconds(pid_t pid)
       stime = std::strtoull(q + 1, nullptr, 10);
   }
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds one thread has used so far, to the nanosecond (the scheduler's
+// own count in /proc/<pid>/task/<tid>/schedstat rather than the clock ticks
+// of "stat"), or -1.
+inline double thread_cpu_seconds(pid_t pid, pid_t tid)
+{
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f)
+    return -1;
+  unsigned long long ns = 0;
+  const bool read = std::fscanf(f, "%llu", &ns) == 1;
+  std::fclose(f);
+  return read ? double(ns) / 1e9 : -1;
+}
+
+// CPU seconds all threads of a process have used so far, read as
+// thread_cpu_seconds reads them, or -1.
+inline double precise_cpu_seconds(pid_t pid)
+{
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(tasks.c_str());
+  if (!d)
+    return -1;
+  double total = 0;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.')
+      continue;
+    const double seconds = thread_cpu_seconds(pid, static_cast<pid_t>(std::atoi(e->d_name)));
+    if (seconds > 0)
+      total += seconds;
+  }
+  closedir(d);
+  return total;
+}
+
+// What one idle figure reads: a whole process, or one thread of this
+// program (a baseline that runs here, beside threads that only read pipes).
+using cpu_reading = std::function<double()>;
+inline cpu_reading process_cpu(pid_t pid)
+{
+  return [pid] { return precise_cpu_seconds(pid); };
+}
+inline cpu_reading this_thread_cpu()
+{
+  const pid_t pid = getpid();
+  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  return [pid, tid] { return thread_cpu_seconds(pid, tid); };
+}
+
+// Each reading's CPU over one shared window, as a percentage of a core, once
+// all have rested for `settle`: every figure covers the same seconds, so what
+// the machine did meanwhile weighs on each alike. `meanwhile`, when given,
+// is called over and over through the settling and the window (a baseline
+// doing its work on this thread); otherwise this thread sleeps.
+inline std::vector<double> cpu_percent_over_one_window(const std::vector<cpu_reading>& readings,
+                                                       std::chrono::milliseconds settle, double seconds,
+                                                       const std::function<void()>& meanwhile = nullptr)
+{
+  const auto pass_until = [&](clock::time_point until) {
+    if (!meanwhile)
+      std::this_thread::sleep_until(until);
+    while (meanwhile && clock::now() < until)
+      meanwhile();
+  };
+  pass_until(clock::now() + settle);
+  std::vector<double> before;
+  for (const cpu_reading& read : readings)
+    before.push_back(read());
+  const auto start = clock::now();
+  pass_until(start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds)));
+  std::vector<double> after;
+  for (const cpu_reading& read : readings)
+    after.push_back(read());
+  const double elapsed = seconds_since(start);
+  std::vector<double> percent;
+  for (size_t i = 0; i < readings.size(); ++i)
+    percent.push_back((after[i] - before[i]) / elapsed * 100);
+  return percent;
 }
 
 // Resident memory of a process in kilobytes (VmRSS), or -1.

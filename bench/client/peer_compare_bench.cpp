@@ -21,6 +21,7 @@
 // type the "ssl" command into the client).
 
 #include "bench_support.h"
+#include "loopback_socket.h"
 
 #include <dirent.h>
 #include <pty.h>
@@ -45,29 +46,7 @@ const char* const peer_path = "/usr/games/tt++";
 // figure's corpus.
 constexpr int peer_buffer_lines = 1000000;
 
-// CPU time in seconds of every thread of a process, in nanoseconds' detail
-// (/proc's tick counts are 10 ms coarse); -1 when it is gone.
-double precise_cpu_seconds(pid_t pid)
-{
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* d = opendir(tasks.c_str());
-  if (!d)
-    return -1;
-  double total = 0;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.')
-      continue;
-    FILE* f = std::fopen((tasks + "/" + e->d_name + "/schedstat").c_str(), "r");
-    if (!f)
-      continue;
-    unsigned long long ns = 0;
-    if (std::fscanf(f, "%llu", &ns) == 1)
-      total += double(ns) / 1e9;
-    std::fclose(f);
-  }
-  closedir(d);
-  return total;
-}
+using bench::precise_cpu_seconds;
 
 // Bytes waiting in the kernel on a loopback TCP connection, both ways (the
 // sender's unacknowledged output and the reader's unread input), from
@@ -138,18 +117,9 @@ double seconds_until_quiet(pid_t pid, bench::clock::time_point start, const std:
 // A loopback port on which nothing listens (bound, never listening): a
 // connect there is refused at once. Held while the object lives.
 struct refused_port {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
   int port = 0;
-  refused_port()
-  {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-  }
+  int fd = bound_loopback_socket(&port);
+
   ~refused_port()
   {
     if (fd >= 0)
@@ -246,22 +216,6 @@ private:
 };
 
 bool peer_installed() { return access(peer_path, X_OK) == 0; }
-
-// Each process's CPU over one shared window, as a percentage of a core, once
-// all of them have rested for `settle`.
-std::vector<double> cpu_percent_over_one_window(const std::vector<pid_t>& pids, std::chrono::milliseconds settle,
-                                               double seconds)
-{
-  std::this_thread::sleep_for(settle);
-  std::vector<double> before;
-  for (pid_t pid : pids)
-    before.push_back(precise_cpu_seconds(pid));
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  std::vector<double> percent;
-  for (size_t i = 0; i < pids.size(); ++i)
-    percent.push_back((precise_cpu_seconds(pids[i]) - before[i]) / seconds * 100);
-  return percent;
-}
 
 // The client against the test game server on the packet link, playing.
 struct packet_client {
@@ -454,10 +408,11 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "the toolkit floor program did not start\n");
       return 1;
     }
-    std::vector<pid_t> idle_readers{c.client->pid(), floor.pid()};
+    std::vector<bench::cpu_reading> idle_readers{bench::process_cpu(c.client->pid()), bench::process_cpu(floor.pid())};
     if (peer)
-      idle_readers.push_back(peer->pid());
-    const std::vector<double> idle_percent = cpu_percent_over_one_window(idle_readers, idle_settle, idle_interval);
+      idle_readers.push_back(bench::process_cpu(peer->pid()));
+    const std::vector<double> idle_percent =
+        bench::cpu_percent_over_one_window(idle_readers, idle_settle, idle_interval);
     idle.client.push_back(idle_percent[0]);
     idle_floor.push_back(idle_percent[1]);
     if (peer)

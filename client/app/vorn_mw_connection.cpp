@@ -106,6 +106,26 @@ bool refuse_malformed_server(vorn_mw& window, const server_settings& settings)
   return true;
 }
 
+// Both links start alike: the attempt is announced on the display, the
+// server comes from the settings (a malformed one refuses the connect) and
+// the trusted certificates are loaded. False when the connect is refused;
+// otherwise *port is the port to use: a port below 1 takes the configured
+// one, or the default.
+bool prepare_connect(vorn_mw& window, server_settings* settings, int* port)
+{
+  window.hint_buttons->blank_all();
+  window.begin_local_output();
+  window.print("\n");
+  window.print("Connecting to server...\n");
+  *settings = effective_server_settings();
+  if (refuse_malformed_server(window, *settings))
+    return false;
+  if (*port < 1)
+    *port = settings->game_server.port > 0 ? settings->game_server.port : CLIENT_DEFAULT_GAME_PORT;
+  apply_trust_file(*settings);
+  return true;
+}
+
 // Counts the logged-out states shown, so that a start whose failure has
 // already closed the link (and shown the state) does not show it twice.
 int closes_shown = 0;
@@ -135,16 +155,9 @@ client_connection* vorn_mw::game_connection()
 
 void vorn_mw::start_connect(int port)
 {
-  hint_buttons->blank_all();
-  begin_local_output();
-  print("\n");
-  print("Connecting to server...\n");
-  const server_settings settings = effective_server_settings();
-  if (refuse_malformed_server(*this, settings))
+  server_settings settings;
+  if (!prepare_connect(*this, &settings, &port))
     return;
-  if (port < 1)
-    port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
-  apply_trust_file(settings);
   client_connection* link = game_connection();
   link->set_packet_password(settings.packet_password.c_str());
   const int closes_before = closes_shown;
@@ -154,16 +167,9 @@ void vorn_mw::start_connect(int port)
 
 void vorn_mw::start_ssl_connect(int port)
 {
-  hint_buttons->blank_all();
-  begin_local_output();
-  print("\n");
-  print("Connecting to server...\n");
-  const server_settings settings = effective_server_settings();
-  if (refuse_malformed_server(*this, settings))
+  server_settings settings;
+  if (!prepare_connect(*this, &settings, &port))
     return;
-  if (port < 1)
-    port = settings.game_server.port > 0 ? settings.game_server.port : CLIENT_DEFAULT_GAME_PORT;
-  apply_trust_file(settings);
   const int closes_before = closes_shown;
   if (!game_connection()->start_ssl_connect(settings.game_server.host.c_str(), port) && closes_shown == closes_before)
     report_failed_start();

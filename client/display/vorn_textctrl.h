@@ -25,6 +25,7 @@
 
 #include "vorn_colors.h"
 #include "vorn_embedded_window.h"
+#include "vorn_log_once.h"
 #include "vorn_render_runs.h"
 
 class vorn_ansi_display;
@@ -32,7 +33,7 @@ class vorn_glyph_font;
 
 // Every scrollback keeps between this many display lines and one block more:
 // at 80 columns a day of heavy play is well under it, while a server that
-// never stops sending can no longer grow the client without end (about
+// never stops sending cannot grow the client without end (about
 // 45 MB of text and its structures at this bound).
 enum {
   VORN_SCROLLBACK_LINE_LIMIT = 200000,
@@ -287,7 +288,7 @@ private:
   int tail_width_ = 0;
   int tail_characters_ = 0;
   long long partial_line_dropped_ = 0;
-  int row_limit_logged_ = 0;
+  vorn_log_once row_limit_logged_;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through

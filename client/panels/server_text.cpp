@@ -1,5 +1,7 @@
 #include "server_text.h"
 
+#include "vorn_text_utils.h"
+
 namespace {
 
 wxString convert(const char* text, bool double_ampersands)
@@ -8,7 +10,7 @@ wxString convert(const char* text, bool double_ampersands)
   if (!text)
     return out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    const wxUniChar c = *p < 32 || *p == 127 ? wxUniChar('?') : wxUniChar(static_cast<unsigned>(*p));
+    const wxUniChar c = is_control_byte(*p) ? wxUniChar('?') : wxUniChar(static_cast<unsigned>(*p));
     out += c;
     if (double_ampersands && *p == '&')
       out += c;

@@ -1,6 +1,7 @@
 #include "sound_tag_name.h"
 
 #include "vorn_soundpack.h"
+#include "vorn_text_utils.h"
 
 #include <cstring>
 
@@ -17,18 +18,6 @@ void read_sound_tag_name(const char* data, vorn_fixed_string& name)
     name.append_char(*p);
   }
 }
-
-namespace {
-
-bool has_control_byte(const char* name)
-{
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-    if (*p < 32 || *p == 127)
-      return true;
-  return false;
-}
-
-}  // namespace
 
 namespace vorn_soundpack {
 

@@ -95,8 +95,7 @@ bool make_room(int64_t bytes, const vorn_sound_data* loading)
   // Sources that have ended give their sounds back first. Outside the cache
   // mutex: the reaper takes the mixer's locks and the playout counters'.
   mixer_reap_finished();
-  if (!c.limit_reported) {
-    c.limit_reported = true;
+  if (c.limit_reported.first_time()) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("vorn_soundpack - decoded sounds reached %lld bytes; the least recently played are "
                                "dropped and decoded again when asked for.\n",
@@ -207,8 +206,7 @@ int load_from_file(vorn_sound_data* record, const char* path)
     // Every sound held is playing: this one waits until some have ended,
     // and is looked for again when next asked for.
     vorn_sound_cache& c = cache();
-    if (!c.refusal_reported) {
-      c.refusal_reported = true;
+    if (c.refusal_reported.first_time()) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - no room for '%s' while the sounds "
                                  "held are all playing.\n",

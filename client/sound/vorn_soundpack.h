@@ -10,6 +10,7 @@
 // three sound folders.
 
 #include "vorn_file_manifest_updater.h"
+#include "vorn_log_once.h"
 #include "vorn_mutex.h"
 #include "vorn_sound_source.h"
 
@@ -62,8 +63,8 @@ struct vorn_sound_cache {
   // Bytes of PCM held by loaded records, never above VORN_SOUND_CACHE_LIMIT.
   int64_t held_bytes = 0;
   uint64_t requests = 0;
-  bool limit_reported = false;
-  bool refusal_reported = false;
+  vorn_log_once limit_reported;
+  vorn_log_once refusal_reported;
 };
 
 // Where the updater finds the sound pack's list.

@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-// The debug logfile's bound. A flood of one odd tag used to grow the log by
-// gigabytes; 16 MiB holds hours of ordinary output even at the most verbose
+// The debug logfile's bound, so that a flood of one odd tag cannot grow the
+// log by gigabytes; 16 MiB holds hours of ordinary output even at the most verbose
 // level, and a file of that size still opens in any editor and fits a bug
 // report. Past it the file becomes the previous log ("tavlin_log.old.txt"
 // beside "tavlin_log.txt", replacing an older one) and a new one starts.

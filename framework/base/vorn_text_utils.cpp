@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+bool has_control_byte(const char* text)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if (is_control_byte(*p))
+      return true;
+  return false;
+}
+
 int wildcard_match(const char* text, const char* pattern)
 {
   if (!text || !pattern)

@@ -12,6 +12,12 @@ int safe_strcpy(char* dest, const char* src, int size);
 // Copies at most size - 1 bytes of text (up to its NUL; a null text counts
 // as empty) and terminates; cutting is expected, so nothing is logged.
 void copy_cut(char* dest, int size, const char* text);
+// A control byte: below a blank, or DEL. A server's text never reaches a
+// file name, a label or the screen with one raw, since it would move the
+// caret, ring, or end a line where the server chose.
+inline bool is_control_byte(unsigned char c) { return c < 32 || c == 127; }
+// Whether any byte of the NUL-terminated text is a control byte.
+bool has_control_byte(const char* text);
 // Toggles a keyword in a malloc-held list of blank-separated words (the
 // word "NULL" deletes the list) and returns the message for the user.
 const char* add_remove_keyword_line(const char* word, char** list);

@@ -161,3 +161,9 @@ void use_test_tls_identity(SSL* tls, const test_tls_identity& identity)
   X509_free(certificate);
   EVP_PKEY_free(key);
 }
+
+test_tls_trust::test_tls_trust() : trusted(make_test_tls_identity()), impostor(make_test_tls_identity())
+{
+  if (write_file(dir.file("ca.pem"), trusted.ca_certificate_pem))
+    ca_file = dir.file("ca.pem");
+}

@@ -4,6 +4,8 @@
 // SHA-256, valid from an hour ago for a day). Nothing is written to disk
 // unless asked for. Any thread; every call makes new keys.
 
+#include "temp_dir.h"
+
 #include <openssl/ssl.h>
 
 #include <string>
@@ -21,6 +23,19 @@ struct test_tls_identity {
 // address) is also the common name. The defaults fit a loopback server.
 test_tls_identity make_test_tls_identity(const std::vector<std::string>& dns_names = {"localhost"},
                                          const std::vector<std::string>& ip_addresses = {"127.0.0.1"});
+
+// A test suite's two authorities: `trusted`, whose CA certificate is written
+// to `ca_file` in a temporary directory for the side that checks, and
+// `impostor`, issued by another authority that nobody trusts. Made once per
+// suite, since making keys is slow. ca_file is empty when it could not be
+// written.
+struct test_tls_trust {
+  test_tls_trust();
+  test_tls_identity trusted;
+  test_tls_identity impostor;
+  temp_dir dir;
+  std::string ca_file;
+};
 
 // Makes a TLS context, or one connection, present the identity's server
 // certificate and key.

@@ -1,6 +1,7 @@
 // The demo's loopback web host for the sound pack: the compressed list it
 // serves names every file with its SHA-256 and size, the files come back
 // byte for byte, and anything else is a 404.
+#include "loopback_socket.h"
 #include "sound_pack_site.h"
 #include "temp_dir.h"
 #include "vorn_sha256.h"
@@ -24,13 +25,8 @@ namespace {
 // while waiting, as the server's loop does).
 std::string fetch(sound_pack_site& site, const std::string& request)
 {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address;
-  std::memset(&address, 0, sizeof address);
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(site.port()));
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int fd = connect_to_loopback(site.port());
+  EXPECT_GE(fd, 0);
   EXPECT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
   std::string reply;
   bool closed = false;

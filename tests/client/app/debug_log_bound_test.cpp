@@ -22,7 +22,7 @@
 
 namespace {
 
-// The bound the issue of unbounded logs set: 16 MiB.
+// The size the debug log keeps under: 16 MiB.
 const long long bound_bytes = 16LL * 1024 * 1024;
 
 long long file_size(const std::string& path)

@@ -12,15 +12,7 @@ void PrintTo(const layout_rect& r, std::ostream* os)
 
 namespace {
 
-layout_rect R(int x, int y, int w, int h)
-{
-  layout_rect r;
-  r.x = x;
-  r.y = y;
-  r.width = w;
-  r.height = h;
-  return r;
-}
+layout_rect R(int x, int y, int w, int h) { return layout_rect{x, y, w, h}; }
 
 // The worked example: 984 x 710, layout 1, docked 200 x 200 automap, group
 // display 100 high, both button columns, both strips (F-keys 358 wide),

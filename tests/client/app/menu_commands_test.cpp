@@ -5,6 +5,7 @@
 #include "dconfig.h"
 #include "menu_dialogs.h"
 #include "temp_dir.h"
+#include "user_events.h"
 #include "vorn_channel_window.h"
 #include "vorn_glyph_font.h"
 #include "vorn_main_display.h"
@@ -33,8 +34,7 @@ protected:
 
   void pick(int id)
   {
-    wxCommandEvent event(wxEVT_MENU, id);
-    ASSERT_TRUE(window->GetEventHandler()->ProcessEvent(event)) << id;
+    ASSERT_TRUE(pick_menu_item(window, id)) << id;
   }
   bool checked(int id) const { return window->menu_bar->IsChecked(id); }
   bool shows(const std::string& text) const { return display_text().find(text) != std::string::npos; }

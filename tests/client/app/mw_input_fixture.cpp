@@ -12,8 +12,11 @@ void mw_input_test::SetUp()
 {
   begin_test_configuration(config_dir.path());
   vorn_mw_services& s = mw_services();
-  s.framework_iteration = [] {};
-  s.framework_shutdown = [] { return 1; };
+  s.framework_iteration = [this] { ++iterations; };
+  s.framework_shutdown = [this] {
+    ++shutdowns;
+    return 1;
+  };
   s.launch_browser = [this](const char* url) {
     browser_urls.push_back(url);
     return browser_result;

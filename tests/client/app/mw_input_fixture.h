@@ -24,6 +24,9 @@ protected:
   temp_dir config_dir;
   vorn_mw* window = nullptr;
   bool connected = true;
+  // Framework iterations and shutdowns asked for.
+  int iterations = 0;
+  int shutdowns = 0;
   std::vector<std::string> sent;
   std::vector<int> exit_statuses;
   // Browser launches, answered with browser_result (1: started).

@@ -1,6 +1,7 @@
 // The main window's tag table, its login, dirs, event and vitals tags, and
 // the routing of server text to the current output and back.
 #include "client_test_configuration.h"
+#include "drawn_picture.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
@@ -537,13 +538,6 @@ TEST_F(TagDispatch, SkyAndIconTagsReachTheStatusBarAndACloseResetsIt)
 
 namespace {
 
-vorn_bitmap render_panel(vorn_embedded_window& panel)
-{
-  const wxSize size = panel.GetClientSize();
-  vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
-  panel.repaint_internal(bitmap);
-  return bitmap;
-}
 
 int count_colour(const vorn_bitmap& b, const vorn_rgb& colour)
 {
@@ -570,13 +564,13 @@ TEST_F(TagDispatch, VitalsStripShowsHealthAndTheEnemyUntilCombatEnds)
   EXPECT_EQ(strip.GetSize().GetHeight(), 42);
   tag("hp", "150 300 50 100 30 40");
   tag("enemyhp", "50 a big orc");
-  vorn_bitmap b = render_panel(strip);
+  vorn_bitmap b = drawn_picture(strip);
   const vitals_layout& l = strip.current_layout();
   // Half of each bar's interior rows, less its two edge rows.
   EXPECT_EQ(count_colour(b, vitals_health_fill), (l.bar_width / 2) * (l.bar_height - 2) + 1);
   EXPECT_EQ(count_colour(b, vitals_enemy_fill), (l.bar_width / 2) * (l.bar_height - 2));
   tag("ncombat");
-  b = render_panel(strip);
+  b = drawn_picture(strip);
   EXPECT_EQ(count_colour(b, vitals_enemy_fill), 0);
   EXPECT_GT(count_colour(b, vitals_health_fill), 0);
   window->handle_connection_closed("closed");
@@ -592,7 +586,7 @@ TEST_F(TagDispatch, GroupTagFillsTheGroupDisplayUntilDisconnect)
   ASSERT_TRUE(group.IsShown());
   ASSERT_EQ(group.rows().size(), 2u);
   EXPECT_EQ(group.GetSize().GetHeight(), group.preferred_height());
-  const vorn_bitmap b = render_panel(group);
+  const vorn_bitmap b = drawn_picture(group);
   EXPECT_GT(count_colour(b, group_health_fill), 0);
   tag("group", "");
   EXPECT_FALSE(group.IsShown());

@@ -10,6 +10,7 @@
 #include "dconfig.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
+#include "user_events.h"
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 
@@ -141,13 +142,6 @@ TEST_F(MainWindowInput, HistoryCommandListsTheCurrentList)
       << display_text();
 }
 
-void press(wxDialog* dialog, wxWindowID id)
-{
-  wxCommandEvent event(wxEVT_BUTTON, id);
-  event.SetEventObject(dialog->FindWindow(id));
-  dialog->GetEventHandler()->ProcessEvent(event);
-}
-
 struct dialog_case {
   wxDialog* vorn_mw::*dialog;
   wxWindowID button;
@@ -189,7 +183,7 @@ TEST_F(MainWindowInput, DialogButtonsLogOffDisconnectOrQuit)
     const std::string before = display_text();
     wxDialog* dialog = window->*c.dialog;
     dialog->Show();
-    press(dialog, c.button);
+    press_dialog_button(dialog, c.button);
     EXPECT_FALSE(dialog->IsShown()) << dialog->GetTitle() << " " << c.button;
     EXPECT_EQ(c.sent, sent) << dialog->GetTitle() << " " << c.button;
     EXPECT_EQ(c.countdown, window->exit_countdown) << dialog->GetTitle() << " " << c.button;
@@ -207,7 +201,7 @@ TEST_F(MainWindowInput, LogoffButtonsAfterTheConnectionWentNeitherSendNorQuit)
   wxDialog* const dialogs[] = {window->save_quit_dialog, window->pgm_exit_dialog, window->disconnect_dialog};
   for (wxDialog* dialog : dialogs) {
     dialog->Show();
-    press(dialog, wxID_OK);
+    press_dialog_button(dialog, wxID_OK);
     EXPECT_FALSE(dialog->IsShown()) << dialog->GetTitle();
     EXPECT_TRUE(sent.empty()) << dialog->GetTitle();
     EXPECT_EQ(0, window->exit_countdown) << dialog->GetTitle();

@@ -1,4 +1,6 @@
 #include "config_system_settings.h"
+#include "mw_input_fixture.h"
+#include "drawn_picture.h"
 #include "dconfig.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
@@ -35,31 +37,12 @@ bool destroy_requested(wxWindow* w)
   return wxPendingDelete.Member(w);
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public mw_input_test {
 protected:
-  void SetUp() override
+  MainWindowTest()
   {
-    begin_test_configuration(config_dir.path());
-    vorn_mw_services& s = mw_services();
-    s.framework_iteration = [this] { ++iterations; };
-    s.framework_shutdown = [this] {
-      ++shutdowns;
-      return 1;
-    };
-    s.launch_browser = [this](const char* url) {
-      browser_urls.push_back(url);
-      return browser_result;
-    };
-    s.exit_process = [this](int status) { exit_statuses.push_back(status); };
-    s.is_connected = [this] { return connected; };
-    s.send_command = [this](const char* line) { sent.push_back(line); };
-    window = new vorn_mw();
-    window->Show();
-  }
-
-  void TearDown() override
-  {
-    end_main_window_test();
+    connected = false;
+    browser_result = 0;
   }
 
   // Where a dialog shown over the middle of the main window stands.
@@ -77,16 +60,6 @@ protected:
     for (int i = 0; i < n; ++i)
       window->tick();
   }
-
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
-  int iterations = 0;
-  int shutdowns = 0;
-  int browser_result = 0;
-  bool connected = false;
-  std::vector<std::string> browser_urls;
-  std::vector<int> exit_statuses;
-  std::vector<std::string> sent;
 };
 
 TEST_F(MainWindowTest, OpensAtItsStartSizeWithTitleAndChildren)
@@ -238,8 +211,7 @@ TEST_F(MainWindowTest, ButtonStripsTakeANewButtonTheme)
   // The compass starts disabled; its disabled fill follows the theme.
   vorn_command_button* north = window->direction_buttons->button(1);
   auto fill = [north] {
-    vorn_bitmap look(north->GetSize().GetWidth(), north->GetSize().GetHeight());
-    north->repaint_internal(look);
+    vorn_bitmap look = drawn_picture(*north);
     wxAlphaPixelData data(look);
     wxAlphaPixelData::Iterator p(data);
     p.MoveTo(data, 3, 4);

@@ -2,10 +2,8 @@
 // slide the map, "walkfail" nudges it, "areaname" and "combat" change its
 // header, and a click on the compass sends the direction to the game.
 #include "client_test_configuration.h"
-#include "main_window_session.h"
 #include "map_update_text.h"
-#include "temp_dir.h"
-#include "test_game_server_process.h"
+#include "networked_main_window.h"
 #include "vorn_automap.h"
 #include "vorn_mw.h"
 
@@ -30,30 +28,12 @@ std::string map_update(char scroll, int key)
   return escaped;
 }
 
-class AutomapWalk : public ::testing::Test {
+class AutomapWalk : public networked_main_window {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(server.started());
-    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
-    window = new vorn_mw();
+    ASSERT_NO_FATAL_FAILURE(networked_main_window::SetUp());
     window->Show();
-  }
-  void TearDown() override { end_main_window_session(); }
-
-  bool tick_until(const std::function<bool()>& condition)
-  {
-    return pump_until(condition, [this] { window->tick(); });
-  }
-  int wait_for_server(const std::string& text, int from = 0)
-  {
-    return server.wait_for_line(text, [this] { window->tick(); }, from);
-  }
-  void log_in()
-  {
-    ASSERT_GE(wait_for_server("line _Tavlin DFLT"), 0) << server.all_lines();
-    server.command("send ;slogin;Walker;elogin;");
-    ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }));
   }
   void send_tag(const std::string& word, const std::string& data)
   {
@@ -67,17 +47,13 @@ protected:
     event.SetEventObject(r);
     r->GetEventHandler()->ProcessEvent(event);
   }
-
-  test_game_server_process server;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
 };
 
 }  // namespace
 
 TEST_F(AutomapWalk, TheMapFollowsTheWalkAndTheCompassSendsDirections)
 {
-  log_in();
+  log_in("Walker");
   vorn_automap_renderer& r = *window->automap->renderer;
   const int c = r.cell_size();
 

@@ -2,9 +2,8 @@
 // fill them, a press reaches the server as a game line, a server-defined
 // "//" line never runs on the client, and a close leaves the client's own
 // "Connect" and "Quit" that connect again.
-#include "main_window_session.h"
-#include "temp_dir.h"
-#include "test_game_server_process.h"
+#include "networked_main_window.h"
+#include "user_events.h"
 #include "client_connection.h"
 #include "vorn_direction_buttons.h"
 #include "vorn_fkey_manager.h"
@@ -18,45 +17,11 @@
 
 namespace {
 
-class ButtonStripsSession : public ::testing::Test {
+class ButtonStripsSession : public networked_main_window {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(server.started());
-    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
-    window = new vorn_mw();
-  }
-  void TearDown() override { end_main_window_session(); }
-
-  bool tick_until(const std::function<bool()>& condition)
-  {
-    return pump_until(condition, [this] { window->tick(); });
-  }
-  int wait_for_server(const std::string& text, int from = 0)
-  {
-    return server.wait_for_line(text, [this] { window->tick(); }, from);
-  }
-  void play()
-  {
-    ASSERT_GE(wait_for_server("line _Tavlin"), 0) << server.all_lines();
-    server.command("send ;slogin;Tester;elogin;");
-    ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }));
-  }
+  void play() { log_in("Tester"); }
   // The user's press: the button fires on the mouse going down.
-  void press(vorn_image_button* button)
-  {
-    wxMouseEvent down(wxEVT_LEFT_DOWN);
-    down.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(down);
-    wxMouseEvent up(wxEVT_LEFT_UP);
-    up.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(up);
-    wxTheApp->ProcessPendingEvents();
-  }
-
-  test_game_server_process server;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
+  void press(vorn_image_button* button) { click_drawn_button(button); }
 };
 
 }  // namespace

@@ -87,29 +87,56 @@ TEST_F(ClientConnection, TextWithoutPacketLinkIsReadWithoutTags)
 // deleted once afterwards, and the window be told of one failure and one close.
 std::vector<std::string> link_events;
 
-// Fills every descriptor below 1024, so that the next socket gets one the
-// select sets cannot hold and its start is refused at once; the returned
-// descriptors are closed by the caller.
-std::vector<int> fill_low_descriptors()
-{
-  std::vector<int> fillers;
-  for (;;) {
-    const int fd = open("/dev/null", O_RDONLY);
-    if (fd < 0)
-      break;
-    fillers.push_back(fd);
-    if (fd >= 1023)
-      break;
+// Every descriptor below 1024 held, with the descriptor limit raised past
+// it, so that the next socket gets one the select sets cannot hold and its
+// start is refused at once. While the object lives; then the descriptors
+// are closed and the limit put back.
+class low_descriptors_held {
+public:
+  // Whether the hard limit lets the descriptors reach past 1024.
+  static bool possible()
+  {
+    rlimit limit;
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max >= 1100;
   }
-  return fillers;
-}
+
+  low_descriptors_held()
+  {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit raised = saved_;
+    if (raised.rlim_cur < 1100)
+      raised.rlim_cur = 1100;
+    raised_ = setrlimit(RLIMIT_NOFILE, &raised) == 0;
+    for (;;) {
+      const int fd = open("/dev/null", O_RDONLY);
+      if (fd < 0)
+        break;
+      fillers_.push_back(fd);
+      if (fd >= 1023)
+        break;
+    }
+  }
+  ~low_descriptors_held()
+  {
+    for (int fd : fillers_)
+      close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  low_descriptors_held(const low_descriptors_held&) = delete;
+  low_descriptors_held& operator=(const low_descriptors_held&) = delete;
+
+  bool raised() const { return raised_; }
+
+private:
+  rlimit saved_{};
+  bool raised_ = false;
+  std::vector<int> fillers_;
+};
 
 
 TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
 {
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  if (saved.rlim_max < 1100)
+  if (!low_descriptors_held::possible())
     GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
   vorn_debug_level = 2;
   debug_log_capture log;
@@ -123,20 +150,17 @@ TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAft
   recording_parser_sink sink;
   client_connection connection(&sink);
 
-  rlimit raised = saved;
-  if (raised.rlim_cur < 1100)
-    raised.rlim_cur = 1100;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
-  const std::vector<int> fillers = fill_low_descriptors();
-  const int started = connection.start_packet_connect("127.0.0.1", 3020);
-  // The direct TLS socket refused the same way is let go without any report.
-  const size_t events_before_tls = link_events.size();
-  EXPECT_EQ(connection.start_ssl_connect("127.0.0.1", 3020), 0);
-  EXPECT_FALSE(connection.has_ssl_socket());
-  EXPECT_EQ(link_events.size(), events_before_tls);
-  for (int fd : fillers)
-    close(fd);
-  setrlimit(RLIMIT_NOFILE, &saved);
+  int started = -1;
+  {
+    const low_descriptors_held held;
+    ASSERT_TRUE(held.raised());
+    started = connection.start_packet_connect("127.0.0.1", 3020);
+    // The direct TLS socket refused the same way is let go without any report.
+    const size_t events_before_tls = link_events.size();
+    EXPECT_EQ(connection.start_ssl_connect("127.0.0.1", 3020), 0);
+    EXPECT_FALSE(connection.has_ssl_socket());
+    EXPECT_EQ(link_events.size(), events_before_tls);
+  }
 
   EXPECT_EQ(started, 0);
   EXPECT_FALSE(connection.has_packet_link());
@@ -149,29 +173,21 @@ TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAft
 // and starts again): neither may be deleted before that call has returned.
 TEST_F(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
 {
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  if (saved.rlim_max < 1100)
+  if (!low_descriptors_held::possible())
     GTEST_SKIP() << "the descriptor limit is too low to reach 1024";
   vorn_debug_level = 2;
   debug_log_capture log;
   recording_parser_sink sink;
   client_connection connection(&sink);
-  rlimit raised = saved;
-  if (raised.rlim_cur < 1100)
-    raised.rlim_cur = 1100;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
-  const std::vector<int> fillers = fill_low_descriptors();
   int destroyed_inside = 0;
   {
+    const low_descriptors_held held;
+    ASSERT_TRUE(held.raised());
     client_connection::link_call outer(&connection);
     EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
     EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
     destroyed_inside = occurrences(log.text(), "packet_socket_linkage() destructor");
   }
-  for (int fd : fillers)
-    close(fd);
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(destroyed_inside, 0);
   EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() destructor"), 2) << log.text();
   EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() constructor"), 2);

@@ -5,13 +5,13 @@
 // safe, the logoff buttons leave through recall and quit, a channel line
 // starts on a line of its own, and the gate's hint button stays at the gate.
 #include "dconfig.h"
-#include "main_window_session.h"
 #include "main_window_typing.h"
-#include "temp_dir.h"
-#include "test_game_server_process.h"
+#include "networked_main_window.h"
+#include "text_occurrences.h"
+#include "user_events.h"
 #include "vorn_hint_buttons.h"
+#include "vorn_main_display.h"
 #include "vorn_mw.h"
-#include "ansi_display_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -22,28 +22,22 @@
 
 namespace {
 
-class DemoGame : public ::testing::Test {
+class DemoGame : public networked_main_window {
 protected:
-  DemoGame() : demo({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
+  DemoGame() : networked_main_window({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
 
-  void SetUp() override
+  void configure() override
   {
-    ASSERT_TRUE(demo.started());
-    begin_main_window_session(config_dir.path(), demo.port, demo.ca_file);
     DConfig::SetLocalEcho(1);
     DConfig::SetCmdSeparator(1);
-    window = new vorn_mw();  // starts the first connect
+  }
+  void SetUp() override
+  {
+    ASSERT_NO_FATAL_FAILURE(networked_main_window::SetUp());
     ASSERT_TRUE(arrive("The Village Square", 1)) << display();
   }
 
-  void TearDown() override { end_main_window_session(); }
-
-  bool tick_until(const std::function<bool()>& condition)
-  {
-    return pump_until(condition, [this] { window->tick(); });
-  }
-  std::string display() { return ansi_display_text(*window->main_display); }
-  bool shows(const std::string& text) { return display().find(text) != std::string::npos; }
+  bool shows(const std::string& text) { return display_has(text); }
   int count(const std::string& text) { return occurrences(display(), text); }
   // Playing, with the room's title shown `times` times in all.
   bool arrive(const std::string& room, int times)
@@ -51,27 +45,13 @@ protected:
     return tick_until([&] { return window->login_state == LOGIN_STATE_PLAYING && count(room) == times; });
   }
   void type(const char* line) { type_line_and_enter(window, line); }
-  void pick(int menu_id)
-  {
-    wxCommandEvent event(wxEVT_MENU, menu_id);
-    window->GetEventHandler()->ProcessEvent(event);
-  }
-  void press(wxDialog* dialog, wxWindowID id)
-  {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog->FindWindow(id));
-    dialog->GetEventHandler()->ProcessEvent(event);
-  }
+  void pick(int menu_id) { pick_menu_item(window, menu_id); }
   void press_key(int code)
   {
     wxKeyEvent press(wxEVT_KEY_DOWN);
     press.m_keyCode = code;
     window->input_window->line_edit->on_key_down(press);
   }
-
-  test_game_server_process demo;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
 };
 
 const std::string separator = std::string(73, '-');
@@ -100,12 +80,12 @@ TEST_F(DemoGame, TheWordsOfMenusAndKeysAreAnswered)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int from = static_cast<int>(demo.lines().size());
+    const int from = static_cast<int>(server.lines().size());
     c.act();
-    EXPECT_GE(demo.wait_for_line(c.received, [this] { window->tick(); }, from), 0) << demo.all_lines();
+    EXPECT_GE(server.wait_for_line(c.received, [this] { window->tick(); }, from), 0) << server.all_lines();
     EXPECT_TRUE(tick_until([&] { return shows(c.shown); })) << display();
   }
-  EXPECT_EQ(demo.find_line("unanswered"), -1) << demo.all_lines();
+  EXPECT_EQ(server.find_line("unanswered"), -1) << server.all_lines();
   EXPECT_FALSE(shows("Huh?")) << display();
 }
 
@@ -129,11 +109,11 @@ TEST_F(DemoGame, LeavingAsksFirstAndLogsOffThroughTheDialogs)
   for (const auto& w : ways) {
     SCOPED_TRACE(w.name);
     wxDialog* dialog = window->*w.dialog;
-    int from = static_cast<int>(demo.lines().size());
+    int from = static_cast<int>(server.lines().size());
     w.act();
     EXPECT_TRUE(dialog->IsShown());
     if (w.check_answer) {
-      EXPECT_GE(demo.wait_for_line("line quit -check", [this] { window->tick(); }, from), 0) << demo.all_lines();
+      EXPECT_GE(server.wait_for_line("line quit -check", [this] { window->tick(); }, from), 0) << server.all_lines();
       EXPECT_TRUE(tick_until([&] { return shows(w.check_answer); })) << display();
       // Still in the game: the next word is answered.
       type("look");
@@ -142,9 +122,9 @@ TEST_F(DemoGame, LeavingAsksFirstAndLogsOffThroughTheDialogs)
     }
     EXPECT_EQ(window->exit_countdown, 0);
 
-    from = static_cast<int>(demo.lines().size());
-    press(dialog, wxID_OK);
-    EXPECT_GE(demo.wait_for_line("line quit -f", [this] { window->tick(); }, from), 0) << demo.all_lines();
+    from = static_cast<int>(server.lines().size());
+    press_dialog_button(dialog, wxID_OK);
+    EXPECT_GE(server.wait_for_line("line quit -f", [this] { window->tick(); }, from), 0) << server.all_lines();
     EXPECT_TRUE(tick_until([&] { return window->login_state == LOGIN_STATE_LOGGED_OUT; })) << display();
     EXPECT_EQ(count("Farewell, Visitor!"), 1) << display();
     EXPECT_EQ(count("You close your eyes and pray."), 1) << display();
@@ -158,7 +138,7 @@ TEST_F(DemoGame, LeavingAsksFirstAndLogsOffThroughTheDialogs)
     squares = 1;
     ASSERT_TRUE(arrive("The Village Square", squares)) << display();
   }
-  EXPECT_EQ(demo.find_line("unanswered"), -1) << demo.all_lines();
+  EXPECT_EQ(server.find_line("unanswered"), -1) << server.all_lines();
   EXPECT_FALSE(shows("Huh?")) << display();
 }
 

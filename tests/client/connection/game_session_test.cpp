@@ -6,8 +6,8 @@
 #include "client_connection.h"
 #include "client_test_configuration.h"
 #include "dconfig.h"
-#include "main_window_session.h"
 #include "main_window_typing.h"
+#include "networked_main_window.h"
 #include "packet_socket_linkage.h"
 #include "temp_dir.h"
 #include "test_game_server_process.h"
@@ -35,41 +35,24 @@
 
 namespace {
 
-class GameSession : public ::testing::Test {
+class GameSession : public networked_main_window {
 protected:
-  void SetUp() override
+  explicit GameSession(const std::vector<std::string>& server_arguments = {})
+      : networked_main_window(server_arguments)
   {
-    ASSERT_TRUE(server.started());
-    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
-    window = new vorn_mw();  // starts the first connect
   }
-
-  void TearDown() override { end_main_window_session(); }
 
   void tick() { window->tick(); }
-  bool tick_until(const std::function<bool()>& condition) { return pump_until(condition, [this] { tick(); }); }
-  int wait_for_server(const std::string& text, int from = 0)
-  {
-    return server.wait_for_line(text, [this] { tick(); }, from);
-  }
-  std::string display() { return ansi_display_text(*window->main_display); }
   // Types a line into the input line and presses Enter, as the user does.
   void type_line(const char* text) { type_line_and_enter(window, text); }
-  bool display_has(const std::string& text) { return display().find(text) != std::string::npos; }
 
   // Up to the point where the server has the identification line and the
   // login tag has put the window into the playing state.
   void log_in()
   {
     ASSERT_GE(wait_for_server("login _Tavlin"), 0) << server.all_lines();
-    ASSERT_GE(wait_for_server("line _Tavlin DFLT"), 0) << server.all_lines();
-    server.command("send ;slogin;Tester\\nsecond line;elogin;");
-    ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }));
+    networked_main_window::log_in("Tester\\nsecond line");
   }
-
-  test_game_server_process server;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
 };
 
 TEST_F(GameSession, LogsInSendsIdentificationAndEntersThePlayingState)
@@ -419,15 +402,8 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefusedAndToldOnScreen)
 // instead of waiting at "Connecting to server..." for text that never comes.
 class DemoGameSession : public GameSession {
 protected:
-  DemoGameSession() : demo({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
-  void SetUp() override
-  {
-    ASSERT_TRUE(demo.started());
-    begin_main_window_session(config_dir.path(), demo.port, demo.ca_file);
-    window = new vorn_mw();
-  }
+  DemoGameSession() : GameSession({"--script", TAVLIN_SOURCE_DIR "/tools/demo_game_script.txt"}) {}
   int count(const std::string& text) { return occurrences(display(), text); }
-  test_game_server_process demo;
 };
 
 TEST_F(DemoGameSession, ConnectAfterDisconnectPlaysAgain)

@@ -2,10 +2,7 @@
 // in many small TLS records, in large texts cut across packets and records,
 // with tags between, and with the server closing right behind it: all of it
 // arrives, whole and in order, within a few ticks of being on the wire.
-#include "ansi_display_text.h"
-#include "main_window_session.h"
-#include "temp_dir.h"
-#include "test_game_server_process.h"
+#include "networked_main_window.h"
 #include "vorn_mw.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +12,18 @@
 
 namespace {
 
-class ReceivedTextFlow : public ::testing::Test {
+class ReceivedTextFlow : public networked_main_window {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(server.started());
-    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
-    window = new vorn_mw();
-    ASSERT_GE(server.wait_for_line("login _Tavlin", [this] { window->tick(); }), 0) << server.all_lines();
-    ASSERT_GE(server.wait_for_line("line _Tavlin DFLT", [this] { window->tick(); }), 0) << server.all_lines();
+    ASSERT_NO_FATAL_FAILURE(networked_main_window::SetUp());
+    ASSERT_GE(wait_for_server("login _Tavlin"), 0) << server.all_lines();
+    ASSERT_GE(wait_for_server("line _Tavlin DFLT"), 0) << server.all_lines();
   }
 
-  void TearDown() override { end_main_window_session(); }
-
-  std::string display() { return ansi_display_text(*window->main_display); }
   bool tick_until_display_has(const std::string& text)
   {
-    return pump_until([&] { return display().find(text) != std::string::npos; }, [this] { window->tick(); });
+    return tick_until([&] { return display_has(text); });
   }
 
   // Lines "<letter><number, 4 digits> " filled with the letter to 79
@@ -48,10 +40,6 @@ protected:
     }
     return text;
   }
-
-  test_game_server_process server;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
 };
 
 TEST_F(ReceivedTextFlow, ManyOneLineRecordsReachTheDisplayWithinAFewTicks)

@@ -93,15 +93,7 @@ private:
   XImage* image_ = nullptr;
 };
 
-layout_rect rect(int x, int y, int w, int h)
-{
-  layout_rect r;
-  r.x = x;
-  r.y = y;
-  r.width = w;
-  r.height = h;
-  return r;
-}
+layout_rect rect(int x, int y, int w, int h) { return layout_rect{x, y, w, h}; }
 
 layout_rect moved(layout_rect r, int dx, int dy)
 {

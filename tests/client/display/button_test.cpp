@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixel_fixture.h"
+#include "drawn_picture.h"
 #include "vorn_button_panel.h"
 #include "vorn_display_hooks.h"
 #include "vorn_glyph_font.h"
@@ -75,12 +76,7 @@ protected:
     b->GetEventHandler()->ProcessEvent(e);
   }
   void deliver_posted() { wxTheApp->ProcessPendingEvents(); }
-  vorn_bitmap shown_picture(vorn_image_button* b)
-  {
-    vorn_bitmap out(b->GetSize().GetWidth(), b->GetSize().GetHeight());
-    b->repaint_internal(out);
-    return out;
-  }
+  vorn_bitmap shown_picture(vorn_image_button* b) { return drawn_picture(*b); }
 
   recording_hooks hooks;
   wxFrame* frame = nullptr;

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "debug_log_capture.h"
 #include "display_fixture.h"
+#include "drawn_picture.h"
 #include "pixel_fixture.h"
+#include "text_occurrences.h"
 #include "vorn_glyph_font.h"
 #include "vorn_textctrl.h"
 
@@ -78,9 +81,13 @@ TEST_F(TextCtrl, ARunOverManyAppendsKeepsAllItsText)
   auto* t = make(80);
   t->wrap = 0;
   t->rewrap_all();
+  debug_log_capture log;
   for (int i = 0; i < 14; ++i)
     t->append_text(std::string(5000, char('a' + i)).c_str());
-  // The line goes on in new display lines past 16 384 characters.
+  // The line goes on in new display lines past 16 384 characters, which the
+  // log says once, not at each of the four new lines.
+  EXPECT_EQ(1, occurrences(log.text(), "A text line longer than 16384 characters goes on in a new display line"))
+      << log.text();
   std::string expected;
   for (int i = 0; i < 14; ++i)
     expected += std::string(5000, char('a' + i));
@@ -304,8 +311,7 @@ TEST_F(TextCtrl, RepaintDrawsTheAnchorLineOnTheBottomRowFromXOne)
   auto* t = make(20, 4);
   t->set_colors(vorn_rgb{255, 0, 0}, vorn_rgb{0, 0, 40});
   t->append_text("first\nMMMM");
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   const int H = t->GetClientSize().GetHeight();
   const int bottom_row_top = H - line_h - 1;
   int red_pixels = 0, left_edge = 0;
@@ -518,8 +524,7 @@ TEST_F(TextCtrl, TopAnchoredDrawsDownwardsFromTheTop)
   t->top_anchored = 1;
   t->set_colors(vorn_rgb{0, 255, 0}, vorn_color_black);
   t->append_text("MMMM\n");
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   int top = 0, bottom = 0;
   for (int y = 0; y < b.GetHeight(); ++y)
     for (int x = 0; x < b.GetWidth(); ++x)
@@ -547,8 +552,7 @@ TEST_F(TextCtrl, SelectedCharactersSitOnTheSelectionGrey)
   t->selection_start_line = t->selection_end_line = 0;
   t->selection_start_offset = 2;
   t->selection_end_offset = 4;
-  vorn_bitmap b(t->GetSize().GetWidth(), t->GetSize().GetHeight());
-  t->repaint_internal(b);
+  vorn_bitmap b = drawn_picture(*t);
   const int y = t->GetClientSize().GetHeight() - line_h - 1;
   const vorn_rgb grey{64, 64, 64};
   // The grey spans exactly the three selected cells, from x = 1 + 2 cells.

@@ -1,7 +1,9 @@
 #include "button_strip_fixture.h"
+#include "drawn_picture.h"
 
 #include <wx/app.h>
 
+#include "user_events.h"
 #include "vorn_theme.h"
 
 #include <cstdlib>
@@ -32,21 +34,11 @@ void button_strip_test::SetUp()
   switch_themes();
 }
 
-void button_strip_test::press(vorn_image_button* button)
-{
-  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent e(type);
-    e.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(e);
-  }
-  wxTheApp->ProcessPendingEvents();
-}
+void button_strip_test::press(vorn_image_button* button) { click_drawn_button(button); }
 
 vorn_bitmap button_strip_test::picture(vorn_image_button* button)
 {
-  vorn_bitmap out(button->GetSize().GetWidth(), button->GetSize().GetHeight());
-  button->repaint_internal(out);
-  return out;
+  return drawn_picture(*button);
 }
 
 bool button_strip_test::has_colour(const vorn_bitmap& bitmap, const vorn_rgb& colour, int x0, int y0, int x1, int y1)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "drawn_picture.h"
 #include "pixel_fixture.h"
 #include "vorn_colors.h"
 #include "vorn_random.h"
@@ -64,13 +65,6 @@ protected:
     sky->set_size(0, 0, w, h);
     return sky;
   }
-  vorn_bitmap render(vorn_sky_display& sky)
-  {
-    const wxSize size = sky.GetClientSize();
-    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
-    sky.repaint_internal(bitmap);
-    return bitmap;
-  }
   // The stars take no part: a sky whose stars all sit below the picture.
   static void hide_stars(vorn_sky_display& sky)
   {
@@ -119,7 +113,7 @@ TEST_F(SkyDisplay, HiddenSkyIsBlackWithGreySidesWhateverTheTime)
   auto* sky = make_sky(60, 19);
   for (int minute : {0, 400, 800, 1439}) {
     sky->set_state(1, 0, 0, 3, minute);
-    const vorn_bitmap b = render(*sky);
+    const vorn_bitmap b = drawn_picture(*sky);
     EXPECT_EQ(vorn_rgb({160, 160, 160}), rgb_at(b, 0, 5));
     EXPECT_EQ(vorn_rgb({160, 160, 160}), rgb_at(b, 59, 18));
     EXPECT_EQ(60 * 19 - 2 * 19, count_colour(b, vorn_color_black));
@@ -142,7 +136,7 @@ TEST_F(SkyDisplay, MiddayShowsTheSunAndNoStars)
     SCOPED_TRACE(testing::Message() << "outdoors " << r.outdoors << " overcast " << r.overcast);
     auto* sky = make_sky(144, 20);
     sky->set_state(r.outdoors, 1, r.overcast, 0, 800);
-    const vorn_bitmap b = render(*sky);
+    const vorn_bitmap b = drawn_picture(*sky);
     // shift = 2 * 144 * 800 / 1440 = 160; sun at 205 + 160 - 288 = 77, radius 4.
     EXPECT_EQ(r.sun_inner, rgb_at(b, 77, 10));
     EXPECT_EQ(r.sun_outer, rgb_at(b, 77 + 5, 10));
@@ -164,7 +158,7 @@ TEST_F(SkyDisplay, SunriseGlowCoversTheLeftEighth)
   auto* sky = make_sky(21, 19);
   hide_stars(*sky);
   sky->set_state(1, 1, 0, 0, 400);
-  const vorn_bitmap b = render(*sky);
+  const vorn_bitmap b = drawn_picture(*sky);
   // k = 70 * 510 / 150 = 238: glow (238, 119, 136) fading into (45, 90, 136)
   // over x = 0..2 (W / 8 = 2); the white side line covers column 0.
   EXPECT_EQ(vorn_color_white, rgb_at(b, 0, 9));
@@ -180,7 +174,7 @@ TEST_F(SkyDisplay, SunsetGlowSitsAtTheRightEdge)
   auto* sky = make_sky(80, 19);
   hide_stars(*sky);
   sky->set_state(1, 1, 0, 0, 1100);  // day still; k = 510 - 130 * 510 / 180 = 142
-  const vorn_bitmap b = render(*sky);
+  const vorn_bitmap b = drawn_picture(*sky);
   const vorn_rgb day{85, 170, 255};
   // From the day's colour at x = 70 towards (142, 170, 255) at the edge.
   const vorn_rgb near_edge = rgb_at(b, 78, 2), inner = rgb_at(b, 72, 2);
@@ -205,20 +199,20 @@ TEST_F(SkyDisplay, NightStarsTurnOnceADay)
   sky->star_green[0] = 220;
   sky->star_blue[0] = 240;
   sky->set_state(1, 1, 0, 0, 0);
-  vorn_bitmap b = render(*sky);
+  vorn_bitmap b = drawn_picture(*sky);
   EXPECT_EQ(vorn_rgb({200, 220, 240}), rgb_at(b, 12, 9));
   // Indoors the stars shine at half strength: 200 * 104 / 208 = 100.
   sky->set_state(0, 1, 0, 0, 0);
-  b = render(*sky);
+  b = drawn_picture(*sky);
   EXPECT_EQ(vorn_rgb({100, 110, 120}), rgb_at(b, 12, 9));
   // A day later the same place; a minute outside the day is folded.
   sky->set_state(1, 1, 0, 0, 1440);
   EXPECT_EQ(0, sky->minute);
-  b = render(*sky);
+  b = drawn_picture(*sky);
   EXPECT_EQ(vorn_rgb({200, 220, 240}), rgb_at(b, 12, 9));
   // Late evening: shift = 240 * 1439 / 1440 = 239; 12 + 239 - 240 = 11.
   sky->set_state(1, 1, 0, 0, 1439);
-  b = render(*sky);
+  b = drawn_picture(*sky);
   EXPECT_EQ(vorn_rgb({200, 220, 240}), rgb_at(b, 11, 9));
 }
 
@@ -289,7 +283,7 @@ TEST_F(SkyDisplay, StarBrightnessByTimeAndSight)
       from_left += 2 * w;
     sky->star_x[0] = (from_left + 0.5) / (2.0 * w);
     sky->set_state(r.outdoors, 1, r.overcast, 0, r.minute);
-    EXPECT_EQ(rgb_at(render(*sky), 40, 9), r.star) << "minute " << r.minute << " outdoors " << r.outdoors
+    EXPECT_EQ(rgb_at(drawn_picture(*sky), 40, 9), r.star) << "minute " << r.minute << " outdoors " << r.outdoors
                                                      << " overcast " << r.overcast;
   }
 }
@@ -311,7 +305,7 @@ TEST_F(SkyDisplay, MoonColoursBySight)
   hide_stars(*sky);
   for (const row& r : rows) {
     sky->set_state(r.outdoors, 1, r.overcast, 0, 0);
-    const vorn_bitmap b = render(*sky);
+    const vorn_bitmap b = drawn_picture(*sky);
     const int moon = 612 * 144 / 1440;  // 61; radius 4
     EXPECT_EQ(rgb_at(b, moon, 10), r.inner) << r.outdoors << r.overcast;
     EXPECT_EQ(rgb_at(b, moon + 4, 10), r.inner) << r.outdoors << r.overcast;
@@ -343,7 +337,7 @@ TEST_F(SkyDisplay, GlowColoursByMinute)
   hide_stars(*sky);
   for (const row& r : rows) {
     sky->set_state(1, 1, 0, 0, r.minute);
-    const vorn_bitmap b = render(*sky);
+    const vorn_bitmap b = drawn_picture(*sky);
     vorn_bitmap expected(w, h);
     expected.Clear(r.sky);
     const bool sunrise = r.minute < 720;

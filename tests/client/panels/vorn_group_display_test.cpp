@@ -1,6 +1,7 @@
 // The group display as a window: the "group" tag's rows, its height, its
 // placement, drawing by pixels, tooltips and clearing.
 #include "vorn_group_display.h"
+#include "drawn_picture.h"
 
 #include "debug_log_capture.h"
 #include "ink_pixels.h"
@@ -45,13 +46,7 @@ protected:
     display->placement = GROUP_PLACED_SIDE_COLUMN;
     display->set_size(2, 100, 160, 1);
   }
-  vorn_bitmap render()
-  {
-    const wxSize size = display->GetClientSize();
-    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
-    display->repaint_internal(bitmap);
-    return bitmap;
-  }
+  vorn_bitmap render() { return drawn_picture(*display); }
   int big() const { return 2 * font_height - 6; }
   int small() const { return font_height - 2; }
 

@@ -1,6 +1,7 @@
 // The vitals display as a window: its values drawn by pixels, the show
 // flags and rows, tooltips, and reset.
 #include "vorn_status_display.h"
+#include "drawn_picture.h"
 
 #include "display_fixture.h"
 #include "ink_pixels.h"
@@ -33,13 +34,6 @@ protected:
     display->set_size(0, 0, width, height);
     display->Show();
     return display;
-  }
-  static vorn_bitmap render(vorn_status_display& display)
-  {
-    const wxSize size = display.GetClientSize();
-    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
-    display.repaint_internal(bitmap);
-    return bitmap;
   }
   // Columns first..last of row y that are colour, as '#' and '.'.
   static std::string span(const vorn_bitmap& b, int y, int first, int last, const vorn_rgb& colour)
@@ -101,7 +95,7 @@ TEST_F(StatusDisplay, ResetLeavesEveryBarEmptyAndHidesTheDisplay)
   EXPECT_FALSE(d->IsShown());
   EXPECT_EQ(d->values.health, -1);
   EXPECT_EQ(d->values.health_max, 1);
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   EXPECT_EQ(count_in(b, 0, 0, 599, 20, health_fill), 0);
   EXPECT_EQ(count_in(b, 0, 0, 599, 20, enemy_fill), 0);
 }
@@ -112,7 +106,7 @@ TEST_F(StatusDisplay, HealthBarFillsItsShareWithTicksEveryHundred)
   read_hp_tag(d->values, "150 300 50 100 30 40");
   const vitals_layout& l = d->current_layout();
   ASSERT_GT(l.bar_width, 30);
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   const int x = l.health_x, top = l.vitals_bar_top, height = l.bar_height;
   const int half = l.bar_width * 150 / 300;
   // Inside the bar (below its edge row): fill from x over half the width.
@@ -141,7 +135,7 @@ TEST_F(StatusDisplay, TicksCloserThanAPixelStillMarkTheirColumns)
   read_hp_tag(d->values, "800 1600 1 1 1 1");
   const vitals_layout& l = d->current_layout();
   ASSERT_EQ(l.bar_width, 15);
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   const int x = l.health_x, top = l.vitals_bar_top, height = l.bar_height, middle = top + height / 2;
   std::string above(15, '.'), below(15, '.'), ahead(15, '.');
   for (int i = 100; i < 1600; i += 100) {
@@ -177,7 +171,7 @@ TEST_F(StatusDisplay, HostileValuesDrawBoundedBarsAtOnce)
     read_hp_tag(d->values, c.hp);
     read_xpp_tag(d->values, "2000000000 -2000000000 7");
     const vitals_layout& l = d->current_layout();
-    const vorn_bitmap b = render(*d);
+    const vorn_bitmap b = drawn_picture(*d);
     const int inside = l.vitals_bar_top + l.bar_height / 2 - 1;
     const std::string row = span(b, inside, l.health_x, l.health_x + l.bar_width - 1, health_fill);
     // Full, or empty; never a tick across the bar.
@@ -191,7 +185,7 @@ TEST_F(StatusDisplay, EnemyBarAndNameInTheUpperRow)
   read_enemyhp_tag(d->values, "50 a big orc");
   const vitals_layout& l = d->current_layout();
   ASSERT_LT(l.upper_bar_top, l.vitals_bar_top);
-  vorn_bitmap b = render(*d);
+  vorn_bitmap b = drawn_picture(*d);
   const int inside = l.upper_bar_top + 1;
   const int half = l.bar_width / 2;
   EXPECT_EQ(span(b, inside, l.health_x, l.health_x + l.bar_width - 1, enemy_fill),
@@ -203,7 +197,7 @@ TEST_F(StatusDisplay, EnemyBarAndNameInTheUpperRow)
 
   // No enemy: an empty bar.
   read_enemyhp_tag(d->values, "");
-  b = render(*d);
+  b = drawn_picture(*d);
   EXPECT_EQ(count_in(b, 0, 0, 599, 41, enemy_fill), 0);
   EXPECT_STREQ(d->values.enemy_name.text, "(no enemy)");
 }
@@ -213,7 +207,7 @@ TEST_F(StatusDisplay, ExperiencePartsStackFromTheLeft)
   vorn_status_display* d = make(400, 21, false, true, false);
   read_xpp_tag(d->values, "300 500");
   const vitals_layout& l = d->current_layout();
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   const int inside = l.upper_bar_top + l.bar_height / 2;
   const int large = l.bar_width * 500 / 1000, small = l.bar_width * 300 / 1000;
   // The smaller part comes second, lighter, over the larger.
@@ -277,7 +271,7 @@ TEST_F(StatusDisplay, TextsByLabelSet)
     read_xpp_tag(d->values, r.xpp);
     ASSERT_GT(width_for_set(d, r.set, 21), 0);
     const vitals_layout& l = d->current_layout();
-    const vorn_bitmap b = render(*d);
+    const vorn_bitmap b = drawn_picture(*d);
     const int g = l.bar_width, y = l.vitals_text_top;
     if (r.health) {
       EXPECT_TRUE(shows_text(b, r.health, l.health_x + g + 1, y));
@@ -291,11 +285,11 @@ TEST_F(StatusDisplay, TextsByLabelSet)
   vorn_status_display* d = make(900, 42, true, true, true);
   read_xpp_tag(d->values, "456");
   const vitals_layout& l = d->current_layout();
-  vorn_bitmap b = render(*d);
+  vorn_bitmap b = drawn_picture(*d);
   EXPECT_TRUE(shows_text(b, " (no enemy)", l.health_x + l.bar_width + 1, l.upper_text_top));
   EXPECT_TRUE(shows_text(b, " exp: 45%", l.experience_x + l.bar_width + 1, l.upper_text_top));
   read_enemyhp_tag(d->values, "50 a big orc");
-  b = render(*d);
+  b = drawn_picture(*d);
   EXPECT_TRUE(shows_text(b, " a big orc", l.health_x + l.bar_width + 1, l.upper_text_top));
 }
 
@@ -318,7 +312,7 @@ TEST_F(StatusDisplay, VitalBarColoursAsATable)
   read_hp_tag(d->values, "150 300 150 300 150 300");
   read_enemyhp_tag(d->values, "50 orc");
   const vitals_layout& l = d->current_layout();
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   for (const row& r : rows) {
     const int x = r.column == 0 || r.column == 3 ? l.health_x : r.column == 1 ? l.mana_x : l.move_x;
     const int top = r.column == 3 ? l.upper_bar_top : l.vitals_bar_top;
@@ -347,7 +341,7 @@ TEST_F(StatusDisplay, ExperienceShadesAsATable)
   vorn_status_display* d = make(400, 21, false, true, false);
   read_xpp_tag(d->values, "100 200 300 400 500 600 700 800");
   const vitals_layout& l = d->current_layout();
-  const vorn_bitmap b = render(*d);
+  const vorn_bitmap b = drawn_picture(*d);
   for (const row& r : rows) {
     const int end = l.experience_x + r.part * l.bar_width / 1000 - 1;
     EXPECT_EQ(rgb_at(b, end, l.upper_bar_top + l.bar_height / 2), (vorn_rgb{r.shade, 0, r.shade})) << r.part;
@@ -411,7 +405,7 @@ TEST_F(StatusDisplay, ModesOneAndTwoDrawTheHealthChart)
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
     d->set_mode(c.mode);
     EXPECT_EQ(d->mode, c.mode);
-    const vorn_bitmap b = render(*d);
+    const vorn_bitmap b = drawn_picture(*d);
     // Columns 1..99 (column 0 is the border, in a theme colour that may
     // match a gauge's).
     auto filled = [](int first, int last) {
@@ -438,7 +432,7 @@ TEST_F(StatusDisplay, ModesOneAndTwoDrawTheHealthChart)
   }
   // Back to mode 0: the bars again, laid out afresh.
   d->set_mode(0);
-  const vorn_bitmap bars = render(*d);
+  const vorn_bitmap bars = drawn_picture(*d);
   EXPECT_GT(count_in(bars, 0, 0, 199, 41, health_fill), 0);
   EXPECT_EQ(count_in(bars, 0, 0, 199, 41, chart_health), 0);
 }

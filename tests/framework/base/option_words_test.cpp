@@ -156,6 +156,22 @@ TEST(TextUtils, CopyCutKeepsWhatFitsQuietlyAndTakesNullAsEmpty)
   EXPECT_EQ("", log.text());
 }
 
+// Control bytes are the ones below a blank and DEL; the blank, the tilde and
+// bytes beyond ASCII (UTF-8 pieces) are text.
+TEST(TextUtils, ControlBytesAreThoseBelowABlankAndDel)
+{
+  const struct {
+    const char* text;
+    bool control;
+  } cases[] = {
+      {"", false},         {"plain words", false}, {"\x20~", false},     {"caf\xc3\xa9 \x80\xff", false},
+      {"a\x1f", true},    {"\x01", true},        {"line\n", true},     {"tab\there", true},
+      {"del\x7f", true},  {"\x7e\x7f\x80", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.control, has_control_byte(c.text)) << c.text;
+}
+
 TEST(TextUtils, KeywordListToggles)
 {
   char* list = strdup("elf orc dwarf orc");

@@ -27,12 +27,7 @@ struct full_listener {
   full_listener()
   {
     fd = loopback_listener(0, &port);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    filler = socket(AF_INET, SOCK_STREAM, 0);
-    connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    filler = connect_to_loopback(port);
   }
   ~full_listener()
   {

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "text_occurrences.h"
 #include "stdout_capture.h"
 #include "wait_until.h"
 #include "vorn_forked_process.h"
@@ -144,12 +145,7 @@ TEST_F(forked_processes, NameInUseAndFullTableAreRefused)
   log.emplace();
   reap_forked_processes();
   EXPECT_EQ(0, count_forked_processes());
-  size_t reports = 0;
-  std::string text = log->text();
-  for (size_t pos = text.find("completed successfully."); pos != std::string::npos;
-       pos = text.find("completed successfully.", pos + 1))
-    ++reports;
-  EXPECT_EQ(static_cast<size_t>(VORN_FORKED_PROCESS_SLOTS), reports);
+  EXPECT_EQ(VORN_FORKED_PROCESS_SLOTS, occurrences(log->text(), "completed successfully."));
 }
 
 TEST_F(forked_processes, ChildEndingAtOnceNeverLeavesItsSlotStuck)

@@ -1,5 +1,6 @@
 #include "http_test_server_fixture.h"
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "temp_dir.h"
 #include "vorn_http_downloader.h"
 
@@ -214,16 +215,8 @@ TEST(http_downloader, refusals_and_a_failed_connect)
   EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), NULL host."));
 
   // A port nobody listens on: bound, then closed again.
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
   vorn_http_downloader nowhere;
-  connect_downloader(nowhere, ntohs(address.sin_port));
+  connect_downloader(nowhere, closed_loopback_port());
   EXPECT_EQ(nowhere.download("h", "/p", dir.file("out").c_str()), 0);
   EXPECT_TRUE(log.contains("Error in vorn_http_downloader::download(), connect failed."));
 }
@@ -235,19 +228,9 @@ namespace {
 // A loopback port that listens but never accepts: a connection completes in
 // the backlog and a request fits the socket buffer, but no byte comes back.
 struct silent_listener {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
   int port = 0;
+  int fd = loopback_listener(4, &port);
 
-  silent_listener()
-  {
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-  }
   ~silent_listener()
   {
     if (fd >= 0)

@@ -1,4 +1,5 @@
 #include "http_test_server_fixture.h"
+#include "loopback_socket.h"
 
 #include <zlib.h>
 
@@ -12,18 +13,9 @@
 
 http_test_server::http_test_server()
 {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 16) != 0)
+  listener_ = loopback_listener(16, &port_);
+  if (listener_ < 0)
     throw std::runtime_error("http_test_server: cannot listen");
-  socklen_t length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
   if (pipe(wake_pipe_) != 0)
     throw std::runtime_error("http_test_server: no pipe");
   thread_ = std::thread([this] { serve(); });

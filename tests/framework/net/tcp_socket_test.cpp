@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
 #include "vorn_ssl_context.h"
@@ -32,14 +33,7 @@ class loopback_port {
 public:
   explicit loopback_port(bool listening = true, int backlog = 8)
   {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback();
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    if (listening)
-      listen(fd_, backlog);
+    fd_ = listening ? loopback_listener(backlog, &port_, 0, SOCK_CLOEXEC) : bound_loopback_socket(&port_, 0, SOCK_CLOEXEC);
   }
   ~loopback_port() { ::close(fd_); }
   loopback_port(const loopback_port&) = delete;
@@ -58,7 +52,7 @@ public:
 
 private:
   int fd_;
-  int port_;
+  int port_ = 0;
 };
 
 std::string read_some(int fd)
@@ -218,22 +212,18 @@ class tcp_socket_tls : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    trusted = new test_tls_identity(make_test_tls_identity());
-    impostor = new test_tls_identity(make_test_tls_identity());
-    trust_dir = new temp_dir;
-    ASSERT_TRUE(write_file(trust_dir->file("ca.pem"), trusted->ca_certificate_pem));
+    trust = new test_tls_trust;
+    ASSERT_FALSE(trust->ca_file.empty());
   }
   static void TearDownTestSuite()
   {
-    delete trusted;
-    delete impostor;
-    delete trust_dir;
+    delete trust;
   }
 
   void SetUp() override
   {
     vorn_ssl_forget_setup();
-    vorn_ssl_set_peer_trust_file(trust_dir->file("ca.pem").c_str());
+    vorn_ssl_set_peer_trust_file(trust->ca_file.c_str());
     ASSERT_EQ(1, init_ssl());
   }
 
@@ -279,21 +269,17 @@ protected:
     });
   }
 
-  static test_tls_identity* trusted;
-  static test_tls_identity* impostor;
-  static temp_dir* trust_dir;
+  static test_tls_trust* trust;
   loopback_port server;
   std::thread server_thread;
   std::string server_name;
 };
 
-test_tls_identity* tcp_socket_tls::trusted = nullptr;
-test_tls_identity* tcp_socket_tls::impostor = nullptr;
-temp_dir* tcp_socket_tls::trust_dir = nullptr;
+test_tls_trust* tcp_socket_tls::trust = nullptr;
 
 TEST_F(tcp_socket_tls, VerifiedServerCarriesDataWithTheHostNameAsSni)
 {
-  serve_tls(*trusted);
+  serve_tls(trust->trusted);
   vorn_tcp_socket client;
   ASSERT_EQ(1, client.enable_ssl());
   ASSERT_EQ(1, client.set_peer_host_name("localhost"));
@@ -309,7 +295,7 @@ TEST_F(tcp_socket_tls, VerifiedServerCarriesDataWithTheHostNameAsSni)
 
 TEST_F(tcp_socket_tls, WithoutHostNameTheAddressIsVerifiedAndPollingConnects)
 {
-  serve_tls(*trusted);
+  serve_tls(trust->trusted);
   vorn_tcp_socket client;
   client.enable_ssl();
   int result = client.start_nonblocking_connect(loopback(), server.port());
@@ -331,7 +317,7 @@ TEST_F(tcp_socket_tls, UntrustedOrMisnamedServerIsRefused)
     const test_tls_identity* identity;
     const char* host_name;
   };
-  for (refusal_case c : {refusal_case{impostor, "localhost"}, refusal_case{trusted, "elsewhere.test"}}) {
+  for (refusal_case c : {refusal_case{&trust->impostor, "localhost"}, refusal_case{&trust->trusted, "elsewhere.test"}}) {
     SCOPED_TRACE(c.host_name);
     log_capture log;
     serve_tls(*c.identity);

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "loopback_socket.h"
 #include "socket_world_fixture.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
@@ -23,27 +24,23 @@ class tls_connection : public socket_world_test {
 protected:
   static void SetUpTestSuite()
   {
-    trusted = new test_tls_identity(make_test_tls_identity());
-    impostor = new test_tls_identity(make_test_tls_identity());
-    trust_dir = new temp_dir;
-    ASSERT_TRUE(write_file(trust_dir->file("ca.pem"), trusted->ca_certificate_pem));
+    trust = new test_tls_trust;
+    ASSERT_FALSE(trust->ca_file.empty());
     set_up_context();
   }
 
   static void TearDownTestSuite()
   {
     vorn_ssl_forget_setup();
-    delete trust_dir;
-    delete impostor;
-    delete trusted;
+    delete trust;
   }
 
   static void set_up_context()
   {
     vorn_ssl_forget_setup();
-    vorn_ssl_set_static_certificate(trusted->certificate_pem.c_str());
-    vorn_ssl_set_static_private_key(trusted->private_key_pem.c_str());
-    vorn_ssl_set_peer_trust_file(trust_dir->file("ca.pem").c_str());
+    vorn_ssl_set_static_certificate(trust->trusted.certificate_pem.c_str());
+    vorn_ssl_set_static_private_key(trust->trusted.private_key_pem.c_str());
+    vorn_ssl_set_peer_trust_file(trust->ca_file.c_str());
     ASSERT_EQ(init_ssl(), 1);
   }
 
@@ -67,9 +64,7 @@ protected:
            !client_record->transport_failures.empty();
   }
 
-  static test_tls_identity* trusted;
-  static test_tls_identity* impostor;
-  static temp_dir* trust_dir;
+  static test_tls_trust* trust;
 
   std::deque<connection_record> accepted_records;
   std::function<void(recording_connection*)> prepare_server;
@@ -78,9 +73,7 @@ protected:
   connection_record* client_record = nullptr;
 };
 
-test_tls_identity* tls_connection::trusted = nullptr;
-test_tls_identity* tls_connection::impostor = nullptr;
-temp_dir* tls_connection::trust_dir = nullptr;
+test_tls_trust* tls_connection::trust = nullptr;
 
 TEST_F(tls_connection, connect_and_accept_with_a_verified_server_carry_data_both_ways)
 {
@@ -126,7 +119,7 @@ TEST_F(tls_connection, a_wrong_host_name_is_refused_with_a_clear_reason)
 
 TEST_F(tls_connection, an_untrusted_certificate_is_refused_with_a_clear_reason)
 {
-  prepare_server = [](recording_connection* socket) { use_test_tls_identity(socket->tls, *impostor); };
+  prepare_server = [](recording_connection* socket) { use_test_tls_identity(socket->tls, trust->impostor); };
   start_pair("localhost");
   ASSERT_TRUE(iterate_until([&] { return client_settled(); }));
   EXPECT_EQ(client_record->successes, 0);
@@ -140,10 +133,10 @@ TEST_F(tls_connection, a_pinned_server_certificate_is_trusted_on_its_own)
 {
   // Trust only the server's own certificate, not the authority behind it.
   temp_dir dir;
-  ASSERT_TRUE(write_file(dir.file("pinned.pem"), trusted->certificate_pem));
+  ASSERT_TRUE(write_file(dir.file("pinned.pem"), trust->trusted.certificate_pem));
   vorn_ssl_forget_setup();
-  vorn_ssl_set_static_certificate(trusted->certificate_pem.c_str());
-  vorn_ssl_set_static_private_key(trusted->private_key_pem.c_str());
+  vorn_ssl_set_static_certificate(trust->trusted.certificate_pem.c_str());
+  vorn_ssl_set_static_private_key(trust->trusted.private_key_pem.c_str());
   vorn_ssl_set_peer_trust_file(dir.file("pinned.pem").c_str());
   ASSERT_EQ(init_ssl(), 1);
   start_pair("localhost");
@@ -158,18 +151,13 @@ TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)
 {
   // A listener outside the world: the TCP connect completes into its
   // backlog, but nobody ever answers the TLS hello.
-  int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(silent, 3), 0);
-  socklen_t length = sizeof address;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  int port = 0;
+  int silent = loopback_listener(3, &port);
+  ASSERT_GE(silent, 0);
 
   client_record = new_record();
   client = new recording_connection(client_record, 0, 1);
-  ASSERT_EQ(client->start_connection("127.0.0.1", ntohs(address.sin_port)), 1);
+  ASSERT_EQ(client->start_connection("127.0.0.1", port), 1);
   int64_t start = vorn_server_clock_seconds;
   ASSERT_TRUE(iterate_until([&] { return client->state == VORN_STATE_SSL_CONNECTING; }));
   iterate();
@@ -188,12 +176,8 @@ TEST_F(tls_connection, a_client_that_never_starts_the_handshake_is_dropped_at_th
   listener = new recording_listener(&accepted_records, 1);
   ASSERT_EQ(listener->open_listener("127.0.0.1", 0), 1);
   // A plain TCP client outside the world: it connects and never speaks.
-  int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(listener->bound_port()));
-  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int silent = connect_to_loopback(listener->bound_port());
+  ASSERT_GE(silent, 0);
 
   int64_t start = vorn_server_clock_seconds;
   ASSERT_TRUE(iterate_until([&] { return !listener->connections.empty(); }));
@@ -410,9 +394,9 @@ TEST_F(tls_connection, a_missing_private_key_file_fails_the_set_up_and_names_the
 TEST_F(tls_connection, certificate_and_key_files_load_into_the_context)
 {
   temp_dir dir;
-  ASSERT_TRUE(write_file(dir.file("cert.pem"), trusted->certificate_pem));
-  ASSERT_TRUE(write_file(dir.file("key.pem"), trusted->private_key_pem));
-  ASSERT_TRUE(write_file(dir.file("chain.pem"), trusted->ca_certificate_pem));
+  ASSERT_TRUE(write_file(dir.file("cert.pem"), trust->trusted.certificate_pem));
+  ASSERT_TRUE(write_file(dir.file("key.pem"), trust->trusted.private_key_pem));
+  ASSERT_TRUE(write_file(dir.file("chain.pem"), trust->trusted.ca_certificate_pem));
   vorn_ssl_forget_setup();
   vorn_ssl_add_server_certificate_chain_file(dir.file("chain.pem").c_str());
   vorn_ssl_add_server_extra_chain_file(dir.file("chain.pem").c_str());

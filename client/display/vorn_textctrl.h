@@ -209,6 +209,8 @@ public:
   // The oldest text a line shows that is not in the control's own store
   // (null when there is none): its owner keeps that text and what follows.
   const char* oldest_stored_text() const;
+  // The newest such text (null when there is none).
+  const char* newest_stored_text() const;
   // The line record of index, made on first use; callers ask only for
   // existing lines or the one after the current line. The record stays at
   // its address while text is appended; a re-wrap, a clear or the bound's

@@ -140,3 +140,16 @@ const char* vorn_textctrl::oldest_stored_text() const
         return c->text;
   return nullptr;
 }
+
+const char* vorn_textctrl::newest_stored_text() const
+{
+  for (int i = std::min(current_line, int(lines_.size()) - 1); i >= 0; --i) {
+    const char* newest = nullptr;
+    for (const vorn_textctrl_chunk* c = lines_[size_t(i)].first; c; c = c->next)
+      if (!c->own)
+        newest = c->text;
+    if (newest)
+      return newest;
+  }
+  return nullptr;
+}

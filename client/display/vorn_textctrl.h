@@ -45,8 +45,8 @@ enum {
 // line, however long, and the line being written is the one the scrollback's
 // bounds can never drop. 16 384 is far past the widest window (a 4K screen
 // shows about 500 columns), while the line being written, even with a colour
-// change at every character (a chunk each), holds under 0.6 MB: a tenth of a
-// popup's 6 MiB.
+// change at every character (a chunk each), holds under 0.6 MB: about a
+// tenth of a popup's 5 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // One run of same-coloured text on a display line. It points into its

@@ -9,6 +9,11 @@
 //                               baselines, same run: the client logged in
 //                               with no popups or channels, and with all of
 //                               them made but empty
+//   display_memory_then_ordinary_text
+//                               resident size once ordinary 80-column lines
+//                               have filled every display again: the chunks
+//                               the worst case took stay in their pool |
+//                               baseline: the worst case's figure
 // The full run must stay under 1 GiB; --small (CI) makes 2 popups and 2
 // channels, and gives the main display only as much text as a popup.
 //   display_memory_bench [--small]
@@ -22,6 +27,20 @@
 #include "vorn_ansi_display.h"
 
 namespace {
+
+// Ordinary lines of 79 characters in one colour, enough to pass `bound`
+// bytes of text memory twice over.
+std::string ordinary_text(size_t bound)
+{
+  std::string out;
+  for (int line = 0; out.size() < bound * 2; ++line) {
+    std::string text = "\x1b[32mline " + std::to_string(line) + " ";
+    while (text.size() < 84)
+      text += "words ";
+    out += text.substr(0, 84) + "\n";
+  }
+  return out;
+}
 
 // Characters each in a colour of its own, in lines of 79 and a line feed,
 // enough to pass `bound` bytes of text memory by a quarter: a character
@@ -74,28 +93,41 @@ int main(int argc, char** argv)
     windows += ";swindow_create;pad" + std::to_string(p) + "\nPad " + std::to_string(p) + "\n80 20\n\n;ewindow_create;";
   for (int c = 0; c < channels; ++c)
     windows += ";schdiv;chan" + std::to_string(c) + ";echdiv;made\n;tchudiv;";
-  // The text: the main display's first, then each popup's and channel's.
-  std::string text = worst_case_text(main_bound);
-  const std::string popup_text = worst_case_text(VORN_DISPLAY_BYTE_LIMIT);
-  for (int p = 0; p < popups; ++p)
-    text += ";sappend;pad" + std::to_string(p) + ";eappend;" + popup_text + ";tunappend;";
-  for (int c = 0; c < channels; ++c)
-    text += ";schdiv;chan" + std::to_string(c) + ";echdiv;" + popup_text + ";tchudiv;";
-  if (!bench::write_file(windows_file, windows) || !bench::write_file(text_file, text))
+  // Text for the main display first, then the same text for each popup and
+  // channel.
+  auto every_display = [&](std::string (*make)(size_t)) {
+    std::string out = make(main_bound);
+    const std::string each = make(VORN_DISPLAY_BYTE_LIMIT);
+    for (int p = 0; p < popups; ++p)
+      out += ";sappend;pad" + std::to_string(p) + ";eappend;" + each + ";tunappend;";
+    for (int c = 0; c < channels; ++c)
+      out += ";schdiv;chan" + std::to_string(c) + ";echdiv;" + each + ";tchudiv;";
+    return out;
+  };
+  const std::string text = every_display(worst_case_text);
+  const std::string ordinary_file = scratch.dir + "/ordinary.txt";
+  if (!bench::write_file(windows_file, windows) || !bench::write_file(text_file, text) ||
+      !bench::write_file(ordinary_file, every_display(ordinary_text)))
     return 1;
 
+  // Sends the file; the seconds until the client has shown it, or -1.
+  auto show = [&](const std::string& file) {
+    const double seconds = server.run_once(file);
+    if (seconds < 0)
+      std::fprintf(stderr, "display_memory_bench: %s was not shown\n", file.c_str());
+    return seconds;
+  };
   const long logged_in = bench::resident_kb(client->pid());
-  if (server.run_once(windows_file) < 0) {
-    std::fprintf(stderr, "display_memory_bench: the windows were not made\n");
+  if (show(windows_file) < 0)
     return 1;
-  }
   const long made = bench::resident_kb(client->pid());
-  const double seconds = server.run_once(text_file);
-  if (seconds < 0) {
-    std::fprintf(stderr, "display_memory_bench: the text was not shown\n");
+  const double seconds = show(text_file);
+  if (seconds < 0)
     return 1;
-  }
   const long full = bench::resident_kb(client->pid());
+  if (show(ordinary_file) < 0)
+    return 1;
+  const long then_ordinary = bench::resident_kb(client->pid());
   // The channels' text also fills "(all)".
   const double bounds = double(VORN_MAIN_DISPLAY_BYTE_LIMIT + size_t(popups + channels + 1) * VORN_DISPLAY_BYTE_LIMIT);
   std::printf("display_memory_worst_case: %.0f MiB resident (baselines: logged in %.0f MiB; %d popups and %d "
@@ -103,5 +135,8 @@ int main(int argc, char** argv)
               "goal under 1024 MiB)\n",
               mib(full), mib(logged_in), popups, channels, mib(made), bounds / double(1 << 20),
               double(text.size()) / 1e6, seconds);
+  std::printf("display_memory_then_ordinary_text: %.0f MiB resident (baseline: the worst case, %.0f MiB; goal under "
+              "1024 MiB)\n",
+              mib(then_ordinary), mib(full));
   return 0;
 }

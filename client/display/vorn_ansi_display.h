@@ -30,7 +30,8 @@ class vorn_glyph_font;
 // display lines. A server decides how long its lines are, so rows alone do
 // not bound memory: 200 000 unwrapped lines of 59 000 characters are
 // gigabytes. The count is what these pieces take on the heap (blocks at
-// their capacity, chunks at their pool size), within a fraction of a
+// their capacity; chunks at their pool size, as many as the control ever
+// held at once, since their pool keeps them), within a fraction of a
 // percent, even when every character is a colour run of its own. A server
 // may open 64 popups and 64 channel tabs; at 5 MiB each (about 20 000
 // coloured 80-column lines) they hold at most 640 MiB, and the main

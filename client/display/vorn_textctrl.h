@@ -202,7 +202,8 @@ public:
   // dropping may stop; the number dropped (0: none could go).
   int trim_bytes(size_t bytes);
   // Bytes of memory this control holds for its text: the text store's
-  // blocks, its chunks, its line records and row widths.
+  // blocks, the most chunks it held at once, its line records and row
+  // widths.
   size_t bytes_held() const;
   // Bytes of the blocks of its own text store alone.
   size_t own_text_bytes() const { return text_store_.bytes_held(); }
@@ -279,6 +280,10 @@ private:
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
   size_t chunks_held_ = 0;
+  // The most chunks this control held at once. Chunks given back stay in
+  // the shared pool, which never returns memory to the system, so that many
+  // count against the bound whatever text the control holds now.
+  size_t chunks_most_ = 0;
   // The newest text of the own store that the bounds dropped.
   const char* last_dropped_own_ = nullptr;
   // The current line's last chunk, width and characters, kept while text is

@@ -147,35 +147,47 @@ TEST_F(ScrollbackMemory, EachKindOfDisplayStaysUnderItsBoundGivenHugeUnwrappedLi
 
 // The costliest text a server can send, a colour change before every
 // character (a render-list record and a text-control chunk for each), in
-// numbered lines: what each kind of display counts is what its text really
-// takes on the heap, so the bound it claims is the memory it holds.
+// numbered lines, and then ordinary lines past the bound again: what each
+// kind of display counts is what its text really takes on the heap, so the
+// bound it claims is the memory it holds. The chunks the worst case took
+// stay in the shared pool when the ordinary text replaces it (the pool never
+// gives memory back), so they go on counting against the bound.
 TEST_F(ScrollbackMemory, WhatADisplayCountsIsWhatItsTextTakesOnTheHeap)
 {
   for (const display_kind& k : display_kinds) {
     SCOPED_TRACE(k.name);
     vorn_ansi_display* d = k.make(frame);
     size_up(d);
-    std::string bytes;
+    std::string worst;
     const char colours[] = "1234567";
-    for (int line = 0; bytes.size() < k.bound / 4; ++line) {
+    for (int line = 0; worst.size() < k.bound / 4; ++line) {
       const std::string text = "line " + std::to_string(line) + " of single coloured characters";
       for (size_t i = 0; i < text.size(); ++i)
-        bytes += std::string("\x1b[3") + colours[(line + i) % 7] + "m" + text[i];
-      bytes += "\n";
+        worst += std::string("\x1b[3") + colours[(line + i) % 7] + "m" + text[i];
+      worst += "\n";
     }
+    const int ordinary_lines = int(k.bound / 1000);
+    const std::string ordinary = long_lines(0, ordinary_lines, 1000);
     const empty_chunk_pool pool;
     const size_t before = heap_in_use();
     size_t most_counted = 0, most_taken = 0;
-    for (size_t at = 0; at < bytes.size(); at += 64000) {
-      const std::string piece = bytes.substr(at, 64000);
-      d->display_socket_data(piece.data(), int(piece.size()));
-      most_counted = std::max(most_counted, d->bytes_held());
-      most_taken = std::max(most_taken, heap_in_use() - before);
-    }
-    EXPECT_LE(most_counted, k.bound);
+    auto fill = [&](const std::string& bytes) {
+      for (size_t at = 0; at < bytes.size(); at += 64000) {
+        const std::string piece = bytes.substr(at, 64000);
+        d->display_socket_data(piece.data(), int(piece.size()));
+        most_counted = std::max(most_counted, d->bytes_held());
+        most_taken = std::max(most_taken, heap_in_use() - before);
+      }
+    };
+    fill(worst);
     EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the display";
+    fill(ordinary);
+    EXPECT_LE(most_counted, k.bound);
     EXPECT_LE(most_taken, k.bound + CHUNK_POOL_BLOCK);
     EXPECT_GE(most_counted + CHUNK_POOL_BLOCK, most_taken) << "the count leaves out what the heap holds";
+    const std::string shown = all_text(d->text_control());
+    EXPECT_NE(std::string::npos, shown.rfind("line " + std::to_string(ordinary_lines - 1) + " "))
+        << "the newest ordinary line is shown";
     d->Destroy();
   }
 }

@@ -33,10 +33,10 @@ class vorn_glyph_font;
 // their capacity; chunks at their pool size, as many as the control ever
 // held at once, since their pool keeps them), within a fraction of a
 // percent, even when every character is a colour run of its own. A server
-// may open 64 popups and 64 channel tabs; at 5 MiB each (about 20 000
+// may open 64 popups and 64 channel tabs; at 5 MiB each (about 22 000
 // coloured 80-column lines) they hold at most 640 MiB, and the main
 // display 96 MiB (room for its 200 000-line bound of ordinary text, about
-// 55 MiB). The rest of the client's 1 GiB is its own: the program logged in
+// 42 MB). The rest of the client's 1 GiB is its own: the program logged in
 // takes about 120 MiB, and each popup or channel window with its empty
 // display about 0.6 MiB more (client_memory_budget.cpp adds it up). Past
 // the bound the oldest text goes until one share (1/16) of the bound is

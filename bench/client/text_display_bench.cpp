@@ -4,7 +4,6 @@
 //   text_display_bench [--small]
 
 #include "toolkit_leak_suppressions.h"
-#include <malloc.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/rawbmp.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "heap_in_use.h"
 #include "vorn_ansi_display.h"
 #include "vorn_glyph_font.h"
 
@@ -55,12 +55,6 @@ public:
 private:
   wxBitmap picture_;
 };
-
-size_t heap_in_use()
-{
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
 
 }  // namespace
 

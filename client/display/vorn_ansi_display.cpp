@@ -340,8 +340,10 @@ void vorn_ansi_display::rerender_flush()
 
 void vorn_ansi_display::release_unused_text()
 {
-  if (render_runs_.has_retired())
-    render_runs_.release_retired(text_.oldest_stored_text());
+  if (!render_runs_.has_retired())
+    return;
+  const char* oldest = text_.oldest_stored_text();
+  render_runs_.release_retired(oldest, oldest ? text_.newest_stored_text() : nullptr);
 }
 
 void vorn_ansi_display::collect_line(const char* text)

@@ -29,15 +29,21 @@ class vorn_glyph_font;
 // text, chunks and line records, and its render list), beside the bound on
 // display lines. A server decides how long its lines are, so rows alone do
 // not bound memory: 200 000 unwrapped lines of 59 000 characters are
-// gigabytes. A server may open 64 popups and 64 channel tabs; at 6 MiB
-// each (about 25 000 coloured 80-column lines) they hold at most 768 MiB,
-// and with the main display's 96 MiB (room for its 200 000-line bound of
-// ordinary text, about 45 MB) all of them together stay under 1 GiB
-// whatever the server sends. Past the bound the oldest text goes until
-// one share (1/16) of the bound is free again, so that dropping, like the
-// line bound's, happens in blocks spread over many appends.
+// gigabytes. The count is what these pieces take on the heap (blocks at
+// their capacity; chunks at their pool size, as many as the control ever
+// held at once, since their pool keeps them), within a fraction of a
+// percent, even when every character is a colour run of its own. A server
+// may open 64 popups and 64 channel tabs; at 5 MiB each (about 22 000
+// coloured 80-column lines) they hold at most 640 MiB, and the main
+// display 96 MiB (room for its 200 000-line bound of ordinary text, about
+// 42 MB). The rest of the client's 1 GiB is its own: the program logged in
+// takes about 120 MiB, and each popup or channel window with its empty
+// display about 0.6 MiB more (client_memory_budget.cpp adds it up). Past
+// the bound the oldest text goes until one share (1/16) of the bound is
+// free again, so that dropping, like the line bound's, happens in blocks
+// spread over many appends.
 enum : size_t {
-  VORN_DISPLAY_BYTE_LIMIT = size_t(6) << 20,
+  VORN_DISPLAY_BYTE_LIMIT = size_t(5) << 20,
   VORN_MAIN_DISPLAY_BYTE_LIMIT = size_t(96) << 20,
   VORN_DISPLAY_BYTE_BLOCK_SHARE = 16,
 };

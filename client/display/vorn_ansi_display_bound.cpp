@@ -2,8 +2,9 @@
 // lines in blocks, and the render list (the source of re-renders and saved
 // logs) then drops its oldest text lines down to as many as the control
 // still holds, so a saved log starts where the display does. While updates
-// are suspended the control takes nothing, and the render list is held to
-// the same bound by itself (one block looser). GUI thread only.
+// are suspended the control takes nothing and keeps showing what it had,
+// and the render list is held to the same bounds by itself (the line bound
+// one block looser). GUI thread only.
 #include "vorn_ansi_display.h"
 
 #include <algorithm>
@@ -57,13 +58,21 @@ void vorn_ansi_display::enforce_byte_bound()
   }
   const size_t target = byte_limit_ - byte_limit_ / VORN_DISPLAY_BYTE_BLOCK_SHARE;
   while (held > target) {
-    // About half the bytes are the control's; the render list's copy of the
-    // same text follows it.
-    const int dropped = text_.trim_bytes((held - target) / 2 + 1);
-    if (dropped > 0)
-      follow_control_drop(dropped);
-    else if (!drop_render_text(held - target))
-      return;
+    // While updates are suspended the control goes on showing the text it
+    // had, which the render list no longer holds: the render list's own text
+    // goes first, and the control's only once the render list has none.
+    if (updates_suspended) {
+      if (!drop_render_text(held - target) && text_.trim_bytes(held - target) <= 0)
+        return;
+    } else {
+      // About half the bytes are the control's; the render list's copy of
+      // the same text follows it.
+      const int dropped = text_.trim_bytes((held - target) / 2 + 1);
+      if (dropped > 0)
+        follow_control_drop(dropped);
+      else if (!drop_render_text(held - target))
+        return;
+    }
     release_unused_text();
     const size_t now = bytes_held();
     if (now >= held)

@@ -164,17 +164,29 @@ void vorn_render_runs::clear()
   open_ = false;
 }
 
-void vorn_render_runs::release_retired(const char* in_use)
+size_t vorn_render_runs::retired_index(const char* text) const
 {
   const std::less<const char*> before;
-  size_t keep_from = retired_.size();
-  for (size_t i = 0; in_use && i < retired_.size(); ++i) {
+  for (size_t i = 0; text && i < retired_.size(); ++i) {
     const char* first = retired_[i].bytes.get();
-    if (!before(in_use, first) && before(in_use, first + retired_[i].capacity)) {
-      keep_from = i;
-      break;
-    }
+    if (!before(text, first) && before(text, first + retired_[i].capacity))
+      return i;
   }
+  return retired_.size();
+}
+
+void vorn_render_runs::release_retired(const char* in_use, const char* newest_in_use)
+{
+  const size_t keep_from = retired_index(in_use);
+  size_t keep_to = retired_.size();
+  if (keep_from < retired_.size()) {
+    const size_t newest = retired_index(newest_in_use);
+    if (newest >= keep_from && newest < retired_.size())
+      keep_to = newest + 1;
+  }
+  for (size_t i = keep_to; i < retired_.size(); ++i)
+    bytes_ -= retired_[i].capacity;
+  retired_.erase(retired_.begin() + long(keep_to), retired_.end());
   for (size_t i = 0; i < keep_from; ++i)
     bytes_ -= retired_[i].capacity;
   retired_.erase(retired_.begin(), retired_.begin() + long(keep_from));

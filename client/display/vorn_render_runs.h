@@ -84,8 +84,10 @@ public:
   void clear();
 
   // Frees the retired blocks before the one holding `in_use` (all of them
-  // when no retired block holds it, or it is null).
-  void release_retired(const char* in_use);
+  // when no retired block holds it, or it is null), and those retired after
+  // the one holding `newest_in_use` when a retired block holds it: text
+  // retired later than the newest shown was never shown.
+  void release_retired(const char* in_use, const char* newest_in_use = nullptr);
   bool has_retired() const { return !retired_.empty(); }
 
   class const_iterator {
@@ -126,6 +128,9 @@ private:
 
   static vorn_render_run read(const char* record);
   static size_t record_size(size_t text_length) { return sizeof(vorn_render_run_header) + text_length + 1; }
+  // The index of the retired block holding `text`; retired_.size() when none
+  // does.
+  size_t retired_index(const char* text) const;
   static void write_header(char* record, size_t length, int red, int green, int blue, int flags, int color_code);
   // Starts a record at the end of the blocks (a new block when the last has
   // no room for `length` more bytes of text).

@@ -225,7 +225,7 @@ void vorn_textctrl::end_line()
 
 vorn_textctrl_chunk* vorn_textctrl::take_chunk()
 {
-  ++chunks_held_;
+  chunks_most_ = std::max(chunks_most_, ++chunks_held_);
   return vorn_textctrl_chunk_alloc();
 }
 

@@ -46,8 +46,8 @@ enum {
 // line, however long, and the line being written is the one the scrollback's
 // bounds can never drop. 16 384 is far past the widest window (a 4K screen
 // shows about 500 columns), while the line being written, even with a colour
-// change at every character (a chunk each), holds under 0.6 MB: a tenth of a
-// popup's 6 MiB.
+// change at every character (a chunk each), holds under 0.6 MB: about a
+// tenth of a popup's 5 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // One run of same-coloured text on a display line. It points into its
@@ -203,13 +203,16 @@ public:
   // dropping may stop; the number dropped (0: none could go).
   int trim_bytes(size_t bytes);
   // Bytes of memory this control holds for its text: the text store's
-  // blocks, its chunks, its line records and row widths.
+  // blocks, the most chunks it held at once, its line records and row
+  // widths.
   size_t bytes_held() const;
   // Bytes of the blocks of its own text store alone.
   size_t own_text_bytes() const { return text_store_.bytes_held(); }
   // The oldest text a line shows that is not in the control's own store
   // (null when there is none): its owner keeps that text and what follows.
   const char* oldest_stored_text() const;
+  // The newest such text (null when there is none).
+  const char* newest_stored_text() const;
   // The line record of index, made on first use; callers ask only for
   // existing lines or the one after the current line. The record stays at
   // its address while text is appended; a re-wrap, a clear or the bound's
@@ -278,6 +281,10 @@ private:
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
   size_t chunks_held_ = 0;
+  // The most chunks this control held at once. Chunks given back stay in
+  // the shared pool, which never returns memory to the system, so that many
+  // count against the bound whatever text the control holds now.
+  size_t chunks_most_ = 0;
   // The newest text of the own store that the bounds dropped.
   const char* last_dropped_own_ = nullptr;
   // The current line's last chunk, width and characters, kept while text is

@@ -128,7 +128,7 @@ size_t vorn_textctrl::bytes_held() const
   const size_t per_node = std::max<size_t>(512 / sizeof(vorn_textctrl_line), 1);
   const size_t nodes = lines_.size() / per_node + 1;
   const size_t line_bytes = nodes * (per_node * sizeof(vorn_textctrl_line) + 2 * sizeof(void*));
-  return text_store_.bytes_held() + chunks_held_ * sizeof(vorn_textctrl_chunk) + line_bytes +
+  return text_store_.bytes_held() + chunks_most_ * sizeof(vorn_textctrl_chunk) + line_bytes +
          row_widths_.capacity() * sizeof(int);
 }
 
@@ -138,5 +138,18 @@ const char* vorn_textctrl::oldest_stored_text() const
     for (const vorn_textctrl_chunk* c = lines_[size_t(i)].first; c; c = c->next)
       if (!c->own)
         return c->text;
+  return nullptr;
+}
+
+const char* vorn_textctrl::newest_stored_text() const
+{
+  for (int i = std::min(current_line, int(lines_.size()) - 1); i >= 0; --i) {
+    const char* newest = nullptr;
+    for (const vorn_textctrl_chunk* c = lines_[size_t(i)].first; c; c = c->next)
+      if (!c->own)
+        newest = c->text;
+    if (newest)
+      return newest;
+  }
   return nullptr;
 }

@@ -1,6 +1,6 @@
 // A display's scrollback held to its memory bound: however long the lines a
 // server sends, a display keeps no more than its bound in bytes (the main
-// display 96 MiB, a popup or channel tab 6 MiB), dropping its oldest text
+// display 96 MiB, a popup or channel tab 5 MiB), dropping its oldest text
 // first, while the saved logs keep what the display keeps and a line too
 // long for one display line goes on in the next.
 #include <gtest/gtest.h>
@@ -11,14 +11,57 @@
 
 #include "ansi_display_text.h"
 #include "display_fixture.h"
+#include "heap_in_use.h"
 #include "log_capture.h"
 #include "vorn_ansi_display.h"
 #include "vorn_channel_display.h"
 #include "vorn_main_display.h"
+#include "vorn_object_pool.h"
 
 namespace {
 
 const size_t MiB = size_t(1) << 20;
+
+// Each kind of display with the bound in bytes it keeps to.
+struct display_kind {
+  const char* name;
+  size_t bound;
+  vorn_ansi_display* (*make)(wxWindow*);
+};
+const display_kind display_kinds[] = {
+    {"popup", 5 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
+    {"channel tab", 5 * MiB,
+     [](wxWindow* p) -> vorn_ansi_display* { return new vorn_channel_display(p, wxID_ANY, "channel"); }},
+    {"main display", 96 * MiB,
+     [](wxWindow* p) -> vorn_ansi_display* { return new vorn_main_display(p, wxID_ANY, "main"); }},
+};
+
+// The text-control chunk pool, shared by every display, refills 256 KiB at a
+// time; one such block is all a measurement can be off by through it.
+const size_t CHUNK_POOL_BLOCK = 256 * 1024;
+
+// Takes every free chunk out of the shared pool while it lives, so that the
+// chunks a display then takes come from new blocks the heap figure sees.
+class empty_chunk_pool {
+public:
+  empty_chunk_pool()
+  {
+    int blocks = 0, now = 0;
+    vorn_bulk_allocate_stats(nullptr, &blocks);
+    do {
+      taken_.push_back(vorn_textctrl_chunk_alloc());
+      vorn_bulk_allocate_stats(nullptr, &now);
+    } while (now == blocks);
+  }
+  ~empty_chunk_pool()
+  {
+    for (vorn_textctrl_chunk* chunk : taken_)
+      vorn_textctrl_chunk_free(chunk);
+  }
+
+private:
+  std::vector<vorn_textctrl_chunk*> taken_;
+};
 
 class ScrollbackMemory : public display_test {
 protected:
@@ -67,19 +110,7 @@ protected:
 // its bound in bytes, and still keeps most of what the bound allows.
 TEST_F(ScrollbackMemory, EachKindOfDisplayStaysUnderItsBoundGivenHugeUnwrappedLines)
 {
-  struct kind {
-    const char* name;
-    size_t bound;
-    vorn_ansi_display* (*make)(wxWindow*);
-  };
-  const kind kinds[] = {
-      {"popup", 6 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
-      {"channel tab", 6 * MiB,
-       [](wxWindow* p) -> vorn_ansi_display* { return new vorn_channel_display(p, wxID_ANY, "channel"); }},
-      {"main display", 96 * MiB,
-       [](wxWindow* p) -> vorn_ansi_display* { return new vorn_main_display(p, wxID_ANY, "main"); }},
-  };
-  for (const kind& k : kinds) {
+  for (const display_kind& k : display_kinds) {
     SCOPED_TRACE(k.name);
     log_capture log;
     vorn_ansi_display* d = k.make(frame);
@@ -110,6 +141,53 @@ TEST_F(ScrollbackMemory, EachKindOfDisplayStaysUnderItsBoundGivenHugeUnwrappedLi
     const size_t first = logged.find("reached its bound of " + std::to_string(k.bound) + " bytes");
     EXPECT_NE(std::string::npos, first) << logged;
     EXPECT_EQ(std::string::npos, logged.find("reached its bound", first + 1));
+    d->Destroy();
+  }
+}
+
+// The costliest text a server can send, a colour change before every
+// character (a render-list record and a text-control chunk for each), in
+// numbered lines, and then ordinary lines past the bound again: what each
+// kind of display counts is what its text really takes on the heap, so the
+// bound it claims is the memory it holds. The chunks the worst case took
+// stay in the shared pool when the ordinary text replaces it (the pool never
+// gives memory back), so they go on counting against the bound.
+TEST_F(ScrollbackMemory, WhatADisplayCountsIsWhatItsTextTakesOnTheHeap)
+{
+  for (const display_kind& k : display_kinds) {
+    SCOPED_TRACE(k.name);
+    vorn_ansi_display* d = k.make(frame);
+    size_up(d);
+    std::string worst;
+    const char colours[] = "1234567";
+    for (int line = 0; worst.size() < k.bound / 4; ++line) {
+      const std::string text = "line " + std::to_string(line) + " of single coloured characters";
+      for (size_t i = 0; i < text.size(); ++i)
+        worst += std::string("\x1b[3") + colours[(line + i) % 7] + "m" + text[i];
+      worst += "\n";
+    }
+    const int ordinary_lines = int(k.bound / 1000);
+    const std::string ordinary = long_lines(0, ordinary_lines, 1000);
+    const empty_chunk_pool pool;
+    const size_t before = heap_in_use();
+    size_t most_counted = 0, most_taken = 0;
+    auto fill = [&](const std::string& bytes) {
+      for (size_t at = 0; at < bytes.size(); at += 64000) {
+        const std::string piece = bytes.substr(at, 64000);
+        d->display_socket_data(piece.data(), int(piece.size()));
+        most_counted = std::max(most_counted, d->bytes_held());
+        most_taken = std::max(most_taken, heap_in_use() - before);
+      }
+    };
+    fill(worst);
+    EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the display";
+    fill(ordinary);
+    EXPECT_LE(most_counted, k.bound);
+    EXPECT_LE(most_taken, k.bound + CHUNK_POOL_BLOCK);
+    EXPECT_GE(most_counted + CHUNK_POOL_BLOCK, most_taken) << "the count leaves out what the heap holds";
+    const std::string shown = all_text(d->text_control());
+    EXPECT_NE(std::string::npos, shown.rfind("line " + std::to_string(ordinary_lines - 1) + " "))
+        << "the newest ordinary line is shown";
     d->Destroy();
   }
 }

@@ -120,8 +120,8 @@ TEST_F(SharedText, ADivertedDisplayShowsItsOldTextUntilResumed)
   EXPECT_LE(d->bytes_held(), 512u * 1024u);
   EXPECT_EQ(0u, ansi_display_text(*d).rfind("new line ", 0)) << "the render list held itself to the bound";
   const std::string still = all_text(d->text_control());
-  EXPECT_TRUE(still.empty() || (shown.size() >= still.size() &&
-                                    shown.compare(shown.size() - still.size(), still.size(), still) == 0))
+  ASSERT_FALSE(still.empty()) << "the control shows its old text";
+  EXPECT_TRUE(shown.size() >= still.size() && shown.compare(shown.size() - still.size(), still.size(), still) == 0)
       << "the control shows (the newest of) its old text";
 
   d->resume_updates();

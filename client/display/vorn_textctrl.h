@@ -55,7 +55,7 @@ enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // Display lines one step of a spread re-wrap lays out again (a step takes
 // whole text lines, so it may take one text line more). A full scrollback
-// (about 210 000 lines) takes some 200 ms to re-wrap whole in a release
+// (about 210 000 lines) takes some 300 ms to re-wrap whole in a release
 // build and several times that under a sanitizer: far past the 100 ms a
 // repaint may wait and the half second a typed line may. A step of 4096
 // lines costs a few milliseconds, under the 8 ms a pass of received text

@@ -50,11 +50,14 @@
 //                         each the line "flood <i>" (i from 0) and as many
 //                         whole units as fit: kind "text" a line of prose,
 //                         "config" a "config" tag that hides the hint
-//                         buttons and one that shows them again, "sound" a
-//                         "sound" tag, "numbered" a line "line <k>" and a
-//                         "sound" tag, k counting the lines of the whole
-//                         flood from 0. Packets are made only as fast as
-//                         the client takes them, so the server's own queue
+//                         buttons and one that shows them again, "layout"
+//                         the same two "config" tags each followed by 64
+//                         "areaname" tags (so that a pass of the client's
+//                         tags sees the panel change), "sound" a "sound"
+//                         tag, "numbered" a line "line <k>" and a "sound"
+//                         tag, k counting the lines of the whole flood from
+//                         0. Packets are made only as fast as the client
+//                         takes them, so the server's own queue
 //                         stays small; then the event "flood <kind> <n>
 //                         queued", for "numbered" followed by
 //                         " <lines> lines"
@@ -622,7 +625,12 @@ struct command_runner {
       unit = "The rain falls on the hills and the river runs on to the sea, as it always has done.\n";
     else if (kind == "config")
       unit = ";sconfig;hint_buttons disable;econfig;;sconfig;hint_buttons enable;econfig;";
-    else if (kind == "sound" || kind == "numbered")
+    else if (kind == "layout") {
+      std::string cheap;
+      for (int i = 0; i < 64; ++i)
+        cheap += ";sareaname;Flood;eareaname;";
+      unit = ";sconfig;hint_buttons disable;econfig;" + cheap + ";sconfig;hint_buttons enable;econfig;" + cheap;
+    } else if (kind == "sound" || kind == "numbered")
       unit = ";ssound;flood;esound;";
     if (unit.empty() || count <= 0 || size < 100 || size > 65000) {
       event("error bad flood " + escape(arguments.data(), arguments.size()));

@@ -1,8 +1,12 @@
 // Floods against the real main window: the test game server sends game
-// text that inflates about a thousandfold on the way in (each 65000-byte
-// packet is a line "flood <n>" and one unit repeated: a line of prose, a
-// pair of "config" tags that hide and show the hint buttons, or a "sound"
-// tag), as fast as the client takes it, then a line "flood end <kind>".
+// text that inflates about a thousandfold on the way in (each packet is a
+// line "flood <n>" and one unit repeated: a line of prose, a pair of
+// "config" tags that hide and show the hint buttons, a "sound" tag, or the
+// layout unit: the same pair of "config" tags with 64 cheap tags after each,
+// so that every pass of the client's tags applies a change of the main
+// display's width), as fast as the client takes it, then a line
+// "flood end <kind>". The layout flood comes last, with the main display's
+// scrollback full (text is sent first until it is).
 // Meanwhile a second thread "types" a line every 50 ms (handed to the
 // window's event loop as the toolkit hands it a key press), and every paint
 // of the main display is timed. Figures for each flood: the worst time from
@@ -19,6 +23,7 @@
 #include "bench_support.h"
 #include "client_test_configuration.h"
 #include "main_window_typing.h"
+#include "toolkit_assert_log.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 
@@ -108,7 +113,11 @@ const flood_kind kinds[] = {
     {"text", 85, "lines", 65000},   // the line of prose with its line feed
     {"config", 38, "tags", 4000},   // two tags in 76 bytes
     {"sound", 21, "tags", 65000},
+    // Two "config" tags of 38 and 37 bytes, each followed by 64 tags of 27.
+    {"layout", 3531, "hide-show pairs", 4000},
 };
+const int kind_count = int(sizeof kinds / sizeof kinds[0]);
+const int layout_kind = 3;
 const int typing_interval_ms = 50;
 
 // The last rows of the main display hold the text (lines typed meanwhile
@@ -261,6 +270,22 @@ client_figures flood_the_window(vorn_mw* window, stamped_server& server, const f
   return figures;
 }
 
+// Sends text until the main display holds at least `rows` display lines.
+void fill_scrollback(vorn_mw* window, stamped_server& server, int rows)
+{
+  vorn_textctrl& control = window->main_display->text_control();
+  const flood_kind& text = kinds[0];
+  const int lines_a_packet = (text.packet_bytes - 11) / text.unit_bytes;
+  while (control.line_count() < rows) {
+    const int before = control.line_count();
+    flood_the_window(window, server, text, (rows - before) / lines_a_packet + 1);
+    if (control.line_count() <= before) {
+      std::fprintf(stderr, "the scrollback did not grow\n");
+      return;
+    }
+  }
+}
+
 // The same flood through the framework's link alone; it sends a line every
 // 50 ms of its own loop's clock.
 struct baseline_figures {
@@ -348,8 +373,10 @@ int main(int argc, char** argv)
   // to show, so their floods are smaller.
   // Text: 4000 packets of 65000 bytes, about 250 MB; "config": 2000 packets
   // of 4000 bytes, about 200 000 toggles; "sound": 64 packets, about 200 000
-  // tags.
-  const int flood_packets[] = {small ? 64 : 4000, small ? 100 : 2000, small ? 4 : 64};
+  // tags; layout: 8000 packets, 16 000 changes of the main display's width
+  // over a full scrollback (a short run fills a tenth of it).
+  const int flood_packets[kind_count] = {small ? 64 : 4000, small ? 100 : 2000, small ? 4 : 64, small ? 40 : 8000};
+  const int layout_rows = small ? VORN_SCROLLBACK_LINE_LIMIT / 10 : VORN_SCROLLBACK_LINE_LIMIT;
 
   const bench::scratch_dir scratch;
   if (!scratch.ok())
@@ -359,11 +386,14 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "wx could not start (is DISPLAY set?)\n");
     return 1;
   }
-  // A toolkit assertion prints instead of opening a dialog nobody answers.
-  wxSetAssertHandler(nullptr);
+  // The window runs as the client runs it: a toolkit assertion goes to the
+  // debug log instead of opening a dialog nobody answers.
+  install_toolkit_assert_log();
   wxInitAllImageHandlers();
 
-  client_figures client[3];
+  client_figures client[kind_count];
+  int layout_flood_rows = 0;
+  long long layout_lines_rewrapped = 0;
   {
     stamped_server server;
     if (!server.start()) {
@@ -378,8 +408,16 @@ int main(int argc, char** argv)
     vorn_mw* window = playing_window(server);
     if (!window)
       return 1;
-    for (int k = 0; k < 3; ++k) {
+    vorn_textctrl& control = window->main_display->text_control();
+    for (int k = 0; k < kind_count; ++k) {
+      if (k == layout_kind) {
+        fill_scrollback(window, server, layout_rows);
+        layout_flood_rows = control.line_count();
+      }
+      const long long rewrapped_before = control.lines_rewrapped();
       client[k] = flood_the_window(window, server, kinds[k], flood_packets[k]);
+      if (k == layout_kind)
+        layout_lines_rewrapped = control.lines_rewrapped() - rewrapped_before;
       std::fprintf(stderr, "window: %s flood done\n", kinds[k].name);
     }
     window->close_connection("bench over");
@@ -387,7 +425,7 @@ int main(int argc, char** argv)
     wxTheApp->ProcessIdle();
     end_test_configuration();
   }
-  baseline_figures baseline[3];
+  baseline_figures baseline[kind_count];
   {
     stamped_server server;
     if (!server.start()) {
@@ -397,7 +435,7 @@ int main(int argc, char** argv)
     counting_link link(server.port(), server.ca_file());
     if (!link.log_in())
       return 1;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kind_count; ++k) {
       baseline[k] = flood_the_baseline(link, server, kinds[k], flood_packets[k]);
       std::fprintf(stderr, "baseline: %s flood done\n", kinds[k].name);
     }
@@ -405,7 +443,7 @@ int main(int argc, char** argv)
   wxEntryCleanup();
 
   int status = 0;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kind_count; ++k) {
     const flood_kind& kind = kinds[k];
     const double flood_mb = double(flood_packets[k]) * kind.packet_bytes / (1024 * 1024);
     std::printf("flood_%s_worst_typed_line: %.0f ms (goal 500; baseline framework link into memory, a line due "
@@ -419,5 +457,7 @@ int main(int argc, char** argv)
     if (client[k].units_per_second <= 0 || baseline[k].units_per_second <= 0 || client[k].worst_typed_ms < 0)
       status = 1;
   }
+  std::printf("flood_layout_scrollback: %d lines (bound %d; display lines laid out again during the flood: %lld)\n",
+              layout_flood_rows, int(VORN_SCROLLBACK_LINE_LIMIT), layout_lines_rewrapped);
   return status;
 }

@@ -679,6 +679,12 @@ void vorn_ansi_display::update_scrollbar()
   scrollbar_.SetScrollbar(first, page, last, page);
 }
 
+void vorn_ansi_display::follow_control_rewrap()
+{
+  scroll_pos = text_.anchor;
+  update_scrollbar();
+}
+
 void vorn_ansi_display::refresh_all()
 {
   refresh_window(&text_);

@@ -125,6 +125,9 @@ public:
   void scroll_to_position(int position);
   int scroll_position() const;
   void update_scrollbar();
+  // After a step of the text control's spread re-wrap changed its line
+  // count: the scroll position stays on the text in view.
+  void follow_control_rewrap();
   void refresh_all();
   void refresh_frame_and_text();
   void show_scrollbar(int flag);

@@ -34,6 +34,8 @@ vorn_embedded_window::~vorn_embedded_window()
   stop_animation();
   delete offscreen_;
   offscreen_ = nullptr;
+  delete spare_;
+  spare_ = nullptr;
 }
 
 bool vorn_embedded_window::animation_callback(int)
@@ -48,10 +50,20 @@ void vorn_embedded_window::replace_bitmap_if_resized(int w, int h, bool* resized
 {
   wxSize current = GetSize();
   *resized = current.GetWidth() != w || current.GetHeight() != h;
-  if (*resized || offscreen_->GetWidth() != w || offscreen_->GetHeight() != h) {
-    delete offscreen_;
-    offscreen_ = new vorn_bitmap(w, h);
+  if (!*resized && offscreen_->GetWidth() == w && offscreen_->GetHeight() == h)
+    return;
+  // A window that goes back and forth between two sizes (a panel beside it
+  // shown and hidden) takes back its bitmap of the other size, cleared as a
+  // new one would be: a bitmap of the window's size costs several
+  // milliseconds to make, each time the layout changes.
+  if (spare_ && spare_->GetWidth() == w && spare_->GetHeight() == h) {
+    std::swap(offscreen_, spare_);
+    offscreen_->Clear(vorn_color_black);
+    return;
   }
+  delete spare_;
+  spare_ = offscreen_;
+  offscreen_ = new vorn_bitmap(w, h);
 }
 
 void vorn_embedded_window::set_size(int x, int y, int w, int h)

@@ -67,6 +67,8 @@ private:
   void replace_bitmap_if_resized(int w, int h, bool* resized);
 
   vorn_bitmap* offscreen_ = nullptr;
+  // The bitmap of the size before the last change, kept for a change back.
+  vorn_bitmap* spare_ = nullptr;
   vorn_embedded_window* next_animated_ = nullptr;
 
   wxDECLARE_EVENT_TABLE();

@@ -409,7 +409,7 @@ vorn_textctrl_line* vorn_textctrl::get_line(int index)
     return nullptr;
   // Growing at the end leaves the records already held where they are.
   if (size_t(index) >= lines_.size())
-    lines_.resize(size_t(index) + 1, vorn_textctrl_line{nullptr, 0});
+    lines_.resize(size_t(index) + 1, vorn_textctrl_line{nullptr, 0, client_width()});
   return &lines_[size_t(index)];
 }
 
@@ -441,36 +441,6 @@ void vorn_textctrl::free_all_lines()
   std::deque<vorn_textctrl_line>().swap(lines_);
 }
 
-void vorn_textctrl::rewrap_all()
-{
-  clear_selection();
-  mutex_hold hold(&mutex_);
-  std::deque<vorn_textctrl_line> old;
-  old.swap(lines_);
-  tail_line_ = -1;
-  const int old_last = current_line;
-  current_line = 0;
-  anchor = 0;
-  get_line(0);
-  // The old lines hold the appended text in order; add_to_line joins the
-  // pieces of a run that a wrap cut, so repeated re-wraps do not split the
-  // text into ever more chunks. Each old line gives its chunks back to the
-  // pool and leaves the deque as soon as it is read, so a re-wrap needs
-  // little more memory than the lines it makes.
-  for (int i = 0; !old.empty(); ++i) {
-    vorn_textctrl_line* line = &old.front();
-    // Records past the current line are empty spares.
-    if (i <= old_last) {
-      for (const vorn_textctrl_chunk* c = line->first; c; c = c->next)
-        add_to_line(c->text, int(c->length), vorn_rgb{int(c->red), int(c->green), int(c->blue)}, c->own != 0);
-      if (line->ends_with_newline)
-        end_line();
-    }
-    empty_line(line);
-    old.pop_front();
-  }
-}
-
 void vorn_textctrl::clear()
 {
   clear_selection();
@@ -481,6 +451,7 @@ void vorn_textctrl::clear()
   strip_leading_newlines = 1;
   partial_line_dropped_ = 0;
   last_dropped_own_ = nullptr;
+  rewrap_boundary_ = 0;
   free_all_lines();
   text_store_.release();
   get_line(0);
@@ -572,6 +543,11 @@ void vorn_textctrl::scroll_to(int line)
 {
   const long long high = top_anchored ? current_line : (long long)current_line + get_visible_line_count();
   anchor = clamp_int(line, 0, high);
+  if (rewrap_pending()) {
+    pthread_mutex_lock(&mutex_);
+    rewrap_view();
+    pthread_mutex_unlock(&mutex_);
+  }
   refresh_window(this);
 }
 
@@ -621,8 +597,8 @@ void vorn_textctrl::layout(bool)
   client_height_ = GetClientSize().GetHeight();
   const int width = client_width();
   if (width != laid_out_width) {
-    rewrap_all();
     laid_out_width = width;
+    begin_rewrap();
   }
   invalidate_rows();
   refresh_window(this);
@@ -1132,6 +1108,11 @@ vorn_rgb vorn_textctrl::flash_step()
 
 bool vorn_textctrl::animation_callback(int ms)
 {
+  if (rewrap_pending())
+    rewrap_step();
+  // A control stepped only for its re-wrap has no flash to count down.
+  if (flash_count <= 0)
+    return rewrap_pending();
   advance_flash_clock(ms);
   if (flash_sequences_) {
     current_background = flash_step();
@@ -1161,5 +1142,5 @@ bool vorn_textctrl::animation_callback(int ms)
     flash_shown = flash_count;
     refresh_window(this);
   }
-  return flash_count > 0;
+  return flash_count > 0 || rewrap_pending();
 }

@@ -11,9 +11,13 @@
 // record of the text: a re-wrap lays out the old lines' chunks again, so no
 // second list of the appended runs is kept beside them.
 //
+// A change of width re-wraps at once only the rows in view, and the rest of
+// the scrollback from the newest text back in steps of the animation tick
+// (vorn_textctrl_rewrap.cpp).
+//
 // GUI thread only. Each control has its own mutex, held by append_text,
-// clear, rewrap_all, trim_to_limit and repaint_internal around their work on
-// the lines. The control owns its text store, line records (held in place in
+// clear, the re-wraps, trim_to_limit and repaint_internal around their work
+// on the lines. The control owns its text store, line records (held in place in
 // a deque), line chunks, row widths and flash records; the owning display
 // (set in `owner`) owns the control.
 
@@ -49,6 +53,16 @@ enum {
 // change at every character (a chunk each), holds under 0.6 MB: about a
 // tenth of a popup's 5 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
+
+// Display lines one step of a spread re-wrap lays out again (a step takes
+// whole text lines, so it may take one text line more). A full scrollback
+// (about 210 000 lines) takes some 300 ms to re-wrap whole in a release
+// build and several times that under a sanitizer: far past the 100 ms a
+// repaint may wait and the half second a typed line may. A step of 4096
+// lines costs a few milliseconds, under the 8 ms a pass of received text
+// may take, so the window goes on drawing and reading input between steps,
+// and a full scrollback settles within about 50 ticks (one second).
+enum { VORN_TEXTCTRL_REWRAP_STEP_LINES = 4096 };
 
 // One run of same-coloured text on a display line. It points into its
 // control's text store, where each append's text is copied once right after
@@ -86,6 +100,9 @@ void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk);
 struct vorn_textctrl_line {
   vorn_textctrl_chunk* first;  // null for an empty line
   int ends_with_newline;
+  // The window width the line was laid out at: a line of another width waits
+  // for the spread re-wrap (it fills the record's padding).
+  int wrapped_width;
 };
 
 // Where a control keeps the appended text: large blocks filled one after the
@@ -142,7 +159,13 @@ public:
   // text (tabs become blanks, an over-long append is cut).
   void append_text(const char* text, const vorn_text_span* stored = nullptr, int stored_count = 0);
   void clear();
+  // Lays out every line again at once (a new font measures differently).
   void rewrap_all();
+  // Whether lines laid out at an earlier width still wait for the spread
+  // re-wrap; each animation step lays out a bounded share of them.
+  bool rewrap_pending() const { return rewrap_boundary_ > 0; }
+  // Display lines laid out again by re-wraps so far (the work they did).
+  long long lines_rewrapped() const { return lines_rewrapped_; }
   void set_colors(const vorn_rgb& text, const vorn_rgb& background);
   void set_background(const vorn_rgb& colour);
   void set_font(vorn_glyph_font* font);
@@ -278,6 +301,21 @@ private:
   void give_back_chunk(vorn_textctrl_chunk* chunk);
   void start_row_after_current();
 
+  // The spread re-wrap (vorn_textctrl_rewrap.cpp). A width change marks
+  // every line as waiting and lays out the lines in view; each step then
+  // takes the newest waiting text lines.
+  void begin_rewrap();
+  void rewrap_step();
+  // Lays out the lines in view again where they are of another width.
+  void rewrap_view();
+  // Lays out lines [start, end), whole text lines, again at the current
+  // width in their place; indices after them move with the count, and the
+  // anchor, selection and drag points inside stay on their characters.
+  void rewrap_lines(int start, int end);
+  // The first display line of the text line holding `index`.
+  int text_line_start(int index) const;
+  bool waits_for_rewrap(int index) const;
+
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
   size_t chunks_held_ = 0;
@@ -296,6 +334,11 @@ private:
   int tail_characters_ = 0;
   long long partial_line_dropped_ = 0;
   vorn_log_once row_limit_logged_;
+  // Lines before this index may still wait for the spread re-wrap; those
+  // from it on are laid out at the current width.
+  int rewrap_boundary_ = 0;
+  long long lines_rewrapped_ = 0;
+  vorn_log_once rewrap_spread_logged_;
   int line_limit_;
   int line_block_;
   // The client size as of the last layout: sizes change only through

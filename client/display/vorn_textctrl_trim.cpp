@@ -61,6 +61,7 @@ void vorn_textctrl::drop_first_lines(int count)
   lines_.erase(lines_.begin(), lines_.begin() + count);
   current_line -= count;
   anchor = std::max(anchor - count, 0);
+  rewrap_boundary_ = std::max(rewrap_boundary_ - count, 0);
   if (selection_active && selection_end_line < count)
     selection_active = 0;
   shift_point(&selection_start_line, &selection_start_offset, count);

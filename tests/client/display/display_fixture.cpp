@@ -1,5 +1,7 @@
 #include "display_fixture.h"
 
+#include "text_control_text.h"
+
 #include <wx/app.h>
 
 #include <chrono>
@@ -38,14 +40,7 @@ void display_test::size_ansi_display(vorn_ansi_display* d, int columns, int rows
 
 std::string display_test::all_text(vorn_textctrl& control)
 {
-  std::string out, line;
-  for (int i = 0; i < control.line_count(); ++i) {
-    control.line_text(i, &line);
-    out += line;
-    if (control.get_line(i)->ends_with_newline)
-      out += '\n';
-  }
-  return out;
+  return text_control_text(control);
 }
 
 std::vector<std::string> display_test::lines_of(vorn_textctrl& control)

@@ -153,6 +153,25 @@ TEST_F(EmbeddedWindow, BorderFlashCountsDownOncePerTenTicks)
   w->stop_animation();
 }
 
+// A window that goes back and forth between two sizes (a panel beside it
+// shown and hidden) may take its bitmap of the other size back: it comes
+// black, as a new one does, whatever was drawn on it before.
+TEST_F(EmbeddedWindow, ABitmapAfterASizeChangeBackIsBlackAsANewOne)
+{
+  auto* w = new probe_window(frame, wxSize(30, 30));
+  auto paint = [w] { w->repaint_internal(const_cast<vorn_bitmap&>(w->offscreen_bitmap())); };
+  w->set_size(0, 0, 30, 20);
+  paint();
+  w->set_size(0, 0, 40, 20);
+  EXPECT_EQ(rgb(0, 0, 0), rgb_at(w->offscreen_bitmap(), 3, 3));
+  paint();
+  w->set_size(0, 0, 30, 20);
+  EXPECT_EQ(rgb(0, 0, 0), rgb_at(w->offscreen_bitmap(), 3, 3));
+  paint();
+  w->set_size(0, 0, 40, 20);
+  EXPECT_EQ(rgb(0, 0, 0), rgb_at(w->offscreen_bitmap(), 3, 3));
+}
+
 TEST_F(EmbeddedWindow, PaintRendersShownWindowsOnly)
 {
   auto* shown = new probe_window(frame);

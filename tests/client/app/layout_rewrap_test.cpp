@@ -1,0 +1,175 @@
+// A change of the main window's layout over a full scrollback, through the
+// server's "config" tags and the window's tick: the main display's lines in
+// view are laid out at the new width at once, the rest a bounded share a
+// tick, and once it settles every line is wrapped at the new width with the
+// text what it was.
+#include "client_test_configuration.h"
+#include "temp_dir.h"
+#include "text_control_text.h"
+#include "vorn_main_display.h"
+#include "vorn_mw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Lines a tick may lay out again: 4096 (a few milliseconds of work) and the
+// rest of the text line the step ends in (a test line takes at most three).
+const int most_lines_a_tick = 4096 + 3;
+
+class LayoutRewrap : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    window = begin_offline_window_test(config_dir.path());
+    window->Show();
+    window->do_layout();
+    control = &window->main_display->text_control();
+  }
+
+  void TearDown() override { end_main_window_test(); }
+
+  void config(const char* words) { window->process_tagged_data("config", words, int(std::strlen(words))); }
+
+  // Numbered text lines, each a few pixels wider than a row at the
+  // window's first width: two display lines there, one when the hint
+  // buttons are hidden, so every change moves the lines after those it lays
+  // out. Last a prompt without a line feed of the same length.
+  void fill(int lines)
+  {
+    std::string text;
+    char number[32];
+    auto line_of = [this](const char* start) {
+      std::string line = start;
+      while (control->text_width(line.c_str()) < control->laid_out_width + 20)
+        line += " ab";
+      return line;
+    };
+    for (int i = 0; i < lines; ++i) {
+      std::snprintf(number, sizeof number, "line %06d", i);
+      text += line_of(number) + "\n";
+      if (text.size() > 60000) {
+        window->main_display->display_socket_data(text.data(), int(text.size()));
+        text.clear();
+      }
+    }
+    text += line_of("prompt>");
+    window->main_display->display_socket_data(text.data(), int(text.size()));
+  }
+
+  // Whether display line i is laid out at the control's width: it fits,
+  // and when a wrap ended it, the next line's first word would not have.
+  bool wrapped_at_width(int i)
+  {
+    const int limit = control->laid_out_width;
+    std::string row, next;
+    control->line_text(i, &row);
+    if (control->text_width(row.c_str()) >= limit)
+      return false;
+    if (control->get_line(i)->ends_with_newline || i >= control->current_line)
+      return true;
+    control->line_text(i + 1, &next);
+    const size_t blank = next.find(' ');
+    const std::string first_word = blank == std::string::npos ? next : next.substr(0, blank + 1);
+    return control->text_width((row + first_word).c_str()) >= limit;
+  }
+
+  // The first line in view (bottom-anchored at the anchor) that is not
+  // wrapped at the width; -1 when all are.
+  int first_view_line_off_width()
+  {
+    const int last = std::min(control->anchor, control->current_line);
+    for (int i = std::max(last - control->get_visible_line_count(), 0); i <= last; ++i)
+      if (!wrapped_at_width(i))
+        return i;
+    return -1;
+  }
+
+  // One tick of the window; the display lines it laid out again.
+  long long tick()
+  {
+    const long long before = control->lines_rewrapped();
+    window->tick();
+    return control->lines_rewrapped() - before;
+  }
+
+  temp_dir config_dir;
+  vorn_mw* window = nullptr;
+  vorn_textctrl* control = nullptr;
+};
+
+TEST_F(LayoutRewrap, APanelHiddenAndShownOverAFullScrollbackKeepsEveryTickShortAndSettlesAtTheNewWidth)
+{
+  fill(VORN_SCROLLBACK_LINE_LIMIT / 2);
+  ASSERT_GE(control->line_count(), VORN_SCROLLBACK_LINE_LIMIT);
+  const std::string text_before = text_control_text(*control);
+  const int wide = control->laid_out_width;
+  const int view_lines = control->get_visible_line_count() + 1;
+
+  // Hiding the hint buttons widens the main display: applied between ticks
+  // (as a pass of received tags applies it), only the lines in view are
+  // laid out, at once (each of them made of two lines of the old width);
+  // the ticks go on a bounded share at a time.
+  config("hint_buttons disable");
+  long long before = control->lines_rewrapped();
+  window->do_pending_layout();
+  EXPECT_LE(control->lines_rewrapped() - before, 2 * view_lines + 3);
+  const int wider = control->laid_out_width;
+  ASSERT_GT(wider, wide);
+  EXPECT_TRUE(control->rewrap_pending());
+  EXPECT_EQ(-1, first_view_line_off_width());
+  EXPECT_EQ(control->current_line, control->anchor);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_LE(tick(), most_lines_a_tick);
+
+  // Shown again before the first change settled: back to the first width,
+  // still following the newest text, the prompt's two lines at the bottom.
+  config("hint_buttons enable");
+  before = control->lines_rewrapped();
+  window->do_pending_layout();
+  EXPECT_LE(control->lines_rewrapped() - before, view_lines + 3);
+  ASSERT_EQ(wide, control->laid_out_width);
+  EXPECT_EQ(-1, first_view_line_off_width());
+  EXPECT_EQ(control->current_line, control->anchor);
+  std::string prompt;
+  control->line_text(control->current_line - 1, &prompt);
+  EXPECT_EQ(0u, prompt.find("prompt>")) << prompt;
+  EXPECT_LE(tick(), most_lines_a_tick);
+
+  // Scrolled back into lines still laid out at the other width, the view
+  // is right at once; it stays on its text while the ticks lay out the
+  // lines before it.
+  int waiting = control->current_line;
+  while (waiting > 0 && wrapped_at_width(waiting))
+    --waiting;
+  ASSERT_GT(waiting, 0);
+  window->main_display->pause_follow();
+  window->main_display->scroll_to_line(waiting);
+  EXPECT_EQ(-1, first_view_line_off_width());
+  std::string viewed, still_viewed;
+  control->line_text(control->anchor, &viewed);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(tick(), most_lines_a_tick);
+    control->line_text(control->anchor, &still_viewed);
+    EXPECT_EQ(viewed, still_viewed) << "tick " << i;
+  }
+  EXPECT_EQ(-1, first_view_line_off_width());
+
+  const int ticks_enough = control->line_count() / 4096 + 2;
+  int ticks = 0;
+  for (; control->rewrap_pending() && ticks < ticks_enough; ++ticks)
+    EXPECT_LE(tick(), most_lines_a_tick);
+  EXPECT_FALSE(control->rewrap_pending()) << ticks << " ticks";
+  int off_width = 0;
+  for (int i = 0; i <= control->current_line; ++i)
+    if (!wrapped_at_width(i) && ++off_width < 5)
+      ADD_FAILURE() << "line " << i << " is not wrapped at the width";
+  EXPECT_EQ(0, off_width);
+  EXPECT_EQ(text_before, text_control_text(*control));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // the share of one core that costs is printed too.
 //   server_loop_bench [--small]
 
+#include "idle_connection_socket.h"
 #include "vorn_listening_socket.h"
 #include "vorn_server_main.h"
 #include "vorn_server_socket_writeable.h"
@@ -20,44 +21,17 @@ namespace {
 
 const int idle_pairs = 4;  // 4 outgoing + 4 accepted + the listener: 9 sockets
 
-// A connected socket that never has anything to do.
-class idle_socket : public vorn_server_socket_writeable {
-public:
-  idle_socket() : vorn_server_socket_writeable(0, 0) {}
-  const char* get_socket_name() const override { return "idle"; }
-  const char* get_socket_type() const override { return "bench"; }
-  void process_input() override {}
-  void second_tick() override {}
-  void start_connection_success() override {}
-  void report_connection_accepted() override {}
-  void do_delayed_close(const char* reason) override
-  {
-    vorn_server_socket_writeable::do_delayed_close(reason);
-  }
-  void do_transport_failed_close(const char* reason) override
-  {
-    vorn_server_socket_writeable::do_transport_failed_close(reason);
-  }
-  const char* get_write_error() override { return nullptr; }
-  vorn_socket_buffer* get_outgoing_frame() override { return nullptr; }
-  void read_connected_data() override
-  {
-    char scratch[512];
-    read_fd_raw(scratch, sizeof scratch);
-  }
-};
-
 class idle_listener : public vorn_listening_socket {
 public:
   const char* get_socket_name() const override { return "idle listener"; }
   const char* get_socket_type() const override { return "bench"; }
   vorn_server_socket_writeable* create_accepted_socket() override
   {
-    idle_socket* socket = new idle_socket;
+    idle_connection_socket* socket = new idle_connection_socket;
     accepted.push_back(socket);
     return socket;
   }
-  std::vector<idle_socket*> accepted;
+  std::vector<idle_connection_socket*> accepted;
 };
 
 double microseconds_since(std::chrono::steady_clock::time_point start, int count)
@@ -82,25 +56,25 @@ int main(int argc, char** argv)
     fprintf(stderr, "listen failed\n");
     return 1;
   }
-  std::vector<idle_socket*> outgoing;
+  std::vector<idle_connection_socket*> outgoing;
   for (int i = 0; i < idle_pairs; ++i) {
-    idle_socket* socket = new idle_socket;
+    idle_connection_socket* socket = new idle_connection_socket;
     socket->start_connection("127.0.0.1", listener->bound_port());
     outgoing.push_back(socket);
   }
   for (int settle = 0; settle < 100000; ++settle) {
     vorn_server_main_loop_once();
     bool all_connected = static_cast<int>(listener->accepted.size()) == idle_pairs;
-    for (idle_socket* socket : outgoing)
+    for (idle_connection_socket* socket : outgoing)
       all_connected = all_connected && socket->state == VORN_STATE_CONNECTED;
     if (all_connected)
       break;
   }
 
   std::vector<int> descriptors;
-  for (idle_socket* socket : outgoing)
+  for (idle_connection_socket* socket : outgoing)
     descriptors.push_back(socket->descriptor.descriptor);
-  for (idle_socket* socket : listener->accepted)
+  for (idle_connection_socket* socket : listener->accepted)
     descriptors.push_back(socket->descriptor.descriptor);
   descriptors.push_back(listener->descriptor.descriptor);
   int highest = 0;

@@ -4,12 +4,6 @@
 #include "vorn_log.h"
 #include "vorn_monotonic_clock.h"
 
-namespace {
-
-enum { BOUND_BYTES = 1, BOUND_TAGS = 2, BOUND_TIME = 4 };
-
-}  // namespace
-
 intake_budget::intake_budget(clock_fn clock) { use_clock(clock); }
 
 void intake_budget::use_clock(clock_fn clock)
@@ -42,7 +36,7 @@ void intake_budget::spend_bytes(int bytes)
   if (bytes_ > record_.most_bytes)
     record_.most_bytes = bytes_;
   if (bytes_ >= INTAKE_BYTES_PER_PASS)
-    note_bound(BOUND_BYTES);
+    note_bound(bytes_said_, "handed on", INTAKE_BYTES_PER_PASS, "bytes");
 }
 
 bool intake_budget::spend_tag()
@@ -51,7 +45,7 @@ bool intake_budget::spend_tag()
   if (tags_ > record_.most_tags)
     record_.most_tags = tags_;
   if (tags_ >= INTAKE_TAGS_PER_PASS)
-    note_bound(BOUND_TAGS);
+    note_bound(tags_said_, "dispatched", INTAKE_TAGS_PER_PASS, "tags");
   return check_time();
 }
 
@@ -59,7 +53,7 @@ bool intake_budget::check_time()
 {
   if (!time_up_ && clock_() - started_ >= INTAKE_MICROSECONDS_PER_PASS) {
     time_up_ = true;
-    note_bound(BOUND_TIME);
+    note_bound(time_said_, "used", static_cast<int>(INTAKE_MICROSECONDS_PER_PASS / 1000), "ms");
   }
   return exhausted();
 }
@@ -69,34 +63,22 @@ bool intake_budget::exhausted() const
   return time_up_ || bytes_ >= INTAKE_BYTES_PER_PASS || tags_ >= INTAKE_TAGS_PER_PASS;
 }
 
-void intake_budget::new_connection() { reported_ = 0; }
+void intake_budget::new_connection()
+{
+  bytes_said_.reset();
+  tags_said_.reset();
+  time_said_.reset();
+}
 
-void intake_budget::note_bound(int which)
+void intake_budget::note_bound(vorn_log_once& said, const char* action, int bound, const char* unit)
 {
   if (!counted_at_bound_) {
     counted_at_bound_ = true;
     ++record_.passes_at_bound;
   }
-  if (reported_ & which)
+  if (!said.first_time() || vorn_debug_level < 1)
     return;
-  reported_ |= which;
-  if (vorn_debug_level < 1)
-    return;
-  switch (which) {
-  case BOUND_BYTES:
-    vorn_client_debug_printf("Received text held back: a pass handed on its bound of %d bytes; the rest follows in "
-                             "the next passes (said once per connection).\n",
-                             static_cast<int>(INTAKE_BYTES_PER_PASS));
-    break;
-  case BOUND_TAGS:
-    vorn_client_debug_printf("Received text held back: a pass dispatched its bound of %d tags; the rest follows in "
-                             "the next passes (said once per connection).\n",
-                             static_cast<int>(INTAKE_TAGS_PER_PASS));
-    break;
-  default:
-    vorn_client_debug_printf("Received text held back: a pass used its bound of %d ms; the rest follows in the next "
-                             "passes (said once per connection).\n",
-                             static_cast<int>(INTAKE_MICROSECONDS_PER_PASS / 1000));
-    break;
-  }
+  vorn_client_debug_printf("Received text held back: a pass %s its bound of %d %s; the rest follows in the next "
+                           "passes (said once per connection).\n",
+                           action, bound, unit);
 }

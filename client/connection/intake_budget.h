@@ -12,16 +12,18 @@
 // plain function (the monotonic clock unless told otherwise) so that tests
 // can drive it.
 
+#include "vorn_log_once.h"
+
 #include <cstdint>
 
 enum {
   // Decoded bytes one pass may hand on: four reads' worth of the socket
   // (a read takes at most 64 KB), about 16 ms of display work at the
   // measured intake rate, so that the time bound below, not this one, ends
-  // a pass of ordinary text. A bound of one read made passes so short that
-  // the work around each pass (the framework's polling, the toolkit's idle
-  // round) halved the intake of uncompressed text. Text that inflates is
-  // spread over more passes.
+  // a pass of ordinary text. Not a single read's worth: the work around
+  // each pass (the framework's polling, the toolkit's idle round) costs about
+  // as much as handing on 64 KB, so passes that short would halve the intake
+  // of uncompressed text. Text that inflates is spread over more passes.
   INTAKE_BYTES_PER_PASS = 262144,
   // Tags one pass may dispatch. A room's worth of panel updates is a few
   // dozen tags, so ordinary play never waits on this bound; a flood of
@@ -72,7 +74,9 @@ public:
   const record& kept_record() const { return record_; }
 
 private:
-  void note_bound(int which);
+  // Counts the pass as one that reached a bound and says, once per
+  // connection and bound, that "a pass <action> its bound of <bound> <unit>".
+  void note_bound(vorn_log_once& said, const char* action, int bound, const char* unit);
 
   clock_fn clock_ = nullptr;
   int64_t started_ = 0;
@@ -80,6 +84,8 @@ private:
   int tags_ = 0;
   bool time_up_ = false;
   bool counted_at_bound_ = false;
-  int reported_ = 0;  // bounds already said for this connection
+  vorn_log_once bytes_said_;
+  vorn_log_once tags_said_;
+  vorn_log_once time_said_;
   record record_;
 };

@@ -8,6 +8,7 @@
 #include "vorn_null_safe_string.h"
 #include "vorn_pointer_array.h"
 #include "vorn_remote_manifest_fetch.h"
+#include "vorn_text_utils.h"
 #include "vorn_thread.h"
 #include "vorn_update_temp_file.h"
 
@@ -169,14 +170,6 @@ bool has_unusual_component(const char* name)
       return false;
     p = end + 1;
   }
-}
-
-bool has_control_character(const char* name)
-{
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-    if (*p < 32 || *p == 127)
-      return true;
-  return false;
 }
 
 void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, const char* name)
@@ -552,7 +545,7 @@ int file_manifest_updater_load_exclude_list(file_manifest_updater* u, const char
 
 int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char* name)
 {
-  if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_character(name))
+  if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_byte(name))
     return 0;
   // The updater's unfinished downloads are removed at every run; a listed
   // file of that name would be fetched again and again.

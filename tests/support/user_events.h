@@ -24,14 +24,22 @@ inline void press_dialog_button(wxDialog* dialog, wxWindowID id)
   dialog->GetEventHandler()->ProcessEvent(event);
 }
 
+// A mouse event of `type` at `at` (window coordinates), with the left
+// button held or not, sent to the window's handler.
+inline void send_mouse_event(wxWindow* window, wxEventType type, wxPoint at = wxPoint(0, 0), bool left_held = false)
+{
+  wxMouseEvent event(type);
+  event.SetEventObject(window);
+  event.SetPosition(at);
+  event.m_leftDown = left_held;
+  window->GetEventHandler()->ProcessEvent(event);
+}
+
 // A click on a drawn button: the mouse goes down and up over it, then the
 // events it posted run.
 inline void click_drawn_button(wxWindow* button)
 {
-  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent event(type);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-  }
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    send_mouse_event(button, type);
   wxTheApp->ProcessPendingEvents();
 }

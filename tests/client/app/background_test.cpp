@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "background_patterns.h"
+#include "user_events.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
 #include "main_caption.h"
@@ -224,15 +225,7 @@ namespace {
 
 class MainWindowPainting : public mw_input_test {
 protected:
-  void mouse(wxEventType type, int x, int y, bool left_down)
-  {
-    wxMouseEvent event(type);
-    event.SetEventObject(window);
-    event.m_x = x;
-    event.m_y = y;
-    event.m_leftDown = left_down;
-    window->GetEventHandler()->ProcessEvent(event);
-  }
+  void mouse(wxEventType type, int x, int y, bool left_down) { send_mouse_event(window, type, wxPoint(x, y), left_down); }
   bool painted_caption()
   {
     return wait_until([this] {

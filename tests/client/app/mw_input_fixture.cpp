@@ -24,6 +24,7 @@ void mw_input_test::SetUp()
   s.exit_process = [this](int status) { exit_statuses.push_back(status); };
   s.is_connected = [this] { return connected; };
   s.send_command = [this](const char* line) { sent.push_back(line); };
+  configure_services();
   window = new vorn_mw();
   window->Show();
   sent.clear();

@@ -15,6 +15,9 @@ class mw_input_test : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // Services a test wants in place of the recording ones, set before the
+  // window is made (nothing by default).
+  virtual void configure_services() {}
 
   // What the main display shows (the text it was given).
   std::string display_text() const;

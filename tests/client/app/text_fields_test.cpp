@@ -4,6 +4,7 @@
 // draw exactly as plain text at their usual place.
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "drawn_picture.h"
 #include "temp_dir.h"
 #include "vorn_automap.h"
 #include "vorn_glyph_font.h"
@@ -47,13 +48,7 @@ protected:
     int GetWidth() const { return image.GetWidth(); }
     int GetHeight() const { return image.GetHeight(); }
   };
-  static picture render(vorn_embedded_window& panel)
-  {
-    const wxSize size = panel.GetClientSize();
-    vorn_bitmap bitmap(size.GetWidth(), size.GetHeight());
-    panel.repaint_internal(bitmap);
-    return picture{bitmap.ConvertToImage()};
-  }
+  static picture render(vorn_embedded_window& panel) { return picture{drawn_picture(panel).ConvertToImage()}; }
   static vorn_rgb rgb_at(const picture& p, int x, int y)
   {
     return vorn_rgb{p.image.GetRed(x, y), p.image.GetGreen(x, y), p.image.GetBlue(x, y)};

@@ -1,8 +1,7 @@
 // The main window's intake of received text: iterations beyond the tick while
 // reads fill their bound, never at the cost of the tick's own steps, and one
 // repaint of the main display per tick for every block received meanwhile.
-#include "client_test_configuration.h"
-#include "temp_dir.h"
+#include "mw_input_fixture.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 #include "toolkit_idle_mode.h"
@@ -16,11 +15,12 @@
 
 namespace {
 
-class MainWindowIntake : public ::testing::Test {
+class MainWindowIntake : public mw_input_test {
 protected:
-  void SetUp() override
+  MainWindowIntake() { connected = false; }
+
+  void configure_services() override
   {
-    begin_test_configuration(config_dir.path());
     vorn_mw_services& s = mw_services();
     s.framework_iteration = [this] {
       ++iterations;
@@ -34,16 +34,6 @@ protected:
       if (on_tick)
         on_tick();
     };
-    s.exit_process = [](int) {};
-    s.is_connected = [] { return false; };
-    s.send_command = [](const char*) {};
-    window = new vorn_mw();
-    window->Show();
-  }
-
-  void TearDown() override
-  {
-    end_main_window_test();
   }
 
   // Idle turns of the toolkit, as its event loop makes them when nothing
@@ -54,9 +44,6 @@ protected:
       wxTheApp->ProcessIdle();
   }
 
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
-  int iterations = 0;
   int filled_until = 0;
   int ticks = 0;
   bool iteration_worked = false;

@@ -2,6 +2,7 @@
 // slide the map, "walkfail" nudges it, "areaname" and "combat" change its
 // header, and a click on the compass sends the direction to the game.
 #include "client_test_configuration.h"
+#include "user_events.h"
 #include "map_update_text.h"
 #include "networked_main_window.h"
 #include "vorn_automap.h"
@@ -39,14 +40,7 @@ protected:
   {
     server.command("send ;s" + word + ";" + data + ";e" + word + ";");
   }
-  void mouse(wxEventType type, int x, int y)
-  {
-    vorn_automap_renderer* r = window->automap->renderer;
-    wxMouseEvent event(type);
-    event.SetPosition(wxPoint(x, y));
-    event.SetEventObject(r);
-    r->GetEventHandler()->ProcessEvent(event);
-  }
+  void mouse(wxEventType type, int x, int y) { send_mouse_event(window->automap->renderer, type, wxPoint(x, y)); }
 };
 
 }  // namespace

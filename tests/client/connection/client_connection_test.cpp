@@ -3,10 +3,12 @@
 #include "client_connection.h"
 
 #include "debug_log_capture.h"
+#include "loopback_socket.h"
 #include "recording_parser_sink.h"
 #include "text_occurrences.h"
 #include "vorn_dns_cache.h"
 #include "vorn_log.h"
+#include "vorn_ssl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,30 @@ private:
   std::vector<int> fillers_;
 };
 
+// A server the starts could reach: a TLS context for the link's socket and
+// a loopback port that listens. Without either, a start is refused for that
+// reason, and the descriptor limit is never what refuses it. Made before
+// the low descriptors are held, so its own descriptor is a low one.
+class reachable_server {
+public:
+  reachable_server() : tls_ready_(init_ssl() == 1), listener_(loopback_listener(4, &port)) {}
+  ~reachable_server()
+  {
+    if (listener_ >= 0)
+      close(listener_);
+  }
+  reachable_server(const reachable_server&) = delete;
+  reachable_server& operator=(const reachable_server&) = delete;
+
+  bool ready() const { return tls_ready_ && listener_ >= 0; }
+
+  int port = 0;
+
+private:
+  bool tls_ready_;
+  int listener_;
+};
+
 
 TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAfterward)
 {
@@ -149,15 +175,17 @@ TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAft
   };
   recording_parser_sink sink;
   client_connection connection(&sink);
+  const reachable_server server;
+  ASSERT_TRUE(server.ready());
 
   int started = -1;
   {
     const low_descriptors_held held;
     ASSERT_TRUE(held.raised());
-    started = connection.start_packet_connect("127.0.0.1", 3020);
+    started = connection.start_packet_connect("127.0.0.1", server.port);
     // The direct TLS socket refused the same way is let go without any report.
     const size_t events_before_tls = link_events.size();
-    EXPECT_EQ(connection.start_ssl_connect("127.0.0.1", 3020), 0);
+    EXPECT_EQ(connection.start_ssl_connect("127.0.0.1", server.port), 0);
     EXPECT_FALSE(connection.has_ssl_socket());
     EXPECT_EQ(link_events.size(), events_before_tls);
   }
@@ -167,6 +195,7 @@ TEST_F(ClientConnection, StartRefusedInsideTheLinkClosesOnceAndDeletesTheLinkAft
   EXPECT_EQ(link_events, (std::vector<std::string>{"status 1", "closed Connection to server closed.\n with link"}));
   const std::string text = log.text();
   EXPECT_EQ(occurrences(text, "packet_socket_linkage() destructor"), 1) << text;
+  EXPECT_EQ(occurrences(text, "does not fit the select sets"), 2) << text;
 }
 
 // Two links closed inside the same call into a link (a callback that closes
@@ -179,18 +208,21 @@ TEST_F(ClientConnection, EveryLinkClosedInsideALinkCallWaitsForItsEnd)
   debug_log_capture log;
   recording_parser_sink sink;
   client_connection connection(&sink);
+  const reachable_server server;
+  ASSERT_TRUE(server.ready());
   int destroyed_inside = 0;
   {
     const low_descriptors_held held;
     ASSERT_TRUE(held.raised());
     client_connection::link_call outer(&connection);
-    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
-    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", 3020), 0);
+    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", server.port), 0);
+    EXPECT_EQ(connection.start_packet_connect("127.0.0.1", server.port), 0);
     destroyed_inside = occurrences(log.text(), "packet_socket_linkage() destructor");
   }
   EXPECT_EQ(destroyed_inside, 0);
   EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() destructor"), 2) << log.text();
   EXPECT_EQ(occurrences(log.text(), "packet_socket_linkage() constructor"), 2);
+  EXPECT_EQ(occurrences(log.text(), "does not fit the select sets"), 2) << log.text();
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -127,10 +125,7 @@ protected:
 
   void TearDown() override { end_main_window_session(); }
 
-  bool tick_until(const std::function<bool()>& condition)
-  {
-    return pump_until(condition, [this] { window->tick(); });
-  }
+  bool tick_until(const std::function<bool()>& condition) { return ::tick_until(*window, condition); }
   bool display_has(const std::string& text) { return ansi_display_text(*window->main_display).find(text) != std::string::npos; }
 
   temp_dir config_dir;
@@ -227,7 +222,7 @@ TEST(DirectTlsLinkWrongHost, CertificateForAnotherHostIsRefusedAndToldOnScreen)
   mw_services().start_connect = [] {};
   vorn_mw* window = new vorn_mw();
   window->start_ssl_connect(0);
-  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_ssl_socket(); }, [&] { window->tick(); }));
+  EXPECT_TRUE(tick_until(*window, [&] { return !window->game_connection()->has_ssl_socket(); }));
   const std::string text = ansi_display_text(*window->main_display);
   EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"
                       "The server's certificate could not be verified: "),
@@ -242,16 +237,11 @@ TEST(DirectTlsLinkWrongHost, CertificateForAnotherHostIsRefusedAndToldOnScreen)
 // reserved while the socket is open.
 TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
 {
-  const int reserved = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int reserved = bound_loopback_socket(&port);
   ASSERT_GE(reserved, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(reserved, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(getsockname(reserved, reinterpret_cast<sockaddr*>(&address), &length), 0);
   temp_dir config_dir;
-  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  setenv("TAVLIN_SERVER", ("localhost:" + std::to_string(port)).c_str(), 1);
   DConfig::reset_all_for_tests();
   use_config_files_directory(config_dir.path().c_str());
   DConfig::setup_default_config("");
@@ -260,7 +250,7 @@ TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
   mw_services().exit_process = [](int) {};
   vorn_mw* window = new vorn_mw();
   window->start_ssl_connect(0);
-  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_ssl_socket(); }, [&] { window->tick(); }));
+  EXPECT_TRUE(tick_until(*window, [&] { return !window->game_connection()->has_ssl_socket(); }));
   const std::string text = ansi_display_text(*window->main_display);
   EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"), std::string::npos)
       << text;

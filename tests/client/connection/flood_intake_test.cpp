@@ -8,10 +8,9 @@
 #include "client_connection.h"
 #include "dconfig.h"
 #include "intake_test_clocks.h"
-#include "main_window_session.h"
 #include "main_loop_sources.h"
 #include "main_window_typing.h"
-#include "temp_dir.h"
+#include "networked_main_window.h"
 #include "test_game_server_process.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_text_button.h"
@@ -32,23 +31,19 @@
 namespace {
 
 
-class FloodIntake : public ::testing::Test {
+class FloodIntake : public networked_main_window {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(server.started());
-    begin_main_window_session(config_dir.path(), server.port, server.ca_file);
-    window = new vorn_mw();
+    networked_main_window::SetUp();
+    if (HasFatalFailure())
+      return;
     window->Show();
-    ASSERT_GE(server.wait_for_line("line _Tavlin DFLT", [this] { window->tick(); }), 0) << server.all_lines();
-    server.command("send ;slogin;Flooded;elogin;");
-    ASSERT_TRUE(pump_until([this] { return window->login_state == LOGIN_STATE_PLAYING; }, [this] { window->tick(); }));
+    log_in("Flooded");
   }
 
-  void TearDown() override { end_main_window_session(); }
-
-  // Ticks back to back (as the idle-time iterations run) until the
-  // condition holds.
+  // Ticks back to back (as the idle-time iterations run), not with the
+  // pauses of the fixture's polling, until the condition holds.
   bool tick_until(const std::function<bool()>& condition)
   {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
@@ -130,9 +125,6 @@ protected:
 
   void flood_in_event_loop(const std::string& kind, int packets, int packet_size);
 
-  test_game_server_process server;
-  temp_dir config_dir;
-  vorn_mw* window = nullptr;
   bool flood_seen = false;
   size_t text_before = 0;
   int server_lines_before = 0;

@@ -6,6 +6,7 @@
 #include "client_connection.h"
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "main_window_session.h"
 #include "main_window_typing.h"
 #include "networked_main_window.h"
 #include "packet_socket_linkage.h"
@@ -269,12 +270,12 @@ TEST(GameSessionRefusal, WrongLoginPasswordIsReportedAsABrokenServer)
   setenv("TAVLIN_CA_FILE", server.ca_file.c_str(), 1);
   begin_test_configuration(config_dir.path());
   vorn_mw* window = new vorn_mw();
-  EXPECT_TRUE(pump_until([&] { return ansi_display_text(*window->main_display).find("Sorry, remote server appears to be broken.\n"
-                                                                         "Please try again later.\n") !=
-                                      std::string::npos; },
-                         [&] { window->tick(); }))
+  EXPECT_TRUE(tick_until(*window, [&] {
+    return ansi_display_text(*window->main_display).find("Sorry, remote server appears to be broken.\n"
+                                                         "Please try again later.\n") != std::string::npos;
+  }))
       << ansi_display_text(*window->main_display);
-  EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+  EXPECT_TRUE(tick_until(*window, [&] { return !window->game_connection()->has_packet_link(); }));
   EXPECT_NE(ansi_display_text(*window->main_display).find("\n\nConnection to server closed.\n\n\nTo log in again"),
             std::string::npos)
       << ansi_display_text(*window->main_display);
@@ -376,7 +377,7 @@ TEST(GameSessionTrust, UntrustedServerCertificateIsRefusedAndToldOnScreen)
       unsetenv("TAVLIN_CA_FILE");
     begin_test_configuration(config_dir.path());
     vorn_mw* window = new vorn_mw();
-    EXPECT_TRUE(pump_until([&] { return !window->game_connection()->has_packet_link(); }, [&] { window->tick(); }));
+    EXPECT_TRUE(tick_until(*window, [&] { return !window->game_connection()->has_packet_link(); }));
     const std::string text = ansi_display_text(*window->main_display);
     EXPECT_EQ(server.find_line("login _Tavlin"), -1);
     const size_t failure = text.find("Unable to connect to remote server.\nPlease check your network connection.\n");

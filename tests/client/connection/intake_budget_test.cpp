@@ -8,6 +8,7 @@
 #include "debug_log_capture.h"
 #include "intake_test_clocks.h"
 #include "recording_parser_sink.h"
+#include "text_occurrences.h"
 #include "vorn_log.h"
 
 #include <gtest/gtest.h>
@@ -163,14 +164,7 @@ TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
       parser.process_tagged_rx_text(text.data(), static_cast<int>(text.size()), budget);
     }
   };
-  auto said = [&] {
-    const std::string all = log.text();
-    int count = 0;
-    for (size_t at = all.find("bound of 262144 bytes"); at != std::string::npos;
-         at = all.find("bound of 262144 bytes", at + 1))
-      ++count;
-    return count;
-  };
+  auto said = [&] { return occurrences(log.text(), "bound of 262144 bytes"); };
   passes(50);
   EXPECT_EQ(said(), 1) << log.text();
   EXPECT_EQ(budget.kept_record().passes_at_bound, 50);

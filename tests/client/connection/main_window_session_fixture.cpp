@@ -2,6 +2,7 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "test_game_server_process.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 
@@ -23,4 +24,9 @@ void end_main_window_session()
   end_main_window_test();
   unsetenv("TAVLIN_SERVER");
   unsetenv("TAVLIN_CA_FILE");
+}
+
+bool tick_until(vorn_mw& window, const std::function<bool()>& condition)
+{
+  return pump_until(condition, [&window] { window.tick(); });
 }

@@ -21,7 +21,7 @@ void networked_main_window::TearDown() { end_main_window_session(); }
 
 bool networked_main_window::tick_until(const std::function<bool()>& condition)
 {
-  return pump_until(condition, [this] { window->tick(); });
+  return ::tick_until(*window, condition);
 }
 
 int networked_main_window::wait_for_server(const std::string& text, int from)

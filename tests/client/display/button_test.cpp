@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixel_fixture.h"
+#include "user_events.h"
 #include "drawn_picture.h"
 #include "vorn_button_panel.h"
 #include "vorn_display_hooks.h"
@@ -69,12 +70,7 @@ protected:
     wxTheApp->ProcessIdle();
     set_display_hooks(nullptr);
   }
-  void mouse(vorn_image_button* b, wxEventType type)
-  {
-    wxMouseEvent e(type);
-    e.SetEventObject(b);
-    b->GetEventHandler()->ProcessEvent(e);
-  }
+  void mouse(vorn_image_button* b, wxEventType type) { send_mouse_event(b, type); }
   void deliver_posted() { wxTheApp->ProcessPendingEvents(); }
   vorn_bitmap shown_picture(vorn_image_button* b) { return drawn_picture(*b); }
 

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 
 #include "automap_compass.h"
+#include "user_events.h"
 #include "automap_fixture.h"
 #include "vorn_automap.h"
 #include "vorn_glyph_font.h"
@@ -44,13 +45,7 @@ protected:
           return true;
     return false;
   }
-  void mouse(wxEventType type, int x, int y)
-  {
-    wxMouseEvent event(type);
-    event.SetPosition(wxPoint(x, y));
-    event.SetEventObject(panel->renderer);
-    panel->renderer->GetEventHandler()->ProcessEvent(event);
-  }
+  void mouse(wxEventType type, int x, int y) { send_mouse_event(panel->renderer, type, wxPoint(x, y)); }
   vorn_automap* panel = nullptr;
 };
 

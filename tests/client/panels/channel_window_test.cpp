@@ -6,6 +6,7 @@
 
 #include "ansi_display_text.h"
 #include "debug_log_capture.h"
+#include "drawn_picture.h"
 #include "pixel_fixture.h"
 #include "vorn_channel_display.h"
 #include "vorn_channel_tab.h"
@@ -267,15 +268,14 @@ TEST_F(ChannelWindow, DisplayFrameStaysOpenUnderItsTab)
   vorn_channel_tab* tab = channel("(all)")->tab;
   const int tx = tab->GetPosition().x - display->GetPosition().x;
   const int tb = tab->GetSize().GetWidth();
-  vorn_bitmap picture(display->GetSize().GetWidth(), display->GetSize().GetHeight());
-  display->repaint_internal(picture);
+  vorn_bitmap picture = drawn_picture(*display);
   EXPECT_EQ(rgb_at(picture, 0, 0), vorn_color_white);
   EXPECT_EQ(rgb_at(picture, tx + tb / 2, 0), vorn_color_black);
   EXPECT_EQ(rgb_at(picture, tx + tb / 2, 1), vorn_color_black);
   EXPECT_EQ(rgb_at(picture, tx + tb + 5, 0), vorn_color_white);
   EXPECT_EQ(rgb_at(picture, tx + tb + 5, 1), rgb(128, 128, 128));
   display->pause_follow();
-  display->repaint_internal(picture);
+  picture = drawn_picture(*display);
   EXPECT_EQ(rgb_at(picture, tx + tb + 5, 0), vorn_color_red);
 }
 
@@ -284,8 +284,7 @@ TEST_F(ChannelWindow, LitTabDrawsItsLabelInRed)
   divert("gossip", "g\n");
   vorn_channel_tab* tab = channel("gossip")->tab;
   ASSERT_EQ(tab->state, VORN_BUTTON_ON);
-  vorn_bitmap picture(tab->GetSize().GetWidth(), tab->GetSize().GetHeight());
-  tab->repaint_internal(picture);
+  const vorn_bitmap picture = drawn_picture(*tab);
   int red = 0;
   for (int y = 0; y < picture.GetHeight(); ++y)
     for (int x = 0; x < picture.GetWidth(); ++x) {

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "vorn_glyph_font.h"
+#include "user_events.h"
 #include "vorn_theme.h"
 
 void panel_test::SetUp()
@@ -22,12 +23,7 @@ void panel_test::TearDown()
   set_display_hooks(nullptr);
 }
 
-void panel_test::mouse(wxWindow* window, wxEventType type)
-{
-  wxMouseEvent e(type);
-  e.SetEventObject(window);
-  window->GetEventHandler()->ProcessEvent(e);
-}
+void panel_test::mouse(wxWindow* window, wxEventType type) { send_mouse_event(window, type); }
 
 void panel_test::deliver_posted() { wxTheApp->ProcessPendingEvents(); }
 

@@ -34,6 +34,8 @@ protected:
     bar->refreshes = 0;
     return bar;
   }
+  // The gauge's picture over a colour it never draws, so that a pixel it
+  // leaves unpainted shows (a fresh bitmap may hold black, the empty colour).
   static vorn_bitmap render(vorn_percent_bar& bar)
   {
     const wxSize size = bar.GetClientSize();

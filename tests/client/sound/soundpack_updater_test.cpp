@@ -1,13 +1,12 @@
 #include "debug_log_capture.h"
 #include "http_test_server_fixture.h"
+#include "loopback_socket.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
 #include "vorn_soundpack.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,20 +84,6 @@ private:
   bool holds_ = false;
 };
 
-// A loopback port that nothing listens on.
-int unused_port()
-{
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A web host that serves the file list at once and then answers every other
 // request with a head announcing a large file and one byte of it per
 // interval, for as long as the client keeps reading.
@@ -106,15 +91,7 @@ class dribbling_host {
 public:
   explicit dribbling_host(const std::string& compressed_list) : list_(compressed_list)
   {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = loopback_listener(4, &port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~dribbling_host()
@@ -282,7 +259,7 @@ TEST_F(soundpack_updater_test, failed_cycles_wait_ten_minutes_and_release_the_lo
   };
   const row rows[] = {
       {"no list on the host", server.port()},
-      {"no web host listening", unused_port()},
+      {"no web host listening", closed_loopback_port()},
   };
   for (const row& r : rows) {
     size_t at = log.text().size();

@@ -1,4 +1,5 @@
 #include "fake_server_clock.h"
+#include "idle_connection_socket.h"
 #include "log_capture.h"
 #include "recording_hooks.h"
 #include "vorn_event.h"
@@ -187,29 +188,15 @@ TEST_F(booted_server_main, QueuedCallsRunInsideTheIterationAfterTheInputPass)
 
 // A connection socket that notes, like the hooks do, each call the socket
 // world's passes make on it, with the section it came in.
-class noting_socket : public vorn_server_socket_writeable {
+class noting_socket : public idle_connection_socket {
 public:
-  explicit noting_socket(bool noting) : vorn_server_socket_writeable(0, 0), noting(noting) {}
+  explicit noting_socket(bool noting) : noting(noting) {}
   const char* get_socket_name() const override { return "noting"; }
-  const char* get_socket_type() const override { return "test"; }
   void process_input() override { note("socket_input"); }
   void second_tick() override { note("socket_second"); }
-  void start_connection_success() override {}
-  void report_connection_accepted() override {}
-  void do_delayed_close(const char* reason) override
-  {
-    vorn_server_socket_writeable::do_delayed_close(reason);
-  }
-  void do_transport_failed_close(const char* reason) override
-  {
-    vorn_server_socket_writeable::do_transport_failed_close(reason);
-  }
-  const char* get_write_error() override { return nullptr; }
-  vorn_socket_buffer* get_outgoing_frame() override { return nullptr; }
   void read_connected_data() override
   {
-    char scratch[64];
-    read_fd_raw(scratch, sizeof scratch);
+    idle_connection_socket::read_connected_data();
     note("socket_read");
   }
   void write_fd() override

@@ -8,6 +8,7 @@
 #include "display_fixture.h"
 #include "pixel_fixture.h"
 #include "temp_dir.h"
+#include "user_events.h"
 #include "vorn_ansi_display.h"
 
 namespace {
@@ -340,14 +341,7 @@ TEST_F(AnsiDisplay, DragAboveTheWindowScrollsBackAndExtendsTheSelection)
     feed(d, "line " + std::to_string(i) + "\n");
   vorn_textctrl& t = d->text_control();
   const int bottom = t.GetClientSize().GetHeight() - line_h / 2 - 1;
-  auto mouse = [&](wxEventType type, int x, int y, bool held) {
-    wxMouseEvent e(type);
-    e.SetEventObject(&t);
-    e.m_x = x;
-    e.m_y = y;
-    e.m_leftDown = held;
-    t.GetEventHandler()->ProcessEvent(e);
-  };
+  auto mouse = [&](wxEventType type, int x, int y, bool held) { send_mouse_event(&t, type, wxPoint(x, y), held); };
   mouse(wxEVT_LEFT_DOWN, 5, bottom, true);
   mouse(wxEVT_MOTION, 5, -10 * line_h, true);
   EXPECT_LT(t.auto_scroll_amount, 0);

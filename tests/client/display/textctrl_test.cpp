@@ -11,6 +11,7 @@
 #include "drawn_picture.h"
 #include "pixel_fixture.h"
 #include "text_occurrences.h"
+#include "user_events.h"
 #include "vorn_glyph_font.h"
 #include "vorn_textctrl.h"
 
@@ -29,12 +30,7 @@ protected:
   }
   void mouse(vorn_textctrl* t, wxEventType type, int x, int y, bool left_held)
   {
-    wxMouseEvent e(type);
-    e.SetEventObject(t);
-    e.m_x = x;
-    e.m_y = y;
-    e.m_leftDown = left_held;
-    t->GetEventHandler()->ProcessEvent(e);
+    send_mouse_event(t, type, wxPoint(x, y), left_held);
   }
   // Pixel position of a character cell on a bottom-anchored control.
   int x_of(int column) { return column * char_width() + 1; }

@@ -114,6 +114,14 @@ vorn_mw::~vorn_mw()
   popup_manager = nullptr;
   delete channel_window;
   channel_window = nullptr;
+  // The button panels only place their buttons; the buttons are the
+  // window's children and go with it.
+  delete direction_buttons;
+  direction_buttons = nullptr;
+  delete hint_buttons;
+  hint_buttons = nullptr;
+  delete fkey_manager;
+  fkey_manager = nullptr;
   set_display_hooks(nullptr);
   delete background_bitmap;
   background_bitmap = nullptr;

@@ -4,7 +4,6 @@
 // old text stay as they were.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,9 +34,18 @@ protected:
   {
     const std::string html = ansi_display_log(*d, true);
     std::vector<std::pair<std::string, size_t>> out;
-    const std::regex span("<span class=\"(\\w+)\">([^<]*)</span>");
-    for (std::sregex_iterator i(html.begin(), html.end(), span), end; i != end; ++i)
-      out.push_back({(*i)[1].str(), size_t((*i)[2].length())});
+    // Read by hand: a regular expression over spans thousands of bytes long
+    // recurses once per byte and overflows the stack in sanitizer builds.
+    const std::string open = "<span class=\"";
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+      const size_t name = at + open.size();
+      const size_t name_end = html.find("\">", name);
+      const size_t text_end = html.find("</span>", name_end);
+      if (name_end == std::string::npos || text_end == std::string::npos)
+        break;
+      out.push_back({html.substr(name, name_end - name), text_end - (name_end + 2)});
+      at = text_end;
+    }
     return out;
   }
 };

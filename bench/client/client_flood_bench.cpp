@@ -24,6 +24,7 @@
 #include "client_test_configuration.h"
 #include "main_window_typing.h"
 #include "toolkit_assert_log.h"
+#include "toolkit_leak_suppressions.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
 

@@ -2,7 +2,7 @@
 // one file per character in "char_configs", both in the framework's XML
 // dialect. Files are read once and replaced whole (atomic_file_save).
 // GUI thread only.
-#include "atomic_file_save.h"
+#include "vorn_atomic_file_save.h"
 #include "config_file_paths.h"
 #include "config_system_settings.h"
 #include "dconfig.h"

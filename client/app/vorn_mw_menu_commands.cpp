@@ -2,7 +2,7 @@
 // setter, which updates the window; the rest connect, save the scrollback,
 // print help texts, open web pages and change fonts, colours and the map.
 #include "vorn_mw.h"
-#include "atomic_file_save.h"
+#include "vorn_atomic_file_save.h"
 
 #include "confirmation_dialogs.h"
 #include "dconfig.h"

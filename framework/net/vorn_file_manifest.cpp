@@ -1,5 +1,6 @@
 #include "vorn_file_manifest.h"
 
+#include "vorn_atomic_file_save.h"
 #include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_net_log.h"
@@ -130,12 +131,9 @@ int zod_file_manifest::save_file(const char* path) const
   // written through, and a crash never leaves a cut manifest.
   vorn_fixed_string temporary;
   const int fd = vorn_update_temp_file_beside(path, temporary);
-  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  atomic_file_save out(path, fd, temporary.text);
+  FILE* file = out.stream();
   if (!file) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(temporary.text);
-    }
     vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
                   "Error in zod_file_manifest::save_file() - unable to save file '%s'.", path);
     return 0;
@@ -150,11 +148,7 @@ int zod_file_manifest::save_file(const char* path) const
     }
     written = fprintf(file, "%s %10d %s\n", entry->hash, static_cast<int>(entry->size), entry->name) > 0;
   }
-  // The data must be on disk before the rename makes it the manifest.
-  written = written && fflush(file) == 0 && fsync(fileno(file)) == 0;
-  written = (fclose(file) == 0) && written;
-  if (!written || rename(temporary.text, path) != 0) {
-    unlink(temporary.text);
+  if (!written || !out.commit()) {
     vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
                   "Error in zod_file_manifest::save_file() - unable to save file '%s'.", path);
     return 0;

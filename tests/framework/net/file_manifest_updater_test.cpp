@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -776,6 +777,31 @@ TEST(update_temp_file, a_made_file_sits_beside_its_target_and_is_recognised_as_a
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(0600u, st.st_mode & 0777);
   EXPECT_EQ(0, st.st_size);
+}
+
+// A manifest save cut short leaves its temporary behind for the next run's
+// clean-up: the one file a save creates beside the manifest (the rename is
+// not a creation) is named as the leftover check recognises.
+TEST(update_temp_file, a_manifest_save_creates_its_temporary_under_the_leftover_name)
+{
+  temp_dir dir;
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+  zod_file_manifest manifest;
+  ASSERT_EQ(1, manifest.save_file(dir.file("update_manifest.lst").c_str()));
+  std::vector<std::string> created;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (const char* p = events; p < events + n;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
+      created.push_back(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  ASSERT_EQ(1u, created.size());
+  EXPECT_TRUE(file_manifest_updater_is_leftover_name(created[0].c_str())) << created[0];
+  EXPECT_TRUE(read_file(dir.file("update_manifest.lst")).size() > 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "atomic_file_save.h"
+#include "vorn_atomic_file_save.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,10 +13,19 @@ atomic_file_save::atomic_file_save(const std::string& path_) : path(path_)
   std::vector<char> name(path.begin(), path.end());
   const char suffix[] = ".tmp.XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the NUL
-  const int fd = mkstemp(name.data());
+  take(mkstemp(name.data()), name.data());
+}
+
+atomic_file_save::atomic_file_save(const std::string& path_, int fd, const char* name) : path(path_)
+{
+  take(fd, name);
+}
+
+void atomic_file_save::take(int fd, const char* name)
+{
   if (fd < 0)
     return;
-  temporary = name.data();
+  temporary = name;
   fchmod(fd, 0600);
   file = fdopen(fd, "w");
   if (!file) {

@@ -10,7 +10,11 @@
 
 class atomic_file_save {
 public:
+  // The temporary is "<path>.tmp.XXXXXX".
   explicit atomic_file_save(const std::string& path);
+  // Takes over a temporary file the caller made beside path under a name of
+  // its own (its descriptor and name; a descriptor below 0 for none).
+  atomic_file_save(const std::string& path, int fd, const char* temporary);
   ~atomic_file_save();  // an uncommitted temporary is removed
   atomic_file_save(const atomic_file_save&) = delete;
   atomic_file_save& operator=(const atomic_file_save&) = delete;
@@ -22,6 +26,8 @@ public:
   bool commit();
 
 private:
+  void take(int fd, const char* name);
+
   std::string path;
   std::string temporary;
   FILE* file = nullptr;

@@ -314,6 +314,8 @@ private:
   void rewrap_lines(int start, int end);
   // The first display line of the text line holding `index`.
   int text_line_start(int index) const;
+  // One past the last display line of the text line holding `index`.
+  int text_line_end(int index) const;
   bool waits_for_rewrap(int index) const;
 
   pthread_mutex_t mutex_;

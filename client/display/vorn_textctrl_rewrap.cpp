@@ -49,6 +49,14 @@ int vorn_textctrl::text_line_start(int index) const
   return index;
 }
 
+int vorn_textctrl::text_line_end(int index) const
+{
+  int end = index + 1;
+  while (end <= current_line && !lines_[size_t(end - 1)].ends_with_newline)
+    ++end;
+  return end;
+}
+
 void vorn_textctrl::rewrap_all()
 {
   clear_selection();
@@ -102,10 +110,7 @@ void vorn_textctrl::rewrap_view()
       }
     if (oldest < 0)
       return;
-    int end = newest + 1;
-    while (end <= current_line && !lines_[size_t(end - 1)].ends_with_newline)
-      ++end;
-    rewrap_lines(text_line_start(oldest), end);
+    rewrap_lines(text_line_start(oldest), text_line_end(newest));
   }
 }
 
@@ -115,6 +120,11 @@ void vorn_textctrl::rewrap_step()
   // Text lines already at this width (a change back to an earlier width
   // finds many) are passed over: a look at each line's width.
   int end = std::min(rewrap_boundary_, current_line + 1);
+  // Text that arrived on the newest text line since the change went on
+  // after its waiting rows at the new width, past the boundary: the step
+  // takes the whole text line, or the old rows' end would stay a break.
+  if (end > 0)
+    end = text_line_end(end - 1);
   while (end > 0) {
     const int start = text_line_start(end - 1);
     bool waiting = false;

@@ -2,12 +2,15 @@
 // server's "config" tags and the window's tick: the main display's lines in
 // view are laid out at the new width at once, the rest a bounded share a
 // tick, and once it settles every line is wrapped at the new width with the
-// text what it was.
+// text what it was. Text that arrives while a popup window's resize
+// spreads settles at the new width too.
 #include "client_test_configuration.h"
 #include "temp_dir.h"
 #include "text_control_text.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "vorn_popup_manager.h"
+#include "vorn_popup_window.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +31,19 @@ protected:
     window = begin_offline_window_test(config_dir.path());
     window->Show();
     window->do_layout();
-    control = &window->main_display->text_control();
+    display = window->main_display;
+    control = &display->text_control();
   }
 
   void TearDown() override { end_main_window_test(); }
 
   void config(const char* words) { window->process_tagged_data("config", words, int(std::strlen(words))); }
 
-  // Numbered text lines, each a few pixels wider than a row at the
-  // window's first width: two display lines there, one when the hint
-  // buttons are hidden, so every change moves the lines after those it lays
-  // out. Last a prompt without a line feed of the same length.
+  // Numbered text lines for the display, each a few pixels wider than a
+  // row at its first width: two display lines there, one when it is wider
+  // (the hint buttons hidden, a popup widened), so every change moves the
+  // lines after those it lays out. Last a prompt without a line feed of the
+  // same length.
   void fill(int lines)
   {
     std::string text;
@@ -53,12 +58,12 @@ protected:
       std::snprintf(number, sizeof number, "line %06d", i);
       text += line_of(number) + "\n";
       if (text.size() > 60000) {
-        window->main_display->display_socket_data(text.data(), int(text.size()));
+        display->display_socket_data(text.data(), int(text.size()));
         text.clear();
       }
     }
     text += line_of("prompt>");
-    window->main_display->display_socket_data(text.data(), int(text.size()));
+    display->display_socket_data(text.data(), int(text.size()));
   }
 
   // Whether display line i is laid out at the control's width: it fits,
@@ -99,6 +104,9 @@ protected:
 
   temp_dir config_dir;
   vorn_mw* window = nullptr;
+  // The display under test (the main display unless a test says otherwise)
+  // and its text control.
+  vorn_ansi_display* display = nullptr;
   vorn_textctrl* control = nullptr;
 };
 
@@ -170,6 +178,52 @@ TEST_F(LayoutRewrap, APanelHiddenAndShownOverAFullScrollbackKeepsEveryTickShortA
       ADD_FAILURE() << "line " << i << " is not wrapped at the width";
   EXPECT_EQ(0, off_width);
   EXPECT_EQ(text_before, text_control_text(*control));
+}
+
+// A popup keeps its view where the user put it through a resize (it never
+// locks scrolling), so when it is scrolled back past a tick's share the
+// newest text line keeps its rows of the old width until a tick reaches
+// them; text arriving meanwhile is laid out after them at the new width,
+// and the tick must take the whole text line, not stop where the old rows
+// ended.
+TEST_F(LayoutRewrap, TextArrivingInAPopupScrolledBackOverAResizeSettlesAtTheNewWidth)
+{
+  const char* made = "notes\nVillage notes\n60 20\n\n";
+  window->process_tagged_data("window_create", made, int(std::strlen(made)));
+  vorn_popup_window* popup = window->popup_manager->find_window("notes");
+  ASSERT_NE(popup, nullptr);
+  display = popup->display;
+  control = &display->text_control();
+  fill(4096);
+  const std::string text_before = text_control_text(*control);
+  display->scroll_to_position(0);
+  ASSERT_GT(control->current_line - control->anchor, 4096);
+
+  const int narrow = control->laid_out_width;
+  const wxSize client = popup->GetClientSize();
+  popup->set_client_size(client.GetWidth() + 100, client.GetHeight());
+  ASSERT_GT(control->laid_out_width, narrow);
+  ASSERT_EQ(0, control->anchor);
+  ASSERT_TRUE(control->rewrap_pending());
+
+  // The prompt's text line goes on over a few rows of the new width, then
+  // a line feed and the next prompt.
+  std::string arrived = " answer";
+  while (control->text_width(arrived.c_str()) < 3 * control->laid_out_width)
+    arrived += " cd";
+  arrived += "\nnext>";
+  display->display_socket_data(arrived.data(), int(arrived.size()));
+
+  const int ticks_enough = control->line_count() / 4096 + 2;
+  for (int ticks = 0; control->rewrap_pending() && ticks < ticks_enough; ++ticks)
+    tick();
+  ASSERT_FALSE(control->rewrap_pending());
+  int off_width = 0;
+  for (int i = 0; i <= control->current_line; ++i)
+    if (!wrapped_at_width(i) && ++off_width < 5)
+      ADD_FAILURE() << "line " << i << " is not wrapped at the width";
+  EXPECT_EQ(0, off_width);
+  EXPECT_EQ(text_before + arrived, text_control_text(*control));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ run_with_demo_server() {
 }
 
 if [ "$mode" = run ]; then
-  case "$(game_server_choice "$HOME/.Yorvane/yorvane.cfg")" in
+  case "$(game_server_choice "$HOME/.Yorvane/yorvane.cfg" "$build_dir/client/tavlin")" in
     demo) run_with_demo_server "${@:2}" ;;
     *) exec "$build_dir/client/tavlin" "${@:2}" ;;
   esac

@@ -2,8 +2,8 @@
 // the configuration loader does (header line, then tags, values, numbers,
 // skipped elements and CDATA), and checks that whatever the writer writes
 // reads back: a value written through the writer (a character name from
-// the server, say) must come back as the same text with only unreadable
-// bytes replaced. Seeds: fuzz/corpus/xml_reader.
+// the server, say) must come back as the same text, whatever its bytes.
+// Seeds: fuzz/corpus/xml_reader.
 #include "vorn_log.h"
 #include "vorn_xml_reader.h"
 #include "vorn_xml_writer.h"
@@ -80,10 +80,7 @@ void check_round_trip(const uint8_t* data, size_t size)
   writer.write_empty_tag("empty", nullptr);
   writer.end_tag("root", 1);
 
-  std::string expected = text;
-  for (char& c : expected)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-      c = '?';
+  const std::string& expected = text;
   memory_reader reader(reinterpret_cast<const uint8_t*>(writer.out.data()), writer.out.size());
   char tag[2000];
   char value[2000];

@@ -151,3 +151,8 @@ public:
 
 void load_system_config();
 void save_system_config();
+// Reads the system file at path into the settings in memory, its
+// curr_config into *curr_config, and nothing more: no record is chosen, no
+// file removed or saved. A file that is there but cannot be read whole is
+// noted (unreadable_config_files.h).
+void read_system_config_file(const std::string& path, std::string* curr_config);

@@ -14,14 +14,17 @@
 #include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_whole_number.h"
 #include "vorn_words.h"
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,29 +34,47 @@ namespace {
 
 enum { TAG_SIZE = 1000, LONG_TEXT_SIZE = 10000, SHORT_TEXT_SIZE = 1000 };
 
-// Reads an element's text value. A value the reader refuses (bytes outside
-// the printable range) leaves its end tag unread; it is consumed here so the
-// rest of the file still lines up. A value longer than its field is refused
-// whole, like any other malformed value: cut, it would be used and saved
-// back as something the file never said.
+// What the log says of a value the reader refused.
+const char* refusal_reason(vorn_xml_reader::value_fault fault)
+{
+  switch (fault) {
+  case vorn_xml_reader::VALUE_BAD_BYTE:
+    return "a byte outside 32-126 (such bytes are written as &#233;)";
+  case vorn_xml_reader::VALUE_MALFORMED:
+    return "not ended by its own end tag";
+  case vorn_xml_reader::VALUE_UNFINISHED:
+    return "the file ends inside it";
+  default:
+    return "unreadable";
+  }
+}
+
+// Reads an element's text value into dest (size bytes with its NUL). A value
+// the reader refuses, or one longer than its field, is refused whole and
+// logged, and dest is left empty: cut or mangled, it would be used and saved
+// back as something the file never said. The length is that of the decoded
+// text, the text the client wrote.
 bool read_text(vorn_xml_reader& reader, const char* tag, char* dest, int size)
 {
-  const char* opened = reader.open_element();
-  if (reader.read_data(dest, size)) {
-    if (!reader.value_was_cut())
-      return true;
-    if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", tag,
-                               vorn_log_quote(dest).text(), size - 1);
-    dest[0] = 0;
-    return false;
-  }
-  if (opened && reader.open_element() == opened) {
-    char end[TAG_SIZE];
-    reader.read_block(end, sizeof end, 1);
-    reader.pop_stack_entry(end);
-  }
+  // At least a log quote's worth is kept, so that a refusal shows the
+  // value's start with its whole length.
+  std::vector<char> value(std::max(size, VORN_LOG_QUOTE_LIMIT + 1));
+  const bool read = reader.read_data(value.data(), static_cast<int>(value.size()));
+  const size_t length = reader.value_length();
   dest[0] = 0;
+  if (read && length < static_cast<size_t>(size)) {
+    std::memcpy(dest, value.data(), length + 1);
+    return true;
+  }
+  if (vorn_debug_level > 0) {
+    const vorn_log_quote quoted(value.data(), length);
+    if (read)
+      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", tag, quoted.text(),
+                               size - 1);
+    else
+      vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", tag, quoted.text(),
+                               refusal_reason(reader.last_value_fault()));
+  }
   return false;
 }
 
@@ -66,17 +87,16 @@ bool read_text(vorn_xml_reader& reader, const char* tag, std::string* dest, int 
   return true;
 }
 
-// An integer value; a value that is not a number leaves *dest unchanged.
+// An integer value: a decimal int read whole. Anything else leaves *dest
+// unchanged (its default, which the next save writes) and is logged.
 void read_int(vorn_xml_reader& reader, const char* tag, int* dest)
 {
   char text[100];
   if (!read_text(reader, tag, text, sizeof text))
     return;
-  int number;
-  if (is_number_arg(text, &number))
-    *dest = number;
-  else if (vorn_debug_level > 1)
-    vorn_client_debug_printf("Warning: configuration value '%s' is not a number.\n", text);
+  if (!vorn_parse_whole_int(text, dest) && vorn_debug_level > 0)
+    vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d.\n", tag,
+                             vorn_log_quote(text).text(), INT_MIN, INT_MAX);
 }
 
 void write_value(vorn_xml_writer& writer, const char* tag, const char* value)
@@ -100,6 +120,19 @@ void remove_file(const char* directory, const char* name)
 
 const char* config_directory() { return config_files_directory(); }
 
+// Why "char_configs" takes no file, in words for the log.
+std::string character_directory_refusal(const std::string& path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return "unable to create directory '" + path + "'";
+  if (S_ISLNK(st.st_mode))
+    return "'" + path + "' is a link, and the client writes into no linked folder";
+  if (!S_ISDIR(st.st_mode))
+    return "'" + path + "' is not a directory";
+  return "the directory '" + path + "' takes no new files";
+}
+
 // "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, else NULL.
 char** vote_menu_field(const char* tag)
 {
@@ -121,6 +154,14 @@ int setting_of_tag(const char* tag)
     if (same_word(tag, dconfig_settings[i].name))
       return i;
   return -1;
+}
+
+bool has_popup_record(const DConfig& record, const char* name)
+{
+  for (const popup_window_geometry& g : record.popup_window_list)
+    if (std::strcmp(g.name, name) == 0)
+      return true;
+  return false;
 }
 
 void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
@@ -152,8 +193,10 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
       }
     }
     // Records past the limit, and records of a name that does not fit its
-    // field, are read and dropped.
-    if (!name_refused && record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
+    // field, are read and dropped; so are later records of a name already
+    // read (older files hold many of one name), since a window uses only one.
+    if (!name_refused && record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT &&
+        !has_popup_record(*record, g.name))
       record->popup_window_list.push_front(g);
   }
 }
@@ -237,7 +280,8 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
   while (reader.read_tag(tag, sizeof tag)) {
     char** vote_field = nullptr;
     if (same_word(tag, "curr_config")) {
-      read_text(reader, tag, curr_config, SHORT_TEXT_SIZE);
+      // The current record's name, as long as the record's own name field.
+      read_text(reader, tag, curr_config, LONG_TEXT_SIZE);
     } else if (same_word(tag, "system_audio_enable")) {
       // A switch: like the record's switches, only bit 0 counts.
       int& audio = DConfig::get_list().system_audio_enable;
@@ -268,7 +312,8 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       host_and_port* target = same_word(tag, "game_server") ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
       if (read_text(reader, tag, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
-        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag, text);
+        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag,
+                                 vorn_log_quote(text).text());
     } else if (same_word(tag, "packet_password")) {
       read_text(reader, tag, &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
@@ -359,6 +404,18 @@ void DConfig::load_system_config_file()
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n", path.c_str());
   std::string curr_config;
+  read_system_config_file(path, &curr_config);
+  if (!uuid[0]) {
+    create_default_uuid();
+    if (vorn_debug_level > 2)
+      vorn_client_debug_printf("load_system_config_file() - created default uuid '%s'.\n", uuid);
+  }
+  setup_default_config(curr_config.c_str());
+  apply_font();
+}
+
+void read_system_config_file(const std::string& path, std::string* curr_config)
+{
   FILE* file = vorn_fopen_regular_file(path.c_str());
   if (!file) {
     // Something there that is no file (a FIFO, a directory) holds no
@@ -385,7 +442,7 @@ void DConfig::load_system_config_file()
       bool found_list = false;
       while (reader.read_tag(tag, sizeof tag)) {
         if (same_word(tag, "system_config_list")) {
-          load_xml_system_config(reader, &curr_config);
+          load_xml_system_config(reader, curr_config);
           found_list = true;
         } else {
           if (vorn_debug_level > 0)
@@ -400,13 +457,6 @@ void DConfig::load_system_config_file()
       note_unreadable_config_file(path);
     std::fclose(file);
   }
-  if (!uuid[0]) {
-    create_default_uuid();
-    if (vorn_debug_level > 2)
-      vorn_client_debug_printf("load_system_config_file() - created default uuid '%s'.\n", uuid);
-  }
-  setup_default_config(curr_config.c_str());
-  apply_font();
 }
 
 DConfig* DConfig::get_or_load(const char* name)
@@ -520,15 +570,17 @@ int DConfig::save_char_config_file() const
   }
   const char* directory = config_directory();
   const std::string char_directory = character_config_directory(directory);
+  const std::string path = character_config_path(directory, name.c_str());
   // A link at "char_configs" would carry every character file wherever it
-  // points: the directory must be a real one.
+  // points: the directory must be a real one. The session's changes are
+  // then lost, so the log says why at the starting level.
   if (!directory || !vorn_create_and_check_real_directory(char_directory.c_str(), 0700) ||
       !vorn_client_check_config_directory(char_directory.c_str())) {
-    if (vorn_debug_level > 1)
-      vorn_client_debug_printf("Unable to create directory for config file '%s'.\n", char_directory.c_str());
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Unable to save config file '%s': %s.\n", path.c_str(),
+                               character_directory_refusal(char_directory).c_str());
     return 0;
   }
-  const std::string path = character_config_path(directory, name.c_str());
   atomic_file_save out(path);
   bool saved = false;
   if (out.opened()) {

@@ -31,27 +31,48 @@ int port_number(const char* text)
 
 }  // namespace
 
+namespace {
+
+// At least one byte, each a printable one but the blank and '/' (the colon
+// never gets here: the first one ends the host).
+bool is_host_name(const std::string& host)
+{
+  if (host.empty())
+    return false;
+  for (char c : host)
+    if (c <= ' ' || c > '~' || c == '/')
+      return false;
+  return true;
+}
+
+}  // namespace
+
 bool parse_host_and_port(const char* text, host_and_port* out)
 {
-  if (!text || !text[0] || !out)
+  if (!text || !out)
     return false;
   // The first colon ends the host: a second one makes the port malformed,
   // never part of a host name.
   const char* colon = std::strchr(text, ':');
-  host_and_port parsed = *out;
-  if (!colon) {
-    parsed.host = text;
-  } else {
-    const int port = port_number(colon + 1);
-    if (colon == text || port < 0)
-      return false;
-    parsed.host.assign(text, colon - text);
-    parsed.port = port;
-  }
-  for (char c : parsed.host)
-    if (c <= ' ' || c > '~' || c == '/')
-      return false;
-  *out = parsed;
+  if (!colon)
+    return false;
+  const int port = port_number(colon + 1);
+  const std::string host(text, colon - text);
+  if (port < 0 || !is_host_name(host))
+    return false;
+  *out = host_and_port{host, port};
+  return true;
+}
+
+bool parse_host_or_host_and_port(const char* text, int built_in_port, host_and_port* out)
+{
+  if (!text || !out)
+    return false;
+  if (std::strchr(text, ':'))
+    return parse_host_and_port(text, out);
+  if (!is_host_name(text))
+    return false;
+  *out = host_and_port{text, built_in_port};
   return true;
 }
 
@@ -69,8 +90,8 @@ void override_host(const char* variable, const host_and_port& built_in, host_and
   const char* text = std::getenv(variable);
   if (!text)
     return;
-  host_and_port parsed{std::string(), built_in.port};
-  if (parse_host_and_port(text, &parsed))
+  host_and_port parsed;
+  if (parse_host_or_host_and_port(text, built_in.port, &parsed))
     *target = parsed;
   else if (vorn_debug_level > 0)
     vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, text);
@@ -104,8 +125,8 @@ std::string path_from_start_directory(const std::string& path)
 std::string game_server_environment_refusal()
 {
   const char* text = std::getenv("TAVLIN_SERVER");
-  host_and_port ignored{std::string(), 0};
-  if (!text || parse_host_and_port(text, &ignored))
+  host_and_port ignored;
+  if (!text || parse_host_or_host_and_port(text, 0, &ignored))
     return std::string();
   return std::string("TAVLIN_SERVER '") + text +
          "' is not a valid host:port (for example localhost:3020): not connecting.";

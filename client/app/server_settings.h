@@ -16,7 +16,7 @@
 
 struct host_and_port {
   std::string host;
-  int port;
+  int port = 0;
 };
 
 struct server_settings {
@@ -44,7 +44,12 @@ void remember_start_directory();
 // empty or absolute, or when no start directory is known.
 std::string path_from_start_directory(const std::string& path);
 
-// "host:port" (or "host", keeping the default port); false when malformed: a
-// port is 1 to 65535 in decimal digits only, and a host has no colon.
+// The one rule for a host and port, wherever they are read: "host:port",
+// where the port is 1 to 65535 in decimal digits only and the host is one
+// or more bytes 33-126 with no colon or '/'. False, *out unchanged, for
+// anything else. The system file takes only this form.
 bool parse_host_and_port(const char* text, host_and_port* out);
+// The environment's form: the same, or a bare host (no colon), which takes
+// built_in_port.
+bool parse_host_or_host_and_port(const char* text, int built_in_port, host_and_port* out);
 std::string format_host_and_port(const host_and_port& value);

@@ -1,9 +1,12 @@
 // Process entry: hands the arguments to the toolkit, which makes the
 // application object through the factory registered here and runs its loop.
+#include "saved_game_server.h"
 #include "toolkit_assert_log.h"
 #include "vorn_app.h"
 
 #include <wx/init.h>
+
+#include <cstring>
 
 namespace {
 
@@ -13,6 +16,9 @@ wxAppInitializer application_factory(create_application);
 
 int main(int argc, char** argv)
 {
+  // A question for scripts, answered without the toolkit or a display.
+  if (argc >= 2 && std::strcmp(argv[1], saved_game_server_option) == 0)
+    return print_saved_game_server(argc, argv);
   // Before the toolkit starts: its start-up may assert too.
   install_toolkit_assert_log();
   return wxEntry(argc, argv);

@@ -4,7 +4,8 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
-#include "vorn_words.h"
+#include "vorn_whole_number.h"
+#include "vorn_xml_escape.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,19 +29,6 @@ struct byte_class_table {
 const byte_class_table bytes;
 
 bool is_printable(int c) { return c >= 32 && c <= 126; }
-
-struct entity {
-  const char* text;
-  int length;
-  char replacement;
-};
-
-// The only entities the dialect knows.
-const entity entities[] = {
-    {"&lt;", 4, '<'},
-    {"&gt;", 4, '>'},
-    {"&amp;", 5, '&'},
-};
 
 }  // namespace
 
@@ -112,29 +100,13 @@ void vorn_xml_reader::compact_string(char* text)
 {
   if (!text)
     return;
+  // A reference is never shorter than its byte: decoding in place is safe.
   char* out = text;
-  const char* in = text;
-  while (*in) {
-    if (*in != '&') {
-      *out++ = *in++;
-      continue;
-    }
-    const entity* found = nullptr;
-    for (const entity& e : entities) {
-      if (strncmp(in, e.text, e.length) == 0) {
-        found = &e;
-        break;
-      }
-    }
-    if (found) {
-      *out++ = found->replacement;
-      in += found->length;
-    } else {
-      log_string("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found?", VORN_LOG_WARNING,
-                 VORN_FAC_XML);
-      *out++ = *in++;
-    }
-  }
+  auto keep = [&out](char c) { *out++ = c; };
+  vorn_xml_unescaper unescaper;
+  for (const char* in = text; *in; ++in)
+    unescaper.feed(*in, keep);
+  unescaper.finish(keep);
   *out = 0;
 }
 
@@ -250,14 +222,97 @@ int vorn_xml_reader::read_data(char* dest, int size)
     log_string("Error in vorn_xml_reader::read_data(char[]), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
-  value_cut_ = false;
-  if (!read_block(dest, size, 0))
+  value_fault_ = VALUE_WHOLE;
+  value_length_ = 0;
+  const int stop = read_value(dest, size);
+  if (stop < 0) {
+    value_fault_ = VALUE_UNFINISHED;
     return 0;
-  value_cut_ = block_cut_;
-  char end[VORN_XML_TAG_SIZE];
-  read_block(end, sizeof end, 1);
-  pop_stack_entry(end);
+  }
+  const bool closed = close_value_element(stop);
+  if (value_fault_ == VALUE_BAD_BYTE)
+    return 0;
+  if (!closed) {
+    value_fault_ = VALUE_MALFORMED;
+    return 0;
+  }
+  if (value_length_ > static_cast<size_t>(size - 1))
+    value_fault_ = VALUE_CUT;
   return 1;
+}
+
+int vorn_xml_reader::read_value(char* dest, int size)
+{
+  int stored = 0;
+  auto keep = [&](char c) {
+    if (stored < size - 1)
+      dest[stored++] = c;
+    ++value_length_;
+  };
+  vorn_xml_unescaper unescaper;
+  for (;;) {
+    const int c = read_char();
+    if (c < 0) {
+      unescaper.finish(keep);
+      dest[stored] = 0;
+      log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
+                 VORN_LOG_WARNING, VORN_FAC_XML);
+      return -1;
+    }
+    if (bytes.of[c] == OPEN_BRACKET)
+      break;
+    if (bytes.of[c] == CLOSE_BRACKET) {
+      log_string("Warning in vorn_xml_reader::read_block(), got second closing bracket?", VORN_LOG_WARNING,
+                 VORN_FAC_XML);
+      unescaper.finish(keep);
+      dest[stored] = 0;
+      return '>';
+    }
+    if (!is_printable(c))
+      value_fault_ = VALUE_BAD_BYTE;
+    unescaper.feed(static_cast<char>(c), keep);
+  }
+  unescaper.finish(keep);
+  dest[stored] = 0;
+  return '<';
+}
+
+bool vorn_xml_reader::close_value_element(int stop)
+{
+  if (!stack) {
+    // Nothing open to close: whatever comes is an end tag without a start.
+    char end[VORN_XML_TAG_SIZE];
+    read_block(end, sizeof end, 1);
+    pop_stack_entry(end);
+    return true;
+  }
+  char expected[VORN_XML_TAG_SIZE + 1];
+  expected[0] = '/';
+  std::strcpy(expected + 1, stack->tag);
+  char end[VORN_XML_TAG_SIZE];
+  if (stop == '>' && !skip_chunk())
+    return false;
+  read_block(end, sizeof end, 1);
+  if (std::strcmp(end, expected) == 0) {
+    pop_stack_entry(end);
+    return stop == '<';
+  }
+  if (end[0] == '/') {
+    // Another element's end tag: logged, and it closes this element as
+    // before, so that the rest of the file still lines up.
+    pop_stack_entry(end);
+    return false;
+  }
+  // A start tag inside the value ("my<x>host"): the value runs on to its own
+  // end tag, and none of it is used.
+  while (skip_chunk()) {
+    read_block(end, sizeof end, 1);
+    if (std::strcmp(end, expected) == 0) {
+      pop_stack_entry(end);
+      return false;
+    }
+  }
+  return false;
 }
 
 int vorn_xml_reader::read_data(int* dest)
@@ -270,7 +325,7 @@ int vorn_xml_reader::read_data(int* dest)
   if (!read_data(value, sizeof value))
     return 0;
   int number = 0;
-  if (!is_number_arg(value, &number)) {
+  if (value_fault_ == VALUE_CUT || !vorn_parse_whole_int(value, &number)) {
     vorn_fixed_string line("Warning in vorn_xml_reader::read_data(int) - got non-number'");
     line.append(value);
     line.append("'.");

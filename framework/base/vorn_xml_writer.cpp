@@ -1,6 +1,7 @@
 #include "vorn_xml_writer.h"
 
 #include "vorn_log.h"
+#include "vorn_xml_escape.h"
 
 #include <cstring>
 
@@ -49,27 +50,11 @@ private:
   int used;
 };
 
-// What each byte becomes in a name, value or attribute: most stand for
-// themselves, three are entities, and bytes the reader would refuse become
-// '?' so that the rest of the file stays readable.
 void add_escaped(text_batch& out, const char* text)
 {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    switch (*p) {
-    case '<':
-      out.add("&lt;");
-      break;
-    case '>':
-      out.add("&gt;");
-      break;
-    case '&':
-      out.add("&amp;");
-      break;
-    default:
-      out.add_char((*p >= 32 && *p <= 126) ? static_cast<char>(*p) : '?');
-      break;
-    }
-  }
+  char escaped[VORN_XML_ESCAPED_BYTE_MAX + 1];
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    out.add(vorn_xml_escape_byte(*p, escaped));
 }
 
 // The indented start of a tag, "<name" and its attributes, left open so

@@ -1,9 +1,8 @@
 #pragma once
 // Writes the framework's XML dialect: indented, one value per line, with
-// '<', '>' and '&' escaped. The medium is whatever write_text sends the text
-// to. Every byte outside 32-126 in a name, value or attribute is written as
-// '?': the reader refuses such bytes, and one of them in a configuration
-// file would cost every setting stored after it on the next load.
+// every name, value and attribute escaped as vorn_xml_escape.h says, so that
+// the file holds only bytes the reader takes and any text reads back as it
+// was written. The medium is whatever write_text sends the text to.
 //
 // A writer belongs to one thread. It owns its stack of open element names.
 

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -471,8 +473,32 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"second colon", "game_server", "far.example:4000:1", "localhost:3020", "expected host:port"},
       {"longest value the field holds", "game_server", longest_host + ":3020", longest_host + ":3020", nullptr},
       {"one character longer", "game_server", longest_host + "h:3020", "localhost:3020", "longer than 999"},
-      {"web host too long", "web_host", std::string(2000, 'w') + ":80", "localhost:80", "longer than 999"},
-      {"password too long", "packet_password", std::string(1000, 'p'), "grevorn", "longer than 999"},
+      {"web host too long", "web_host", std::string(2000, 'w') + ":80", "localhost:80",
+       "... (2003 bytes)': longer than 999 characters."},
+      {"password too long", "packet_password", std::string(1000, 'p'), "grevorn",
+       "... (1000 bytes)': longer than 999 characters."},
+      // The field is measured on the text the file stands for.
+      {"escaped text that fits", "game_server", std::string(993, 'h') + "&amp;:3020",
+       std::string(993, 'h') + "&amp;:3020", nullptr},
+      {"escaped text one longer", "game_server", std::string(994, 'h') + "&amp;:3020", "localhost:3020",
+       "... (1000 bytes)': longer than 999 characters."},
+      {"escaped brackets", "game_server", "my&lt;x&gt;host:4000", "my&lt;x&gt;host:4000", nullptr},
+      {"bare brackets", "game_server", "my<x>host:4000", "localhost:3020", "not ended by its own end tag"},
+      {"bare host", "game_server", "far.example", "localhost:3020", "expected host:port"},
+      {"empty port", "game_server", "example.org:", "localhost:3020", "expected host:port"},
+      {"port zero", "game_server", "host:0", "localhost:3020", "expected host:port"},
+      {"empty", "game_server", "", "localhost:3020", "expected host:port"},
+      {"NUL byte", "game_server", std::string("far\0.example:4000", 17), "localhost:3020",
+       "a byte outside 32-126"},
+      {"Latin-1 byte", "game_server", "caf\xe9.example:4000", "localhost:3020", "a byte outside 32-126"},
+      {"Latin-1 reference", "game_server", "caf&#233;.example:4000", "localhost:3020", "expected host:port"},
+      // Numbers are read whole and in int's range.
+      {"number with a tail", "uuid_create_time", "12abc", "0", "not a whole number"},
+      {"number past int", "last_voting_time", "99999999999999999999", "0", "not a whole number"},
+      {"number with a sign", "voting_reminders", "+0", "1", "not a whole number"},
+      {"no number", "system_audio_enable", "on", "1", "not a whole number"},
+      {"largest int", "last_voting_time", "2147483647", "2147483647", nullptr},
+      {"smallest int", "last_voting_time", "-2147483648", "-2147483648", nullptr},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -519,6 +545,255 @@ TEST_F(ConfigFilesTest, CharacterValuesLongerThanTheirFieldAreRefusedWhole)
   EXPECT_NE(std::string::npos, saved.find("<name>" + fits + "</name>"));
   EXPECT_EQ(std::string::npos, saved.find(std::string(99, 'l')));
   EXPECT_EQ(std::string::npos, saved.find(std::string(100, 'x')));
+}
+
+// What the session's windows leave in the character file comes back in the
+// next session for every name a server may send (any byte but the line feed
+// that ends it, up to the 99 the field holds): one record per name, with the
+// place it was left at, however many sessions pass.
+TEST_F(ConfigFilesTest, PopupPlacesComeBackForEveryName)
+{
+  std::string high;  // bytes 128-226
+  for (int b = 128; high.size() < 99; ++b)
+    high += static_cast<char>(b);
+  const std::string names[] = {
+      std::string(99, 'p'),
+      std::string(95, 'a') + "&",
+      std::string(98, 'b') + "&",
+      std::string(98, 'c') + "<",
+      std::string(98, 'd') + ">",
+      std::string(99, '&'),
+      std::string(33, '&') + std::string(33, '<') + std::string(33, '>'),
+      "Caf\xe9",
+      std::string(98, 'e') + "\xe9",
+      std::string(99, '\xff'),
+      high,
+      "tab\tand\x01\x1f\x7f bytes",
+      "&amp; &#233; as written",
+  };
+  const int sessions = 3;
+  for (int session = 0; session < sessions; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    if (session == 0) {
+      DConfig::select_for_player("Arlen");
+    } else {
+      restart();
+      DConfig::select_for_player("Arlen");
+    }
+    ASSERT_NE(nullptr, DConfig::current());
+    int i = 0;
+    for (const std::string& name : names) {
+      SCOPED_TRACE("name " + std::to_string(i));
+      // As the popup manager does when a window is made: the saved place,
+      // then the place stored back; then the user moves the window.
+      popup_window_geometry g;
+      DConfig::GetPopupWindowGeometry(&g, name.c_str());
+      if (session > 0) {
+        EXPECT_EQ(100 + i + session - 1, g.x);
+        EXPECT_EQ(200 + i, g.y);
+        EXPECT_EQ(300 + i, g.width);
+      }
+      DConfig::SetPopupWindowGeometry(g);
+      g.x = 100 + i + session;
+      g.y = 200 + i;
+      g.width = 300 + i;
+      g.height = 40;
+      DConfig::SetPopupWindowGeometry(g);
+      ++i;
+    }
+    EXPECT_EQ(std::size(names), DConfig::current()->popup_window_list.size());
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+  }
+  const std::string text = read_file(char_file("Arlen"));
+  for (unsigned char c : text)
+    ASSERT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
+  restart();
+  DConfig::select_for_player("Arlen");
+  for (const std::string& name : names) {
+    int records = 0;
+    for (const popup_window_geometry& g : DConfig::current()->popup_window_list)
+      records += name == g.name;
+    EXPECT_EQ(1, records) << name;
+  }
+}
+
+// Files saved before every byte was kept hold '?' for the bytes, and often
+// many records of one such name: they still load, with one record a name.
+TEST_F(ConfigFilesTest, OlderFileWithRepeatedPopupNamesLoadsOneRecordAName)
+{
+  fs::create_directory(dir.file("char_configs"));
+  std::string text = "<single_config>\n<name>Arlen</name>\n<popup_window_list>\n";
+  for (int i = 0; i < 60; ++i)
+    text += "<single_popup_window><name>Caf?</name><x>" + std::to_string(10 + i) +
+            "</x><y>5</y><width>0</width><height>0</height></single_popup_window>\n";
+  text += "<single_popup_window><name>who</name><x>7</x></single_popup_window>\n"
+          "</popup_window_list>\n</single_config>\n";
+  write_file(char_file("Arlen"), text);
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  ASSERT_EQ(2u, record->popup_window_list.size());
+  DConfig::get_list().current_char_cfg = record;
+  popup_window_geometry g;
+  DConfig::GetPopupWindowGeometry(&g, "Caf?");
+  EXPECT_EQ(10, g.x);
+  DConfig::GetPopupWindowGeometry(&g, "who");
+  EXPECT_EQ(7, g.x);
+}
+
+// A refused value's log line gives the value as the file means it, and its
+// whole length.
+TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  fs::create_directory(dir.file("char_configs"));
+  const std::string fits = std::string(98, 'n') + "&amp;";
+  const std::string longer = std::string(99, 'm') + "&amp;";
+  write_file(char_file("Arlen"),
+             "<single_config>\n<name>Arlen</name>\n<popup_window_list>\n<single_popup_window><name>" + fits +
+                 "</name><x>5</x></single_popup_window>\n<single_popup_window><name>" + longer +
+                 "</name><x>6</x></single_popup_window>\n</popup_window_list>\n</single_config>\n");
+  DConfig* record = DConfig::get_or_load("Arlen");
+  vorn_debug_level = saved_level;
+  ASSERT_NE(nullptr, record);
+  ASSERT_EQ(1u, record->popup_window_list.size());
+  EXPECT_EQ(std::string(98, 'n') + "&", record->popup_window_list.front().name);
+  EXPECT_NE(std::string::npos,
+            log.text().find("Ignoring configured name '" + std::string(99, 'm') + "&': longer than 99 characters.\n"))
+      << log.text();
+  EXPECT_EQ(std::string::npos, log.text().find("'" + std::string(98, 'n')));
+}
+
+// Every text field a server or a user fills reads back as it was saved.
+TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
+{
+  const std::string latin = "\xe9t\xe9 & <co> \x01";
+  DConfig::setup_default_config("");
+  DConfig* arlen = named("Arlen");
+  arlen->font = "Caf\xe9 Sans & <Mono> 10";
+  arlen->button_font = "Na\xefve " + std::string(9000, 'b');
+  DConfig::get_list().current_char_cfg = arlen;
+  DConfig::set_uuid("\xe9&<>0123456789abcdef0123456789ab");
+  set_vote_menu_text(&vote_menu_entries[0].name, (latin + std::string(987, 'v')).c_str());
+  set_vote_menu_text(&vote_menu_entries[0].url, latin.c_str());
+  stored_server_settings().packet_password = "p\xe4ss&<word>";
+  stored_server_settings().ca_file = "/home/j\xfcrgen/ca & co.pem";
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string uuid_saved = uuid;
+
+  restart();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ("Arlen", DConfig::current()->name);
+  EXPECT_EQ("Caf\xe9 Sans & <Mono> 10", DConfig::current()->font);
+  EXPECT_EQ("Na\xefve " + std::string(9000, 'b'), DConfig::current()->button_font);
+  EXPECT_EQ(uuid_saved, uuid);
+  ASSERT_NE(nullptr, vote_menu_entries[0].name);
+  ASSERT_NE(nullptr, vote_menu_entries[0].url);
+  EXPECT_EQ(latin + std::string(987, 'v'), vote_menu_entries[0].name);
+  EXPECT_EQ(latin, vote_menu_entries[0].url);
+  EXPECT_EQ("p\xe4ss&<word>", stored_server_settings().packet_password);
+  EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
+}
+
+// Numbers in a character file: read whole, or refused with a log line at the
+// starting level, and the default is what the next save writes.
+TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeOrRefused)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  fs::create_directory(dir.file("char_configs"));
+  const DConfig defaults;
+  struct {
+    const char* element;
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"font_size", "12", true},
+      {"font_size", "12x", false},
+      {"automap_size", "7", true},
+      {"automap_size", "7zz", false},
+      {"input_height", "99999999999999999999", false},
+      {"input_height", " 60", false},
+      {"button_font_size", "-", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.text);
+    DConfig::reset_all_for_tests();
+    write_file(char_file("Arlen"), std::string("<single_config>\n<name>Arlen</name>\n<") + c.element + ">" +
+                                       c.text + "</" + c.element + ">\n</single_config>\n");
+    const size_t logged_before = log.text().size();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    ASSERT_NE(nullptr, record);
+    const std::string said = log.text().substr(logged_before);
+    ASSERT_EQ(1, record->save_char_config_file());
+    const std::string saved = read_file(char_file("Arlen"));
+    std::string expected;
+    if (std::string(c.element) == "font_size")
+      expected = c.taken ? c.text : std::to_string(defaults.font_size);
+    else if (std::string(c.element) == "button_font_size")
+      expected = c.taken ? c.text : std::to_string(defaults.button_font_size);
+    else if (std::string(c.element) == "automap_size")
+      expected = c.taken ? c.text : "9";
+    else
+      expected = c.taken ? c.text : "48";
+    EXPECT_NE(std::string::npos,
+              saved.find(std::string("<") + c.element + ">" + expected + "</" + c.element + ">"))
+        << saved;
+    EXPECT_EQ(!c.taken, said.find(std::string("Ignoring configured ") + c.element + " '" + c.text +
+                                  "': not a whole number") != std::string::npos)
+        << said;
+  }
+  vorn_debug_level = saved_level;
+}
+
+// Something at "char_configs" that is no real directory takes no character
+// file, and each save says why in the words that fit it, at the starting
+// level. A linked folder is still read.
+TEST_F(ConfigFilesTest, CharConfigsThatIsNoDirectoryIsNamedForWhatItIs)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  temp_dir outside;
+  fs::create_directory(outside.file("chars"));
+  write_file(outside.file("chars/Arlen.cfg"),
+             "<single_config>\n<name>Arlen</name>\n<input_height>61</input_height>\n</single_config>\n");
+  const std::string where = dir.file("char_configs");
+  struct {
+    const char* name;
+    std::function<void()> make;
+    const char* said;
+  } cases[] = {
+      {"link to a directory", [&] { symlink(outside.file("chars").c_str(), where.c_str()); },
+       "' is a link, and the client writes into no linked folder.\n"},
+      {"link to nothing", [&] { symlink(outside.file("none").c_str(), where.c_str()); },
+       "' is a link, and the client writes into no linked folder.\n"},
+      {"FIFO", [&] { mkfifo(where.c_str(), 0600); }, "' is not a directory.\n"},
+      {"regular file", [&] { write_file(where, "x"); }, "' is not a directory.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DConfig::reset_all_for_tests();
+    fs::remove(where);
+    c.make();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    if (std::string(c.name) == "link to a directory") {
+      ASSERT_NE(nullptr, record);
+      EXPECT_EQ(61, record->value(cfg_input_height));
+    } else {
+      record = named("Arlen");
+    }
+    const size_t logged_before = log.text().size();
+    EXPECT_EQ(0, record->save_char_config_file());
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_NE(std::string::npos, said.find("Unable to save config file '" + char_file("Arlen") + "': '" + where +
+                                           c.said))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("Unable to create directory")) << said;
+  }
+  vorn_debug_level = saved_level;
 }
 
 // A FIFO (or anything but a regular file) at a settings file's name holds no
@@ -609,19 +884,29 @@ TEST(ServerSettings, HostAndPortParsing)
   };
   const parse_case cases[] = {
       {"example.org:4000", true, "example.org", 4000}, {"127.0.0.1:1", true, "127.0.0.1", 1},
-      {"onlyhost", true, "onlyhost", 3020},           {"host:", false, "localhost", 3020},
+      {"onlyhost", false, "localhost", 3020},         {"host:", false, "localhost", 3020},
       {":4000", false, "localhost", 3020},            {"host:0", false, "localhost", 3020},
       {"host:65536", false, "localhost", 3020},       {"host:12x", false, "localhost", 3020},
       {"a b:4000", false, "localhost", 3020},         {"", false, "localhost", 3020},
       {"host:+3020", false, "localhost", 3020},       {"host: 3020", false, "localhost", 3020},
       {"host:3020:1", false, "localhost", 3020},      {"host:-1", false, "localhost", 3020},
       {"host:65535", true, "host", 65535},            {"host:3020 ", false, "localhost", 3020},
+      {"my<x>host:4000", true, "my<x>host", 4000},    {"h/st:4000", false, "localhost", 3020},
+      {"caf\xe9:4000", false, "localhost", 3020},     {"tab\there:4000", false, "localhost", 3020},
   };
   for (const parse_case& c : cases) {
     host_and_port value{"localhost", 3020};
     EXPECT_EQ(c.ok, parse_host_and_port(c.text, &value)) << c.text;
     EXPECT_EQ(c.host, value.host) << c.text;
     EXPECT_EQ(c.port, value.port) << c.text;
+  }
+  // The environment's form takes a bare host too, with the port it is given.
+  for (const parse_case& c : cases) {
+    host_and_port value{"localhost", 3020};
+    const bool bare = std::string(c.text) == "onlyhost";
+    EXPECT_EQ(c.ok || bare, parse_host_or_host_and_port(c.text, 80, &value)) << c.text;
+    EXPECT_EQ(bare ? "onlyhost" : c.host, value.host) << c.text;
+    EXPECT_EQ(bare ? 80 : c.port, value.port) << c.text;
   }
 }
 

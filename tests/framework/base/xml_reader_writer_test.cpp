@@ -129,13 +129,16 @@ TEST(XmlWriter, NestedDocumentReadsBackThroughAFile)
   fclose(file);
 }
 
-TEST(XmlWriter, BytesTheReaderRefusesAreNeutralisedAndLaterSettingsSurvive)
+// A name from a server may hold any byte but NUL: the file holds only bytes
+// the reader takes, and the name reads back as it was, with the settings
+// written after it.
+TEST(XmlWriter, EveryByteIsWrittenAsTheReaderTakesItAndReadsBackAsItWas)
 {
   log_capture log;
   string_xml_writer writer;
   writer.write_tag("chars", 1, nullptr);
   writer.write_tag("who", 0, nullptr);
-  writer.write_string("Bj\xf6rn\tthe\x01" "b\x7f\nold");
+  writer.write_string("Bj\xf6rn\tthe\x01" "b\x7f\nold&#38;");
   writer.end_tag("who", 0);
   writer.write_tag("na\xe9me", 0, nullptr);
   writer.write_string("v");
@@ -146,18 +149,36 @@ TEST(XmlWriter, BytesTheReaderRefusesAreNeutralisedAndLaterSettingsSurvive)
   writer.end_tag("chars", 1);
   for (unsigned char c : writer.out)
     EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
+  EXPECT_NE(std::string::npos, writer.out.find("<who>Bj&#246;rn&#9;the&#1;b&#127;&#10;old&amp;#38;</who>"))
+      << writer.out;
 
   string_xml_reader reader(writer.out);
   EXPECT_EQ("chars", next_tag(reader));
   EXPECT_EQ("who", next_tag(reader));
-  EXPECT_EQ("Bj?rn?the?b??old", next_value(reader));
-  EXPECT_EQ("na?me", next_tag(reader));
+  EXPECT_EQ("Bj\xf6rn\tthe\x01" "b\x7f\nold&#38;", next_value(reader));
+  EXPECT_EQ("na\xe9me", next_tag(reader));
   EXPECT_EQ("v", next_value(reader));
   EXPECT_EQ("later", next_tag(reader));
   EXPECT_EQ("kept", next_value(reader));
   EXPECT_EQ("<none>", next_tag(reader));
   EXPECT_EQ(nullptr, reader.open_element());
   EXPECT_EQ(std::string::npos, log.text().find("Warning"));
+}
+
+// Every byte 1-255 through the writer and back, one value each.
+TEST(XmlWriter, EachByteRoundTrips)
+{
+  for (int b = 1; b <= 255; ++b) {
+    const std::string text = std::string("a") + static_cast<char>(b) + "z";
+    string_xml_writer writer;
+    writer.write_tag("v", 0, nullptr);
+    writer.write_string(text.c_str());
+    writer.end_tag("v", 0);
+    string_xml_reader reader(writer.out);
+    ASSERT_EQ("v", next_tag(reader));
+    EXPECT_EQ(text, next_value(reader)) << "byte " << b;
+    EXPECT_EQ(nullptr, reader.open_element()) << "byte " << b;
+  }
 }
 
 TEST(XmlWriter, EndTagMistakesAreLoggedAndStillWriteAName)
@@ -241,19 +262,39 @@ TEST(XmlReader, RefusesBadBytesInTagsAndValues)
   }
 }
 
-TEST(XmlReader, MismatchedEndTagIsReportedAndTheStackStillShrinks)
+// A value must end in its own end tag; one that does not is refused, and the
+// read goes on after it.
+TEST(XmlReader, ValueNotEndedByItsOwnEndTagIsRefused)
 {
-  log_capture log;
-  string_xml_reader reader("<a><b>1</c><d>2</d></a>");
-  EXPECT_EQ("a", next_tag(reader));
-  EXPECT_EQ("b", next_tag(reader));
-  EXPECT_EQ("1", next_value(reader));
-  EXPECT_TRUE(log.contains(
-      "Warning in vorn_xml_reader::pop_stack_entry() - popped tag 'c' did not match expected tag 'b'.\n"));
-  EXPECT_EQ("d", next_tag(reader));
-  EXPECT_EQ("2", next_value(reader));
-  EXPECT_EQ("<none>", next_tag(reader));
-  EXPECT_EQ(nullptr, reader.open_element());
+  struct row {
+    const char* name;
+    const char* document;
+    const char* warning;
+  } rows[] = {
+      {"another end tag", "<a><b>1</c><d>2</d></a>",
+       "Warning in vorn_xml_reader::pop_stack_entry() - popped tag 'c' did not match expected tag 'b'.\n"},
+      {"a start tag inside", "<a><b>my<x>host:4000</b><d>2</d></a>", nullptr},
+      {"a bare closing bracket", "<a><b>1>2</b><d>2</d></a>",
+       "Warning in vorn_xml_reader::read_block(), got second closing bracket?\n"},
+      {"an end tag of another case", "<a><b>1</B><d>2</d></a>", nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ("a", next_tag(reader));
+    EXPECT_EQ("b", next_tag(reader));
+    EXPECT_EQ("<failed>", next_value(reader));
+    EXPECT_EQ(vorn_xml_reader::VALUE_MALFORMED, reader.last_value_fault());
+    if (r.warning) {
+      EXPECT_TRUE(log.contains(r.warning)) << log.text();
+    }
+    EXPECT_STREQ("a", reader.open_element());
+    EXPECT_EQ("d", next_tag(reader));
+    EXPECT_EQ("2", next_value(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ(nullptr, reader.open_element());
+  }
 }
 
 TEST(XmlReader, StrayEndTagAtTheTopIsLoggedAndReadingGoesOn)
@@ -275,10 +316,21 @@ TEST(XmlReader, NumberValues)
     int value;
   } rows[] = {
       {"<n>42</n><next>", 1, 42},
-      {"<n>-7x</n><next>", 1, -7},
+      {"<n>-17</n><next>", 1, -17},
+      {"<n>007</n><next>", 1, 7},
+      {"<n>2147483647</n><next>", 1, 2147483647},
+      {"<n>-2147483648</n><next>", 1, -2147483647 - 1},
+      {"<n>2147483648</n><next>", 0, 99},
+      {"<n>-2147483649</n><next>", 0, 99},
+      {"<n>99999999999999999999</n><next>", 0, 99},
+      {"<n>-7x</n><next>", 0, 99},
+      {"<n>12abc</n><next>", 0, 99},
+      {"<n>+5</n><next>", 0, 99},
       {"<n> 42</n><next>", 0, 99},
+      {"<n>42 </n><next>", 0, 99},
       {"<n>abc</n><next>", 0, 99},
       {"<n>-</n><next>", 0, 99},
+      {"<n></n><next>", 0, 99},
   };
   for (const row& r : rows) {
     log_capture log;
@@ -306,6 +358,34 @@ TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
   size_t second = text.find(warning, first + 1);
   EXPECT_NE(std::string::npos, second);
   EXPECT_EQ(std::string::npos, text.find(warning, second + 1));
+}
+
+// Only the writer's references are decoded; any other '&' is text, and what
+// follows it is read again.
+TEST(XmlReader, TextThatIsNoReferenceStaysAsWritten)
+{
+  struct row {
+    const char* value;
+    const char* read;
+  } rows[] = {
+      {"&#65;&#9;&#010;", "A\t\n"},
+      {"&#0;", "&#0;"},
+      {"&#256;", "&#256;"},
+      {"&#1234;", "&#1234;"},
+      {"&#;", "&#;"},
+      {"&#x41;", "&#x41;"},
+      {"&#12", "&#12"},
+      {"&&amp;", "&&"},
+      {"&#&#65;", "&#A"},
+      {"&am&lt;", "&am<"},
+      {"a&", "a&"},
+  };
+  for (const row& r : rows) {
+    log_capture log;
+    string_xml_reader reader(std::string("<v>") + r.value + "</v>");
+    EXPECT_EQ("v", next_tag(reader));
+    EXPECT_EQ(r.read, next_value(reader)) << r.value;
+  }
 }
 
 TEST(XmlReader, SkipDataStopsAfterItsOwnEndTag)
@@ -344,14 +424,35 @@ TEST(XmlReader, LongTagIsStackedWithIts999FirstCharacters)
   EXPECT_EQ(std::string(999, 'q'), std::string(reader.open_element()));
 }
 
-TEST(XmlReader, ValueLongerThanTheBufferIsCut)
+// The buffer holds the decoded value: "&amp;" takes one byte of it, and the
+// whole decoded length is known also when the value was cut.
+TEST(XmlReader, ValueIsMeasuredAndCutOnItsDecodedBytes)
 {
-  string_xml_reader reader("<a>abcdefgh</a><b>");
-  EXPECT_EQ("a", next_tag(reader));
-  char value[4];
-  EXPECT_EQ(1, reader.read_data(value, sizeof value));
-  EXPECT_STREQ("abc", value);
-  EXPECT_EQ("b", next_tag(reader));
+  struct row {
+    const char* document;
+    const char* kept;
+    vorn_xml_reader::value_fault fault;
+    size_t length;
+  } rows[] = {
+      {"<a>abc</a><b>", "abc", vorn_xml_reader::VALUE_WHOLE, 3},
+      {"<a>abcdefgh</a><b>", "abc", vorn_xml_reader::VALUE_CUT, 8},
+      {"<a>&amp;&lt;&gt;</a><b>", "&<>", vorn_xml_reader::VALUE_WHOLE, 3},
+      {"<a>&#233;&#1;&#255;</a><b>", "\xe9\x01\xff", vorn_xml_reader::VALUE_WHOLE, 3},
+      {"<a>ab&amp;d</a><b>", "ab&", vorn_xml_reader::VALUE_CUT, 4},
+      {"<a>&#0;</a><b>", "&#0", vorn_xml_reader::VALUE_CUT, 4},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.document);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ("a", next_tag(reader));
+    char value[4];
+    EXPECT_EQ(1, reader.read_data(value, sizeof value));
+    EXPECT_STREQ(r.kept, value);
+    EXPECT_EQ(r.fault, reader.last_value_fault());
+    EXPECT_EQ(r.length, reader.value_length());
+    EXPECT_EQ("b", next_tag(reader));
+  }
 }
 
 TEST(XmlReader, TruncatedInputEndsTheReadWithAWarning)
@@ -371,9 +472,9 @@ TEST(XmlReader, StrayBracketsAreWarnedAbout)
   string_xml_reader reader("<a<b>x>y</a>");
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second open bracket?\n"));
-  EXPECT_EQ("b", next_value(reader));
+  EXPECT_EQ("<failed>", next_value(reader));
   EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second closing bracket?\n"));
-  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::pop_stack_entry() - got bad closing tag 'x'?\n"));
+  EXPECT_EQ(nullptr, reader.open_element());
 }
 
 TEST(XmlReader, CdataNeedsItsHeader)

@@ -37,7 +37,7 @@
 //   send <text>           one 0x1100 packet with the unescaped text
 //   packet <type> <text>  one packet of any type (decimal or 0x hex)
 //   sendfile <file> [n]   the file's bytes as 0x1100 packets of at most n
-//                         bytes (default 4000)
+//                         bytes (default 4000, at most 64998)
 //   records <n> <text>    n 0x1100 packets of the unescaped text, each "%n"
 //                         in it replaced by the packet's number (0 to n-1),
 //                         each written as its own TLS record; then, once
@@ -46,7 +46,7 @@
 //   flood <kind> <n> [<size>]
 //                         game text that inflates far beyond what it takes
 //                         on the wire: n packets of at most <size> bytes
-//                         (65000 when left out),
+//                         (100 to 64998, the most when left out),
 //                         each the line "flood <i>" (i from 0) and as many
 //                         whole units as fit: kind "text" a line of prose,
 //                         "config" a "config" tag that hides the hint
@@ -100,6 +100,7 @@
 #include "vorn_server_socket.h"
 #include "vorn_server_socket_remote_connection.h"
 #include "vorn_socket_packet_buffer.h"
+#include "vorn_socket_packet_framer.h"
 #include "vorn_socket_packet_transaction.h"
 #include "vorn_ssl_context.h"
 #include "vorn_throwaway_certificate.h"
@@ -131,6 +132,11 @@ volatile sig_atomic_t stop_requested = 0;
 FILE* record_file = nullptr;
 
 void on_stop_signal(int) { stop_requested = 1; }
+
+// The most game text one packet carries: the frame layer stores a packet
+// with its 2-byte type as one unit of at most 65000 bytes, and a larger one
+// fails the connection.
+const int largest_packet_text = VORN_FRAME_MAX_UNIT - VORN_PACKET_HEADER_SIZE;
 
 double now_seconds()
 {
@@ -550,7 +556,7 @@ struct command_runner {
     int chunk = 4000;
     if (arguments.size() > path.size())
       chunk = atoi(arguments.c_str() + path.size() + 1);
-    if (chunk < 1 || chunk > 65000)
+    if (chunk < 1 || chunk > largest_packet_text)
       chunk = 4000;
     std::string bytes;
     if (!read_whole_file(path.c_str(), &bytes)) {
@@ -607,7 +613,7 @@ struct command_runner {
     long lines = 0;
     int remaining = 0;
     int packets = 0;
-    size_t packet_size = 65000;
+    size_t packet_size = largest_packet_text;
 
     // The unit that comes next; `lines` counts the units sent.
     std::string next_unit() const { return numbered ? "line " + std::to_string(lines) + "\n" + unit : unit; }
@@ -619,7 +625,7 @@ struct command_runner {
     const size_t space = arguments.find(' ');
     const int count = space == std::string::npos ? 0 : atoi(arguments.c_str() + space + 1);
     const size_t size_at = space == std::string::npos ? std::string::npos : arguments.find(' ', space + 1);
-    const int size = size_at == std::string::npos ? 65000 : atoi(arguments.c_str() + size_at + 1);
+    const int size = size_at == std::string::npos ? largest_packet_text : atoi(arguments.c_str() + size_at + 1);
     std::string unit;
     if (kind == "text")
       unit = "The rain falls on the hills and the river runs on to the sea, as it always has done.\n";
@@ -632,7 +638,7 @@ struct command_runner {
       unit = ";sconfig;hint_buttons disable;econfig;" + cheap + ";sconfig;hint_buttons enable;econfig;" + cheap;
     } else if (kind == "sound" || kind == "numbered")
       unit = ";ssound;flood;esound;";
-    if (unit.empty() || count <= 0 || size < 100 || size > 65000) {
+    if (unit.empty() || count <= 0 || size < 100 || size > largest_packet_text) {
       event("error bad flood " + escape(arguments.data(), arguments.size()));
       return;
     }

@@ -257,16 +257,18 @@ struct test_server {
 struct game_server : test_server {
   game_server() : test_server("test_game_server") {}
 
-  // The built client against this server, its settings under `home`, once
-  // it has logged in; null (having said why) when it did not.
-  std::unique_ptr<program> start_client(const std::string& directory, const std::string& home)
+  // The built client against this server, its settings under `home` and
+  // `more_environment` beside them, once it has logged in; null (having said
+  // why) when it did not.
+  std::unique_ptr<program> start_client(const std::string& directory, const std::string& home,
+                                        const std::map<std::string, std::string>& more_environment = {})
   {
+    std::map<std::string, std::string> environment = more_environment;
+    environment["HOME"] = home;
+    environment["TAVLIN_SERVER"] = "localhost:" + std::to_string(port);
+    environment["TAVLIN_CA_FILE"] = ca_file;
     auto client = std::make_unique<program>(std::vector<std::string>{std::string(TAVLIN_BINARY_DIR) + "/client/tavlin"},
-                                            std::map<std::string, std::string>{
-                                                {"HOME", home},
-                                                {"TAVLIN_SERVER", "localhost:" + std::to_string(port)},
-                                                {"TAVLIN_CA_FILE", ca_file}},
-                                            directory, false);
+                                            environment, directory, false);
     if (process.wait_for("packet 4352 _Tavlin DFLT") < 0) {
       std::fprintf(stderr, "the client did not log in\n");
       return nullptr;

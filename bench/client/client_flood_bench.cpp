@@ -108,12 +108,14 @@ struct flood_kind {
   const char* name;
   int unit_bytes;
   const char* unit_name;
-  int packet_bytes;  // "config" packets are kept small, as a game's would be
+  // The test game server's largest packets, 64998 bytes; "config" packets
+  // are kept small, as a game's would be.
+  int packet_bytes;
 };
 const flood_kind kinds[] = {
-    {"text", 85, "lines", 65000},   // the line of prose with its line feed
+    {"text", 85, "lines", 64998},   // the line of prose with its line feed
     {"config", 38, "tags", 4000},   // two tags in 76 bytes
-    {"sound", 21, "tags", 65000},
+    {"sound", 21, "tags", 64998},
     // Two "config" tags of 38 and 37 bytes, each followed by 64 tags of 27.
     {"layout", 3531, "hide-show pairs", 4000},
 };
@@ -372,7 +374,7 @@ int main(int argc, char** argv)
   const bool small = bench::small_run(argc, argv);
   // Text by the quarter gigabyte; tags cost far more to act on than text
   // to show, so their floods are smaller.
-  // Text: 4000 packets of 65000 bytes, about 250 MB; "config": 2000 packets
+  // Text: 4000 packets of 64998 bytes, about 250 MB; "config": 2000 packets
   // of 4000 bytes, about 200 000 toggles; "sound": 64 packets, about 200 000
   // tags; layout: 8000 packets, 16 000 changes of the main display's width
   // over a full scrollback (a short run fills a tenth of it).

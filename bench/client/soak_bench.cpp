@@ -13,77 +13,13 @@
 //   soak_bench [--small]
 #include "bench_support.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-double now()
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string read_file(const std::string& path)
-{
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int count_of(const std::string& text, const std::string& what)
-{
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
-
-// Waits until `file` holds `what` at least `times` times; false after 120 s.
-bool wait_for(const std::string& file, const std::string& what, int times)
-{
-  const double end = now() + 120;
-  while (now() < end) {
-    if (count_of(read_file(file), what) >= times)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
-// User and system time of a process, in clock ticks.
-long cpu_ticks(pid_t pid)
-{
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos)
-    return -1;
-  std::istringstream in(stat.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; in >> field; ++i) {
-    if (i == 14)
-      utime = std::atol(field.c_str());
-    if (i == 15) {
-      stime = std::atol(field.c_str());
-      break;
-    }
-  }
-  return utime + stime;
-}
 
 // The session's text: each line a coloured sentence and one tag, the tags
 // taken in turn; `plain` leaves the tags out.
@@ -136,82 +72,58 @@ int main(int argc, char** argv)
   if (!scratch.ok())
     return 1;
   const std::string& dir = scratch.dir;
-  const std::string& home = scratch.home;
-  std::ofstream(dir + "/plain.txt") << session(lines, true);
-  std::ofstream(dir + "/mixed.txt") << session(lines, false);
-  const std::string events = dir + "/events";
-
-  const std::string server_command = "echo $$ > " + dir + "/server.pid; exec " TAVLIN_BINARY_DIR
-                                     "/tools/test_game_server > " + events + " 2>/dev/null";
-  FILE* server = popen(server_command.c_str(), "w");
-  if (!server || !wait_for(events, "\nca ", 1)) {
-    fprintf(stderr, "soak_bench: the test game server did not start\n");
+  const std::string files[2] = {dir + "/plain.txt", dir + "/mixed.txt"};
+  if (!bench::write_file(files[0], session(lines, true)) || !bench::write_file(files[1], session(lines, false))) {
+    std::fprintf(stderr, "soak_bench: the session files could not be written\n");
     return 1;
   }
-  setvbuf(server, nullptr, _IONBF, 0);
-  const pid_t server_pid = std::atoi(read_file(dir + "/server.pid").c_str());
-  std::string port, ca;
-  {
-    std::istringstream in(read_file(events));
-    std::string word, address;
-    in >> word >> address >> port >> word >> ca;
-  }
 
-  const pid_t client = fork();
-  if (client == 0) {
-    setenv("HOME", home.c_str(), 1);
-    setenv("TAVLIN_SERVER", ("localhost:" + port).c_str(), 1);
-    setenv("TAVLIN_CA_FILE", ca.c_str(), 1);
-    setenv("TAVLIN_WEB_HOST", "127.0.0.1:9", 1);  // no web host: the updater fails quietly
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (chdir(dir.c_str()) != 0)
-      _exit(127);
-    execl(TAVLIN_BINARY_DIR "/client/tavlin", "tavlin", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  auto fail = [&](const char* what) {
-    fprintf(stderr, "soak_bench: %s\n", what);
-    kill(client, SIGKILL);
-    waitpid(client, nullptr, 0);
-    pclose(server);
+  bench::game_server server;
+  if (!server.start()) {
+    std::fprintf(stderr, "soak_bench: the test game server did not start\n");
     return 1;
-  };
-  if (!wait_for(events, "login _Tavlin", 1))
-    return fail("the client did not log in");
-  const std::string login = "send ;slogin;Visitor;elogin;\n";
-  fputs(login.c_str(), server);
-  if (!wait_for(events, "line tvlstatus", 1))
-    return fail("the client did not start playing");
+  }
+  const std::unique_ptr<bench::program> client =
+      server.start_client(dir, scratch.home,
+                          {{"TAVLIN_WEB_HOST", "127.0.0.1:9"},  // no web host: the updater fails quietly
+                           {"GDK_BACKEND", "x11"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}});
+  if (!client)
+    return 1;
+  // Each session ends with the login tag; the client answers it with its
+  // status line once it has shown everything before it.
+  const std::string login = "send ;slogin;Visitor;elogin;";
+  server.process.write_line(login);
+  int answered = server.process.wait_for("line tvlstatus", 0, 120);
+  if (answered < 0) {
+    std::fprintf(stderr, "soak_bench: the client did not start playing\n");
+    return 1;
+  }
 
-  const long rss_before = bench::resident_kb(client);
+  const long rss_before = bench::resident_kb(client->pid());
   double elapsed[2];
-  const char* const files[2] = {"plain.txt", "mixed.txt"};
   for (int run = 0; run < 2; ++run) {
-    const double start = now();
-    fputs(("sendfile " + dir + "/" + files[run] + "\n" + login).c_str(), server);
-    if (!wait_for(events, "line tvlstatus", 2 + run))
-      return fail("a session did not end");
-    elapsed[run] = now() - start;
+    const auto start = bench::clock::now();
+    server.process.write_line("sendfile " + files[run]);
+    server.process.write_line(login);
+    answered = server.process.wait_for("line tvlstatus", size_t(answered) + 1, 120);
+    if (answered < 0) {
+      std::fprintf(stderr, "soak_bench: a session did not end\n");
+      return 1;
+    }
+    elapsed[run] = bench::seconds_since(start);
   }
-  const long rss_after = bench::resident_kb(client);
+  const long rss_after = bench::resident_kb(client->pid());
 
-  const long client_before = cpu_ticks(client), server_before = cpu_ticks(server_pid);
-  std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
-  const long client_idle = cpu_ticks(client) - client_before, server_idle = cpu_ticks(server_pid) - server_before;
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  const std::vector<double> idle = bench::cpu_percent_over_one_window(
+      {bench::process_cpu(client->pid()), bench::process_cpu(server.process.pid())}, std::chrono::milliseconds(0),
+      idle_seconds);
 
   const double raw_bytes = static_cast<double>(session(lines, false).size()) / lines;
-  printf("soak_lines_per_second: %.0f lines/s (baseline plain text: %.0f lines/s)\n", lines / elapsed[1],
-         lines / elapsed[0]);
-  printf("soak_rss_bytes_per_line: %.0f bytes (baseline raw line: %.0f bytes)\n",
-         (rss_after - rss_before) * 1024.0 / (2.0 * lines), raw_bytes);
-  printf("soak_idle_cpu_percent: %.2f %% (baseline idle test game server: %.2f %%)\n",
-         100.0 * client_idle / tick / idle_seconds, 100.0 * server_idle / tick / idle_seconds);
-
-  kill(client, SIGKILL);
-  waitpid(client, nullptr, 0);
-  fputs("quit\n", server);
-  pclose(server);
+  std::printf("soak_lines_per_second: %.0f lines/s (baseline plain text: %.0f lines/s)\n", lines / elapsed[1],
+              lines / elapsed[0]);
+  std::printf("soak_rss_bytes_per_line: %.0f bytes (baseline raw line: %.0f bytes)\n",
+              (rss_after - rss_before) * 1024.0 / (2.0 * lines), raw_bytes);
+  std::printf("soak_idle_cpu_percent: %.2f %% (baseline idle test game server: %.2f %%)\n", idle[0], idle[1]);
   return 0;
 }

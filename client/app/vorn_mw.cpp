@@ -136,7 +136,7 @@ void vorn_mw::create_children()
 {
   input_window = new vorn_input_window(this, wxID_ANY, "main input window");
   input_window->line_edit->set_hooks(&the_main_window_line_edit_hooks());
-  main_display = new vorn_main_display(this, wxID_ANY, "");
+  main_display = new vorn_main_display(this, wxID_ANY, "main display");
   current_output = main_display;
   ping_sent_time = 0;
   menu_bar = new wxMenuBar;

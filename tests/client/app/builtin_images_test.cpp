@@ -107,9 +107,11 @@ TEST(BuiltinImages, DecodeWithTheirSizesAndKeepTheirAlpha)
     EXPECT_GT(s.transparent, row.width * row.height / 5);
     EXPECT_GT(s.opaque, 20);
     if (row.main_channel >= 0) {
-      for (int c = 0; c < 3; ++c)
-        if (c != row.main_channel)
+      for (int c = 0; c < 3; ++c) {
+        if (c != row.main_channel) {
           EXPECT_GT(s.sums[row.main_channel], s.sums[c]) << "channel " << c;
+        }
+      }
     }
     // Which picture sits in which slot: exactly the committed file of that name.
     wxImage file;

@@ -2,6 +2,7 @@
 #include "mw_input_fixture.h"
 #include "drawn_picture.h"
 #include "dconfig.h"
+#include "log_capture.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
 #include "vorn_direction_buttons.h"
@@ -347,6 +348,20 @@ TEST_F(MainWindowTest, ClearCommandEmptiesTheMainDisplay)
   window->print("old text\n");
   window->process_input_command("//clear", 0, COMMAND_FROM_USER);
   EXPECT_EQ(std::string::npos, ansi_display_text(*window->main_display).find("old text"));
+}
+
+// The note that the scrollback reached its bound says which window's text
+// goes; the main window's display has a name for it like any other.
+TEST_F(MainWindowTest, TheMainDisplaysBoundNoteNamesIt)
+{
+  log_capture log;
+  window->main_display->set_byte_limit(64 * 1024);
+  const std::string line = std::string(99, 'x') + "\n";
+  for (int i = 0; i < 2000; ++i)
+    window->print(line.c_str());
+  EXPECT_TRUE(log.contains("The scrollback of 'main display' reached its bound of 65536 bytes: its oldest text "
+                           "goes.\n"))
+      << log.text();
 }
 
 TEST_F(MainWindowTest, ScrollBarAndPaletteSettingsReachTheMainDisplay)

@@ -30,6 +30,9 @@
 
 namespace {
 
+// The test game server's largest flood packet: 65000 bytes with its type,
+// the most the frame layer stores as one unit.
+const int largest_flood_packet = 64998;
 
 class FloodIntake : public networked_main_window {
 protected:
@@ -85,7 +88,7 @@ protected:
     return numbers_after(ansi_display_text(*window->main_display).substr(text_before), word);
   }
 
-  void start_flood(const std::string& kind, int packets, int packet_size = 65000)
+  void start_flood(const std::string& kind, int packets, int packet_size = largest_flood_packet)
   {
     flood_seen = false;
     text_before = ansi_display_text(*window->main_display).size();
@@ -98,7 +101,7 @@ protected:
   // One flood while ticking back to back: the typed line leaves while the
   // flood runs, every packet's text arrives in order, the last tag comes
   // last, and no pass handed on more than its bounds.
-  void flood_and_type(const std::string& kind, int packets, int packet_size = 65000)
+  void flood_and_type(const std::string& kind, int packets, int packet_size = largest_flood_packet)
   {
     DConfig::SetHintButtonEnable(1);
     start_flood(kind, packets, packet_size);
@@ -243,7 +246,7 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
 // 8 MB of text in passes of at most 256 KB.
 TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodRuns)
 {
-  flood_in_event_loop("text", 130, 65000);
+  flood_in_event_loop("text", 130, largest_flood_packet);
 }
 
 // About 40 000 toggles of the hint buttons, each a layout of the window if

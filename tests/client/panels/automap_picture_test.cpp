@@ -320,10 +320,12 @@ TEST_F(automap_picture_test, every_terrain_code_draws_its_fill_shade_and_highlig
       }
     EXPECT_EQ(other, 0) << "terrain " << r.code;
     EXPECT_GT(fill_n, 400) << "terrain " << r.code;
-    if (!(shade == r.fill))
+    if (!(shade == r.fill)) {
       EXPECT_GT(shade_n, 0) << "terrain " << r.code << " shade " << shade;
-    if (!(highlight == r.fill) && !(highlight == shade))
+    }
+    if (!(highlight == r.fill) && !(highlight == shade)) {
       EXPECT_GT(highlight_n, 0) << "terrain " << r.code << " highlight " << highlight;
+    }
   }
 }
 

@@ -77,8 +77,9 @@ TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_
   vorn_sound_data* playing_record = find_record(playing);
   ASSERT_NE(nullptr, playing_record);
   const void* playing_samples = playing_record->samples;
-  // The second is asked for again every 500 sounds. Its file goes once it
-  // is loaded: were it ever dropped, asking for it again would find nothing.
+  // The second is asked for again every 500 sounds, and once more after the
+  // cache has begun to drop sounds. Its file goes once it is loaded: were it
+  // ever dropped, asking for it again would find nothing.
   const std::string favourite = place(1);
   ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(favourite.c_str()));
   ASSERT_EQ(0, std::remove((config + "/soundpack/" + favourite + ".ogg").c_str()));
@@ -94,6 +95,10 @@ TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_
     }
     most = std::max(most, vorn_soundpack::cache().held_bytes);
   }
+  // The early sound, asked for after the favourite was first, was dropped;
+  // the favourite, asked for since, is still held.
+  ASSERT_EQ(nullptr, find_record(early));
+  ASSERT_NE(nullptr, vorn_soundpack::get_sound_data(favourite.c_str())) << "after the last sound";
   EXPECT_LE(most, bound_bytes);
   EXPECT_GT(most, bound_bytes - tone_bytes);  // the bound is used, not undershot
 
@@ -113,11 +118,10 @@ TEST_F(soundpack_cache_bound_test, many_sounds_stay_under_the_bound_and_playing_
   }
   EXPECT_EQ(nullptr, find_record("bound/s" + std::to_string(count - fit - 1)));
 
-  // The playing sound kept its samples; the early one was dropped.
+  // The playing sound kept its samples.
   EXPECT_EQ(playing_record, find_record(playing));
   EXPECT_EQ(playing_samples, playing_record->samples);
   EXPECT_EQ(1, playing_record->playouts.current());
-  EXPECT_EQ(nullptr, find_record(early));
   EXPECT_NE(log.text().find("vorn_soundpack - decoded sounds reached 67108864 bytes"), std::string::npos);
 
   // The dropped sound is decoded again and plays.

@@ -285,8 +285,9 @@ TEST_F(signal_safe_logfile, NoLineIsLostToAnythingButAMoveInProgress)
         EXPECT_EQ(written[t][i] ? 1 : 0, found[t][i]) << "line " << t << " " << i;
         dropped += written[t][i] ? 0 : 1;
       }
-    if (threads == 1)
+    if (threads == 1) {
       EXPECT_EQ(0, dropped);
+    }
   }
 }
 

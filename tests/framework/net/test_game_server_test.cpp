@@ -142,6 +142,45 @@ TEST_F(TestGameServer, SendsFilesInPacketsAndReportsTransactions)
   EXPECT_EQ(text, got);
 }
 
+// A numbered flood in packets of the size the server takes when none is
+// given: six packets bring the line numbers to five digits, where a packet
+// fills to its last byte. Each must fit the frame layer's unit of 65000
+// bytes with its 2-byte type, or the server's own connection fails; so the
+// client takes every line once and in order, and the connection carries on.
+TEST_F(TestGameServer, AFloodOfTheDefaultSizeArrivesWholeAndKeepsTheConnection)
+{
+  spawned_program server(args("wait-login\n"
+                              "flood numbered 6\n"
+                              "send after the flood\\n\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return client.received.size() == 7 || !client.closes.empty(); }))
+      << client.received.size();
+  EXPECT_TRUE(client.closes.empty()) << client.closes.front();
+  ASSERT_EQ(7u, client.received.size());
+  EXPECT_EQ("4352:after the flood\n", client.received[6]);
+
+  const std::string unit_tail = "\n;ssound;flood;esound;";
+  long next_line = 0;
+  for (size_t p = 0; p < 6; ++p) {
+    SCOPED_TRACE(p);
+    const std::string& packet = client.received[p];
+    EXPECT_LE(packet.size() - 5, 64998u);
+    const std::string head = "4352:flood " + std::to_string(p) + "\n";
+    ASSERT_EQ(head, packet.substr(0, head.size()));
+    for (size_t at = head.size(); at < packet.size(); ++next_line) {
+      const std::string unit = "line " + std::to_string(next_line) + unit_tail;
+      ASSERT_EQ(unit, packet.substr(at, unit.size())) << "at byte " << at;
+      at += unit.size();
+    }
+  }
+  EXPECT_GT(next_line, 10000);
+  EXPECT_TRUE(run_world_until(
+      [&] { return has_line(server, "flood numbered 6 queued " + std::to_string(next_line) + " lines"); }));
+}
+
 TEST_F(TestGameServer, AnUnendedLineIsReportedInPiecesOfBoundedSize)
 {
   spawned_program server(args("wait-login\n"));

@@ -54,8 +54,10 @@ enum {
 // tenth of a popup's 5 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
-// Display lines one step of a spread re-wrap lays out again (a step takes
-// whole text lines, so it may take one text line more). A full scrollback
+// Display lines one step of a spread re-wrap lays out again: whole text
+// lines back from the end of the newest that waits (rows that arrived on it
+// since the change included) until it holds this many or none are left, so
+// it may pass this by up to a text line less a row. A full scrollback
 // (about 210 000 lines) takes some 300 ms to re-wrap whole in a release
 // build and several times that under a sanitizer: far past the 100 ms a
 // repaint may wait and the half second a typed line may. A step of 4096

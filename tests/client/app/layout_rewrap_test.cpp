@@ -180,6 +180,46 @@ TEST_F(LayoutRewrap, APanelHiddenAndShownOverAFullScrollbackKeepsEveryTickShortA
   EXPECT_EQ(text_before, text_control_text(*control));
 }
 
+// A text line longer than the view, more than a tick's share of lines back,
+// still waits after a change. Scrolled back so that the view ends inside
+// it, the whole text line is laid out at once, not only its rows in view:
+// otherwise the last of the rows laid out would end in a break, on the
+// bottom row or one row down, there until the ticks reached it.
+TEST_F(LayoutRewrap, ScrollingDownALongWaitingTextLineShowsItWrappedAtTheNewWidth)
+{
+  const int view_rows = control->get_visible_line_count();
+  std::string long_line = "long";
+  while (control->text_width(long_line.c_str()) < 3 * view_rows * control->laid_out_width)
+    long_line += " cd";
+  long_line += "\n";
+  display->display_socket_data(long_line.data(), int(long_line.size()));
+  fill(4096);
+  const std::string text_before = text_control_text(*control);
+
+  const int wide = control->laid_out_width;
+  config("hint_buttons disable");
+  window->do_pending_layout();
+  ASSERT_GT(control->laid_out_width, wide);
+  ASSERT_TRUE(control->rewrap_pending());
+
+  int long_start = 0;
+  std::string row;
+  for (; long_start <= control->current_line; ++long_start) {
+    control->line_text(long_start, &row);
+    if (row.compare(0, 5, "long ") == 0)
+      break;
+  }
+  ASSERT_LE(long_start, control->current_line);
+  display->pause_follow();
+  display->scroll_to_line(long_start + view_rows / 2);
+  for (int down = 0; down < 4; ++down) {
+    ASSERT_FALSE(control->get_line(control->anchor)->ends_with_newline);
+    EXPECT_EQ(-1, first_view_line_off_width()) << down << " rows down";
+    display->scroll_down(1);
+  }
+  EXPECT_EQ(text_before, text_control_text(*control));
+}
+
 // A popup keeps its view where the user put it through a resize (it never
 // locks scrolling), so when it is scrolled back past a tick's share the
 // newest text line keeps its rows of the old width until a tick reaches

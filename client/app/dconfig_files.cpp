@@ -218,15 +218,16 @@ void load_xml_single_system_config(vorn_xml_reader& reader, const char* expected
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
-          loaded.name.c_str(), expected_name);
+          vorn_log_quote(loaded.name.c_str()).text(), vorn_log_quote(expected_name).text());
     return;
   }
   DConfig::add(loaded);
   if (vorn_debug_level > 2) {
+    // Faces are the file's text, up to 9999 characters: quoted.
     vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", loaded.font_size,
-                             loaded.font.c_str());
+                             vorn_log_quote(loaded.font.c_str()).text());
     vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n",
-                             loaded.button_font_size, loaded.button_font.c_str());
+                             loaded.button_font_size, vorn_log_quote(loaded.button_font.c_str()).text());
   }
 }
 
@@ -268,7 +269,8 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       host_and_port* target = same_word(tag, "game_server") ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
       if (read_text(reader, tag, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
-        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag, text);
+        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag,
+                                 vorn_log_quote(text).text());
     } else if (same_word(tag, "packet_password")) {
       read_text(reader, tag, &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
@@ -389,7 +391,8 @@ void DConfig::load_system_config_file()
           found_list = true;
         } else {
           if (vorn_debug_level > 0)
-            vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n", tag);
+            vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n",
+                                     vorn_log_quote(tag).text());
           reader.skip_data();
         }
       }

@@ -261,15 +261,16 @@ void load_xml_single_system_config(vorn_xml_reader& reader, const char* expected
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
-          loaded.name.c_str(), expected_name);
+          vorn_log_quote(loaded.name.c_str()).text(), vorn_log_quote(expected_name).text());
     return;
   }
   DConfig::add(loaded);
   if (vorn_debug_level > 2) {
+    // Faces are the file's text, up to 9999 characters: quoted.
     vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", loaded.font_size,
-                             loaded.font.c_str());
+                             vorn_log_quote(loaded.font.c_str()).text());
     vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n",
-                             loaded.button_font_size, loaded.button_font.c_str());
+                             loaded.button_font_size, vorn_log_quote(loaded.button_font.c_str()).text());
   }
 }
 
@@ -446,7 +447,8 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
           found_list = true;
         } else {
           if (vorn_debug_level > 0)
-            vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n", tag);
+            vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n",
+                                     vorn_log_quote(tag).text());
           reader.skip_data();
         }
       }

@@ -2,6 +2,7 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_read_error_hook.h"
 #include "vorn_tagged_file_readers.h"
 #include "vorn_words.h"
@@ -117,7 +118,7 @@ int fget_extra_list(FILE* file, extra_desc** list)
       kind = TAG_L;
     else {
       vorn_fixed_string line("Error in fget_extra_list(), invalid tag '");
-      line.append(tag.get());
+      line.append(vorn_log_quote(tag.get()).text());
       line.append("' found.");
       log_string(line.text, VORN_LOG_ERROR, VORN_FAC_GENERAL);
       read_error_hook();

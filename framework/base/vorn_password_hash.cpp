@@ -4,6 +4,7 @@
 
 #include "vorn_common_passwords.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_sha256.h"
 
 #include <openssl/crypto.h>
@@ -65,10 +66,11 @@ int declared_length(const hash_fields& f)
   return hex_or_zero(f.length_field[0]) * 16 + hex_or_zero(f.length_field[1]);
 }
 
+// The input may be a server's login field: quoted.
 void warn(const char* head, const char* input)
 {
   vorn_fixed_string line(head);
-  line.append(input);
+  line.append(vorn_log_quote(input).text());
   line.append("'");
   log_string(line.text, VORN_LOG_ERROR, VORN_FAC_GENERAL);
 }

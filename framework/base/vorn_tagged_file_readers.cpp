@@ -1,6 +1,7 @@
 #include "vorn_tagged_file_readers.h"
 
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <cstring>
 #include <memory>
@@ -23,10 +24,11 @@ bool stops(stop_set set, int c)
   return true;
 }
 
+// The kept text is the file's, as long as the caller's buffer: quoted.
 void log_overflow(const char* warning, const char* text)
 {
   log_string(warning, VORN_LOG_ERROR, VORN_FAC_GENERAL);
-  log_string(text, VORN_LOG_ERROR, VORN_FAC_GENERAL);
+  log_string(vorn_log_quote(text).text(), VORN_LOG_ERROR, VORN_FAC_GENERAL);
 }
 
 // Reads up to a byte of the stop set (consumed, not stored) or the end of

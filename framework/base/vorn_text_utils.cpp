@@ -2,6 +2,7 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_words.h"
 
 #include <cstdlib>
@@ -74,8 +75,9 @@ int safe_strcpy(char* dest, const char* src, int size)
   }
   memcpy(dest, src, static_cast<size_t>(size - 1));
   dest[size - 1] = 0;
+  // The source is often a server's text (a tag's data): quoted.
   vorn_fixed_string line("Error in safe_strcpy(), src overflow. String was: ->");
-  line.append(src);
+  line.append(vorn_log_quote(src).text());
   line.append("<-");
   log_string(line.text, VORN_LOG_BAD_CALL, VORN_FAC_GENERAL);
   return 0;

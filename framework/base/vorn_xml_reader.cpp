@@ -4,6 +4,7 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_whole_number.h"
 #include "vorn_xml_escape.h"
 
@@ -140,8 +141,9 @@ void vorn_xml_reader::pop_stack_entry(const char* end_tag)
   if (end_tag[0] == '/')
     name = end_tag + 1;
   else {
+    // Tags are the file's text, up to 999 characters: quoted.
     vorn_fixed_string line("Warning in vorn_xml_reader::pop_stack_entry() - got bad closing tag '");
-    line.append(end_tag);
+    line.append(vorn_log_quote(end_tag).text());
     line.append("'?");
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
   }
@@ -150,16 +152,16 @@ void vorn_xml_reader::pop_stack_entry(const char* end_tag)
     // A stray end tag at the top level: nothing is open, so there is nothing
     // to pop; the read goes on.
     vorn_fixed_string line("Warning in vorn_xml_reader::pop_stack_entry() - closing tag '");
-    line.append(name);
+    line.append(vorn_log_quote(name).text());
     line.append("' with no open tag.");
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
     return;
   }
   if (strcmp(name, top->tag) != 0) {
     vorn_fixed_string line("Warning in vorn_xml_reader::pop_stack_entry() - popped tag '");
-    line.append(name);
+    line.append(vorn_log_quote(name).text());
     line.append("' did not match expected tag '");
-    line.append(top->tag);
+    line.append(vorn_log_quote(top->tag).text());
     line.append("'.");
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
   }

@@ -3,6 +3,7 @@
 #include "vorn_atomic_file_save.h"
 #include "vorn_file_system.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_net_log.h"
 #include "vorn_string_hash.h"
 #include "vorn_tagged_file_readers.h"
@@ -142,9 +143,11 @@ int zod_file_manifest::save_file(const char* path) const
   for (const manifest_entry* entry = head; entry && written; entry = entry->next) {
     int hash_length = static_cast<int>(strlen(entry->hash));
     if (hash_length < 20) {
+      // The name is the web host's: quoted, not copied whole. log_string
+      // ends the line itself.
       vorn_net_logf(VORN_LOG_DATA_WARNING, VORN_FAC_UPDATER,
-                    "Error in zod_file_manifest::save_file(), file '%s' had short hash len of %d.\n", entry->name,
-                    hash_length);
+                    "Error in zod_file_manifest::save_file(), file '%s' had short hash len of %d.",
+                    vorn_log_quote(entry->name).text(), hash_length);
     }
     written = fprintf(file, "%s %10d %s\n", entry->hash, static_cast<int>(entry->size), entry->name) > 0;
   }

@@ -570,8 +570,11 @@ int file_manifest_updater_compare_entry(file_manifest_updater* u, const manifest
     return 0;
   if (u->verbose) {
     if (entry) {
-      say(u, "Expected %8d, %s", record->size, record->hash);
-      say(u, "Previous %8d, %s - file '%s'", entry->size, entry->hash, vorn_log_quote(record->name).text());
+      // Both hashes are outside text (the web host's list, the manifest
+      // file) of up to 5999 characters.
+      say(u, "Expected %8d, %s", record->size, vorn_log_quote(record->hash).text());
+      say(u, "Previous %8d, %s - file '%s'", entry->size, vorn_log_quote(entry->hash).text(),
+          vorn_log_quote(record->name).text());
     } else {
       say(u, "File '%s' missing, should update.", vorn_log_quote(record->name).text());
     }

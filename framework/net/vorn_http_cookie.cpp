@@ -6,6 +6,7 @@
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_http_text.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_net_log.h"
 #include "vorn_words.h"
 
@@ -24,7 +25,7 @@ int store_field(char* field, int size, const char* text, const char* operation, 
     // Cookie values are credentials more often than not: they stay out of
     // the log.
     vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP, "Error in vorn_http_cookie::%s - incoming string '%s' too long.",
-                  operation, secret ? "(value hidden)" : text);
+                  operation, secret ? "(value hidden)" : vorn_log_quote(text).text());
     return 0;
   }
   strcpy(field, text);

@@ -5,6 +5,7 @@
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_http_text.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_net_log.h"
 #include "vorn_words.h"
 
@@ -16,9 +17,10 @@
 
 namespace {
 
+// Head lines are the peer's text, up to 5999 characters each: quoted.
 void log_with_line(const char* text, const char* line, int category)
 {
-  vorn_net_logf(category, VORN_FAC_HTTP, "%s%s", text, line);
+  vorn_net_logf(category, VORN_FAC_HTTP, "%s%s", text, vorn_log_quote(line).text());
 }
 
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
@@ -65,7 +67,7 @@ int vorn_http_data_processor_oline::try_extract_http_version_number(const char* 
   vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
                 "Warning in vorn_http_data_processor_oline::try_extract_http_version_number(), got bad http "
                 "version '%s'.",
-                text ? text : "(null)");
+                vorn_log_quote(text).text());
   return VORN_HTTP_VERSION_OTHER;
 }
 
@@ -83,7 +85,7 @@ int vorn_http_data_processor_oline::parse_status_line()
     vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
                   "Warning in vorn_http_data_processor_oline::header_line_parse(), failed to parse response "
                   "line '%s'.",
-                  line);
+                  vorn_log_quote(line).text());
     return VORN_HTTP_BAD_MESSAGE;
   }
   vorn_http_copy_word(version_word, VORN_HTTP_WORD_SIZE, line);
@@ -235,7 +237,8 @@ int header_host(vorn_http_data_processor_oline& engine, const char* line, const 
 {
   if (!value) {
     vorn_net_logf(VORN_LOG_NOTICE, VORN_FAC_HTTP,
-                  "Warning in vorn_http_data_processor_oline::header_line_parse(), got empty host line '%s'.", line);
+                  "Warning in vorn_http_data_processor_oline::header_line_parse(), got empty host line '%s'.",
+                  vorn_log_quote(line).text());
     return VORN_HTTP_BAD_HEADER;
   }
   char host[VORN_HTTP_TEXT_SIZE];

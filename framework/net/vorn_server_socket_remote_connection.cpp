@@ -2,6 +2,7 @@
 
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_password_hash.h"
 #include "vorn_remote_server_entry.h"
 #include "vorn_words.h"
@@ -234,8 +235,8 @@ vorn_remote_server_entry* find_remote_server_for_login(vorn_server_socket_remote
     }
     return entry;
   }
-  snprintf(line, sizeof line, "%s connection failed from bogus slave site [%s], bad username '%.200s'.",
-           socket->label, socket->ip_text, user ? user : "(null)");
+  snprintf(line, sizeof line, "%s connection failed from bogus slave site [%s], bad username '%s'.",
+           socket->label, socket->ip_text, vorn_log_quote(user).text());
   socket_log(line, VORN_LOG_NOTICE);
   socket->refuse_login("Invalid Login");
   return nullptr;

@@ -4,6 +4,8 @@
 #include "dconfig.h"
 #include "config_files_directory.h"
 #include "debug_log_capture.h"
+#include "log_capture.h"
+#include "quoted_server_text.h"
 #include "server_settings.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
@@ -291,6 +293,50 @@ TEST_F(ConfigFilesTest, RecordWithAnotherNameOrNoNameIsRefused)
   EXPECT_EQ(nullptr, DConfig::get_or_load("Brisk"));
   EXPECT_TRUE(DConfig::get_list().configs.empty());
   EXPECT_EQ(nullptr, DConfig::get_or_load("Cato"));  // no file at all
+}
+
+// A settings file's text in a log line is quoted: 200 bytes of it and its
+// whole length.
+TEST_F(ConfigFilesTest, FileTextInLogLinesIsQuoted)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::string text = numbered_text(900);
+  const std::string face = numbered_text(5000, 1000);
+  const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  struct row {
+    const char* what;
+    bool character;  // the file is Arlen's, else the system file
+    std::string contents;
+    std::string line;
+  };
+  const row rows[] = {
+      {"unknown tag", false, head + "<t" + text + ">x</t" + text + ">\n",
+       "DConfig::load_system_config_file() got unknown tag '" + log_quoted("t" + text) + "'\n"},
+      {"host", false, head + "<system_config_list>\n<web_host>" + text + ":+80</web_host>\n</system_config_list>\n",
+       "Ignoring configured web_host '" + log_quoted(text + ":+80") + "': expected host:port.\n"},
+      {"another name", true, "<single_config>\n<name>" + text + "</name>\n</single_config>\n",
+       "got bad name '" + log_quoted(text) + "' for loaded config 'Arlen'.\n"},
+      {"font face", true,
+       "<single_config>\n<name>Arlen</name>\n<font_size>10</font_size>\n<font>" + face + "</font>\n</single_config>\n",
+       "DConfig::load_xml_single_system_config() - Font size 10, '" + log_quoted(face) + "'.\n"},
+      {"button font face", true,
+       "<single_config>\n<name>Arlen</name>\n<button_font_size>10</button_font_size>\n<button_font>" + face +
+           "</button_font>\n</single_config>\n",
+       "Button font size 10, '" + log_quoted(face) + "'.\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(write_file(r.character ? char_file("Arlen") : dir.file("yorvane.cfg"), r.contents));
+    log_capture log;
+    if (r.character)
+      DConfig::get_or_load("Arlen");
+    else
+      restart();
+    EXPECT_TRUE(log.contains(r.line)) << log.text().substr(0, 3000);
+    EXPECT_FALSE(log.contains(text.substr(0, 201)));
+    EXPECT_FALSE(log.contains(face.substr(0, 201)));
+    DConfig::reset_all_for_tests();
+  }
 }
 
 TEST_F(ConfigFilesTest, OlderKeysAndAnyCaseAreRead)

@@ -607,7 +607,8 @@ TEST_F(TagDispatch, StatusBarFlashWordFlashesTheVitalsDisplay)
 // Each kind of place that logs text from the server quotes 200 bytes of
 // it and its whole length, however long the text: an unknown config word,
 // a panel word's unknown action, a character name (looked up, copied and
-// saved), directions, an event, a sound name and a clicked address.
+// saved), directions, an event, a sound name, an identifier and a clicked
+// address.
 TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
 {
   vorn_debug_level = 3;
@@ -633,6 +634,7 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
       {"directions", "dirs", "", "", {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
       {"event", "event", "", "", {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
       {"sound name", "sound", "", " 50", {{"vorn_soundpack::get_sound_data() - refusing sound name '", "'.\n"}}},
+      {"identifier", "uuid", "", "", {{"Error in safe_strcpy(), src overflow. String was: ->", "<-\n"}}},
       {"clicked address", nullptr, "", "", {{"open_url() - '", "'.\n"}}},
   };
   std::string character;

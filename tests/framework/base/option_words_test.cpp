@@ -2,6 +2,7 @@
 #include "vorn_text_utils.h"
 
 #include "log_capture.h"
+#include "quoted_server_text.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,11 @@ TEST(TextUtils, SafeStrcpy)
             "Error in safe_strcpy(), NULL dest.\n"
             "Error in safe_strcpy(), dest too short.\n",
             log.text());
+  // The source is often a server's text: quoted.
+  const std::string long_source = numbered_text(5000);
+  log_capture quoted;
+  EXPECT_EQ(0, safe_strcpy(dest, long_source.c_str(), sizeof dest));
+  EXPECT_EQ("Error in safe_strcpy(), src overflow. String was: ->" + log_quoted(long_source) + "<-\n", quoted.text());
 }
 
 TEST(TextUtils, CopyCutKeepsWhatFitsQuietlyAndTakesNullAsEmpty)

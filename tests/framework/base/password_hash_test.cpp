@@ -3,6 +3,7 @@
 #include "vorn_sha256.h"
 
 #include "log_capture.h"
+#include "quoted_server_text.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,10 @@ TEST(PasswordHash, HeaderAndFinalHashRegenerateFromThePassword)
 
 TEST(PasswordHash, RegenerateRefusesBadHeaders)
 {
+  // A server's field: quoted in the warning.
+  const std::string long_h1 = "00:20:s:" + numbered_text(5000);
+  const std::string long_h1_message =
+      "Warning in vorn_check_password_hash(), got malformed h1 input '" + log_quoted(long_h1) + "'\n";
   struct row {
     const char* h1;
     const char* password;
@@ -130,6 +135,7 @@ TEST(PasswordHash, RegenerateRefusesBadHeaders)
       {"000:20:s", "pw", "Warning in vorn_check_password_hash(), got bad version or length field in h1 input"},
       {"02:20:s", "pw", "Warning in vorn_check_password_hash(), got bad version for h1 input '02:20:s'"},
       {"00:00:s", "pw", "Warning in vorn_check_password_hash(), got zero declared length in h1 input '00:00:s'"},
+      {long_h1.c_str(), "pw", long_h1_message.c_str()},
   };
   for (const row& r : rows) {
     log_capture log;

@@ -3,6 +3,7 @@
 #include "vorn_tagged_file_readers.h"
 
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -153,13 +154,17 @@ TEST(ExtraList, ReaderStartsRecordsByTagOrder)
 
 TEST(ExtraList, UnknownTagEndsTheReadKeepingEarlierRecords)
 {
-  log_capture log;
-  text_file in("#E 1\n#A kept\n#Q what\n#A lost\n#end\n");
-  extra_desc* back = make_list({{9, 9, 9, 9, "old", nullptr, nullptr}});
-  EXPECT_EQ(1, fget_extra_list(in.file, &back));
-  EXPECT_EQ("[1 0 0 0 a=kept s=- l=-]", describe(back));
-  EXPECT_TRUE(log.contains("Error in fget_extra_list(), invalid tag 'Q' found.\n"));
-  extra_desc_free_list(&back);
+  // The file's tag is quoted in the line.
+  for (const std::string& tag : {std::string("Q"), "Q" + numbered_text(5000)}) {
+    SCOPED_TRACE(tag.size());
+    log_capture log;
+    text_file in("#E 1\n#A kept\n#" + tag + " what\n#A lost\n#end\n");
+    extra_desc* back = make_list({{9, 9, 9, 9, "old", nullptr, nullptr}});
+    EXPECT_EQ(1, fget_extra_list(in.file, &back));
+    EXPECT_EQ("[1 0 0 0 a=kept s=- l=-]", describe(back));
+    EXPECT_TRUE(log.contains("Error in fget_extra_list(), invalid tag '" + log_quoted(tag) + "' found.\n"));
+    extra_desc_free_list(&back);
+  }
 }
 
 TEST(ExtraList, CopyIsDeepAndOrdered)
@@ -219,6 +224,14 @@ TEST(TaggedReaders, LineOverflowIsLoggedOnlyWhenTextIsLost)
     EXPECT_EQ(r.warned, log.contains("Warning in fget_line(), string overflow.  String was:\nabcd\n")) << r.line;
     EXPECT_EQ("next", in.rest());
   }
+  // The kept text is the file's, quoted however large the buffer.
+  const std::string long_line = numbered_text(5000);
+  log_capture log;
+  text_file in(long_line + "\nnext");
+  std::vector<char> buf(4096);
+  EXPECT_EQ(4096, fget_line(in.file, buf.data(), static_cast<int>(buf.size())));
+  EXPECT_EQ("Warning in fget_line(), string overflow.  String was:\n" + log_quoted(long_line.substr(0, 4095)) + "\n",
+            log.text());
 }
 
 TEST(TaggedReaders, TagsAndHashLines)

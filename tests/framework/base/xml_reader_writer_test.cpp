@@ -2,6 +2,7 @@
 #include "vorn_xml_file_writer.h"
 
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,35 @@ TEST(XmlReader, StrayEndTagAtTheTopIsLoggedAndReadingGoesOn)
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_EQ("v", next_value(reader));
   EXPECT_EQ(nullptr, reader.open_element());
+}
+
+// Tags are the file's text: each warning quotes them.
+TEST(XmlReader, LongTagsInWarningsAreQuoted)
+{
+  const std::string a = numbered_text(900, 1000);
+  const std::string b = numbered_text(900, 2000);
+  const std::string head = "Warning in vorn_xml_reader::pop_stack_entry() - ";
+  struct row {
+    const char* what;
+    std::string document;
+    std::string line;
+  };
+  const row rows[] = {
+      {"mismatched", "<" + a + ">1</" + b + ">",
+       head + "popped tag '" + log_quoted(b) + "' did not match expected tag '" + log_quoted(a) + "'.\n"},
+      {"stray at the top", "</" + a + ">", head + "closing tag '" + log_quoted(a) + "' with no open tag.\n"},
+      {"not a closing tag", "<x>y<" + a + ">", head + "got bad closing tag '" + log_quoted(a) + "'?\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    next_tag(reader);
+    next_value(reader);
+    EXPECT_TRUE(log.contains(r.line)) << log.text().substr(0, 3000);
+    EXPECT_FALSE(log.contains(a.substr(0, 201)));
+    EXPECT_FALSE(log.contains(b.substr(0, 201)));
+  }
 }
 
 TEST(XmlReader, NumberValues)

@@ -6,6 +6,7 @@
 #include "vorn_file_manifest_updater.h"
 #include "vorn_manifest_entry.h"
 #include "vorn_clock.h"
+#include "vorn_log.h"
 #include "vorn_remote_manifest_fetch.h"
 #include "vorn_update_temp_file.h"
 
@@ -169,6 +170,11 @@ TEST_F(updater_fixture, long_names_from_the_web_host_are_quoted_short)
   for (const std::string* name : {&unfit, &excluded, &outside, &fit, &blocked})
     serve_file(*name, "body", 'a');
   list += list_line(hash_of('a'), "body", lost);
+  // Hashes are the web host's text too, and the manifest keeps them.
+  const std::string first_hash = numbered_text(3000, 20000);
+  const std::string second_hash = numbered_text(3000, 30000);
+  server.set_route("/root/hashed.ogg", http_ok("body"));
+  list += list_line(first_hash, "body", "hashed.ogg");
   publish_list();
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   ASSERT_TRUE(write_file(destination + "/plain", "a file"));
@@ -178,9 +184,12 @@ TEST_F(updater_fixture, long_names_from_the_web_host_are_quoted_short)
   // The fitting file changes on the web host.
   list.clear();
   serve_file(fit, "changed", 'b');
+  server.set_route("/root/hashed.ogg", http_ok("changed"));
+  list += list_line(second_hash, "changed", "hashed.ogg");
   publish_list();
   EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
   EXPECT_EQ(read_file(destination + "/" + fit), "changed");
+  EXPECT_EQ(read_file(destination + "/hashed.ogg"), "changed");
 
   struct quoted_case {
     std::string before, name, after;
@@ -196,6 +205,8 @@ TEST_F(updater_fixture, long_names_from_the_web_host_are_quoted_short)
       {"Refusing file '", outside, "' - name outside the destination directory."},
       {"Starting download of file '", "/root/" + fit, "'."},
       {"Previous        4, " + hash_of('a') + " - file '", fit, "'"},
+      {"Expected        7, ", second_hash, ""},
+      {"Previous        4, ", first_hash, " - file 'hashed.ogg'"},
   };
   for (const quoted_case& c : cases)
     EXPECT_TRUE(said(c.before + log_quoted(c.name) + c.after)) << c.before << c.after;
@@ -518,15 +529,48 @@ TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
   EXPECT_EQ(manifest.find_entry("after"), nullptr);
 }
 
+// The warning is one line, whatever the name: the name is quoted and no
+// empty line follows.
 TEST(file_manifest, short_hashes_are_written_with_a_warning)
 {
-  temp_dir dir;
-  zod_file_manifest manifest;
-  manifest.add_entry("x", "0123456789", 1);
-  log_capture log;
-  ASSERT_EQ(manifest.save_file(dir.file("m.lst").c_str()), 1);
-  EXPECT_TRUE(log.contains("Error in zod_file_manifest::save_file(), file 'x' had short hash len of 10.\n"));
-  EXPECT_NE(read_file(dir.file("m.lst")).find("0123456789          1 x\n"), std::string::npos);
+  const std::string long_name = "deep/" + numbered_text(3000);
+  for (const std::string& name : {std::string("x"), long_name}) {
+    SCOPED_TRACE(name.size());
+    temp_dir dir;
+    zod_file_manifest manifest;
+    manifest.add_entry(name.c_str(), "0123456789", 1);
+    log_capture log;
+    ASSERT_EQ(manifest.save_file(dir.file("m.lst").c_str()), 1);
+    EXPECT_EQ(log.text(), "Error in zod_file_manifest::save_file(), file '" + log_quoted(name) +
+                              "' had short hash len of 10.\n");
+    EXPECT_NE(read_file(dir.file("m.lst")).find("0123456789          1 " + name + "\n"), std::string::npos);
+  }
+}
+
+// As measured: an entry of the web host's list with a 12-digit hash and a
+// name of 3000 bytes, installed at the default debug level.
+TEST_F(updater_fixture, an_installed_entry_with_a_short_hash_and_a_long_name_logs_one_short_line)
+{
+  std::string name;
+  for (int part = 0; name.size() < 2990; ++part)
+    name += numbered_text(199, 100 * part) + "/";
+  name += "x.ogg";
+  server.set_route("/root/" + name, http_ok("body"));
+  list += list_line("0123456789ab", "body", name);
+  publish_list();
+  debug_log_capture log;
+  ASSERT_EQ(vorn_debug_level.load(), 1);
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(read_file(destination + "/" + name), "body");
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Error in zod_file_manifest::save_file(), file '" + log_quoted(name) +
+                      "' had short hash len of 12.\n"),
+            std::string::npos)
+      << text.substr(0, 2000);
+  EXPECT_EQ(text.find("\n\n"), std::string::npos) << "no empty line";
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 400u) << text.substr(start, 400);
 }
 
 TEST(file_manifest_updater, many_entries_announce_the_check_even_when_quiet)

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "vorn_http_cookie.h"
 #include "vorn_http_data_processor_oline.h"
 
@@ -80,6 +81,11 @@ TEST(http_cookie, field_limits)
   EXPECT_EQ(std::string(cookie.name), std::string(63, 'k'));
   EXPECT_TRUE(log.contains("Error in vorn_http_cookie::set_key() - incoming string '" + std::string(64, 'n') +
                            "' too long."));
+  // A name is the peer's text: quoted.
+  const std::string long_name = numbered_text(5000);
+  EXPECT_EQ(vorn_http_cookie::set_key(&cookie, long_name.c_str()), 0);
+  EXPECT_TRUE(log.contains("Error in vorn_http_cookie::set_key() - incoming string '" + log_quoted(long_name) +
+                           "' too long.\n"));
   EXPECT_EQ(vorn_http_cookie::set_domain(&cookie, std::string(64, 'd').c_str()), 0);
   vorn_http_data_processor_oline engine;
   EXPECT_EQ(vorn_http_cookie::set_cookie_prefix(&engine, std::string(32, 'p').c_str()), 0);

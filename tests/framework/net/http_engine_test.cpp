@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "vorn_http_content_type.h"
 #include "vorn_http_data_processor_oline.h"
 
@@ -182,6 +183,46 @@ TEST(http_engine, version_words)
   log_capture log;
   EXPECT_EQ(engine.try_extract_http_version_number("SPDY/3"), 20);
   EXPECT_TRUE(log.contains("got bad http version 'SPDY/3'."));
+}
+
+// A head line is the peer's text: each warning that shows one quotes 200
+// bytes of it and its whole length.
+TEST(http_engine, head_lines_in_warnings_are_quoted_short)
+{
+  const std::string digits = numbered_text(5000);
+  const std::string blanks(5000, ' ');
+  const std::string head = "Warning in vorn_http_data_processor_oline::header_line_parse(), ";
+  struct row {
+    const char* what;
+    bool request;  // the engine reads a request, not a response
+    std::string line;
+    std::string before, after;  // around the line's quote
+  };
+  const row rows[] = {
+      {"status line", false, "HTTP/1.1 x" + digits, head + "failed to parse response line '", "'."},
+      {"content length", false, "Content-Length: " + digits, head + "got bad content length, line: ", ""},
+      {"content type", false, "Content-Type:" + blanks, head + "got bad content type line: ", ""},
+      {"connection", false, "Connection:" + blanks, head + "got bad Connection: line: ", ""},
+      {"connection word", false, "Connection: " + digits, head + "got questionable Connection: line: ", ""},
+      {"expect", false, "Expect: " + digits, head + "got bad Expect: line: ", ""},
+      {"transfer encoding", false, "Transfer-Encoding:" + blanks, head + "got bad transfer encoding line: ", ""},
+      {"host", true, "Host:" + blanks, head + "got empty host line '", "'."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    engine_recorder recorder;
+    if (!r.request)
+      recorder.start_client();
+    log_capture log;
+    const std::string first = r.request ? "GET / HTTP/1.1\r\n" : "HTTP/1.1 200 OK\r\n";
+    recorder.feed((r.line.rfind("HTTP/", 0) == 0 ? "" : first) + r.line + "\r\n\r\n");
+    EXPECT_TRUE(log.contains(r.before + log_quoted(r.line) + r.after + "\n")) << log.text().substr(0, 500);
+    EXPECT_FALSE(log.contains(r.line.substr(0, 201)));
+  }
+  log_capture log;
+  vorn_http_data_processor_oline engine;
+  engine.try_extract_http_version_number(("SPDY/" + digits).c_str());
+  EXPECT_TRUE(log.contains("got bad http version '" + log_quoted("SPDY/" + digits) + "'.\n")) << log.text();
 }
 
 TEST(http_engine, a_head_line_keeps_its_first_5999_characters)

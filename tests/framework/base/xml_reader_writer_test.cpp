@@ -324,7 +324,8 @@ TEST(XmlReader, LongTagsInWarningsAreQuoted)
       {"mismatched", "<" + a + ">1</" + b + ">",
        head + "popped tag '" + log_quoted(b) + "' did not match expected tag '" + log_quoted(a) + "'.\n"},
       {"stray at the top", "</" + a + ">", head + "closing tag '" + log_quoted(a) + "' with no open tag.\n"},
-      {"not a closing tag", "<x>y<" + a + ">", head + "got bad closing tag '" + log_quoted(a) + "'?\n"},
+      // A value read with nothing open takes whatever tag follows as its end.
+      {"not a closing tag", "</x>y<" + a + ">", head + "got bad closing tag '" + log_quoted(a) + "'?\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -230,6 +230,17 @@ private:
   std::vector<std::string> lines_;
 };
 
+// Types `text` and Return into the input line of the client window of the
+// process (through xdotool, under $DISPLAY); false when xdotool failed.
+// Synthetic X input: a benchmark that uses it takes ctest's x11_input lock.
+inline bool type_into_client(pid_t pid, const std::string& text)
+{
+  const std::string command = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                              " --name Yorvane windowfocus --sync sleep 1 type --delay 20 '" + text +
+                              "' >/dev/null 2>&1; xdotool key Return >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 // A test server of this build (a tools/ program that first prints
 // "listening 127.0.0.1 <port>" and "ca <file>"), started with a pipe from
 // its output.
@@ -274,6 +285,24 @@ struct game_server : test_server {
       return nullptr;
     }
     return client;
+  }
+
+  // Closes the client's connection from this end, then types "connect" into
+  // the client, as its user would, until it has logged in again; false
+  // (having said why) when it did not.
+  bool reconnect(const program& client)
+  {
+    const size_t from = process.lines().size();
+    process.write_line("close");
+    if (process.wait_for("closed ", from) < 0) {
+      std::fprintf(stderr, "the connection did not close\n");
+      return false;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt)
+      if (type_into_client(client.pid(), "connect") && process.wait_for("packet 4352 _Tavlin DFLT", from, 20) >= 0)
+        return true;
+    std::fprintf(stderr, "the client did not log in again\n");
+    return false;
   }
 };
 
@@ -419,22 +448,28 @@ inline std::vector<double> cpu_percent_over_one_window(const std::vector<cpu_rea
   return percent;
 }
 
-// Resident memory of a process in kilobytes (VmRSS), or -1.
-inline long resident_kb(pid_t pid)
+// A kilobyte field of /proc/<pid>/status ("VmRSS:"), or -1.
+inline long status_kb(pid_t pid, const char* field)
 {
   FILE* f = open_process_file(pid, "status");
   if (!f)
     return -1;
   char line[256];
   long kb = -1;
+  const size_t length = std::strlen(field);
   while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) {
-      kb = std::atol(line + 6);
+    if (std::strncmp(line, field, length) == 0) {
+      kb = std::atol(line + length);
       break;
     }
   std::fclose(f);
   return kb;
 }
+
+// Resident memory of a process in kilobytes (VmRSS), or -1.
+inline long resident_kb(pid_t pid) { return status_kb(pid, "VmRSS:"); }
+// The most resident memory the process has had so far (VmHWM), or -1.
+inline long peak_resident_kb(pid_t pid) { return status_kb(pid, "VmHWM:"); }
 
 inline bool write_file(const std::string& path, const std::string& bytes)
 {

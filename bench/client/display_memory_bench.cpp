@@ -4,23 +4,37 @@
 // own in the render list and a chunk of its own in the text control. The
 // real tavlin program (under the X server of $DISPLAY) against the test game
 // server, which makes every popup (64) and channel tab (63 and "(all)") the
-// client allows and fills them and the main display. Prints
+// client allows and fills them and the main display. Popups and channel
+// tabs go with the connection: the server then closes it, the user types
+// "connect" (through xdotool) and the next connection fills the new ones
+// with the other kind of text. Prints
 //   display_memory_worst_case   resident size once every display is full |
 //                               baselines, same run: the client logged in
 //                               with no popups or channels, and with all of
 //                               them made but empty
+//   display_memory_reconnect_colour_then_plain
+//   display_memory_reconnect_plain_then_colour
+//                               peak resident size of one client through
+//                               its connections, each filling every display
+//                               with coloured or ordinary text in turn |
+//                               baselines: the peak of its first connection
+//                               alone, and the 1 GiB line
 //   display_memory_then_ordinary_text
 //                               resident size once ordinary 80-column lines
-//                               have filled every display again: the chunks
-//                               the worst case took stay in their pool |
+//                               have filled every display again in the
+//                               coloured-first client's last connection |
 //                               baseline: the worst case's figure
-// The full run must stay under 1 GiB; --small (CI) makes 2 popups and 2
-// channels, and gives the main display only as much text as a popup.
+// Every figure must stay under 1 GiB; --small (CI) makes 2 popups and 2
+// channels, gives the main display only as much text as a popup, and goes
+// through two connections instead of three.
 //   display_memory_bench [--small]
 #include "bench_support.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "channel_list.h"
 #include "popup_geometry_bounds.h"
@@ -28,12 +42,12 @@
 
 namespace {
 
-// Ordinary lines of 79 characters in one colour, enough to pass `bound`
-// bytes of text memory twice over.
+// Ordinary lines of 79 characters in one colour, 8 MiB for a popup's
+// bound of 5 MiB: well past the bound.
 std::string ordinary_text(size_t bound)
 {
   std::string out;
-  for (int line = 0; out.size() < bound * 2; ++line) {
+  for (int line = 0; out.size() < bound / 5 * 8; ++line) {
     std::string text = "\x1b[32mline " + std::to_string(line) + " ";
     while (text.size() < 84)
       text += "words ";
@@ -64,6 +78,76 @@ std::string worst_case_text(size_t bound)
 
 double mib(long kb) { return double(kb) / 1024.0; }
 
+// One client of the test game server through connections one after
+// another, each of which makes every popup and channel tab and fills every
+// display with one file's text.
+class reconnecting_client {
+public:
+  reconnecting_client(const bench::scratch_dir& scratch, std::string windows_file)
+      : windows_file_(std::move(windows_file))
+  {
+    if (server_.start())
+      client_ = server_.start_client(scratch.dir, scratch.home);
+    else
+      std::fprintf(stderr, "display_memory_bench: the test game server did not start\n");
+  }
+  bool ok() const { return client_ != nullptr; }
+  pid_t pid() const { return client_->pid(); }
+
+  // Sends the file; the seconds until the client has shown it, or -1.
+  double show(const std::string& file)
+  {
+    const double seconds = server_.run_once(file);
+    if (seconds < 0)
+      std::fprintf(stderr, "display_memory_bench: %s was not shown\n", file.c_str());
+    return seconds;
+  }
+  // Makes the popups and channels of this connection.
+  bool make_windows() { return show(windows_file_) >= 0; }
+  // A new connection (after the first), whose windows are then made.
+  bool next_connection() { return server_.reconnect(*client_) && make_windows(); }
+
+private:
+  bench::corpus_server server_;
+  std::unique_ptr<bench::program> client_;
+  std::string windows_file_;
+};
+
+// What one client's connections came to.
+struct reconnect_run {
+  double first_seconds = -1;  // to show the first connection's text
+  long first_resident = -1;   // once it was shown
+  long first_peak = -1;       // the peak up to then
+  long peak = -1;             // the peak through every connection
+};
+
+// Fills every display with the files' text in turn, one connection each,
+// starting from a client logged in with its windows made.
+bool fill_in_turn(reconnecting_client& client, const std::vector<std::string>& files, reconnect_run* run)
+{
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i > 0 && !client.next_connection())
+      return false;
+    const double seconds = client.show(files[i]);
+    if (seconds < 0)
+      return false;
+    if (i == 0) {
+      run->first_seconds = seconds;
+      run->first_resident = bench::resident_kb(client.pid());
+      run->first_peak = bench::peak_resident_kb(client.pid());
+    }
+  }
+  run->peak = bench::peak_resident_kb(client.pid());
+  return true;
+}
+
+void print_reconnect(const char* name, const char* order, const reconnect_run& run, size_t connections)
+{
+  std::printf("%s: %.0f MiB peak resident over %zu connections, %s (baselines: the first connection's peak "
+              "%.0f MiB; goal under 1024 MiB)\n",
+              name, mib(run.peak), connections, order, mib(run.first_peak));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,19 +157,13 @@ int main(int argc, char** argv)
   // "(all)" is one of the channel window's channels.
   const int channels = small ? 2 : int(CHANNEL_LIMIT) - 1;
   const size_t main_bound = small ? size_t(VORN_DISPLAY_BYTE_LIMIT) : size_t(VORN_MAIN_DISPLAY_BYTE_LIMIT);
+  const size_t connections = small ? 2 : 3;
 
   const bench::scratch_dir scratch;
   if (!scratch.ok())
     return 1;
-  bench::corpus_server server;
-  if (!server.start()) {
-    std::fprintf(stderr, "display_memory_bench: the test game server did not start\n");
-    return 1;
-  }
-  auto client = server.start_client(scratch.dir, scratch.home);
-  if (!client)
-    return 1;
-  const std::string windows_file = scratch.dir + "/windows.txt", text_file = scratch.dir + "/text.txt";
+  const std::string windows_file = scratch.dir + "/windows.txt", colour_file = scratch.dir + "/colour.txt",
+                    ordinary_file = scratch.dir + "/ordinary.txt";
 
   // Every popup and channel, made and empty.
   std::string windows;
@@ -104,39 +182,50 @@ int main(int argc, char** argv)
       out += ";schdiv;chan" + std::to_string(c) + ";echdiv;" + each + ";tchudiv;";
     return out;
   };
-  const std::string text = every_display(worst_case_text);
-  const std::string ordinary_file = scratch.dir + "/ordinary.txt";
-  if (!bench::write_file(windows_file, windows) || !bench::write_file(text_file, text) ||
+  const std::string colour = every_display(worst_case_text);
+  if (!bench::write_file(windows_file, windows) || !bench::write_file(colour_file, colour) ||
       !bench::write_file(ordinary_file, every_display(ordinary_text)))
     return 1;
+  std::vector<std::string> colour_first, plain_first;
+  for (size_t i = 0; i < connections; ++i) {
+    colour_first.push_back(i % 2 ? ordinary_file : colour_file);
+    plain_first.push_back(i % 2 ? colour_file : ordinary_file);
+  }
 
-  // Sends the file; the seconds until the client has shown it, or -1.
-  auto show = [&](const std::string& file) {
-    const double seconds = server.run_once(file);
-    if (seconds < 0)
-      std::fprintf(stderr, "display_memory_bench: %s was not shown\n", file.c_str());
-    return seconds;
-  };
-  const long logged_in = bench::resident_kb(client->pid());
-  if (show(windows_file) < 0)
-    return 1;
-  const long made = bench::resident_kb(client->pid());
-  const double seconds = show(text_file);
-  if (seconds < 0)
-    return 1;
-  const long full = bench::resident_kb(client->pid());
-  if (show(ordinary_file) < 0)
-    return 1;
-  const long then_ordinary = bench::resident_kb(client->pid());
+  // Coloured text first: its first connection gives the single-session
+  // figures, and its last connection's displays are filled with ordinary
+  // text once more.
+  reconnect_run colour_run, plain_run;
+  long logged_in = -1, made = -1, then_ordinary = -1;
+  {
+    reconnecting_client client(scratch, windows_file);
+    if (!client.ok())
+      return 1;
+    logged_in = bench::resident_kb(client.pid());
+    if (!client.make_windows())
+      return 1;
+    made = bench::resident_kb(client.pid());
+    if (!fill_in_turn(client, colour_first, &colour_run) || client.show(ordinary_file) < 0)
+      return 1;
+    then_ordinary = bench::resident_kb(client.pid());
+  }
+  {
+    reconnecting_client client(scratch, windows_file);
+    if (!client.ok() || !client.make_windows() || !fill_in_turn(client, plain_first, &plain_run))
+      return 1;
+  }
+
   // The channels' text also fills "(all)".
   const double bounds = double(VORN_MAIN_DISPLAY_BYTE_LIMIT + size_t(popups + channels + 1) * VORN_DISPLAY_BYTE_LIMIT);
   std::printf("display_memory_worst_case: %.0f MiB resident (baselines: logged in %.0f MiB; %d popups and %d "
               "channels made, empty: %.0f MiB; the displays' bounds add up to %.0f MiB; %.0f MB of text in %.1f s; "
               "goal under 1024 MiB)\n",
-              mib(full), mib(logged_in), popups, channels, mib(made), bounds / double(1 << 20),
-              double(text.size()) / 1e6, seconds);
+              mib(colour_run.first_resident), mib(logged_in), popups, channels, mib(made), bounds / double(1 << 20),
+              double(colour.size()) / 1e6, colour_run.first_seconds);
+  print_reconnect("display_memory_reconnect_colour_then_plain", "coloured text first", colour_run, connections);
+  print_reconnect("display_memory_reconnect_plain_then_colour", "ordinary text first", plain_run, connections);
   std::printf("display_memory_then_ordinary_text: %.0f MiB resident (baseline: the worst case, %.0f MiB; goal under "
               "1024 MiB)\n",
-              mib(then_ordinary), mib(full));
+              mib(then_ordinary), mib(colour_run.first_resident));
   return 0;
 }

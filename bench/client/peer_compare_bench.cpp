@@ -254,12 +254,8 @@ struct ssl_client {
                                            {"TAVLIN_SERVER", "localhost:" + std::to_string(refused.port)},
                                            {"TAVLIN_CA_FILE", server.ca_file}},
         dir, false);
-    const std::string pid = std::to_string(client->pid());
-    const std::string type = "xdotool search --sync --onlyvisible --pid " + pid + " --name Yorvane windowfocus --sync " +
-                             "sleep 1 type --delay 20 'ssl " + std::to_string(server.port) + "' >/dev/null 2>&1; " +
-                             "xdotool key Return >/dev/null 2>&1";
     for (int attempt = 0; attempt < 5; ++attempt) {
-      if (std::system(type.c_str()) != 0)
+      if (!bench::type_into_client(client->pid(), "ssl " + std::to_string(server.port)))
         continue;
       if (server.process.wait_for("connected", from, 10) >= 0)
         return true;

@@ -1,7 +1,10 @@
 // The client's memory budget: 1 GiB whatever the server sends. The text
 // displays are the part a server fills; their bounds and the client's own
 // memory with every window a server can open must fit in it together.
-// Compile-time only.
+// It holds across connections too: the popups and channel tabs of a closed
+// connection give all their text memory back to the heap (their text
+// controls' chunks included), where the next connection's displays take it
+// again. Compile-time only.
 #include "channel_list.h"
 #include "popup_geometry_bounds.h"
 #include "vorn_ansi_display.h"

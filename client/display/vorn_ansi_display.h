@@ -30,9 +30,11 @@ class vorn_glyph_font;
 // display lines. A server decides how long its lines are, so rows alone do
 // not bound memory: 200 000 unwrapped lines of 59 000 characters are
 // gigabytes. The count is what these pieces take on the heap (blocks at
-// their capacity; chunks at their pool size, as many as the control ever
-// held at once, since their pool keeps them), within a fraction of a
-// percent, even when every character is a colour run of its own. A server
+// their capacity; chunks at the blocks of the control's own pool, which
+// keeps them until the control clears or goes), within a fraction of a
+// percent, even when every character is a colour run of its own. All of it
+// goes back to the heap with the display, so the displays of a closed
+// connection leave nothing that the next connection's do not count. A server
 // may open 64 popups and 64 channel tabs; at 5 MiB each (about 22 000
 // coloured 80-column lines) they hold at most 640 MiB, and the main
 // display 96 MiB (room for its 200 000-line bound of ordinary text, about

@@ -225,14 +225,12 @@ void vorn_textctrl::end_line()
 
 vorn_textctrl_chunk* vorn_textctrl::take_chunk()
 {
-  chunks_most_ = std::max(chunks_most_, ++chunks_held_);
-  return vorn_textctrl_chunk_alloc();
+  return chunk_pool_.take();
 }
 
 void vorn_textctrl::give_back_chunk(vorn_textctrl_chunk* chunk)
 {
-  --chunks_held_;
-  vorn_textctrl_chunk_free(chunk);
+  chunk_pool_.give_back(chunk);
 }
 
 void vorn_textctrl::start_row_after_current()
@@ -454,6 +452,7 @@ void vorn_textctrl::clear()
   rewrap_boundary_ = 0;
   free_all_lines();
   text_store_.release();
+  chunk_pool_.release();
   get_line(0);
 }
 

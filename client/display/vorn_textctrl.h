@@ -75,8 +75,8 @@ enum { VORN_TEXTCTRL_REWRAP_STEP_LINES = 4096 };
 // There are a few chunks per stored line, so the fields are packed to keep a
 // chunk at 24 bytes.
 struct vorn_textctrl_chunk {
-  char* text;  // first field: holds the free-list link while pooled
-  vorn_textctrl_chunk* next;
+  char* text;
+  vorn_textctrl_chunk* next;  // also the free-list link while pooled
   // Characters of text that belong to this chunk: no more than one append
   // keeps, however many appends it was made of.
   unsigned length : 16;
@@ -92,9 +92,38 @@ struct vorn_textctrl_chunk {
 };
 enum { VORN_TEXTCTRL_CHUNK_WIDTH_MAX = (1 << 23) - 1 };
 
-vorn_textctrl_chunk* vorn_textctrl_chunk_alloc();
-// Returns the chunk to the pool (its text belongs to the control's store).
-void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk);
+// Where a control takes its chunks from: blocks of its own, handed out a
+// chunk at a time and taken back onto a free list, freed together once no
+// chunk is out (when the control clears or goes). A pool shared by every
+// control kept the chunks of displays that were gone (the popups and
+// channel tabs of a closed connection) where no display counted them, and
+// the next connection's displays came on top; a control's own blocks are
+// its to count and go back to the heap with it. Blocks are of the size of
+// the text store's and render list's blocks, so the next display's text
+// of any kind takes their place.
+class vorn_textctrl_chunk_pool {
+public:
+  enum : size_t { BLOCK_BYTES = 65536 };
+
+  vorn_textctrl_chunk_pool() = default;
+  ~vorn_textctrl_chunk_pool() { release(); }
+  vorn_textctrl_chunk_pool(const vorn_textctrl_chunk_pool&) = delete;
+  vorn_textctrl_chunk_pool& operator=(const vorn_textctrl_chunk_pool&) = delete;
+  // Uninitialised; the caller sets every field.
+  vorn_textctrl_chunk* take();
+  // The chunk back on the free list (its text belongs to its store).
+  void give_back(vorn_textctrl_chunk* chunk);
+  // Frees every block, when no chunk is out; else nothing.
+  void release();
+  // Bytes of the blocks held: what the chunks, taken or free, cost.
+  size_t bytes_held() const { return blocks_.size() * BLOCK_BYTES; }
+  size_t chunks_out() const { return out_; }
+
+private:
+  std::vector<void*> blocks_;
+  vorn_textctrl_chunk* free_ = nullptr;
+  size_t out_ = 0;
+};
 
 // One display line, held in place in its control's line deque. Text is only
 // ever added to the current line, whose chunks add_to_line walks anyway to
@@ -322,11 +351,10 @@ private:
 
   pthread_mutex_t mutex_;
   vorn_text_store text_store_;
-  size_t chunks_held_ = 0;
-  // The most chunks this control held at once. Chunks given back stay in
-  // the shared pool, which never returns memory to the system, so that many
-  // count against the bound whatever text the control holds now.
-  size_t chunks_most_ = 0;
+  // Chunks given back stay in the pool for the control's next text until
+  // it clears or goes, so all its blocks count against the bound whatever
+  // text the control holds now.
+  vorn_textctrl_chunk_pool chunk_pool_;
   // The newest text of the own store that the bounds dropped.
   const char* last_dropped_own_ = nullptr;
   // The current line's last chunk, width and characters, kept while text is

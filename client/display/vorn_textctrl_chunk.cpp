@@ -1,26 +1,49 @@
-// The process-wide pool of text-control chunks. Shared by every control
-// without a lock: only the GUI thread appends and lays out text.
+// A text control's own chunk pool, and its text store. GUI thread only, as
+// the control is.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 
-#include "vorn_object_pool.h"
 #include "vorn_textctrl.h"
 
 namespace {
-vorn_object_pool chunk_pool("class vorn_textctrl_chunk", 262144, int(sizeof(vorn_textctrl_chunk)));
 enum { TEXT_BLOCK_BYTES = 65536 };
 }  // namespace
 
-vorn_textctrl_chunk* vorn_textctrl_chunk_alloc()
+vorn_textctrl_chunk* vorn_textctrl_chunk_pool::take()
 {
-  return static_cast<vorn_textctrl_chunk*>(chunk_pool.get());
+  if (!free_) {
+    auto* block = static_cast<vorn_textctrl_chunk*>(std::malloc(BLOCK_BYTES));
+    if (!block)
+      std::abort();
+    blocks_.push_back(block);
+    const size_t count = BLOCK_BYTES / sizeof(vorn_textctrl_chunk);
+    for (size_t i = 0; i < count; ++i)
+      block[i].next = i + 1 < count ? &block[i + 1] : nullptr;
+    free_ = block;
+  }
+  vorn_textctrl_chunk* chunk = free_;
+  free_ = chunk->next;
+  ++out_;
+  return chunk;
 }
 
-void vorn_textctrl_chunk_free(vorn_textctrl_chunk* chunk)
+void vorn_textctrl_chunk_pool::give_back(vorn_textctrl_chunk* chunk)
 {
-  chunk_pool.put(chunk);
+  chunk->next = free_;
+  free_ = chunk;
+  --out_;
+}
+
+void vorn_textctrl_chunk_pool::release()
+{
+  if (out_ > 0)
+    return;
+  for (void* block : blocks_)
+    std::free(block);
+  blocks_.clear();
+  free_ = nullptr;
 }
 
 char* vorn_text_store::copy(const char* text, int length)

@@ -129,7 +129,7 @@ size_t vorn_textctrl::bytes_held() const
   const size_t per_node = std::max<size_t>(512 / sizeof(vorn_textctrl_line), 1);
   const size_t nodes = lines_.size() / per_node + 1;
   const size_t line_bytes = nodes * (per_node * sizeof(vorn_textctrl_line) + 2 * sizeof(void*));
-  return text_store_.bytes_held() + chunks_most_ * sizeof(vorn_textctrl_chunk) + line_bytes +
+  return text_store_.bytes_held() + chunk_pool_.bytes_held() + line_bytes +
          row_widths_.capacity() * sizeof(int);
 }
 

@@ -16,7 +16,6 @@
 #include "vorn_ansi_display.h"
 #include "vorn_channel_display.h"
 #include "vorn_main_display.h"
-#include "vorn_object_pool.h"
 
 namespace {
 
@@ -36,32 +35,9 @@ const display_kind display_kinds[] = {
      [](wxWindow* p) -> vorn_ansi_display* { return new vorn_main_display(p, wxID_ANY, "main"); }},
 };
 
-// The text-control chunk pool, shared by every display, refills 256 KiB at a
-// time; one such block is all a measurement can be off by through it.
-const size_t CHUNK_POOL_BLOCK = 256 * 1024;
-
-// Takes every free chunk out of the shared pool while it lives, so that the
-// chunks a display then takes come from new blocks the heap figure sees.
-class empty_chunk_pool {
-public:
-  empty_chunk_pool()
-  {
-    int blocks = 0, now = 0;
-    vorn_bulk_allocate_stats(nullptr, &blocks);
-    do {
-      taken_.push_back(vorn_textctrl_chunk_alloc());
-      vorn_bulk_allocate_stats(nullptr, &now);
-    } while (now == blocks);
-  }
-  ~empty_chunk_pool()
-  {
-    for (vorn_textctrl_chunk* chunk : taken_)
-      vorn_textctrl_chunk_free(chunk);
-  }
-
-private:
-  std::vector<vorn_textctrl_chunk*> taken_;
-};
+// What a measurement of the heap may be off by: a few of the 64 KiB blocks
+// a display keeps its text and chunks in, and the allocator's own records.
+const size_t HEAP_MEASURE_SLACK = 4 * vorn_textctrl_chunk_pool::BLOCK_BYTES;
 
 class ScrollbackMemory : public display_test {
 protected:
@@ -90,6 +66,21 @@ protected:
         plain += bytes[at];
     }
     return plain;
+  }
+  // Numbered lines whose every character comes in a colour of its own (a
+  // render-list record and a text-control chunk each), `bytes` of them:
+  // the costliest text a server can send.
+  static std::string single_coloured_characters(size_t bytes)
+  {
+    std::string worst;
+    const char colours[] = "1234567";
+    for (int line = 0; worst.size() < bytes; ++line) {
+      const std::string text = "line " + std::to_string(line) + " of single coloured characters";
+      for (size_t i = 0; i < text.size(); ++i)
+        worst += std::string("\x1b[3") + colours[(line + i) % 7] + "m" + text[i];
+      worst += "\n";
+    }
+    return worst;
   }
   // Numbered lines of `length` characters in changing colours.
   static std::string long_lines(int from, int to, size_t length)
@@ -150,25 +141,17 @@ TEST_F(ScrollbackMemory, EachKindOfDisplayStaysUnderItsBoundGivenHugeUnwrappedLi
 // numbered lines, and then ordinary lines past the bound again: what each
 // kind of display counts is what its text really takes on the heap, so the
 // bound it claims is the memory it holds. The chunks the worst case took
-// stay in the shared pool when the ordinary text replaces it (the pool never
-// gives memory back), so they go on counting against the bound.
+// stay in the display's pool when the ordinary text replaces it (for its
+// next text), so they go on counting against the bound.
 TEST_F(ScrollbackMemory, WhatADisplayCountsIsWhatItsTextTakesOnTheHeap)
 {
   for (const display_kind& k : display_kinds) {
     SCOPED_TRACE(k.name);
     vorn_ansi_display* d = k.make(frame);
     size_up(d);
-    std::string worst;
-    const char colours[] = "1234567";
-    for (int line = 0; worst.size() < k.bound / 4; ++line) {
-      const std::string text = "line " + std::to_string(line) + " of single coloured characters";
-      for (size_t i = 0; i < text.size(); ++i)
-        worst += std::string("\x1b[3") + colours[(line + i) % 7] + "m" + text[i];
-      worst += "\n";
-    }
+    const std::string worst = single_coloured_characters(k.bound / 4);
     const int ordinary_lines = int(k.bound / 1000);
     const std::string ordinary = long_lines(0, ordinary_lines, 1000);
-    const empty_chunk_pool pool;
     const size_t before = heap_in_use();
     size_t most_counted = 0, most_taken = 0;
     auto fill = [&](const std::string& bytes) {
@@ -183,12 +166,62 @@ TEST_F(ScrollbackMemory, WhatADisplayCountsIsWhatItsTextTakesOnTheHeap)
     EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the display";
     fill(ordinary);
     EXPECT_LE(most_counted, k.bound);
-    EXPECT_LE(most_taken, k.bound + CHUNK_POOL_BLOCK);
-    EXPECT_GE(most_counted + CHUNK_POOL_BLOCK, most_taken) << "the count leaves out what the heap holds";
+    EXPECT_LE(most_taken, k.bound + HEAP_MEASURE_SLACK);
+    EXPECT_GE(most_counted + HEAP_MEASURE_SLACK, most_taken) << "the count leaves out what the heap holds";
     const std::string shown = all_text(d->text_control());
     EXPECT_NE(std::string::npos, shown.rfind("line " + std::to_string(ordinary_lines - 1) + " "))
         << "the newest ordinary line is shown";
     d->Destroy();
+  }
+}
+
+// The popups and channel tabs of a closed connection go, and the next
+// connection's fill new ones. The memory the first display's text took,
+// its chunks too, goes with it: the heap holds no more across both
+// displays than one display's bound, and what the new display counts is
+// still all the heap holds. A pool that kept the chunks of displays that
+// were gone would hold them where no display counts them.
+TEST_F(ScrollbackMemory, ADestroyedDisplaysTextMemoryGoesWithIt)
+{
+  for (const display_kind& k : {display_kinds[0], display_kinds[1]}) {
+    SCOPED_TRACE(k.name);
+    const std::string worst = single_coloured_characters(k.bound / 4);
+    const int lines = int(k.bound / 1000);
+    const std::string ordinary = long_lines(0, lines, 1000);
+    // From the first display made: the next one's window costs what the
+    // first one's gave back.
+    vorn_ansi_display* gone = k.make(frame);
+    size_up(gone);
+    const long long before = (long long)heap_in_use();
+    // The most the heap held for the text, through both displays and
+    // through the next one alone, and the most the next one counted.
+    long long most_taken = 0, next_taken = 0;
+    size_t most_counted = 0;
+    auto fill = [&](vorn_ansi_display* d, const std::string& bytes, bool next) {
+      for (size_t at = 0; at < bytes.size(); at += 64000) {
+        const std::string piece = bytes.substr(at, 64000);
+        d->display_socket_data(piece.data(), int(piece.size()));
+        const long long taken = (long long)heap_in_use() - before;
+        most_taken = std::max(most_taken, taken);
+        if (next) {
+          next_taken = std::max(next_taken, taken);
+          most_counted = std::max(most_counted, d->bytes_held());
+        }
+      }
+    };
+    fill(gone, worst, false);
+    ASSERT_GE(gone->bytes_held(), k.bound * 15 / 16) << "the text filled the display";
+    gone->Destroy();
+    EXPECT_LT((long long)heap_in_use() - before, (long long)HEAP_MEASURE_SLACK) << "the display's memory went with it";
+
+    vorn_ansi_display* next = k.make(frame);
+    size_up(next);
+    fill(next, ordinary, true);
+    EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the next display";
+    EXPECT_LE(most_counted, k.bound);
+    EXPECT_LE(most_taken, (long long)(k.bound + HEAP_MEASURE_SLACK)) << "across both displays";
+    EXPECT_GE((long long)(most_counted + HEAP_MEASURE_SLACK), next_taken) << "the heap holds what the next one counts";
+    next->Destroy();
   }
 }
 

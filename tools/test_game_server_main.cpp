@@ -36,6 +36,9 @@
 // Commands (from the script file, then from standard input), one per line:
 //   send <text>           one 0x1100 packet with the unescaped text
 //   packet <type> <text>  one packet of any type (decimal or 0x hex)
+//                         (a packet's text is at most 64998 bytes: a longer
+//                         one is refused with the event "error packet <type>
+//                         too large <n> bytes", as are "records" of it)
 //   sendfile <file> [n]   the file's bytes as 0x1100 packets of at most n
 //                         bytes (default 4000, at most 64998)
 //   records <n> <text>    n 0x1100 packets of the unescaped text, each "%n"
@@ -695,8 +698,14 @@ struct command_runner {
     return false;
   }
 
+  // A packet larger than the frame layer's unit would fail the server's own
+  // connection: it is refused, and the connection carries on.
   void send_packet(int type, const std::string& bytes)
   {
+    if (bytes.size() > static_cast<size_t>(largest_packet_text)) {
+      event("error packet " + std::to_string(type) + " too large " + std::to_string(bytes.size()) + " bytes");
+      return;
+    }
     vorn_socket_packet_buffer* packet = vorn_socket_packet_buffer_new(type);
     if (!packet->add_data(bytes.data(), static_cast<int>(bytes.size())))
       event("error packet too large");

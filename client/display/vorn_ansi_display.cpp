@@ -79,7 +79,9 @@ wxEND_EVENT_TABLE()
 
 vorn_ansi_display::vorn_ansi_display(wxWindow* parent, wxWindowID id, const wxString& name)
     : vorn_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-      text_(this, wxID_ANY, "textctrl"),
+      // The control's own notes (an over-long row, a spread re-wrap) speak
+      // for the display, so it goes by the display's name.
+      text_(this, wxID_ANY, name),
       scrollbar_(this, wxID_ANY, wxSB_VERTICAL)
 {
   text_.owner = this;

@@ -54,7 +54,7 @@ void vorn_ansi_display::enforce_byte_bound()
   if (!byte_bound_logged_) {
     byte_bound_logged_ = true;
     vorn_client_debug_printf("The scrollback of '%s' reached its bound of %zu bytes: its oldest text goes.\n",
-                             static_cast<const char*>(GetName().utf8_str()), byte_limit_);
+                             log_name().text(), byte_limit_);
   }
   const size_t target = byte_limit_ - byte_limit_ / VORN_DISPLAY_BYTE_BLOCK_SHARE;
   while (held > target) {

@@ -38,6 +38,8 @@ vorn_embedded_window::~vorn_embedded_window()
   spare_ = nullptr;
 }
 
+vorn_log_quote vorn_embedded_window::log_name() const { return vorn_log_quote(GetName().utf8_str()); }
+
 bool vorn_embedded_window::animation_callback(int)
 {
   if (vorn_debug_level >= 1)

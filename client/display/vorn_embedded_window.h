@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorn_bitmap.h"
+#include "vorn_log_quote.h"
 
 class vorn_embedded_window : public wxWindow {
 public:
@@ -54,6 +55,10 @@ public:
   void advance_flash_clock(int ms);
 
   const vorn_bitmap& offscreen_bitmap() const { return *offscreen_; }
+
+  // The window's name as a log line quotes it: a popup's or a channel's
+  // display is named after the server's text.
+  vorn_log_quote log_name() const;
 
   int flash_shown = 0;
   int flash_count = 0;

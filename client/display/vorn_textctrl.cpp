@@ -262,7 +262,7 @@ void vorn_textctrl::add_to_line(const char* text, int length, const vorn_rgb& co
   if (line_characters + length > VORN_TEXTCTRL_ROW_CHARACTER_LIMIT) {
     if (row_limit_logged_.first_time()) {
       vorn_client_debug_printf("A text line longer than %d characters goes on in a new display line in '%s'.\n",
-                               int(VORN_TEXTCTRL_ROW_CHARACTER_LIMIT), static_cast<const char*>(GetName().utf8_str()));
+                               int(VORN_TEXTCTRL_ROW_CHARACTER_LIMIT), log_name().text());
     }
     const int fits = VORN_TEXTCTRL_ROW_CHARACTER_LIMIT - line_characters;
     const int row = current_line;

@@ -80,7 +80,7 @@ void vorn_textctrl::begin_rewrap()
   if (rewrap_pending()) {
     if (rewrap_spread_logged_.first_time()) {
       vorn_client_debug_printf("'%s' re-wraps its text over several steps of %d lines each.\n",
-                               static_cast<const char*>(GetName().utf8_str()), int(VORN_TEXTCTRL_REWRAP_STEP_LINES));
+                               log_name().text(), int(VORN_TEXTCTRL_REWRAP_STEP_LINES));
     }
     start_animation();
   }

@@ -395,6 +395,46 @@ TEST_F(TagDispatch, DivertAndAppendReachThePopupOfThatName)
   EXPECT_EQ(window->current_output, static_cast<vorn_ansi_display*>(window->main_display));
 }
 
+// The notes a display writes of its own text name the display: the main
+// display by its own name, a popup by the title the server gave it, quoted
+// as server text is (a title of 255 bytes makes a name the quote cuts).
+TEST_F(TagDispatch, ADisplaysNotesNameThatDisplayQuoted)
+{
+  const std::string title = numbered_text(255);
+  struct display_case {
+    const char* what;
+    std::string divert;  // the popup the text goes to; none for the main display
+    std::string name;
+  } cases[] = {
+      {"main display", "", "main display"},
+      {"popup", "who", "popup window " + title + " display"},
+  };
+  tag("window_create", ("who\n" + title + "\n40 10\n\nnowrap\n").c_str());
+  window->main_display->set_wrap(0);
+  for (const display_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.divert.empty())
+      tag("append", c.divert.c_str());
+    vorn_ansi_display* shown = window->current_output;
+    // One text line of 20 000 characters, in packets of 4000.
+    const std::string piece(4000, 'x');
+    for (int i = 0; i < 5; ++i)
+      window->route_socket_text(piece.c_str(), int(piece.size()));
+    window->route_socket_text("\n", 1);
+    shown->set_byte_limit(64 * 1024);
+    const std::string line = std::string(99, 'y') + "\n";
+    for (int i = 0; i < 2000; ++i)
+      window->route_socket_text(line.c_str(), int(line.size()));
+    if (!c.divert.empty())
+      tag("unappend");
+    const std::string quoted = "'" + log_quoted(c.name) + "'";
+    EXPECT_TRUE(logged("A text line longer than 16384 characters goes on in a new display line in " + quoted + ".\n"))
+        << log.text();
+    EXPECT_TRUE(logged("The scrollback of " + quoted + " reached its bound of 65536 bytes: its oldest text goes.\n"))
+        << log.text();
+  }
+}
+
 // A nameless window would be a menu item without a label, which the toolkit
 // refuses with an assertion (a modal dialog in the client): the tag is
 // refused with a log line, nothing is made, and the tags after it work.

@@ -181,6 +181,57 @@ TEST_F(TestGameServer, AFloodOfTheDefaultSizeArrivesWholeAndKeepsTheConnection)
       [&] { return has_line(server, "flood numbered 6 queued " + std::to_string(next_line) + " lines"); }));
 }
 
+// "send" and "packet" take text of any length, but a packet must fit the
+// frame layer's unit of 65000 bytes with its 2-byte type, or the server's
+// own connection fails. A longer one is refused with an error event; what
+// counts is the text sent, not the escaped script line; and the connection
+// carries on.
+TEST_F(TestGameServer, APacketOverTheFrameUnitIsRefusedAndTheConnectionCarriesOn)
+{
+  struct packet_case {
+    std::string command;
+    std::string type;
+    std::string text;  // as sent
+    bool refused;
+  };
+  std::string escaped_b;
+  for (int i = 0; i < 64998; ++i)
+    escaped_b += "\\x62";
+  const std::vector<packet_case> cases = {
+      {"send " + std::string(64998, 'a'), "4352", std::string(64998, 'a'), false},
+      {"send " + escaped_b, "4352", std::string(64998, 'b'), false},
+      {"send " + std::string(64999, 'c'), "4352", std::string(64999, 'c'), true},
+      {"packet 0x1101 " + std::string(70000, 'd'), "4353", std::string(70000, 'd'), true},
+  };
+  std::string script = "wait-login\n";
+  for (const packet_case& c : cases)
+    script += c.command + "\n";
+  spawned_program server(args(script + "send after the refusals\\n\n"));
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  game_client client(port, "grevorn");
+  client.start_connection();
+  ASSERT_TRUE(run_world_until([&] { return has_line(server, "done") || !client.closes.empty(); }));
+  ASSERT_TRUE(run_world_until([&] {
+    return (!client.received.empty() && client.received.back() == "4352:after the refusals\n") || !client.closes.empty();
+  }));
+  EXPECT_TRUE(client.closes.empty()) << client.closes.front();
+
+  strings expected;
+  for (const packet_case& c : cases) {
+    SCOPED_TRACE(c.command.substr(0, 20) + "... (" + std::to_string(c.text.size()) + " bytes)");
+    if (!c.refused)
+      expected.push_back(c.type + ":" + c.text);
+    EXPECT_EQ(c.refused, has_line(server, "error packet " + c.type + " too large " + std::to_string(c.text.size()) +
+                                              " bytes"));
+  }
+  expected.push_back("4352:after the refusals\n");
+  std::string got;
+  for (const std::string& packet : client.received)
+    got += packet.substr(0, 6) + "... (" + std::to_string(packet.size()) + " bytes)\n";
+  EXPECT_TRUE(expected == client.received) << got;
+}
+
 TEST_F(TestGameServer, AnUnendedLineIsReportedInPiecesOfBoundedSize)
 {
   spawned_program server(args("wait-login\n"));

@@ -61,6 +61,8 @@ struct vorn_signal_safe_logfile {
   std::atomic<int> changing{0};
 
   void close();
+  // 1 when a regular file is at path (made when missing); 0 for a link,
+  // a FIFO, a directory or anything else there, which is left alone.
   int open_append(const char* path);
   // open_append, and the file keeps under limit bytes from now on.
   int open_bounded(const char* path, int64_t limit);

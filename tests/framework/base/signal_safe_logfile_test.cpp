@@ -285,8 +285,9 @@ TEST_F(signal_safe_logfile, NoLineIsLostToAnythingButAMoveInProgress)
         EXPECT_EQ(written[t][i] ? 1 : 0, found[t][i]) << "line " << t << " " << i;
         dropped += written[t][i] ? 0 : 1;
       }
-    if (threads == 1)
+    if (threads == 1) {
       EXPECT_EQ(0, dropped);
+    }
   }
 }
 
@@ -316,6 +317,31 @@ TEST_F(signal_safe_logfile, OpenOfAFifoWithoutAReaderDoesNotWait)
     vorn_signal_safe_logfile own;
     return own.open_bounded(path.c_str(), 4096) == 0 ? 0 : 1;
   })) << "-1: the open waited for a reader";
+}
+
+// A FIFO at the logfile's name that another process holds open and never
+// reads: the open is refused, so the writer cannot fill the pipe and then
+// wait in a write for good (64 KiB is a pipe's usual size; four times that
+// is written here). The open in the same way once the bound moved the file:
+// all opens of the log go through one door.
+TEST_F(signal_safe_logfile, AFifoHeldOpenByAReaderThatNeverReadsIsRefused)
+{
+  const std::string path = dir.file("fifo.txt");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "open_bounded" : "open_append");
+    EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+      vorn_signal_safe_logfile own;
+      const int opened = bounded ? own.open_bounded(path.c_str(), 16 * 1024 * 1024) : own.open_append(path.c_str());
+      const std::string line = std::string(1023, 'F') + "\n";
+      for (int i = 0; i < 256; ++i)
+        own.write(line.c_str());
+      return opened;
+    })) << "1: the FIFO was opened; -1: a write waited on its full pipe";
+  }
+  close(reader);
 }
 
 // After open_append or close, a file opened at the same name again with

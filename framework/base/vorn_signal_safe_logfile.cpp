@@ -270,6 +270,32 @@ int vorn_signal_safe_logfile::make_room(size_t length)
   return after <= move_point(limit) + (limit - move_point(limit)) / 2 ? 1 : 0;
 }
 
+void vorn_signal_safe_logfile::write_move_note(int to, int64_t limit, bool moved)
+{
+  // Said once per move, at the top of the new file; where the old lines
+  // went, or that they are gone.
+  char note[NAME_MAX + 160];
+  char number[VORN_NUMBER_TEXT_SIZE];
+  size_t used = 0;
+  note[0] = 0;
+  signal_safe_int_text(number, limit > INT_MAX ? INT_MAX : static_cast<int>(limit));
+  append_text(note, sizeof note, &used, "Logfile reached its bound of ");
+  append_text(note, sizeof note, &used, number);
+  if (moved) {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are in '");
+    append_text(note, sizeof note, &used, previous_leaf);
+    append_text(note, sizeof note, &used, "'.\n");
+  } else if (previous_leaf[0]) {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are lost: they could not be moved to '");
+    append_text(note, sizeof note, &used, previous_leaf);
+    append_text(note, sizeof note, &used, "'.\n");
+  } else {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are lost: they could not be moved aside.\n");
+  }
+  if (::write(to, note, used) < 0)
+    write_failed = 1;
+}
+
 void vorn_signal_safe_logfile::move_to_previous()
 {
   const int64_t limit = size_limit.load();
@@ -279,27 +305,17 @@ void vorn_signal_safe_logfile::move_to_previous()
   if (limit <= 0 || current < 0 || fstat(current, &st) != 0 || st.st_size <= move_point(limit) / 2)
     return;
   if (directory_fd < 0 || !previous_leaf[0] || renameat(directory_fd, leaf, directory_fd, previous_leaf) != 0) {
-    // Nowhere to move it: the file starts over in place rather than grow.
+    // Nowhere to move it (a directory at the previous name, say): the file
+    // starts over in place rather than grow, and says what was lost.
     if (ftruncate(current, 0) != 0)
       write_failed = 1;
+    else
+      write_move_note(current, limit, false);
     return;
   }
   const int fresh = open_log_file(directory_fd, leaf);
-  if (fresh >= 0) {
-    // Said once per move, at the top of the new file.
-    char note[NAME_MAX + 128];
-    char number[VORN_NUMBER_TEXT_SIZE];
-    size_t used = 0;
-    note[0] = 0;
-    signal_safe_int_text(number, limit > INT_MAX ? INT_MAX : static_cast<int>(limit));
-    append_text(note, sizeof note, &used, "Logfile reached its bound of ");
-    append_text(note, sizeof note, &used, number);
-    append_text(note, sizeof note, &used, " bytes; the lines before these are in '");
-    append_text(note, sizeof note, &used, previous_leaf);
-    append_text(note, sizeof note, &used, "'.\n");
-    if (::write(fresh, note, used) < 0)
-      write_failed = 1;
-  }
+  if (fresh >= 0)
+    write_move_note(fresh, limit, true);
   replace_descriptor(fresh);
 }
 

@@ -344,6 +344,34 @@ TEST_F(signal_safe_logfile, AFifoHeldOpenByAReaderThatNeverReadsIsRefused)
   close(reader);
 }
 
+// A directory at the previous name: the move cannot happen, so the file is
+// cut to nothing where it is, and its new first line says what was lost.
+// The directory is left as it was.
+TEST_F(signal_safe_logfile, ADirectoryAtThePreviousNameCutsTheFileWithANote)
+{
+  const int64_t bound = 256 * 1024;
+  const std::string path = dir.file("run.txt");
+  ASSERT_EQ(0, mkdir(dir.file("run.old.txt").c_str(), 0700));
+  ASSERT_TRUE(write_file(dir.file("run.old.txt/kept"), "kept"));
+  ASSERT_EQ(1, file.open_bounded(path.c_str(), bound));
+  const std::string line = std::string(1023, 'L') + "\n";
+  struct stat st;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(1, file.write(line.c_str()));
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    ASSERT_LE(st.st_size, bound);
+  }
+  const std::string note = "Logfile reached its bound of 262144 bytes; the lines before these are lost: they could "
+                           "not be moved to 'run.old.txt'.\n";
+  const std::string text = read_file(path);
+  ASSERT_EQ(0u, text.find(note)) << text.substr(0, 200);
+  EXPECT_EQ(0u, (text.size() - note.size()) % line.size());
+  EXPECT_LT(text.size(), 300 * line.size());
+  ASSERT_EQ(0, lstat(dir.file("run.old.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ("kept", read_file(dir.file("run.old.txt/kept")));
+}
+
 // After open_append or close, a file opened at the same name again with
 // open_append grows past the old bound without a move.
 TEST_F(signal_safe_logfile, OpenAppendAndCloseEndTheBound)

@@ -4,6 +4,46 @@
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string debug_log_failure;
+
+// What is at the log's name that kept it from being opened.
+std::string what_kept_the_log(const std::string& path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode))
+      return "a link is at its name, and the log is never written through one";
+    if (S_ISDIR(st.st_mode))
+      return "a directory is at its name";
+    if (!S_ISREG(st.st_mode))
+      return "something that is not a regular file (a FIFO, say) is at its name";
+  }
+  return std::strerror(vorn_client_debug_logfile_open_error());
+}
+
+// The notice of a debug log that cannot be opened, or empty when it is open.
+std::string debug_log_failure_text()
+{
+  if (!vorn_client_debug_logfile_failed())
+    return std::string();
+  const char* name = vorn_client_get_debug_logfile_name();
+  const char* directory = vorn_client_get_config_directory();
+  std::string path = name ? name : "";
+  if (!path.empty() && path[0] != '/' && directory)
+    path = std::string(directory) + "/" + path;
+  return "The debug log '" + path + "' cannot be opened: " + what_kept_the_log(path) +
+         ". The client goes on without a debug log.\n";
+}
+
+}  // namespace
+
 const char* enter_config_directory_and_name_log()
 {
   if (!vorn_client_set_up_config_directory("Yorvane"))
@@ -12,6 +52,13 @@ const char* enter_config_directory_and_name_log()
     return "Boot failed, unable to access config working directory.\n";
   // Relative: it resolves inside the configuration directory entered above.
   vorn_client_set_debug_logfile_name("tavlin_log.txt");
+  // Opened now rather than at the first message, so that a log that cannot
+  // be had is told at once: there is no log to tell it in.
+  debug_log_failure = debug_log_failure_text();
+  if (!debug_log_failure.empty()) {
+    std::fputs(debug_log_failure.c_str(), stderr);
+    std::fflush(stderr);
+  }
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("--------------------------- BOOT START --------------------------\n");
   const std::string notice = config_directory_notice();
@@ -30,3 +77,5 @@ std::string config_directory_notice()
          "' was not used: it is not a private directory of this user (a link to another user's directory, "
          "or others may write to it). The settings are kept in '" + chosen + "'.\n";
 }
+
+std::string debug_log_notice() { return debug_log_failure; }

@@ -1,8 +1,8 @@
 #pragma once
 // The first start-up steps: choose, create and enter the per-user
-// configuration directory, then name the debug log inside it. Until the log
-// is named, nothing may reach it, or it would go to standard output for the
-// rest of the run. GUI thread, before any other thread exists.
+// configuration directory, then name and open the debug log inside it. Until
+// the log is named, nothing may reach it, or it would go to standard output
+// for the rest of the run. GUI thread, before any other thread exists.
 
 #include <string>
 
@@ -14,3 +14,9 @@ const char* enter_config_directory_and_name_log();
 // settings, the line that tells the user which (and why); else empty. Also
 // written to the debug log by enter_config_directory_and_name_log.
 std::string config_directory_notice();
+
+// When the debug log could not be opened (a link, a FIFO or a directory at
+// its name), the line that says so and that the client goes on without it;
+// else empty. enter_config_directory_and_name_log has printed it on standard
+// error already.
+std::string debug_log_notice();

@@ -105,6 +105,7 @@ bool vorn_app::OnInit()
   window->Show(true);
   SetTopWindow(window);
   startup_show_notice(*window, config_directory_notice());
+  startup_show_notice(*window, debug_log_notice());
   measure_screen(window);
   startup_start_soundpack_updater();
   return true;

@@ -3,6 +3,7 @@
 #include "sound_tag_name.h"
 #include "vorn_config_directory.h"
 #include "vorn_debug_log.h"
+#include "vorn_file_system.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
@@ -11,6 +12,7 @@
 #include "vorn_pcm_fade.h"
 #include "vorn_text_utils.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +118,23 @@ void custom_path(vorn_fixed_string& path, const char* name)
   path.append(".ogg");
 }
 
+// A folder of the configuration directory is used only when it is no link,
+// like the folders the client writes in: a linked one is passed over, as
+// if it were not there.
+bool real_folder(const char* folder)
+{
+  vorn_fixed_string path(config_directory());
+  path.append("/");
+  path.append(folder);
+  if (vorn_is_real_directory(path.text))
+    return true;
+  if (vorn_debug_level > 2 && vorn_file_exists(path.text))
+    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - '%s' is not a folder of its own (a link?), not "
+                             "used.\n",
+                             vorn_log_quote(path.text).text());
+  return false;
+}
+
 }  // namespace
 
 namespace vorn_soundpack {
@@ -156,19 +175,20 @@ vorn_sound_data* find_or_create(const char* key)
 
 int load_from_file(vorn_sound_data* record, const char* path)
 {
-  FILE* probe = std::fopen(path, "rb");
-  if (!probe)
-    return 0;
-  std::fclose(probe);
   const bool say = vorn_debug_level > 1;
-  vorn_decoded_sound sound = {};
-  int result = vorn_ogg_decode_from_file_to_memory(path, VORN_SOUND_DECODE_LIMIT, &sound);
-  if (result == VORN_OGG_CANNOT_OPEN) {
-    if (say)
-      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - cannot open '%s'.\n",
+  // Opened once, and only as a regular file: a FIFO at a sound's name would
+  // hold the window thread in the open for good. Something else than a file
+  // there counts as no file, so the search goes on to the next folder.
+  FILE* file = vorn_fopen_regular_file(path);
+  if (!file) {
+    if (errno == EINVAL && say)
+      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - '%s' is not a regular file, passed "
+                               "over.\n",
                                vorn_log_quote(path).text());
     return 0;
   }
+  vorn_decoded_sound sound = {};
+  int result = vorn_ogg_decode_from_stdio_to_memory(file, VORN_SOUND_DECODE_LIMIT, &sound);
   if (result != VORN_OGG_DECODED) {
     if (say) {
       if (result == VORN_OGG_BAD_STREAM)
@@ -247,7 +267,7 @@ vorn_sound_data* get_sound_data(const char* name)
   if (record->state == VORN_SOUND_NOT_LOADED) {
     vorn_fixed_string custom;
     custom_path(custom, name);
-    if (load_from_file(record, custom.text))
+    if (real_folder("soundpack") && real_folder("soundpack/custom") && load_from_file(record, custom.text))
       record->state = record->state == VORN_SOUND_LOADED ? VORN_SOUND_LOADED_CUSTOM : VORN_SOUND_NOT_LOADED;
     else if (vorn_debug_level > 2)
       vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open custom soundpack file '%s'.  "
@@ -282,7 +302,7 @@ vorn_sound_data* get_sound_data(const char* name)
     vorn_fixed_string downloaded(config_directory());
     downloaded.append("/");
     downloaded.append(record->key);
-    if (!load_from_file(record, downloaded.text)) {
+    if (!real_folder("soundpack") || !load_from_file(record, downloaded.text)) {
       if (vorn_debug_level > 2)
         vorn_client_debug_printf("vorn_soundpack::get_sound_data() - file '%s' not found.\n",
                                  vorn_log_quote(record->key).text());

@@ -7,6 +7,7 @@
 #include "vorn_signal_safe_logfile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ vorn_reentrant_spin_lock state_lock;
 char* explicit_path = nullptr;  // owned; guarded by state_lock
 char* autoopen_name = nullptr;  // owned; guarded by state_lock
 std::atomic<int> open_failed{0};
+std::atomic<int> open_error{0};  // errno of the last failed open
 
 void forget_names()
 {
@@ -92,8 +94,10 @@ void vorn_client_try_open_debug_logfile()
     vorn_fixed_string line;
     if (debug_logfile.open_bounded(explicit_path, VORN_DEBUG_LOG_SIZE_LIMIT)) {
       open_failed = 0;
+      open_error = 0;
       line.append("vorn_client_try_open_debug_logfile() opened logfile '");
     } else {
+      open_error = errno;
       open_failed = 1;
       line.append("vorn_client_try_open_debug_logfile() failed to open logfile '");
     }
@@ -167,6 +171,8 @@ int vorn_client_debug_logfile_failed()
 }
 
 int vorn_client_debug_logfile_open_failed() { return vorn_client_debug_logfile_failed(); }
+
+int vorn_client_debug_logfile_open_error() { return open_error; }
 
 void vorn_client_debug_logfile_close()
 {

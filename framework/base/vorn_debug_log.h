@@ -28,4 +28,7 @@ const char* vorn_client_get_autoopen_debug_logfile_name();
 vorn_signal_safe_logfile* vorn_client_get_debug_logfile();
 int vorn_client_debug_logfile_failed();
 int vorn_client_debug_logfile_open_failed();
+// The errno of the last open that failed (EINVAL: something that is not a
+// regular file at the name, ELOOP: a link); 0 after one that worked.
+int vorn_client_debug_logfile_open_error();
 void vorn_client_debug_logfile_close();

@@ -133,26 +133,37 @@ int vorn_create_and_check_real_directory(const char* path, int mode)
   return vorn_create_and_check_writeable_directory(path, mode, nullptr);
 }
 
-FILE* vorn_fopen_regular_file(const char* path)
+int vorn_open_regular_file_at(int directory_fd, const char* path, int flags, int mode)
 {
   if (!path) {
     errno = ENOENT;
-    return nullptr;
+    return -1;
   }
-  // Not blocking: opening a FIFO for reading would otherwise wait for a
-  // writer that never comes.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Not blocking while opening: a FIFO opened for reading would wait for a
+  // writer, one opened for writing for a reader; and one that has its other
+  // end open must not be kept either, or a write waits once its pipe is full.
+  const int fd = openat(directory_fd, path, flags | O_NONBLOCK, mode);
   if (fd < 0)
-    return nullptr;
+    return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     errno = EINVAL;
-    return nullptr;
+    return -1;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0)
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!(flags & O_NONBLOCK)) {
+    const int now = fcntl(fd, F_GETFL);
+    if (now >= 0)
+      fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+FILE* vorn_fopen_regular_file(const char* path)
+{
+  const int fd = vorn_open_regular_file_at(AT_FDCWD, path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0)
+    return nullptr;
   FILE* file = fdopen(fd, "rb");
   if (!file) {
     const int error = errno;

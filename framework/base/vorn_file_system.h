@@ -42,3 +42,11 @@ int vorn_create_and_check_real_directory(const char* path, int mode);
 // without ever waiting: a FIFO or a device at its name is refused at once.
 // NULL with errno set (EINVAL: there, but not a regular file).
 FILE* vorn_fopen_regular_file(const char* path);
+// The descriptor form of the same rule, for writers and lock files too:
+// openat(directory_fd, path, flags, mode) that never waits (a FIFO with or
+// without a process at its other end, a device) and keeps the descriptor
+// only when it is a regular file; the descriptor returned blocks as usual
+// unless flags ask for O_NONBLOCK. -1 with errno set (EINVAL: there, but
+// not a regular file). Nothing but system calls, so a signal handler may
+// call it.
+int vorn_open_regular_file_at(int directory_fd, const char* path, int flags, int mode);

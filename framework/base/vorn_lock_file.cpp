@@ -1,8 +1,9 @@
 #include "vorn_lock_file.h"
 
+#include "vorn_file_system.h"
+
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,17 +18,11 @@ int vorn_lock_file_open(const char* path)
   if (!path)
     return -1;
   // No link is followed: one planted at the lock's name would make the lock
-  // create or lock a file wherever it points. Not blocking: the open must
-  // not wait on a FIFO put there, and only a regular file is a lock.
-  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  // create or lock a file wherever it points. Only a regular file is a lock,
+  // and the open must not wait on a FIFO put there.
+  int fd = vorn_open_regular_file_at(AT_FDCWD, path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
   // From offset 0 to the end and beyond: the whole file, whatever it grows to.
   if (lockf(fd, F_TLOCK, 0) != 0) {
     const int held = errno;

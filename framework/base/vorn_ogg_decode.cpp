@@ -1,5 +1,6 @@
 #include "vorn_ogg_decode.h"
 
+#include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_vorbis_setup_check.h"
 
@@ -182,9 +183,9 @@ int vorn_ogg_decode_from_file_to_memory(const char* path, int max_bytes, vorn_de
 {
   if (max_bytes_too_small(max_bytes))
     return VORN_OGG_TOO_LARGE;
-  // Close-on-exec like every descriptor of the program: a program started
-  // while a sound is being decoded must not inherit the file.
-  FILE* file = path ? fopen(path, "rbe") : nullptr;
+  // A regular file alone: a FIFO at a sound's name would hold the open (and
+  // the window thread that asked for the sound) for good.
+  FILE* file = path ? vorn_fopen_regular_file(path) : nullptr;
   if (!file) {
     char line[1024];
     snprintf(line, sizeof line, "Warning in vorn_ogg_decode_from_file_to_memory() - unable to open file '%s'.",

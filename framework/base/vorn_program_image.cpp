@@ -1,6 +1,7 @@
 #include "vorn_program_image.h"
 
 #include "vorn_exec_descriptors.h"
+#include "vorn_file_system.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 
@@ -35,7 +36,7 @@ bool make_owner_executable(const char* function_error, const char* path)
 
 int vorn_is_boot_file_bad(const char* path)
 {
-  FILE* image = path ? fopen(path, "rbe") : nullptr;
+  FILE* image = path ? vorn_fopen_regular_file(path) : nullptr;
   if (!image) {
     vorn_fixed_string line("vorn_is_boot_file_bad() - cannot open image file '");
     line.append(path);

@@ -1,5 +1,6 @@
 #include "vorn_signal_safe_logfile.h"
 
+#include "vorn_file_system.h"
 #include "vorn_log.h"
 
 #include <fcntl.h>
@@ -52,16 +53,17 @@ size_t text_length(const char* text)
   return n;
 }
 
-// The descriptor with O_NONBLOCK cleared again (fcntl is safe in a signal
-// handler); -1 stays -1.
-int blocking(int fd)
+// The log's file at name (relative to directory_fd), made when missing.
+// No-follow: a symlink planted at the log's name must not redirect our
+// writes. Close-on-exec: launched programs must not inherit the log. A
+// regular file alone: the open must not wait on a FIFO at the name, and one
+// that another process holds open without reading would block the writer
+// once its pipe is full. Only system calls: a move may run in a signal
+// handler.
+int open_log_file(int directory_fd, const char* name)
 {
-  if (fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  return fd;
+  return vorn_open_regular_file_at(directory_fd, name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                                   0644);
 }
 
 // Waits for writes on other threads that already hold the old descriptor.
@@ -164,12 +166,8 @@ void vorn_signal_safe_logfile::close()
 int vorn_signal_safe_logfile::open_locked(const char* path)
 {
   replace_descriptor(-1);
-  // No-follow: a symlink planted at the log's name must not redirect our
-  // writes. Close-on-exec: launched programs must not inherit the log.
-  // Non-blocking only while opening: a FIFO at the name must not hold the
-  // open (and start-up with it) until a reader comes.
-  int opened = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  replace_descriptor(blocking(opened));
+  const int opened = open_log_file(AT_FDCWD, path);
+  replace_descriptor(opened);
   return opened >= 0 ? 1 : 0;
 }
 
@@ -272,6 +270,32 @@ int vorn_signal_safe_logfile::make_room(size_t length)
   return after <= move_point(limit) + (limit - move_point(limit)) / 2 ? 1 : 0;
 }
 
+void vorn_signal_safe_logfile::write_move_note(int to, int64_t limit, bool moved)
+{
+  // Said once per move, at the top of the new file; where the old lines
+  // went, or that they are gone.
+  char note[NAME_MAX + 160];
+  char number[VORN_NUMBER_TEXT_SIZE];
+  size_t used = 0;
+  note[0] = 0;
+  signal_safe_int_text(number, limit > INT_MAX ? INT_MAX : static_cast<int>(limit));
+  append_text(note, sizeof note, &used, "Logfile reached its bound of ");
+  append_text(note, sizeof note, &used, number);
+  if (moved) {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are in '");
+    append_text(note, sizeof note, &used, previous_leaf);
+    append_text(note, sizeof note, &used, "'.\n");
+  } else if (previous_leaf[0]) {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are lost: they could not be moved to '");
+    append_text(note, sizeof note, &used, previous_leaf);
+    append_text(note, sizeof note, &used, "'.\n");
+  } else {
+    append_text(note, sizeof note, &used, " bytes; the lines before these are lost: they could not be moved aside.\n");
+  }
+  if (::write(to, note, used) < 0)
+    write_failed = 1;
+}
+
 void vorn_signal_safe_logfile::move_to_previous()
 {
   const int64_t limit = size_limit.load();
@@ -281,28 +305,17 @@ void vorn_signal_safe_logfile::move_to_previous()
   if (limit <= 0 || current < 0 || fstat(current, &st) != 0 || st.st_size <= move_point(limit) / 2)
     return;
   if (directory_fd < 0 || !previous_leaf[0] || renameat(directory_fd, leaf, directory_fd, previous_leaf) != 0) {
-    // Nowhere to move it: the file starts over in place rather than grow.
+    // Nowhere to move it (a directory at the previous name, say): the file
+    // starts over in place rather than grow, and says what was lost.
     if (ftruncate(current, 0) != 0)
       write_failed = 1;
+    else
+      write_move_note(current, limit, false);
     return;
   }
-  const int fresh =
-      blocking(openat(directory_fd, leaf, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-  if (fresh >= 0) {
-    // Said once per move, at the top of the new file.
-    char note[NAME_MAX + 128];
-    char number[VORN_NUMBER_TEXT_SIZE];
-    size_t used = 0;
-    note[0] = 0;
-    signal_safe_int_text(number, limit > INT_MAX ? INT_MAX : static_cast<int>(limit));
-    append_text(note, sizeof note, &used, "Logfile reached its bound of ");
-    append_text(note, sizeof note, &used, number);
-    append_text(note, sizeof note, &used, " bytes; the lines before these are in '");
-    append_text(note, sizeof note, &used, previous_leaf);
-    append_text(note, sizeof note, &used, "'.\n");
-    if (::write(fresh, note, used) < 0)
-      write_failed = 1;
-  }
+  const int fresh = open_log_file(directory_fd, leaf);
+  if (fresh >= 0)
+    write_move_note(fresh, limit, true);
   replace_descriptor(fresh);
 }
 

@@ -12,7 +12,9 @@
 //
 // A logfile opened with open_bounded keeps under a size: a write that would
 // take it past the bound first renames it to its previous name (replacing
-// an older previous file) and starts a new one. That too uses only
+// an older previous file) and starts a new one; when the move fails (a
+// directory at the previous name) the file is cut to nothing in place, and
+// a note at its top says the lines before it are lost. That too uses only
 // async-signal-safe calls (fstat, renameat, openat, ftruncate), so it may
 // happen inside a signal handler; one writer moves the file while the
 // others go on writing to the descriptor they have, and a write that would
@@ -61,6 +63,8 @@ struct vorn_signal_safe_logfile {
   std::atomic<int> changing{0};
 
   void close();
+  // 1 when a regular file is at path (made when missing); 0 for a link,
+  // a FIFO, a directory or anything else there, which is left alone.
   int open_append(const char* path);
   // open_append, and the file keeps under limit bytes from now on.
   int open_bounded(const char* path, int64_t limit);
@@ -77,6 +81,9 @@ private:
   // 0 when the text must be dropped to keep the bound.
   int make_room(std::size_t length);
   void move_to_previous();
+  // The note at the top of a file that starts over: moved to the previous
+  // name, or not (and so cut).
+  void write_move_note(int to, int64_t limit, bool moved);
   unsigned enter_write();
   void leave_write(unsigned slot);
 };

@@ -260,11 +260,11 @@ bool make_temporary_beside(const vorn_fixed_string& target, vorn_fixed_string& t
 // The downloaded data reaches the disk before the rename gives it its name.
 bool sync_file(const char* path)
 {
-  FILE* file = fopen(path, "rb");
-  if (!file)
+  const int fd = vorn_open_regular_file_at(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+  if (fd < 0)
     return false;
-  bool synced = fsync(fileno(file)) == 0;
-  fclose(file);
+  const bool synced = fsync(fd) == 0;
+  close(fd);
   return synced;
 }
 

@@ -1,6 +1,7 @@
 #include "vorn_http_downloader.h"
 
 #include "vorn_dns_cache.h"
+#include "vorn_file_system.h"
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_log.h"
 #include "vorn_monotonic_clock.h"
@@ -246,8 +247,10 @@ int vorn_http_downloader::open_destination_file(int status)
     return 0;
   }
   // Never through a link at the destination's name: the body would land in
-  // whatever file it names.
-  const int fd = open(destination_file_name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // whatever file it names. A regular file alone: a FIFO put there would
+  // hold the download in the open or in its writes.
+  const int fd = vorn_open_regular_file_at(AT_FDCWD, destination_file_name,
+                                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   output_file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!output_file && fd >= 0)
     close(fd);

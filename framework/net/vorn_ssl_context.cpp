@@ -3,6 +3,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED 1
 #include "vorn_ssl_context.h"
 
+#include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_net_log.h"
 #include "vorn_ssl_dh_groups.h"
@@ -95,6 +96,41 @@ int load_static_texts()
   return 1;
 }
 
+// The extra trusted certificates (PEM certificates and revocation lists, as
+// the library's own loader takes them), read through the regular-file opener
+// like every file the client reads: a FIFO named there would otherwise hold
+// the connect, and the window thread with it, in the library's open. False
+// when nothing could be added.
+bool load_peer_trust_file(const char* path)
+{
+  FILE* file = vorn_fopen_regular_file(path);
+  if (!file)
+    return false;
+  BIO* bio = BIO_new_fp(file, BIO_CLOSE);
+  if (!bio) {
+    fclose(file);
+    return false;
+  }
+  STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  bool added_all = infos && store;
+  int added = 0;
+  for (int i = 0; added_all && i < sk_X509_INFO_num(infos); ++i) {
+    const X509_INFO* info = sk_X509_INFO_value(infos, i);
+    if (info->x509) {
+      added_all = X509_STORE_add_cert(store, info->x509) == 1;
+      ++added;
+    }
+    if (added_all && info->crl) {
+      added_all = X509_STORE_add_crl(store, info->crl) == 1;
+      ++added;
+    }
+  }
+  sk_X509_INFO_pop_free(infos, X509_INFO_free);
+  return added_all && added > 0;
+}
+
 // The trust store for verifying servers: the system's default paths, and the
 // extra file when one is named. A file that cannot be loaded is logged;
 // connections then fail their verification with a clear reason instead of
@@ -104,7 +140,7 @@ void set_up_peer_trust()
   if (SSL_CTX_set_default_verify_paths(context) != 1)
     log_ssl_error_queue("Warning in init_ssl(), unable to load the system's trusted certificates.");
   peer_trust_file_loaded =
-      peer_trust_file.empty() || SSL_CTX_load_verify_locations(context, peer_trust_file.c_str(), nullptr) == 1;
+      peer_trust_file.empty() || load_peer_trust_file(peer_trust_file.c_str());
   if (!peer_trust_file_loaded)
     fail_with_file("Error in init_ssl(), unable to load trusted certificates from file '%s'.",
                    peer_trust_file.c_str());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,37 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
         << read_file(dir.file("stderr.txt"));
     tavlin.kill_and_wait();
   }
+}
+
+// A FIFO at the debug log's name that another process holds open and never
+// reads: the client does not take it for its log (its writes would stop the
+// window thread once the pipe is full), says so on standard error, and runs.
+TEST(StartUp, AFifoAtTheDebugLogsNameIsRefusedOnStandardErrorAndTheClientRuns)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  fs::create_directories(home + "/.Yorvane");
+  fs::create_directory(work);
+  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0700));
+  const std::string log = home + "/.Yorvane/tavlin_log.txt";
+  ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
+  const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  child_process_options options = tavlin_program_options(home, work);
+  options.stdout_path = dir.file("stdout.txt");
+  options.stderr_path = dir.file("stderr.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+  const std::string line = "The debug log '" + log +
+                           "' cannot be opened: something that is not a regular file (a FIFO, say) is at its name. "
+                           "The client goes on without a debug log.\n";
+  EXPECT_TRUE(wait_until([&] { return read_file(dir.file("stderr.txt")).find(line) != std::string::npos; }))
+      << read_file(dir.file("stderr.txt"));
+  EXPECT_TRUE(tavlin.running());
+  tavlin.kill_and_wait();
+  close(reader);
+  std::string said = read_file(dir.file("stderr.txt"));
+  EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
 }
 
 }  // namespace

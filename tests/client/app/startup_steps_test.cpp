@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,10 +35,12 @@ namespace {
 // configuration directory, then runs `then` and ends with its status (2 when
 // the steps failed). The child's exit status, or -1.
 int first_steps_in_child(const std::string& home, const std::string& work, int debug_level,
-                         const std::function<int()>& then)
+                         const std::function<int()>& then, const std::string& stderr_path = std::string())
 {
   pid_t child = fork();
   if (child == 0) {
+    if (!stderr_path.empty() && !freopen(stderr_path.c_str(), "w", stderr))
+      _exit(3);
     reset_debug_log();
     setenv("HOME", home.c_str(), 1);
     if (chdir(work.c_str()) != 0)
@@ -113,6 +116,97 @@ TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
   startup_show_notice(*window, notice);
   EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(notice));
   end_main_window_test();
+}
+
+// Something at the debug log's name that the log is never opened as (a
+// link, to a file or to nothing, a FIFO with or without a reader holding
+// it, a directory): the first steps say so once on standard error, naming
+// what is there, and go on; the main window shows the same notice.
+TEST_F(StartUpSteps, ADebugLogThatCannotBeOpenedIsToldOnStandardErrorAndTheMainDisplay)
+{
+  const std::string link = "a link is at its name, and the log is never written through one";
+  const std::string not_regular = "something that is not a regular file (a FIFO, say) is at its name";
+  struct row {
+    const char* planted;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"link to a file", link},
+      {"dangling link", link},
+      {"FIFO", not_regular},
+      {"FIFO held by a reader", not_regular},
+      {"directory", "a directory is at its name"},
+  };
+  std::string last_notice;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.planted);
+    temp_dir dir;
+    std::string home = dir.file("home"), work = dir.file("work");
+    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+    ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((home + "/.Yorvane").c_str(), 0700));
+    const std::string log = home + "/.Yorvane/tavlin_log.txt";
+    const std::string planted = r.planted;
+    int reader = -1;
+    if (planted == "link to a file") {
+      ASSERT_TRUE(write_file(dir.file("precious"), "precious"));
+      ASSERT_EQ(0, symlink(dir.file("precious").c_str(), log.c_str()));
+    } else if (planted == "dangling link") {
+      ASSERT_EQ(0, symlink(dir.file("made").c_str(), log.c_str()));
+    } else if (planted == "directory") {
+      ASSERT_EQ(0, mkdir(log.c_str(), 0700));
+    } else {
+      ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
+      if (planted == "FIFO held by a reader")
+        reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);  // never read
+    }
+    const std::string notice_file = dir.file("notice"), stderr_file = dir.file("stderr");
+    EXPECT_EQ(0, first_steps_in_child(
+                     home, work, 2,
+                     [&] {
+                       vorn_client_debug_printf("nowhere to go\n");
+                       return write_file(notice_file, debug_log_notice()) ? 0 : 4;
+                     },
+                     stderr_file));
+    if (reader >= 0)
+      close(reader);
+    const std::string notice = read_file(notice_file);
+    EXPECT_EQ("The debug log '" + log + "' cannot be opened: " + r.reason +
+                  ". The client goes on without a debug log.\n",
+              notice);
+    EXPECT_EQ(notice, read_file(stderr_file)) << "once, and nothing else";
+    // Nothing was written where a link points.
+    if (planted == "link to a file") {
+      EXPECT_EQ("precious", read_file(dir.file("precious")));
+    }
+    struct stat st;
+    EXPECT_NE(0, lstat(dir.file("made").c_str(), &st));
+    last_notice = notice;
+  }
+
+  temp_dir config_dir;
+  begin_test_configuration(config_dir.path());
+  mw_services().start_connect = [] {};
+  vorn_mw* window = new vorn_mw();
+  startup_show_notice(*window, last_notice);
+  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(last_notice));
+  end_main_window_test();
+}
+
+// A log that opens leaves no notice and nothing on standard error.
+TEST_F(StartUpSteps, AnOpenDebugLogLeavesNoNotice)
+{
+  temp_dir dir;
+  std::string home = dir.file("home"), work = dir.file("work");
+  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  const std::string notice_file = dir.file("notice"), stderr_file = dir.file("stderr");
+  EXPECT_EQ(0, first_steps_in_child(
+                   home, work, 1, [&] { return write_file(notice_file, debug_log_notice()) ? 0 : 4; }, stderr_file));
+  EXPECT_EQ("", read_file(notice_file));
+  EXPECT_EQ("", read_file(stderr_file));
+  struct stat st;
+  EXPECT_EQ(0, lstat((home + "/.Yorvane/tavlin_log.txt").c_str(), &st));
 }
 
 TEST_F(StartUpSteps, CommandLineSetsTheLauncherVersion)

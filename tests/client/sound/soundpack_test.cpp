@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -323,6 +325,104 @@ TEST_F(soundpack_test, an_unusable_custom_file_falls_back_to_the_pack)
   ASSERT_NE(nullptr, sound);
   EXPECT_EQ(VORN_SOUND_LOADED, sound->state);
   EXPECT_EQ(1, sound->channels);
+}
+
+// A FIFO at a sound's name in any of the three folders is no sound: it is
+// passed over at once (the search going on to the next folder), instead of
+// holding the window thread in the open for good. Each lookup runs in a
+// child the alarm ends when it waits; the child's exit code is the state
+// the record reached times ten plus its channels (0: no sound).
+TEST_F(soundpack_test, a_fifo_at_a_sounds_name_is_passed_over_without_waiting)
+{
+  struct row {
+    const char* name;
+    bool fifo_custom, fifo_startup, fifo_config, sound_in_config;
+    int outcome;
+  };
+  const row rows[] = {
+      {"custom FIFO, pack sound", true, false, false, true, VORN_SOUND_LOADED * 10 + 1},
+      {"start-up FIFO, pack sound", false, true, false, true, VORN_SOUND_LOADED * 10 + 1},
+      {"a FIFO where the pack keeps it", false, false, true, false, 0},
+      {"FIFOs everywhere", true, true, true, false, 0},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string name = "fifo" + id + "/leaf" + std::to_string(n++);
+    const std::string leaf = name.substr(name.find('/') + 1);
+    auto plant = [](const std::string& path) {
+      make_parents(path);
+      return mkfifo(path.c_str(), 0600) == 0;
+    };
+    for (const auto& [planted, path] : {std::pair(r.fifo_custom, custom(leaf)),
+                                        std::pair(r.fifo_startup, in_startup(name)),
+                                        std::pair(r.fifo_config, in_config(name))}) {
+      if (planted) {
+        ASSERT_TRUE(plant(path)) << path;
+      }
+    }
+    if (r.sound_in_config)
+      place("mono_tone.ogg", in_config(name));
+    const size_t at = log.text().size();
+    EXPECT_EQ(r.outcome, exit_code_of_bounded_forked_call([&] {
+                vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+                return sound ? sound->state * 10 + sound->channels : 0;
+              })) << "-1: the lookup waited on a FIFO";
+    const std::string said = log.text().substr(at);
+    for (const auto& [planted, path] : {std::pair(r.fifo_custom, custom(leaf)),
+                                        std::pair(r.fifo_startup, in_startup(name)),
+                                        std::pair(r.fifo_config, in_config(name))}) {
+      EXPECT_EQ(planted ? 1 : 0,
+                occurrences(said, "load_from_file() - '" + path + "' is not a regular file, passed over.\n"))
+          << path << "\n" << said;
+    }
+  }
+}
+
+// The user's folders are used only when they are no links (as the README
+// says of every folder the client uses): a linked "soundpack/custom/" is
+// passed over, and so is a linked "soundpack/" with the pack's sounds. What
+// the links lead to holds the stereo sound as the user's and as the pack's;
+// the start-up folder holds the mono one in the first case.
+TEST_F(soundpack_test, a_linked_sound_folder_is_not_used)
+{
+  struct row {
+    const char* linked;  // under the configuration directory
+    int channels;        // of the sound found; 0: none
+  };
+  const row rows[] = {{"soundpack/custom", 1}, {"soundpack", 0}};
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.linked);
+    const std::string own_config = root.file("linked-config" + std::to_string(n));
+    const std::string elsewhere = root.file("elsewhere" + std::to_string(n));
+    const std::string name = "link" + id + "/leaf" + std::to_string(n++);
+    const std::string leaf = name.substr(name.find('/') + 1);
+    const std::string linked = own_config + "/" + r.linked;
+    if (std::string(r.linked) == "soundpack") {
+      place("stereo_tone.ogg", elsewhere + "/custom/" + leaf + ".ogg");
+      place("stereo_tone.ogg", elsewhere + "/" + name + ".ogg");
+    } else {
+      place("stereo_tone.ogg", elsewhere + "/" + leaf + ".ogg");
+      place("mono_tone.ogg", in_startup(name));
+    }
+    make_parents(linked);
+    ASSERT_EQ(0, symlink(elsewhere.c_str(), linked.c_str()));
+    vorn_soundpack::use_directories(own_config.c_str(), startup.c_str());
+
+    const size_t at = log.text().size();
+    vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+    if (r.channels == 0) {
+      EXPECT_EQ(nullptr, sound);
+    } else {
+      ASSERT_NE(nullptr, sound);
+      EXPECT_EQ(VORN_SOUND_LOADED, sound->state);
+      EXPECT_EQ(r.channels, sound->channels);
+    }
+    EXPECT_NE(std::string::npos,
+              log.text().find("get_sound_data() - '" + linked + "' is not a folder of its own (a link?), not used.\n", at))
+        << log.text().substr(at);
+  }
 }
 
 }  // namespace

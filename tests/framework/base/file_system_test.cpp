@@ -1,9 +1,11 @@
+#include "bounded_forked_call.h"
 #include "debug_log_capture.h"
 #include "vorn_file_system.h"
 #include "vorn_lock_file.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +228,69 @@ TEST_F(in_temp_directory, RegularFilesAloneAreOpenedForReading)
       EXPECT_EQ(c.error, errno) << c.name;
     }
   }
+}
+
+// The descriptor opener's outcome in a forked child, so that an open that
+// waits fails the case instead of hanging the test: 0 for a blocking
+// descriptor of a regular file, 200 for one left non-blocking, 201 for one
+// of anything else, else the errno of the refusal (-1: it waited).
+int regular_open_outcome(int directory_fd, const std::string& name, int flags)
+{
+  return exit_code_of_bounded_forked_call([&] {
+    const int fd = vorn_open_regular_file_at(directory_fd, name.c_str(), flags, 0600);
+    if (fd < 0)
+      return errno;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+      return 201;
+    return (fcntl(fd, F_GETFL) & O_NONBLOCK) ? 200 : 0;
+  });
+}
+
+// What the debug log, the lock files and every file the client reads are
+// opened with: a regular file alone, and never a wait. A FIFO is refused
+// whether or not a process holds its other end (a writer to one that is
+// held but never read would block once its pipe is full).
+TEST_F(in_temp_directory, DescriptorOpenerTakesRegularFilesAloneAndNeverWaits)
+{
+  ASSERT_TRUE(write_file(dir.file("plain"), "text"));
+  ASSERT_EQ(0, symlink(dir.file("plain").c_str(), dir.file("link").c_str()));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(dir.file("held-fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkdir(dir.file("folder").c_str(), 0700));
+  // The other end of held-fifo, open for the whole test and never read.
+  const int reader = open(dir.file("held-fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int directory_fd = open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+  ASSERT_GE(directory_fd, 0);
+  struct {
+    const char* name;
+    int flags;
+    int outcome;
+  } cases[] = {
+      {"plain", O_RDONLY, 0},
+      {"plain", O_WRONLY | O_APPEND, 0},
+      {"plain", O_RDONLY | O_NONBLOCK, 200},
+      {"made", O_WRONLY | O_CREAT, 0},
+      {"link", O_RDONLY, 0},
+      {"link", O_RDONLY | O_NOFOLLOW, ELOOP},
+      {"fifo", O_RDONLY, EINVAL},
+      {"fifo", O_WRONLY, ENXIO},  // no reader: the system refuses a writer
+      {"held-fifo", O_RDONLY, EINVAL},
+      {"held-fifo", O_WRONLY | O_APPEND | O_CREAT, EINVAL},
+      {"folder", O_RDONLY, EINVAL},
+      {"folder", O_WRONLY | O_CREAT, EISDIR},
+      {"missing", O_RDONLY, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
+    EXPECT_EQ(c.outcome, regular_open_outcome(AT_FDCWD, dir.file(c.name), c.flags));
+    // The same relative to the folder's descriptor.
+    EXPECT_EQ(c.outcome, regular_open_outcome(directory_fd, c.name, c.flags));
+  }
+  EXPECT_TRUE(fs::is_regular_file(dir.file("made")));
+  close(directory_fd);
+  close(reader);
 }
 
 }  // namespace

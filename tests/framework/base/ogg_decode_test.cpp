@@ -1,11 +1,15 @@
 #include "vorn_ogg_decode.h"
 
+#include "bounded_forked_call.h"
 #include "log_capture.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,6 +137,26 @@ TEST(OggDecode, MissingFileAndNonOggFile)
     EXPECT_EQ(VORN_OGG_BAD_STREAM, got.code);
     EXPECT_EQ(before, open_descriptors());
     EXPECT_TRUE(log.contains(log_prefix + "not an Ogg bitstream?\n"));
+  }
+}
+
+// A FIFO at a sound's name, with or without a writer at its other end, is
+// no sound file: it cannot be opened, at once (the call runs in a child the
+// alarm ends when the open waits).
+TEST(OggDecode, AFifoIsRefusedWithoutWaiting)
+{
+  temp_dir dir;
+  const std::string path = dir.file("fifo.ogg");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  for (const bool writer_waiting : {false, true}) {
+    SCOPED_TRACE(writer_waiting ? "a writer holds it open" : "nothing at its other end");
+    // A writer that never writes: the opener must not read from it either.
+    const int writer = writer_waiting ? open(path.c_str(), O_RDWR) : -1;
+    EXPECT_EQ(VORN_OGG_CANNOT_OPEN, exit_code_of_bounded_forked_call([&] {
+                return decode(path, 100000).code;
+              })) << "-1: the decoder waited on the FIFO";
+    if (writer >= 0)
+      close(writer);
   }
 }
 

@@ -319,6 +319,59 @@ TEST_F(signal_safe_logfile, OpenOfAFifoWithoutAReaderDoesNotWait)
   })) << "-1: the open waited for a reader";
 }
 
+// A FIFO at the logfile's name that another process holds open and never
+// reads: the open is refused, so the writer cannot fill the pipe and then
+// wait in a write for good (64 KiB is a pipe's usual size; four times that
+// is written here). The open in the same way once the bound moved the file:
+// all opens of the log go through one door.
+TEST_F(signal_safe_logfile, AFifoHeldOpenByAReaderThatNeverReadsIsRefused)
+{
+  const std::string path = dir.file("fifo.txt");
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "open_bounded" : "open_append");
+    EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+      vorn_signal_safe_logfile own;
+      const int opened = bounded ? own.open_bounded(path.c_str(), 16 * 1024 * 1024) : own.open_append(path.c_str());
+      const std::string line = std::string(1023, 'F') + "\n";
+      for (int i = 0; i < 256; ++i)
+        own.write(line.c_str());
+      return opened;
+    })) << "1: the FIFO was opened; -1: a write waited on its full pipe";
+  }
+  close(reader);
+}
+
+// A directory at the previous name: the move cannot happen, so the file is
+// cut to nothing where it is, and its new first line says what was lost.
+// The directory is left as it was.
+TEST_F(signal_safe_logfile, ADirectoryAtThePreviousNameCutsTheFileWithANote)
+{
+  const int64_t bound = 256 * 1024;
+  const std::string path = dir.file("run.txt");
+  ASSERT_EQ(0, mkdir(dir.file("run.old.txt").c_str(), 0700));
+  ASSERT_TRUE(write_file(dir.file("run.old.txt/kept"), "kept"));
+  ASSERT_EQ(1, file.open_bounded(path.c_str(), bound));
+  const std::string line = std::string(1023, 'L') + "\n";
+  struct stat st;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(1, file.write(line.c_str()));
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    ASSERT_LE(st.st_size, bound);
+  }
+  const std::string note = "Logfile reached its bound of 262144 bytes; the lines before these are lost: they could "
+                           "not be moved to 'run.old.txt'.\n";
+  const std::string text = read_file(path);
+  ASSERT_EQ(0u, text.find(note)) << text.substr(0, 200);
+  EXPECT_EQ(0u, (text.size() - note.size()) % line.size());
+  EXPECT_LT(text.size(), 300 * line.size());
+  ASSERT_EQ(0, lstat(dir.file("run.old.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ("kept", read_file(dir.file("run.old.txt/kept")));
+}
+
 // After open_append or close, a file opened at the same name again with
 // open_append grows past the old bound without a move.
 TEST_F(signal_safe_logfile, OpenAppendAndCloseEndTheBound)

@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "http_test_server_fixture.h"
 #include "log_capture.h"
 #include "loopback_socket.h"
@@ -5,9 +6,11 @@
 #include "vorn_http_downloader.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -198,6 +201,31 @@ TEST(http_downloader, a_link_at_the_destination_is_not_written_through)
   }
   EXPECT_EQ(read_file(dir.file("victim")), "precious");
   EXPECT_NE(access(dir.file("made").c_str(), F_OK), 0);
+}
+
+// A FIFO at the destination's name, with nothing at its other end or with
+// a reader that never reads: the download is refused at once instead of
+// waiting in the open or, with 200 KB of body, in a write to the full pipe.
+// Each runs in a child the alarm ends when it waits.
+TEST(http_downloader, a_fifo_at_the_destination_is_refused_without_waiting)
+{
+  http_test_server server;
+  server.set_route("/f", http_ok(pattern(200000)));
+  temp_dir dir;
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "a reader holds it open" : "nothing at its other end");
+    const std::string fifo = dir.file(held ? "held" : "alone");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const int reader = held ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+                vorn_http_downloader downloader;
+                if (downloader.set_connection("127.0.0.1", server.port(), 0) != 1)
+                  return 2;
+                return downloader.download("h", "/f", fifo.c_str());
+              })) << "1: the body went into the FIFO; -1: the download waited on it";
+    if (reader >= 0)
+      close(reader);
+  }
 }
 
 TEST(http_downloader, refusals_and_a_failed_connect)

@@ -1,3 +1,4 @@
+#include "bounded_forked_call.h"
 #include "log_capture.h"
 #include "loopback_socket.h"
 #include "socket_world_fixture.h"
@@ -11,8 +12,10 @@
 
 #include <openssl/ssl.h>
 #include <linux/sockios.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +148,37 @@ TEST_F(tls_connection, a_pinned_server_certificate_is_trusted_on_its_own)
       << (client_record->start_failures.empty() ? "" : client_record->start_failures[0]);
   empty_world();
   set_up_context();
+}
+
+// The file of extra trusted certificates is read only when it is a regular
+// file: a FIFO named there (with or without a writer that never writes) is
+// refused at once, as is a file without a certificate; the set-up goes on
+// and reports the file as not loaded. Each runs in a child the alarm ends
+// when it waits: 0 loaded, 1 not loaded, 2 the set-up failed.
+TEST_F(tls_connection, the_trusted_certificates_file_is_read_only_when_it_is_a_regular_file)
+{
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("ca.pem"), read_file(trust->ca_file)));
+  ASSERT_TRUE(write_file(dir.file("junk.pem"), "no certificate here\n"));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.pem").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(dir.file("held.pem").c_str(), 0600));
+  const int writer = open(dir.file("held.pem").c_str(), O_RDWR);  // never writes
+  ASSERT_GE(writer, 0);
+  struct {
+    const char* name;
+    int outcome;
+  } cases[] = {{"ca.pem", 0}, {"junk.pem", 1}, {"fifo.pem", 1}, {"held.pem", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.outcome, exit_code_of_bounded_forked_call([&] {
+                vorn_ssl_forget_setup();
+                vorn_ssl_set_peer_trust_file(dir.file(c.name).c_str());
+                if (init_ssl() != 1)
+                  return 2;
+                return vorn_ssl_peer_trust_file_loaded() ? 0 : 1;
+              })) << "-1: the set-up waited on the file";
+  }
+  close(writer);
 }
 
 TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)

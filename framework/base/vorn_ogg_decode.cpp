@@ -2,6 +2,7 @@
 
 #include "vorn_file_system.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_vorbis_setup_check.h"
 
 #include <tremor/ivorbisfile.h>
@@ -187,9 +188,10 @@ int vorn_ogg_decode_from_file_to_memory(const char* path, int max_bytes, vorn_de
   // the window thread that asked for the sound) for good.
   FILE* file = path ? vorn_fopen_regular_file(path) : nullptr;
   if (!file) {
+    // The path holds a sound's name, which comes from the server.
     char line[1024];
     snprintf(line, sizeof line, "Warning in vorn_ogg_decode_from_file_to_memory() - unable to open file '%s'.",
-             path ? path : "(null)");
+             vorn_log_quote(path).text());
     ogg_log(line, VORN_LOG_WARNING);
     return VORN_OGG_CANNOT_OPEN;
   }

@@ -2,6 +2,7 @@
 
 #include "bounded_forked_call.h"
 #include "log_capture.h"
+#include "quoted_server_text.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,14 @@ TEST(OggDecode, MissingFileAndNonOggFile)
     decode_result got = decode(dir.file("absent.ogg"), 100000);
     EXPECT_EQ(VORN_OGG_CANNOT_OPEN, got.code);
     EXPECT_TRUE(log.contains(log_prefix + "unable to open file '" + dir.file("absent.ogg") + "'.\n"));
+  }
+  {
+    // A sound's name comes from the server: however long, the line quotes
+    // 200 bytes of the path and its whole length.
+    const std::string long_path = dir.file("soundpack/custom/" + numbered_text(5000) + ".ogg");
+    log_capture log;
+    EXPECT_EQ(VORN_OGG_CANNOT_OPEN, decode(long_path, 100000).code);
+    EXPECT_TRUE(log.contains(log_prefix + "unable to open file '" + log_quoted(long_path) + "'.\n")) << log.text();
   }
   for (const std::string& contents : {std::string(), std::string("RIFF....WAVEfmt "), std::string(5000, 'x')}) {
     write_file(dir.file("bad.ogg"), contents);

@@ -2,6 +2,7 @@
 #include "child_process.h"
 #include "tavlin_program.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,47 @@ TEST(StartUp, AFifoAtTheDebugLogsNameIsRefusedOnStandardErrorAndTheClientRuns)
   close(reader);
   std::string said = read_file(dir.file("stderr.txt"));
   EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
+}
+
+}  // namespace
+
+namespace {
+
+// The client's start-up that writes out what its main display shows.
+const std::string display_probe = TAVLIN_BINARY_DIR "/tests/client/app/startup_display_probe";
+
+// A refused home directory and a directory at the debug log's name: when the
+// window opens, its main display tells both, once each, with the start-up
+// run as the program runs it.
+TEST(StartUp, TheMainDisplayTellsTheRefusedHomeDirectoryAndTheDebugLogThatCannotBeOpened)
+{
+  temp_dir dir;
+  const std::string home = dir.file("home"), work = dir.file("work");
+  const std::string used = work + "/.Yorvane";
+  fs::create_directories(home + "/.Yorvane");
+  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
+  fs::create_directories(used + "/tavlin_log.txt");
+  ASSERT_EQ(0, chmod(used.c_str(), 0700));
+  child_process_options options = tavlin_program_options(home, work);
+  options.arguments = {display_probe};
+  options.set_environment["TAVLIN_PROBE_DISPLAY_FILE"] = dir.file("display.txt");
+  options.stdout_path = dir.file("stdout.txt");
+  options.stderr_path = dir.file("stderr.txt");
+  child_process probe(options);
+  int status = -1;
+  ASSERT_TRUE(probe.wait(&status));
+  ASSERT_EQ(0, status) << read_file(dir.file("stderr.txt"));
+
+  const std::string shown = read_file(dir.file("display.txt"));
+  const std::string config_notice = "The configuration directory '" + home +
+                                    "/.Yorvane' was not used: it is not a private directory of this user (a link to "
+                                    "another user's directory, or others may write to it). The settings are kept in '" +
+                                    used + "'.\n";
+  const std::string log_notice = "The debug log '" + used +
+                                 "/tavlin_log.txt' cannot be opened: a directory is at its name. The client goes on "
+                                 "without a debug log.\n";
+  EXPECT_EQ(1, occurrences(shown, config_notice)) << shown;
+  EXPECT_EQ(1, occurrences(shown, log_notice)) << shown;
 }
 
 }  // namespace

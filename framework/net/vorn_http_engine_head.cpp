@@ -179,6 +179,9 @@ int header_connection(vorn_http_data_processor_oline& engine, const char* line, 
   const char* word = words;
   while (vorn_is_word_separator(*word))
     ++word;
+  // One warning for the line however many odd words it holds: a web host's
+  // 6000-byte line of one-letter words would otherwise log 3000 copies.
+  bool warned = false;
   for (; word && *word; word = next_arg(word)) {
     if (word_eq_nocase(word, "close")) {
       if (engine.status > 0) {
@@ -187,7 +190,8 @@ int header_connection(vorn_http_data_processor_oline& engine, const char* line, 
         engine.close_after_send = 1;
         engine.want_close = 1;
       }
-    } else if (!word_eq_nocase(word, "te") && !word_eq_nocase(word, "keep-alive")) {
+    } else if (!warned && !word_eq_nocase(word, "te") && !word_eq_nocase(word, "keep-alive")) {
+      warned = true;
       log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got questionable Connection: "
                     "line: ",
                     line, VORN_LOG_NOTICE);

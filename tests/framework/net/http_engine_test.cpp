@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "quoted_server_text.h"
+#include "text_occurrences.h"
 #include "vorn_http_content_type.h"
 #include "vorn_http_data_processor_oline.h"
 
@@ -223,6 +224,21 @@ TEST(http_engine, head_lines_in_warnings_are_quoted_short)
   vorn_http_data_processor_oline engine;
   engine.try_extract_http_version_number(("SPDY/" + digits).c_str());
   EXPECT_TRUE(log.contains("got bad http version '" + log_quoted("SPDY/" + digits) + "'.\n")) << log.text();
+}
+
+// A Connection: line of many words the engine does not know is one warning,
+// and a "close" among them still counts.
+TEST(http_engine, a_connection_line_of_unknown_words_is_warned_of_once)
+{
+  std::string words;
+  for (int i = 0; i < 2000; ++i)
+    words += "x ";
+  engine_recorder r;
+  r.start_client();
+  log_capture log;
+  r.feed("HTTP/1.1 200 OK\r\nConnection: " + words + "close\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(1, occurrences(log.text(), "got questionable Connection: line: "));
+  EXPECT_EQ(1, r.close_calls);
 }
 
 TEST(http_engine, a_head_line_keeps_its_first_5999_characters)

@@ -43,6 +43,37 @@ std::string process_working_directory(pid_t pid)
   return error ? std::string() : cwd.string();
 }
 
+// A home directory and a start-up directory for one run of the client, in
+// a fresh temporary directory. With a mode, the home holds a ".Yorvane" of
+// that mode (0777 makes the client refuse it).
+struct start_folders {
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  const std::string work = dir.file("work");
+
+  start_folders()
+  {
+    fs::create_directory(home);
+    fs::create_directory(work);
+  }
+  explicit start_folders(mode_t hidden_mode) : start_folders()
+  {
+    fs::create_directory(hidden());
+    EXPECT_EQ(0, chmod(hidden().c_str(), hidden_mode));
+  }
+  std::string hidden() const { return home + "/.Yorvane"; }
+  // Where the client keeps its settings when it refuses the home's.
+  std::string fallback() const { return work + "/.Yorvane"; }
+};
+
+// The log's and the main display's words for a refused home directory.
+std::string refused_home_notice(const start_folders& f)
+{
+  return "The configuration directory '" + f.hidden() +
+         "' was not used: it is not a private directory of this user (a link to another user's directory, or "
+         "others may write to it). The settings are kept in '" + f.fallback() + "'.\n";
+}
+
 TEST(StartUp, WithoutHomeItPrintsTheBootFailureAndEndsWithStatusOne)
 {
   temp_dir dir;
@@ -111,15 +142,11 @@ TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
 // works inside it, and opens its 984 x 728 main window. It runs until killed.
 TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  fs::create_directory(home);
-  fs::create_directory(work);
-  child_process_options options = tavlin_program_options();
+  start_folders f;
+  const std::string &home = f.home, &work = f.work;
+  child_process_options options = tavlin_program_options(home, work);
   options.arguments = {tavlin_binary, "-l", "2.5"};
-  options.set_environment["HOME"] = home;
-  options.working_directory = work;
-  options.stdout_path = dir.file("stdout.txt");
+  options.stdout_path = f.dir.file("stdout.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
 
@@ -146,7 +173,7 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
 
   EXPECT_TRUE(fs::is_empty(work)) << "nothing may be written in the start-up directory";
   // A stall report is the client's own word on a loaded machine, not a fault.
-  std::string out = read_file(dir.file("stdout.txt")), kept;
+  std::string out = read_file(f.dir.file("stdout.txt")), kept;
   for (size_t at = 0; at < out.size();) {
     size_t end = out.find('\n', at);
     end = end == std::string::npos ? out.size() : end + 1;
@@ -162,25 +189,16 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
 // directory that holds the settings instead.
 TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  fs::create_directories(home + "/.Yorvane");
-  fs::create_directory(work);
-  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
-  child_process_options options = tavlin_program_options();
-  options.set_environment["HOME"] = home;
-  options.working_directory = work;
-  options.stdout_path = dir.file("stdout.txt");
+  start_folders f(0777);
+  child_process_options options = tavlin_program_options(f.home, f.work);
+  options.stdout_path = f.dir.file("stdout.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
-  const std::string used = work + "/.Yorvane";
-  const std::string line = "The configuration directory '" + home +
-                           "/.Yorvane' was not used: it is not a private directory of this user (a link to another "
-                           "user's directory, or others may write to it). The settings are kept in '" + used + "'.\n";
-  EXPECT_TRUE(wait_until([&] { return read_file(used + "/tavlin_log.txt").find(line) != std::string::npos; }))
-      << read_file(used + "/tavlin_log.txt");
+  const std::string log = f.fallback() + "/tavlin_log.txt";
+  const std::string line = refused_home_notice(f);
+  EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
   tavlin.kill_and_wait();
-  EXPECT_TRUE(fs::is_empty(home + "/.Yorvane"));
+  EXPECT_TRUE(fs::is_empty(f.hidden()));
 }
 
 // A TAVLIN_SERVER that is no host:port is refused on standard error (and the
@@ -189,11 +207,9 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
 {
   for (const char* value : {"nowhere:", "host:0", "two words:4000"}) {
     SCOPED_TRACE(value);
-    temp_dir dir;
-    std::string home = dir.file("home"), work = dir.file("work");
-    fs::create_directory(home);
-    fs::create_directory(work);
-    child_process_options options = tavlin_program_options(home, work);
+    start_folders f;
+    const temp_dir& dir = f.dir;
+    child_process_options options = tavlin_program_options(f.home, f.work);
     options.set_environment["TAVLIN_SERVER"] = value;
     options.stdout_path = dir.file("stdout.txt");
     options.stderr_path = dir.file("stderr.txt");
@@ -212,16 +228,13 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
 // window thread once the pipe is full), says so on standard error, and runs.
 TEST(StartUp, AFifoAtTheDebugLogsNameIsRefusedOnStandardErrorAndTheClientRuns)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  fs::create_directories(home + "/.Yorvane");
-  fs::create_directory(work);
-  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0700));
-  const std::string log = home + "/.Yorvane/tavlin_log.txt";
+  start_folders f(0700);
+  const temp_dir& dir = f.dir;
+  const std::string log = f.hidden() + "/tavlin_log.txt";
   ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
   const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  child_process_options options = tavlin_program_options(home, work);
+  child_process_options options = tavlin_program_options(f.home, f.work);
   options.stdout_path = dir.file("stdout.txt");
   options.stderr_path = dir.file("stderr.txt");
   child_process tavlin(options);
@@ -250,14 +263,12 @@ const std::string display_probe = TAVLIN_BINARY_DIR "/tests/client/app/startup_d
 // run as the program runs it.
 TEST(StartUp, TheMainDisplayTellsTheRefusedHomeDirectoryAndTheDebugLogThatCannotBeOpened)
 {
-  temp_dir dir;
-  const std::string home = dir.file("home"), work = dir.file("work");
-  const std::string used = work + "/.Yorvane";
-  fs::create_directories(home + "/.Yorvane");
-  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
+  start_folders f(0777);
+  const temp_dir& dir = f.dir;
+  const std::string used = f.fallback();
   fs::create_directories(used + "/tavlin_log.txt");
   ASSERT_EQ(0, chmod(used.c_str(), 0700));
-  child_process_options options = tavlin_program_options(home, work);
+  child_process_options options = tavlin_program_options(f.home, f.work);
   options.arguments = {display_probe};
   options.set_environment["TAVLIN_PROBE_DISPLAY_FILE"] = dir.file("display.txt");
   options.stdout_path = dir.file("stdout.txt");
@@ -268,10 +279,7 @@ TEST(StartUp, TheMainDisplayTellsTheRefusedHomeDirectoryAndTheDebugLogThatCannot
   ASSERT_EQ(0, status) << read_file(dir.file("stderr.txt"));
 
   const std::string shown = read_file(dir.file("display.txt"));
-  const std::string config_notice = "The configuration directory '" + home +
-                                    "/.Yorvane' was not used: it is not a private directory of this user (a link to "
-                                    "another user's directory, or others may write to it). The settings are kept in '" +
-                                    used + "'.\n";
+  const std::string config_notice = refused_home_notice(f);
   const std::string log_notice = "The debug log '" + used +
                                  "/tavlin_log.txt' cannot be opened: a directory is at its name. The client goes on "
                                  "without a debug log.\n";

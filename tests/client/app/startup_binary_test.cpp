@@ -1,5 +1,6 @@
 // Starts the built client program itself and watches what it does.
 #include "child_process.h"
+#include "start_folders.h"
 #include "tavlin_program.h"
 #include "temp_dir.h"
 #include "text_occurrences.h"
@@ -41,37 +42,6 @@ std::string process_working_directory(pid_t pid)
   std::error_code error;
   fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
   return error ? std::string() : cwd.string();
-}
-
-// A home directory and a start-up directory for one run of the client, in
-// a fresh temporary directory. With a mode, the home holds a ".Yorvane" of
-// that mode (0777 makes the client refuse it).
-struct start_folders {
-  temp_dir dir;
-  const std::string home = dir.file("home");
-  const std::string work = dir.file("work");
-
-  start_folders()
-  {
-    fs::create_directory(home);
-    fs::create_directory(work);
-  }
-  explicit start_folders(mode_t hidden_mode) : start_folders()
-  {
-    fs::create_directory(hidden());
-    EXPECT_EQ(0, chmod(hidden().c_str(), hidden_mode));
-  }
-  std::string hidden() const { return home + "/.Yorvane"; }
-  // Where the client keeps its settings when it refuses the home's.
-  std::string fallback() const { return work + "/.Yorvane"; }
-};
-
-// The log's and the main display's words for a refused home directory.
-std::string refused_home_notice(const start_folders& f)
-{
-  return "The configuration directory '" + f.hidden() +
-         "' was not used: it is not a private directory of this user (a link to another user's directory, or "
-         "others may write to it). The settings are kept in '" + f.fallback() + "'.\n";
 }
 
 TEST(StartUp, WithoutHomeItPrintsTheBootFailureAndEndsWithStatusOne)
@@ -143,6 +113,7 @@ TEST(StartUp, WithAnUnusableHomeAndNoOtherPlaceItEndsWithStatusOne)
 TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
 {
   start_folders f;
+  ASSERT_TRUE(f.ok());
   const std::string &home = f.home, &work = f.work;
   child_process_options options = tavlin_program_options(home, work);
   options.arguments = {tavlin_binary, "-l", "2.5"};
@@ -190,6 +161,7 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
 TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
 {
   start_folders f(0777);
+  ASSERT_TRUE(f.ok());
   child_process_options options = tavlin_program_options(f.home, f.work);
   options.stdout_path = f.dir.file("stdout.txt");
   child_process tavlin(options);
@@ -208,6 +180,7 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
   for (const char* value : {"nowhere:", "host:0", "two words:4000"}) {
     SCOPED_TRACE(value);
     start_folders f;
+    ASSERT_TRUE(f.ok());
     const temp_dir& dir = f.dir;
     child_process_options options = tavlin_program_options(f.home, f.work);
     options.set_environment["TAVLIN_SERVER"] = value;
@@ -229,6 +202,7 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
 TEST(StartUp, AFifoAtTheDebugLogsNameIsRefusedOnStandardErrorAndTheClientRuns)
 {
   start_folders f(0700);
+  ASSERT_TRUE(f.ok());
   const temp_dir& dir = f.dir;
   const std::string log = f.hidden() + "/tavlin_log.txt";
   ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
@@ -264,6 +238,7 @@ const std::string display_probe = TAVLIN_BINARY_DIR "/tests/client/app/startup_d
 TEST(StartUp, TheMainDisplayTellsTheRefusedHomeDirectoryAndTheDebugLogThatCannotBeOpened)
 {
   start_folders f(0777);
+  ASSERT_TRUE(f.ok());
   const temp_dir& dir = f.dir;
   const std::string used = f.fallback();
   fs::create_directories(used + "/tavlin_log.txt");

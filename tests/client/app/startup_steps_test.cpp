@@ -3,6 +3,7 @@
 #include "debug_log_capture.h"
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
+#include "start_folders.h"
 #include "startup_steps.h"
 #include "temp_dir.h"
 #include "vorn_debug_log.h"
@@ -73,12 +74,25 @@ private:
   const int kept_debug_level_ = vorn_debug_level;
 };
 
+// Whether a start-up notice handed to a new main window shows in its main
+// display.
+bool shown_in_a_new_main_display(const std::string& notice)
+{
+  temp_dir config_dir;
+  begin_test_configuration(config_dir.path());
+  mw_services().start_connect = [] {};
+  vorn_mw* window = new vorn_mw();
+  startup_show_notice(*window, notice);
+  const bool shown = ansi_display_text(*window->main_display).find(notice) != std::string::npos;
+  end_main_window_test();
+  return shown;
+}
+
 TEST_F(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  const std::string &home = f.home, &work = f.work;
   EXPECT_EQ(0, first_steps_in_child(home, work, 2, [] {
               vorn_client_debug_printf("first message\n");
               return 0;
@@ -92,30 +106,17 @@ TEST_F(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
 // default debug level, and the main window shows the same notice.
 TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
-  ASSERT_EQ(0, mkdir((home + "/.Yorvane").c_str(), 0700));
-  ASSERT_EQ(0, chmod((home + "/.Yorvane").c_str(), 0777));
-  const std::string notice_file = dir.file("notice");
+  start_folders f(0777);
+  ASSERT_TRUE(f.ok());
+  const std::string &home = f.home, &work = f.work;
+  const std::string notice_file = f.dir.file("notice");
   ASSERT_EQ(0, first_steps_in_child(home, work, 1, [&] {
               return write_file(notice_file, config_directory_notice()) ? 0 : 4;
             }));
   const std::string notice = read_file(notice_file);
-  EXPECT_EQ("The configuration directory '" + home +
-                "/.Yorvane' was not used: it is not a private directory of this user (a link to another user's "
-                "directory, or others may write to it). The settings are kept in '" + work + "/.Yorvane'.\n",
-            notice);
-  EXPECT_EQ(notice, read_file(work + "/.Yorvane/tavlin_log.txt"));
-
-  temp_dir config_dir;
-  begin_test_configuration(config_dir.path());
-  mw_services().start_connect = [] {};
-  vorn_mw* window = new vorn_mw();
-  startup_show_notice(*window, notice);
-  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(notice));
-  end_main_window_test();
+  EXPECT_EQ(refused_home_notice(f), notice);
+  EXPECT_EQ(notice, read_file(f.fallback() + "/tavlin_log.txt"));
+  EXPECT_TRUE(shown_in_a_new_main_display(notice));
 }
 
 // Something at the debug log's name that the log is never opened as (a
@@ -140,12 +141,11 @@ TEST_F(StartUpSteps, ADebugLogThatCannotBeOpenedIsToldOnStandardErrorAndTheMainD
   std::string last_notice;
   for (const row& r : rows) {
     SCOPED_TRACE(r.planted);
-    temp_dir dir;
-    std::string home = dir.file("home"), work = dir.file("work");
-    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-    ASSERT_EQ(0, mkdir(work.c_str(), 0755));
-    ASSERT_EQ(0, mkdir((home + "/.Yorvane").c_str(), 0700));
-    const std::string log = home + "/.Yorvane/tavlin_log.txt";
+    start_folders f(0700);
+    ASSERT_TRUE(f.ok());
+    const temp_dir& dir = f.dir;
+    const std::string &home = f.home, &work = f.work;
+    const std::string log = f.hidden() + "/tavlin_log.txt";
     const std::string planted = r.planted;
     int reader = -1;
     if (planted == "link to a file") {
@@ -184,22 +184,16 @@ TEST_F(StartUpSteps, ADebugLogThatCannotBeOpenedIsToldOnStandardErrorAndTheMainD
     last_notice = notice;
   }
 
-  temp_dir config_dir;
-  begin_test_configuration(config_dir.path());
-  mw_services().start_connect = [] {};
-  vorn_mw* window = new vorn_mw();
-  startup_show_notice(*window, last_notice);
-  EXPECT_NE(std::string::npos, ansi_display_text(*window->main_display).find(last_notice));
-  end_main_window_test();
+  EXPECT_TRUE(shown_in_a_new_main_display(last_notice));
 }
 
 // A log that opens leaves no notice and nothing on standard error.
 TEST_F(StartUpSteps, AnOpenDebugLogLeavesNoNotice)
 {
-  temp_dir dir;
-  std::string home = dir.file("home"), work = dir.file("work");
-  ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-  ASSERT_EQ(0, mkdir(work.c_str(), 0755));
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  const temp_dir& dir = f.dir;
+  const std::string &home = f.home, &work = f.work;
   const std::string notice_file = dir.file("notice"), stderr_file = dir.file("stderr");
   EXPECT_EQ(0, first_steps_in_child(
                    home, work, 1, [&] { return write_file(notice_file, debug_log_notice()) ? 0 : 4; }, stderr_file));

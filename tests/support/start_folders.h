@@ -1,0 +1,41 @@
+#pragma once
+// A home directory and a start-up directory for one start of the client (or
+// of its first start-up steps), in a fresh temporary directory. Given a
+// mode, the home also holds a ".Yorvane" of that mode: 0700 is the client's
+// own, 0777 one it refuses.
+
+#include "temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+struct start_folders {
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  const std::string work = dir.file("work");
+
+  start_folders() { made_ = mkdir(home.c_str(), 0755) == 0 && mkdir(work.c_str(), 0755) == 0; }
+  explicit start_folders(mode_t hidden_mode) : start_folders()
+  {
+    made_ = made_ && mkdir(hidden().c_str(), 0700) == 0 && chmod(hidden().c_str(), hidden_mode) == 0;
+  }
+  // Whether every folder was made as asked.
+  bool ok() const { return made_; }
+  // The client's configuration directory in the home.
+  std::string hidden() const { return home + "/.Yorvane"; }
+  // Where the client keeps its settings when it refuses the home's.
+  std::string fallback() const { return work + "/.Yorvane"; }
+
+private:
+  bool made_ = false;
+};
+
+// The client's words, in its log and its main display, for a refused home
+// directory.
+inline std::string refused_home_notice(const start_folders& f)
+{
+  return "The configuration directory '" + f.hidden() +
+         "' was not used: it is not a private directory of this user (a link to another user's directory, or "
+         "others may write to it). The settings are kept in '" + f.fallback() + "'.\n";
+}

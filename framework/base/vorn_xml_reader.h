@@ -25,7 +25,7 @@ public:
   // 1 when the "<?xml ...?>" line names both a version and an encoding.
   int check_xml_header_string(const char* line);
   // 1 for a start tag (its text in dest); 0 for an end tag, the end of the
-  // input or a bad tag.
+  // input, a bad tag or a start tag past DEPTH_LIMIT (see gave_up).
   int read_tag(char* dest, int size);
   // What the last read_data met.
   enum value_fault {

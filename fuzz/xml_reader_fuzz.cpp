@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an XML file of the framework's dialect, the way
-// the configuration loader does (header line, then tags, values, numbers,
-// skipped elements and CDATA), and checks that whatever the writer writes
+// the configuration loader does (header line, then tags, values into a
+// large and a small buffer, skipped elements and CDATA), and checks that whatever the writer writes
 // reads back: a value written through the writer (a character name from
 // the server, say) must come back as the same text, whatever its bytes.
 // Seeds: fuzz/corpus/xml_reader.
@@ -42,11 +42,11 @@ void read_like_the_loader(const uint8_t* data, size_t size)
   reader.check_xml_header_string(header.c_str());
   char tag[1000];
   char value[200];
-  int number = 0;
+  char short_value[4];
   uint8_t bytes[64];
   for (int steps = 0; steps < 10000; ++steps) {
     if (!reader.read_tag(tag, sizeof tag)) {
-      if (!reader.open_element())
+      if (!reader.open_element() || reader.gave_up())
         break;
       continue;
     }
@@ -55,7 +55,7 @@ void read_like_the_loader(const uint8_t* data, size_t size)
       reader.read_data(value, sizeof value);
       break;
     case 1:
-      reader.read_data(&number);
+      reader.read_data(short_value, sizeof short_value);
       break;
     case 2:
       reader.skip_data();

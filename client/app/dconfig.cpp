@@ -117,7 +117,7 @@ void DConfig::validate()
 {
   for (int i = 0; i < cfg_setting_count; ++i)
     settings[i] = dconfig_clamp(static_cast<dconfig_setting>(i), settings[i]);
-  if (font_size < 2 || font_size > 150)
+  if (font_size < FONT_SIZE_LOW || font_size > FONT_SIZE_HIGH)
     font_size = 10;
 }
 

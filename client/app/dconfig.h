@@ -58,6 +58,10 @@ public:
   void set_font_from(const wxFont& font);
   void set_button_font_from(const wxFont& font);
 
+  // The sizes a record's fonts may have: a file's size outside them keeps
+  // the record's default (a huge one would take gigabytes to draw).
+  enum { FONT_SIZE_LOW = 2, FONT_SIZE_HIGH = 150 };
+
   int value(dconfig_setting setting) const { return settings[setting]; }
   void set_value(dconfig_setting setting, int v) { settings[setting] = v; }
 

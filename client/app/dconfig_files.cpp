@@ -4,6 +4,7 @@
 // GUI thread only.
 #include "vorn_atomic_file_save.h"
 #include "config_file_paths.h"
+#include "config_file_size_bound.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "config_files_directory.h"
@@ -18,6 +19,7 @@
 #include "vorn_words.h"
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
+#include "popup_geometry_bounds.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,16 +89,20 @@ bool read_text(vorn_xml_reader& reader, const char* tag, std::string* dest, int 
   return true;
 }
 
-// An integer value: a decimal int read whole. Anything else leaves *dest
-// unchanged (its default, which the next save writes) and is logged.
-void read_int(vorn_xml_reader& reader, const char* tag, int* dest)
+// An integer value: a decimal int read whole, from low to high (the range
+// its use allows). Anything else leaves *dest unchanged (its default, which
+// the next save writes) and is logged.
+void read_int(vorn_xml_reader& reader, const char* tag, int* dest, int low = INT_MIN, int high = INT_MAX)
 {
   char text[100];
   if (!read_text(reader, tag, text, sizeof text))
     return;
-  if (!vorn_parse_whole_int(text, dest) && vorn_debug_level > 0)
+  int value = 0;
+  if (vorn_parse_whole_int(text, &value) && value >= low && value <= high)
+    *dest = value;
+  else if (vorn_debug_level > 0)
     vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d.\n", tag,
-                             vorn_log_quote(text).text(), INT_MIN, INT_MAX);
+                             vorn_log_quote(text).text(), low, high);
 }
 
 void write_value(vorn_xml_writer& writer, const char* tag, const char* value)
@@ -181,13 +187,13 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
         name_refused = !read_text(reader, inner, name, sizeof name);
         g.set_name(name);
       } else if (same_word(inner, "x")) {
-        read_int(reader, inner, &g.x);
+        read_int(reader, inner, &g.x, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "y")) {
-        read_int(reader, inner, &g.y);
+        read_int(reader, inner, &g.y, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "width")) {
-        read_int(reader, inner, &g.width);
+        read_int(reader, inner, &g.width, 0, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "height")) {
-        read_int(reader, inner, &g.height);
+        read_int(reader, inner, &g.height, 0, POPUP_SCREEN_LIMIT);
       } else {
         reader.skip_data();
       }
@@ -218,9 +224,9 @@ void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
     } else if (same_word(tag, "button_font")) {
       read_text(reader, tag, &record->button_font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "font_size")) {
-      read_int(reader, tag, &record->font_size);
+      read_int(reader, tag, &record->font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "button_font_size")) {
-      read_int(reader, tag, &record->button_font_size);
+      read_int(reader, tag, &record->button_font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "use_new_layout")) {
       read_int(reader, tag, &older);
       record->settings[cfg_current_layout] = older ? 1 : 0;
@@ -430,6 +436,9 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
     }
+  } else if (config_file_is_too_large(file, path)) {
+    note_unreadable_config_file(path);
+    std::fclose(file);
   } else {
     bool read_whole = false;
     std::vector<char> line(LONG_TEXT_SIZE + 1);
@@ -453,7 +462,7 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
         }
       }
       // A read that stopped before the end met something it could not take.
-      read_whole = found_list && std::feof(file) && !std::ferror(file) && !reader.open_element();
+      read_whole = found_list && std::feof(file) && !std::ferror(file) && !reader.open_element() && !reader.gave_up();
     }
     if (!read_whole)
       note_unreadable_config_file(path);
@@ -500,8 +509,8 @@ DConfig* DConfig::get_or_load(const char* name)
       return nullptr;
     }
   }
-  bool read_whole;
-  {
+  bool read_whole = false;
+  if (!config_file_is_too_large(file, path)) {
     vorn_xml_file_reader reader(file);
     char tag[TAG_SIZE];
     while (reader.read_tag(tag, sizeof tag)) {
@@ -510,7 +519,7 @@ DConfig* DConfig::get_or_load(const char* name)
       else
         reader.skip_data();
     }
-    read_whole = std::feof(file) && !std::ferror(file) && !reader.open_element();
+    read_whole = std::feof(file) && !std::ferror(file) && !reader.open_element() && !reader.gave_up();
   }
   std::fclose(file);
   DConfig* found = find(name);

@@ -1,7 +1,5 @@
 #include "vorn_xml_escape.h"
 
-#include "vorn_log.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -70,10 +68,4 @@ vorn_xml_unescaper::match vorn_xml_unescaper::classify(char* byte) const
     }
   }
   return PREFIX;
-}
-
-void vorn_xml_unescaper::warn_unknown() const
-{
-  log_string("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found?", VORN_LOG_WARNING,
-             VORN_FAC_XML);
 }

@@ -15,8 +15,9 @@ const char* vorn_xml_escape_byte(unsigned char c, char (&buffer)[VORN_XML_ESCAPE
 
 // Decodes escaped text fed to it one byte at a time, so that a reader can
 // measure and cut a value on the bytes it stands for, not on how long it was
-// written. An '&' that starts no known reference stays as it is (logged as a
-// warning), and the bytes after it are read again: "&&amp;" gives "&&".
+// written. An '&' that starts no known reference stays as it is, and the
+// bytes after it are read again: "&&amp;" gives "&&". Such '&'s are counted,
+// so that the reader warns once for a tag or value and names it.
 class vorn_xml_unescaper {
 public:
   // Each decoded byte goes to emit(char).
@@ -38,12 +39,14 @@ public:
     resolve(true, emit);
   }
 
+  // How many '&'s so far started no known reference.
+  int unknown_references() const { return unknown_references_; }
+
 private:
   enum match { NO_MATCH, PREFIX, COMPLETE };
   // Whether pending_ is a whole reference (its byte in *byte), the start of
   // one, or neither.
   match classify(char* byte) const;
-  void warn_unknown() const;
 
   template <class Emit>
   void resolve(bool at_end, Emit& emit)
@@ -60,7 +63,7 @@ private:
         return;
       // Not a reference: the '&' is text, and what followed it is looked at
       // again from its first byte.
-      warn_unknown();
+      ++unknown_references_;
       emit('&');
       int from = 1;
       while (from < pending_length_ && pending_[from] != '&')
@@ -74,4 +77,5 @@ private:
 
   char pending_[VORN_XML_ESCAPED_BYTE_MAX + 1];
   int pending_length_ = 0;
+  int unknown_references_ = 0;
 };

@@ -5,15 +5,14 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
-#include "vorn_whole_number.h"
 #include "vorn_xml_escape.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// How read_block and skip_chunk treat each byte.
+// How read_block, read_value and skip_chunk treat each byte.
 enum byte_class : unsigned char { ORDINARY, OPEN_BRACKET, CLOSE_BRACKET };
 
 struct byte_class_table {
@@ -60,7 +59,6 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
   }
   int stored = 0;
   bool unprintable = false;
-  block_cut_ = false;
   for (;;) {
     int c = read_char();
     if (c < 0) {
@@ -86,8 +84,6 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
       dest[stored++] = static_cast<char>(c);
       if (!is_printable(c))
         unprintable = true;
-    } else {
-      block_cut_ = true;
     }
   }
   dest[stored] = 0;
@@ -109,6 +105,44 @@ void vorn_xml_reader::compact_string(char* text)
     unescaper.feed(*in, keep);
   unescaper.finish(keep);
   *out = 0;
+  if (unescaper.unknown_references() > 0) {
+    // Tags are the file's text, up to 999 characters: quoted.
+    vorn_fixed_string line("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found in tag '");
+    line.append(vorn_log_quote(text).text());
+    line.append("'?");
+    log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
+  }
+}
+
+bool vorn_xml_reader::open_tag(const char* text, const char* caller)
+{
+  if (vorn_xml_tag_depth(stack, DEPTH_LIMIT) >= DEPTH_LIMIT) {
+    gave_up_ = true;
+    vorn_fixed_string line("Warning in vorn_xml_reader::");
+    line.append(caller);
+    line.append("(), elements nested deeper than ");
+    char limit[16];
+    std::snprintf(limit, sizeof limit, "%d", +DEPTH_LIMIT);
+    line.append(limit);
+    line.append(": the rest of the input is not read.");
+    log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
+    return false;
+  }
+  vorn_xml_tag_push(&stack, text);
+  return true;
+}
+
+void vorn_xml_reader::warn_in_element(const char* function, const char* what) const
+{
+  vorn_fixed_string line("Warning in vorn_xml_reader::");
+  line.append(function);
+  line.append("(), ");
+  line.append(what);
+  line.append(" '");
+  if (stack)
+    line.append(vorn_log_quote(stack->tag, vorn_xml_tag_name_length(stack->tag)).text());
+  line.append("'.");
+  log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
 }
 
 int vorn_xml_reader::read_tag(char* dest, int size)
@@ -121,7 +155,7 @@ int vorn_xml_reader::read_tag(char* dest, int size)
     log_string("Error in vorn_xml_reader::read_tag(), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
-  if (!skip_to_open_bracket())
+  if (gave_up_ || !skip_to_open_bracket())
     return 0;
   if (!read_block(dest, size, 1))
     return 0;
@@ -129,8 +163,7 @@ int vorn_xml_reader::read_tag(char* dest, int size)
     pop_stack_entry(dest);
     return 0;
   }
-  vorn_xml_tag_push(&stack, dest);
-  return 1;
+  return open_tag(dest, "read_tag") ? 1 : 0;
 }
 
 void vorn_xml_reader::pop_stack_entry(const char* end_tag)
@@ -157,7 +190,7 @@ void vorn_xml_reader::pop_stack_entry(const char* end_tag)
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
     return;
   }
-  if (strcmp(name, top->tag) != 0) {
+  if (!vorn_xml_tag_closes(top->tag, name)) {
     vorn_fixed_string line("Warning in vorn_xml_reader::pop_stack_entry() - popped tag '");
     line.append(vorn_log_quote(name).text());
     line.append("' did not match expected tag '");
@@ -190,8 +223,11 @@ void vorn_xml_reader::skip_data()
                VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return;
   }
+  if (gave_up_)
+    return;
   const vorn_xml_tag_node* skipped = stack;
-  char block[VORN_XML_TAG_SIZE];
+  // '/' and as much of a name as the stack keeps of it.
+  char block[VORN_XML_TAG_SIZE + 1];
   for (;;) {
     if (!skip_chunk()) {
       log_string("Warning in vorn_xml_reader::skip_data() - unable to read chunk?", VORN_LOG_WARNING, VORN_FAC_XML);
@@ -208,8 +244,8 @@ void vorn_xml_reader::skip_data()
       pop_stack_entry(block);
       if (done)
         return;
-    } else {
-      vorn_xml_tag_push(&stack, block);
+    } else if (!open_tag(block, "skip_data")) {
+      return;
     }
   }
 }
@@ -224,17 +260,22 @@ int vorn_xml_reader::read_data(char* dest, int size)
     log_string("Error in vorn_xml_reader::read_data(char[]), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
+  dest[0] = 0;
   value_fault_ = VALUE_WHOLE;
   value_length_ = 0;
-  const int stop = read_value(dest, size);
-  if (stop < 0) {
+  if (gave_up_) {
     value_fault_ = VALUE_UNFINISHED;
     return 0;
   }
-  const bool closed = close_value_element(stop);
+  bool bare_close = false;
+  if (!read_value(dest, size, &bare_close)) {
+    value_fault_ = VALUE_UNFINISHED;
+    return 0;
+  }
+  const bool closed = close_value_element();
   if (value_fault_ == VALUE_BAD_BYTE)
     return 0;
-  if (!closed) {
+  if (!closed || bare_close) {
     value_fault_ = VALUE_MALFORMED;
     return 0;
   }
@@ -243,7 +284,7 @@ int vorn_xml_reader::read_data(char* dest, int size)
   return 1;
 }
 
-int vorn_xml_reader::read_value(char* dest, int size)
+bool vorn_xml_reader::read_value(char* dest, int size, bool* bare_close)
 {
   int stored = 0;
   auto keep = [&](char c) {
@@ -252,90 +293,62 @@ int vorn_xml_reader::read_value(char* dest, int size)
     ++value_length_;
   };
   vorn_xml_unescaper unescaper;
+  bool ended = true;
   for (;;) {
     const int c = read_char();
     if (c < 0) {
-      unescaper.finish(keep);
-      dest[stored] = 0;
-      log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
-                 VORN_LOG_WARNING, VORN_FAC_XML);
-      return -1;
+      warn_in_element("read_value", "file corruption - got EOF inside the value of");
+      ended = false;
+      break;
     }
     if (bytes.of[c] == OPEN_BRACKET)
       break;
     if (bytes.of[c] == CLOSE_BRACKET) {
-      log_string("Warning in vorn_xml_reader::read_block(), got second closing bracket?", VORN_LOG_WARNING,
-                 VORN_FAC_XML);
-      unescaper.finish(keep);
-      dest[stored] = 0;
-      return '>';
-    }
-    if (!is_printable(c))
+      // Kept as text, so that the value is refused as the file wrote it.
+      if (!*bare_close)
+        warn_in_element("read_value", "got a bare closing bracket in the value of");
+      *bare_close = true;
+    } else if (!is_printable(c)) {
       value_fault_ = VALUE_BAD_BYTE;
+    }
     unescaper.feed(static_cast<char>(c), keep);
   }
   unescaper.finish(keep);
   dest[stored] = 0;
-  return '<';
+  if (unescaper.unknown_references() > 0)
+    warn_in_element("read_value", "unknown '&' conversion found in the value of");
+  return ended;
 }
 
-bool vorn_xml_reader::close_value_element(int stop)
+bool vorn_xml_reader::close_value_element()
 {
+  // '/' and as much of a name as the stack keeps of it, so that a name cut
+  // to the stack's 999 characters still matches its own end tag.
+  char end[VORN_XML_TAG_SIZE + 1];
+  read_block(end, sizeof end, 1);
   if (!stack) {
     // Nothing open to close: whatever comes is an end tag without a start.
-    char end[VORN_XML_TAG_SIZE];
-    read_block(end, sizeof end, 1);
     pop_stack_entry(end);
     return true;
   }
-  char expected[VORN_XML_TAG_SIZE + 1];
-  expected[0] = '/';
-  std::strcpy(expected + 1, stack->tag);
-  char end[VORN_XML_TAG_SIZE];
-  if (stop == '>' && !skip_chunk())
-    return false;
-  read_block(end, sizeof end, 1);
-  if (std::strcmp(end, expected) == 0) {
-    pop_stack_entry(end);
-    return stop == '<';
-  }
   if (end[0] == '/') {
-    // Another element's end tag: logged, and it closes this element as
-    // before, so that the rest of the file still lines up.
+    // Its own end tag closes the element; another element's is logged and
+    // closes it as well, so that the rest of the file still lines up.
+    const bool own = vorn_xml_tag_closes(stack->tag, end + 1);
     pop_stack_entry(end);
-    return false;
+    return own;
   }
   // A start tag inside the value ("my<x>host"): the value runs on to its own
   // end tag, and none of it is used.
+  const vorn_xml_tag_node* open = stack;
   while (skip_chunk()) {
     read_block(end, sizeof end, 1);
-    if (std::strcmp(end, expected) == 0) {
+    if (end[0] == '/' && vorn_xml_tag_closes(open->tag, end + 1)) {
       pop_stack_entry(end);
       return false;
     }
   }
   return false;
-}
-
-int vorn_xml_reader::read_data(int* dest)
-{
-  if (!dest) {
-    log_string("Error in vorn_xml_reader::read_data(int), NULL dest?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
-    return 0;
-  }
-  char value[100];
-  if (!read_data(value, sizeof value))
-    return 0;
-  int number = 0;
-  if (value_fault_ == VALUE_CUT || !vorn_parse_whole_int(value, &number)) {
-    vorn_fixed_string line("Warning in vorn_xml_reader::read_data(int) - got non-number'");
-    line.append(value);
-    line.append("'.");
-    log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
-    return 0;
-  }
-  *dest = number;
-  return 1;
 }
 
 int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
@@ -348,7 +361,7 @@ int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
     log_string("Error in vorn_xml_reader::read_cdata(), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
-  if (!skip_to_open_bracket())
+  if (gave_up_ || !skip_to_open_bracket())
     return 0;
   // The whole header is checked whatever the buffer size: a short check
   // would read the letters of "CDATA" as hexadecimal digits.

@@ -25,9 +25,9 @@ public:
   // 1 when the "<?xml ...?>" line names both a version and an encoding.
   int check_xml_header_string(const char* line);
   // 1 for a start tag (its text in dest); 0 for an end tag, the end of the
-  // input or a bad tag.
+  // input, a bad tag or a start tag past DEPTH_LIMIT (see gave_up).
   int read_tag(char* dest, int size);
-  // What the last read_data (char) met.
+  // What the last read_data met.
   enum value_fault {
     VALUE_WHOLE,       // read whole
     VALUE_CUT,         // longer than the buffer: cut to it
@@ -37,18 +37,15 @@ public:
   };
   // The value of the element just opened, decoded, then its end tag; 1 on
   // success. A value longer than size - 1 decoded bytes is cut to them, and
-  // value_fault says so. A refused value (0) is still read up to and
-  // including its end tag, unless the input ends first, so that the rest of
-  // the input lines up.
+  // value_fault says so. A bare '>' in the value is kept in it, so that a
+  // refused value reads as the file has it. A refused value (0) is still
+  // read up to and including its end tag, unless the input ends first, so
+  // that the rest of the input lines up. The end tag closes the element when
+  // it names it: the start tag's attributes are not part of the name.
   int read_data(char* dest, int size);
   value_fault last_value_fault() const { return value_fault_; }
-  // Whether the value of the last read_data (char) did not fit its buffer.
-  bool value_was_cut() const { return value_fault_ == VALUE_CUT; }
   // The decoded length of the last value, whole even when it was cut.
   size_t value_length() const { return value_length_; }
-  // A value that is a whole decimal int (vorn_whole_number.h); 0 and *dest
-  // unchanged for anything else.
-  int read_data(int* dest);
   // Skips the rest of the element just opened, up to and including its end.
   void skip_data();
   // A CDATA section of hexadecimal pairs; the number of bytes stored.
@@ -63,18 +60,31 @@ public:
   // The innermost open element, or NULL.
   const char* open_element() const { return stack ? stack->tag : nullptr; }
 
+  // Elements open at once: the writer nests a handful, so a deeper input is
+  // no file of ours, and each level costs a stack entry.
+  enum { DEPTH_LIMIT = 32 };
+  // True once a start tag would have opened an element deeper than
+  // DEPTH_LIMIT: that tag and the rest of the input are not read, and every
+  // read returns 0 (0 bytes for read_cdata) at once.
+  bool gave_up() const { return gave_up_; }
+
 protected:
   vorn_xml_tag_node* stack;
 
 private:
   int skip_to_open_bracket();
-  // Decodes a value up to the bracket that ends it: '<', '>' (stray), or -1
-  // at the end of the input.
-  int read_value(char* dest, int size);
-  // Reads the end tag after a value that stopped at `stop`; false when it is
-  // not the open element's own (the element is still closed where possible).
-  bool close_value_element(int stop);
-  bool block_cut_ = false;
+  // Pushes a start tag, unless the stack is as deep as DEPTH_LIMIT: then the
+  // reader gives up (logged, naming caller) and the result is false.
+  bool open_tag(const char* text, const char* caller);
+  // Decodes a value up to the '<' that ends it into dest; false when the
+  // input ends first. *bare_close is set when a '>' stood in the value.
+  bool read_value(char* dest, int size, bool* bare_close);
+  // Reads the end tag after a value; false when it is not the open
+  // element's own (the element is still closed where possible).
+  bool close_value_element();
+  // A warning naming the function and the innermost open element.
+  void warn_in_element(const char* function, const char* what) const;
+  bool gave_up_ = false;
   value_fault value_fault_ = VALUE_WHOLE;
   size_t value_length_ = 0;
 };

@@ -2,6 +2,26 @@
 
 #include <cstring>
 
+int vorn_xml_tag_name_length(const char* text)
+{
+  const char* blank = std::strchr(text, ' ');
+  return static_cast<int>(blank ? blank - text : std::strlen(text));
+}
+
+bool vorn_xml_tag_closes(const char* start_tag, const char* end_name)
+{
+  const int length = vorn_xml_tag_name_length(start_tag);
+  return length == vorn_xml_tag_name_length(end_name) && std::strncmp(start_tag, end_name, length) == 0;
+}
+
+int vorn_xml_tag_depth(const vorn_xml_tag_node* stack, int limit)
+{
+  int depth = 0;
+  for (; stack && depth < limit; stack = stack->next)
+    ++depth;
+  return depth;
+}
+
 void vorn_xml_tag_push(vorn_xml_tag_node** stack, const char* text)
 {
   vorn_xml_tag_node* node = new vorn_xml_tag_node;

@@ -115,7 +115,9 @@ void vorn_xml_writer::end_tag(const char* tag, int indent_first)
     log_string("Error in vorn_xml_writer::end_tag(), tag stack empty.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
   else {
     name = open->tag;
-    if (tag && strcmp(tag, open->tag) != 0)
+    // The stack keeps a name's first 999 characters: a longer name is its
+    // own as far as they go.
+    if (tag && strncmp(tag, open->tag, VORN_XML_TAG_SIZE - 1) != 0)
       log_string("Warning in vorn_xml_writer::end_tag(), tried to close wrong tag.\n", VORN_LOG_WARNING,
                  VORN_FAC_XML);
   }

@@ -1,5 +1,6 @@
 #include "bounded_forked_call.h"
 #include "config_file_paths.h"
+#include "config_file_size_bound.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "config_files_directory.h"
@@ -530,6 +531,9 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
        "... (1000 bytes)': longer than 999 characters."},
       {"escaped brackets", "game_server", "my&lt;x&gt;host:4000", "my&lt;x&gt;host:4000", nullptr},
       {"bare brackets", "game_server", "my<x>host:4000", "localhost:3020", "not ended by its own end tag"},
+      // A refused value is quoted as the file has it, past a bare '>'.
+      {"bare closing bracket", "game_server", "a>b:4000", "localhost:3020",
+       "game_server 'a>b:4000': not ended by its own end tag."},
       {"bare host", "game_server", "far.example", "localhost:3020", "expected host:port"},
       {"empty port", "game_server", "example.org:", "localhost:3020", "expected host:port"},
       {"port zero", "game_server", "host:0", "localhost:3020", "expected host:port"},
@@ -792,6 +796,149 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeOrRefused)
         << said;
   }
   vorn_debug_level = saved_level;
+}
+
+// Every number in a character file has the range its use allows: a font
+// size the fonts can be drawn at, a popup place and size a screen can show.
+// A number outside keeps the default, which the next save writes.
+TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  fs::create_directory(dir.file("char_configs"));
+  const DConfig defaults;
+  const std::string font_default = std::to_string(defaults.font_size);
+  const std::string button_default = std::to_string(defaults.button_font_size);
+  struct {
+    const char* element;
+    const char* text;
+    std::string saved;
+    const char* range;  // the log's range, when refused
+    bool popup;  // an element of a popup window's record
+  } cases[] = {
+      {"button_font_size", "2", "2", nullptr, false},
+      {"button_font_size", "150", "150", nullptr, false},
+      {"button_font_size", "1", button_default, "2 to 150", false},
+      {"button_font_size", "151", button_default, "2 to 150", false},
+      {"button_font_size", "5000", button_default, "2 to 150", false},
+      {"button_font_size", "2147483647", button_default, "2 to 150", false},
+      {"button_font_size", "-2147483648", button_default, "2 to 150", false},
+      {"font_size", "1000", font_default, "2 to 150", false},
+      {"x", "-8192", "-8192", nullptr, true},
+      {"x", "-8193", "48", "-8192 to 8192", true},
+      {"y", "8193", "48", "-8192 to 8192", true},
+      {"width", "8192", "8192", nullptr, true},
+      {"width", "100000", "0", "0 to 8192", true},
+      {"height", "-1", "0", "0 to 8192", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.text);
+    const std::string element = std::string("<") + c.element + ">" + c.text + "</" + c.element + ">";
+    DConfig::reset_all_for_tests();
+    write_file(char_file("Arlen"),
+               "<single_config>\n<name>Arlen</name>\n" +
+                   (c.popup ? "<popup_window_list><single_popup_window><name>who</name>" + element +
+                                "</single_popup_window></popup_window_list>"
+                          : element) +
+                   "\n</single_config>\n");
+    const size_t logged_before = log.text().size();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    ASSERT_NE(nullptr, record);
+    const std::string said = log.text().substr(logged_before);
+    if (c.range) {
+      EXPECT_NE(std::string::npos, said.find(std::string("Ignoring configured ") + c.element + " '" + c.text +
+                                             "': not a whole number from " + c.range + ".\n"))
+          << said;
+    } else {
+      EXPECT_EQ(std::string::npos, said.find("Ignoring configured")) << said;
+    }
+    ASSERT_EQ(1, record->save_char_config_file());
+    const std::string saved = read_file(char_file("Arlen"));
+    EXPECT_NE(std::string::npos, saved.find(std::string("<") + c.element + ">" + c.saved + "</" + c.element + ">"))
+        << saved;
+  }
+  vorn_debug_level = saved_level;
+}
+
+// A settings or character file far larger than the client writes is
+// refused unread, and kept aside before the first save like any file the
+// client cannot read; one of the largest size taken is read.
+TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  fs::create_directory(dir.file("char_configs"));
+  const std::string system_text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                  "<game_server>far.example:4000</game_server>\n</system_config_list>\n";
+  const std::string character_text = "<single_config>\n<name>Arlen</name>\n<input_height>77</input_height>\n"
+                                     "</single_config>\n";
+  for (const off_t size : {off_t(CONFIG_FILE_SIZE_LIMIT), off_t(CONFIG_FILE_SIZE_LIMIT) + 1, off_t(1) << 32}) {
+    SCOPED_TRACE(size);
+    const bool refused = size > CONFIG_FILE_SIZE_LIMIT;
+    fs::remove(dir.file("yorvane.cfg.bad"));
+    fs::remove(char_file("Arlen") + ".bad");
+    // Sparse past the text: the rest reads as NUL bytes, and costs no disk.
+    ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), system_text));
+    ASSERT_TRUE(write_file(char_file("Arlen"), character_text));
+    ASSERT_EQ(0, truncate(dir.file("yorvane.cfg").c_str(), size));
+    ASSERT_EQ(0, truncate(char_file("Arlen").c_str(), size));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_EQ(refused ? 3020 : 4000, stored_server_settings().game_server.port);
+    EXPECT_EQ(refused, record == nullptr);
+    for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen")}) {
+      const std::string line = "Unable to load config file '" + path + "': " + std::to_string(size) +
+                               " bytes, more than the 4194304 a config file may hold.\n";
+      EXPECT_EQ(refused, said.find(line) != std::string::npos) << said;
+    }
+    if (!record)
+      DConfig::get_list().current_char_cfg = named("Arlen");
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    for (const std::string& path : {dir.file("yorvane.cfg"), char_file("Arlen")}) {
+      EXPECT_EQ(refused, fs::exists(path + ".bad")) << path;
+      if (refused) {
+        EXPECT_EQ(uintmax_t(size), fs::file_size(path + ".bad")) << path;
+      }
+    }
+  }
+  vorn_debug_level = saved_level;
+}
+
+// Elements nested deeper than the reader's bound make a file unreadable,
+// closed or not: the file is kept aside before the first save. What was read
+// before the fault stays in use and is saved, each value read strictly.
+TEST_F(ConfigFilesTest, FileNestedDeeperThanTheReaderGoesIsUnreadable)
+{
+  fs::create_directory(dir.file("char_configs"));
+  std::string deep;
+  for (int i = 0; i < 10000; ++i)
+    deep += "<a>";
+  for (int i = 0; i < 10000; ++i)
+    deep += "</a>";
+  const std::string system_text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                  "<game_server>far.example:4000</game_server>\n" +
+                                  deep + "\n<ca_file>/after/the/fault.pem</ca_file>\n</system_config_list>\n";
+  const std::string character_text = "<single_config>\n<name>Arlen</name>\n<input_height>77</input_height>\n" +
+                                     deep + "\n<automap_size>12</automap_size>\n</single_config>\n";
+  ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), system_text));
+  ASSERT_TRUE(write_file(char_file("Arlen"), character_text));
+  restart();
+  EXPECT_EQ("far.example", stored_server_settings().game_server.host);
+  EXPECT_EQ("", stored_server_settings().ca_file);
+  DConfig* record = DConfig::get_or_load("Arlen");
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(77, record->value(cfg_input_height));
+  EXPECT_EQ(9, record->value(cfg_automap_size));
+  DConfig::get_list().current_char_cfg = record;
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(system_text, read_file(dir.file("yorvane.cfg.bad")));
+  EXPECT_EQ(character_text, read_file(char_file("Arlen") + ".bad"));
+  EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<game_server>far.example:4000<"));
+  EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>77<"));
 }
 
 // Something at "char_configs" that is no real directory takes no character

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -109,16 +110,12 @@ TEST(XmlWriter, NestedDocumentReadsBackThroughAFile)
   EXPECT_EQ("name", next_tag(reader));
   EXPECT_EQ("Tom & Jerry > <all>", next_value(reader));
   EXPECT_EQ("count", next_tag(reader));
-  int count = 0;
-  EXPECT_EQ(1, reader.read_data(&count));
-  EXPECT_EQ(-17, count);
+  EXPECT_EQ("-17", next_value(reader));
   EXPECT_EQ("nothing", next_tag(reader));
   EXPECT_EQ("", next_value(reader));
   EXPECT_EQ("inner", next_tag(reader));
   EXPECT_EQ("depth", next_tag(reader));
-  int depth = 0;
-  EXPECT_EQ(1, reader.read_data(&depth));
-  EXPECT_EQ(2, depth);
+  EXPECT_EQ("2", next_value(reader));
   EXPECT_EQ("blob", next_tag(reader));
   uint8_t back[64] = {};
   EXPECT_EQ(40, reader.read_cdata(back, sizeof back));
@@ -255,11 +252,7 @@ TEST(XmlReader, RefusesBadBytesInTagsAndValues)
     }
     ASSERT_EQ(1, tag_result) << r.name;
     EXPECT_EQ(0, reader.read_data(text, sizeof text)) << r.name;
-    int number = 5;
-    string_xml_reader again(r.document);
-    ASSERT_EQ(1, again.read_tag(text, sizeof text));
-    EXPECT_EQ(0, again.read_data(&number)) << r.name;
-    EXPECT_EQ(5, number) << r.name;
+    EXPECT_EQ(vorn_xml_reader::VALUE_BAD_BYTE, reader.last_value_fault()) << r.name;
   }
 }
 
@@ -276,7 +269,7 @@ TEST(XmlReader, ValueNotEndedByItsOwnEndTagIsRefused)
        "Warning in vorn_xml_reader::pop_stack_entry() - popped tag 'c' did not match expected tag 'b'.\n"},
       {"a start tag inside", "<a><b>my<x>host:4000</b><d>2</d></a>", nullptr},
       {"a bare closing bracket", "<a><b>1>2</b><d>2</d></a>",
-       "Warning in vorn_xml_reader::read_block(), got second closing bracket?\n"},
+       "Warning in vorn_xml_reader::read_value(), got a bare closing bracket in the value of 'b'.\n"},
       {"an end tag of another case", "<a><b>1</B><d>2</d></a>", nullptr},
   };
   for (const row& r : rows) {
@@ -295,6 +288,137 @@ TEST(XmlReader, ValueNotEndedByItsOwnEndTagIsRefused)
     EXPECT_EQ("2", next_value(reader));
     EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_EQ(nullptr, reader.open_element());
+  }
+}
+
+// A refused value is kept as the file has it, bare '>'s included, so that
+// whoever refuses it can say what it was.
+TEST(XmlReader, RefusedValueKeepsItsBareClosingBrackets)
+{
+  log_capture log;
+  string_xml_reader reader("<a>x>y>z</a><b>");
+  EXPECT_EQ("a", next_tag(reader));
+  char value[100];
+  EXPECT_EQ(0, reader.read_data(value, sizeof value));
+  EXPECT_EQ(vorn_xml_reader::VALUE_MALFORMED, reader.last_value_fault());
+  EXPECT_STREQ("x>y>z", value);
+  EXPECT_EQ(5u, reader.value_length());
+  EXPECT_EQ(nullptr, reader.open_element());
+  EXPECT_EQ("b", next_tag(reader));
+  // One warning for the value, however many brackets it holds.
+  EXPECT_EQ("Warning in vorn_xml_reader::read_value(), got a bare closing bracket in the value of 'a'.\n",
+            log.text());
+}
+
+// The end tag names the element; the start tag's attributes and the cut of
+// a long name to the stack's 999 characters do not stop it from closing it.
+TEST(XmlReader, ValueOfAnElementWithAttributesOrALongNameIsRead)
+{
+  const std::string long_name(1200, 'n');
+  struct row {
+    const char* what;
+    std::function<void(vorn_xml_writer&)> write;
+    std::string value;
+  };
+  const row rows[] = {
+      {"attributes",
+       [](vorn_xml_writer& w) {
+         w.write_tag("withattr", 0, "a=\"1\" b='<&>'");
+         w.write_string("v");
+         w.end_tag("withattr", 0);
+       },
+       "v"},
+      {"empty element with attributes", [](vorn_xml_writer& w) { w.write_empty_tag("empty", "k=\"x y\""); }, ""},
+      {"name longer than the stack keeps",
+       [&](vorn_xml_writer& w) {
+         w.write_tag(long_name.c_str(), 0, nullptr);
+         w.write_string("long");
+         w.end_tag(long_name.c_str(), 0);
+       },
+       "long"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    log_capture log;
+    string_xml_writer writer;
+    writer.write_tag("list", 1, nullptr);
+    r.write(writer);
+    writer.write_tag("after", 0, nullptr);
+    writer.write_string("kept");
+    writer.end_tag("after", 0);
+    writer.end_tag("list", 1);
+
+    string_xml_reader reader(writer.out);
+    char tag[2000];
+    ASSERT_EQ("list", next_tag(reader));
+    ASSERT_EQ(1, reader.read_tag(tag, sizeof tag));
+    EXPECT_EQ(r.value, next_value(reader));
+    EXPECT_EQ(vorn_xml_reader::VALUE_WHOLE, reader.last_value_fault());
+    EXPECT_STREQ("list", reader.open_element());
+    EXPECT_EQ("after", next_tag(reader));
+    EXPECT_EQ("kept", next_value(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ(nullptr, reader.open_element());
+    EXPECT_EQ("", log.text());
+  }
+}
+
+// A container with attributes is closed by its name without a warning.
+TEST(XmlReader, ContainerWithAttributesIsClosedByItsName)
+{
+  log_capture log;
+  string_xml_reader reader("<list k=\"1\"><a>1</a></list><next>");
+  EXPECT_EQ("list k=\"1\"", next_tag(reader));
+  EXPECT_EQ("a", next_tag(reader));
+  EXPECT_EQ("1", next_value(reader));
+  EXPECT_EQ("<none>", next_tag(reader));
+  EXPECT_EQ(nullptr, reader.open_element());
+  EXPECT_EQ("next", next_tag(reader));
+  EXPECT_EQ("", log.text());
+}
+
+// The writer nests a handful of elements: an input nested deeper than the
+// limit is given up at the first tag past it, whether read or skipped, and
+// every read after it returns at once.
+TEST(XmlReader, InputNestedDeeperThanTheLimitIsGivenUp)
+{
+  const int limit = vorn_xml_reader::DEPTH_LIMIT;
+  std::string deepest_allowed;
+  for (int i = 0; i < limit - 1; ++i)
+    deepest_allowed += "<a>";
+  deepest_allowed += "<v>1</v>";
+  {
+    string_xml_reader reader(deepest_allowed);
+    for (int i = 0; i < limit - 1; ++i)
+      ASSERT_EQ("a", next_tag(reader));
+    EXPECT_EQ("v", next_tag(reader));
+    EXPECT_EQ("1", next_value(reader));
+    EXPECT_FALSE(reader.gave_up());
+  }
+  const std::string too_deep = deepest_allowed.substr(0, deepest_allowed.size() - 8) + "<a><v>1</v>" +
+                               std::string(100000, 'x') + "<w>2</w>";
+  const char* const ways[] = {"read", "skipped"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    log_capture log;
+    string_xml_reader reader(too_deep);
+    const bool skipped = std::string(way) == "skipped";
+    for (int i = 0; i < (skipped ? 1 : limit); ++i)
+      ASSERT_EQ("a", next_tag(reader));
+    if (skipped)
+      reader.skip_data();
+    else
+      EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_TRUE(reader.gave_up());
+    EXPECT_TRUE(log.contains(std::string("Warning in vorn_xml_reader::") + (skipped ? "skip_data" : "read_tag") +
+                             "(), elements nested deeper than 32: the rest of the input is not read.\n"))
+        << log.text();
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ("<failed>", next_value(reader));
+    reader.skip_data();
+    uint8_t bytes[4];
+    EXPECT_EQ(0, reader.read_cdata(bytes, sizeof bytes));
+    EXPECT_NE(nullptr, reader.open_element());
   }
 }
 
@@ -339,56 +463,20 @@ TEST(XmlReader, LongTagsInWarningsAreQuoted)
   }
 }
 
-TEST(XmlReader, NumberValues)
-{
-  struct row {
-    const char* document;
-    int result;
-    int value;
-  } rows[] = {
-      {"<n>42</n><next>", 1, 42},
-      {"<n>-17</n><next>", 1, -17},
-      {"<n>007</n><next>", 1, 7},
-      {"<n>2147483647</n><next>", 1, 2147483647},
-      {"<n>-2147483648</n><next>", 1, -2147483647 - 1},
-      {"<n>2147483648</n><next>", 0, 99},
-      {"<n>-2147483649</n><next>", 0, 99},
-      {"<n>99999999999999999999</n><next>", 0, 99},
-      {"<n>-7x</n><next>", 0, 99},
-      {"<n>12abc</n><next>", 0, 99},
-      {"<n>+5</n><next>", 0, 99},
-      {"<n> 42</n><next>", 0, 99},
-      {"<n>42 </n><next>", 0, 99},
-      {"<n>abc</n><next>", 0, 99},
-      {"<n>-</n><next>", 0, 99},
-      {"<n></n><next>", 0, 99},
-  };
-  for (const row& r : rows) {
-    log_capture log;
-    string_xml_reader reader(r.document);
-    ASSERT_EQ("n", next_tag(reader));
-    int value = 99;
-    EXPECT_EQ(r.result, reader.read_data(&value)) << r.document;
-    EXPECT_EQ(r.value, value) << r.document;
-    EXPECT_EQ(r.result == 0, log.contains("Warning in vorn_xml_reader::read_data(int) - got non-number'"))
-        << r.document;
-    EXPECT_EQ(nullptr, reader.open_element()) << r.document;
-  }
-}
-
+// An unknown reference is warned of once for its tag or value, by the
+// function that met it, naming the element.
 TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
 {
   log_capture log;
-  string_xml_reader reader("<v>&quot;a&amp;b&lt;&gt;&</v>");
-  EXPECT_EQ("v", next_tag(reader));
+  string_xml_reader reader("<list><v a='&quot;'>&quot;a&amp;b&lt;&gt;&</v><w>&amp;</w></list>");
+  EXPECT_EQ("list", next_tag(reader));
+  EXPECT_EQ("v a='&quot;'", next_tag(reader));
   EXPECT_EQ("&quot;a&b<>&", next_value(reader));
-  std::string text = log.text();
-  const std::string warning = "Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found?\n";
-  size_t first = text.find(warning);
-  ASSERT_NE(std::string::npos, first);
-  size_t second = text.find(warning, first + 1);
-  EXPECT_NE(std::string::npos, second);
-  EXPECT_EQ(std::string::npos, text.find(warning, second + 1));
+  EXPECT_EQ("w", next_tag(reader));
+  EXPECT_EQ("&", next_value(reader));
+  EXPECT_EQ("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found in tag 'v a='&quot;''?\n"
+            "Warning in vorn_xml_reader::read_value(), unknown '&' conversion found in the value of 'v'.\n",
+            log.text());
 }
 
 // Only the writer's references are decoded; any other '&' is text, and what
@@ -493,7 +581,7 @@ TEST(XmlReader, TruncatedInputEndsTheReadWithAWarning)
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_EQ("<failed>", next_value(reader));
   EXPECT_TRUE(log.contains(
-      "Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.\n"));
+      "Warning in vorn_xml_reader::read_value(), file corruption - got EOF inside the value of 'a'.\n"));
   EXPECT_EQ("<none>", next_tag(reader));
 }
 
@@ -504,7 +592,8 @@ TEST(XmlReader, StrayBracketsAreWarnedAbout)
   EXPECT_EQ("a", next_tag(reader));
   EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second open bracket?\n"));
   EXPECT_EQ("<failed>", next_value(reader));
-  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_block(), got second closing bracket?\n"));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_value(), got a bare closing bracket in the value of "
+                           "'a'.\n"));
   EXPECT_EQ(nullptr, reader.open_element());
 }
 
@@ -540,7 +629,6 @@ TEST(XmlReader, BadArgumentsAreRefused)
   EXPECT_EQ(0, reader.read_tag(buf, 0));
   EXPECT_EQ(0, reader.read_data(nullptr, 10));
   EXPECT_EQ(0, reader.read_data(buf, -1));
-  EXPECT_EQ(0, reader.read_data(static_cast<int*>(nullptr)));
   EXPECT_EQ(0, reader.read_cdata(nullptr, 10));
   EXPECT_EQ(0, reader.read_cdata(bytes, 0));
   EXPECT_EQ(0, reader.read_block(nullptr, 10, 1));
@@ -549,7 +637,6 @@ TEST(XmlReader, BadArgumentsAreRefused)
                            "Error in vorn_xml_reader::read_tag(), dest is too small?\n",
                            "Error in vorn_xml_reader::read_data(char[]), NULL dest?\n",
                            "Error in vorn_xml_reader::read_data(char[]), dest is too small?\n",
-                           "Error in vorn_xml_reader::read_data(int), NULL dest?\n",
                            "Error in vorn_xml_reader::read_cdata(), NULL dest?\n",
                            "Error in vorn_xml_reader::read_cdata(), dest is too small?\n",
                            "Error in vorn_xml_reader::read_block(), NULL dest?\n",

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sent_line_text.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_words.h"
 
 namespace {
@@ -202,6 +204,15 @@ void process_input_command(control_command_window& w, const char* line, int echo
 {
   if (!line)
     line = "";
+  // A line feed in a button's or popup's command would send the rest as a
+  // command of its own: text the server chose goes out as one line or not
+  // at all.
+  if (origin == COMMAND_FROM_SERVER && !is_sendable_line(line)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Refusing the server's command '%s': not one line of characters 32 to 126.\n",
+                               vorn_log_quote(line).text());
+    return;
+  }
   w.note_input_time();
   // A hidden line (a password) is never shown.
   if (echo == 1 && w.input_shown() && origin != COMMAND_TYPED_HIDDEN)

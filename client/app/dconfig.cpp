@@ -2,6 +2,7 @@
 
 #include "config_system_settings.h"
 #include "config_window_link.h"
+#include "sent_line_text.h"
 #include "vorn_clock.h"
 #include "vorn_random.h"
 #include "vorn_text_utils.h"
@@ -423,6 +424,16 @@ void DConfig::set_uuid(const char* text)
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Error in set_uuid(), null string?\n");
     create_default_uuid();
+    return;
+  }
+  // The identifier is a word of the identification line sent to every
+  // server from now on: one server's line feed would become commands sent
+  // in the player's name to the next.
+  if (!is_sendable_word(text)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Refusing the server's uuid '%s': not one word of characters 33 to 126; keeping "
+                               "'%s'.\n",
+                               vorn_log_quote(text).text(), uuid);
     return;
   }
   // Kept to the same 32 characters that the system file stores and reads

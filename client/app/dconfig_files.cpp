@@ -9,6 +9,7 @@
 #include "dconfig.h"
 #include "config_files_directory.h"
 #include "vorn_config_directory.h"
+#include "sent_line_text.h"
 #include "server_settings.h"
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
@@ -296,11 +297,22 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       audio &= 1;
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
-      read_text(reader, tag, text, sizeof text);
-      std::strncpy(uuid, text, UUID_LENGTH);
-      uuid[UUID_LENGTH] = 0;
-      if (vorn_debug_level > 2)
-        vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+      if (!read_text(reader, tag, text, sizeof text)) {
+        uuid[0] = 0;
+      } else if (is_sendable_word(text)) {
+        std::strncpy(uuid, text, UUID_LENGTH);
+        uuid[UUID_LENGTH] = 0;
+        if (vorn_debug_level > 2)
+          vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+      } else {
+        // Sent as a word of the identification line: a hand-edited line
+        // feed would send the rest as a command of its own.
+        DConfig::create_default_uuid();
+        if (vorn_debug_level > 0)
+          vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of characters 33 to 126; using "
+                                   "new default '%s'.\n",
+                                   vorn_log_quote(text).text(), uuid);
+      }
     } else if (same_word(tag, "uuid_create_time")) {
       read_int(reader, tag, &uuid_create_time);
     } else if (same_word(tag, "last_voting_time")) {

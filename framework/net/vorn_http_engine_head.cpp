@@ -7,9 +7,9 @@
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_net_log.h"
+#include "vorn_whole_number.h"
 #include "vorn_words.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,50 @@ void log_with_line(const char* text, const char* line, int category)
 }
 
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A status code is three digits, a word of its own.
+bool read_status_code(const char* word, int* code)
+{
+  char digits[4];
+  return vorn_http_copy_word(digits, sizeof digits, word) == 3 && is_digit(digits[0]) && is_digit(digits[1]) &&
+         is_digit(digits[2]) && vorn_parse_whole_int(digits, code);
+}
+
+// A Content-Length value: digits only, or a list of the same digits (a proxy
+// may have joined repeated lines), read whole within an int. Anything else
+// leaves the body's end unknown.
+bool read_content_length(const char* value, int* length)
+{
+  if (!value)
+    return false;
+  char list[VORN_HTTP_LINE_SIZE];
+  vorn_http_copy_cut(list, sizeof list, value);
+  int found = -1;
+  for (char* element = list; element;) {
+    char* comma = strchr(element, ',');
+    if (comma)
+      *comma = 0;
+    while (*element == ' ' || *element == '\t')
+      ++element;
+    char* end = element + strlen(element);
+    while (end > element && (end[-1] == ' ' || end[-1] == '\t'))
+      *--end = 0;
+    // An empty element (a doubled comma) says nothing.
+    if (*element) {
+      int number = -1;
+      if (!is_digit(*element) || !vorn_parse_whole_int(element, &number) || (found >= 0 && number != found))
+        return false;
+      found = number;
+    }
+    element = comma ? comma + 1 : nullptr;
+  }
+  if (found < 0)
+    return false;
+  *length = found;
+  return true;
+}
 
 }  // namespace
 
@@ -76,12 +120,8 @@ int vorn_http_data_processor_oline::parse_status_line()
   const char* line = line_buffer;
   const char* status_word = next_arg(line);
   const char* reason_word = status_word ? next_arg(status_word) : nullptr;
-  long code = 0;
-  if (status_word) {
-    if (status_word[0] >= '0' && status_word[0] <= '9')
-      code = strtol(status_word, nullptr, 10);
-  }
-  if (!status_word || !reason_word || code <= 0 || code > INT_MAX) {
+  int code = 0;
+  if (!status_word || !reason_word || !read_status_code(status_word, &code) || code <= 0) {
     vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
                   "Warning in vorn_http_data_processor_oline::header_line_parse(), failed to parse response "
                   "line '%s'.",
@@ -90,7 +130,7 @@ int vorn_http_data_processor_oline::parse_status_line()
   }
   vorn_http_copy_word(version_word, VORN_HTTP_WORD_SIZE, line);
   version_code = try_extract_http_version_number(version_word);
-  status = static_cast<int>(code);
+  status = code;
   vorn_http_copy_cut(reason, VORN_HTTP_TEXT_SIZE, reason_word);
   return VORN_HTTP_HEADER_ACCEPTED;
 }
@@ -141,16 +181,15 @@ typedef int (*header_handler)(vorn_http_data_processor_oline& engine, const char
 
 int header_content_length(vorn_http_data_processor_oline& engine, const char* line, const char* value)
 {
-  long long length = -1;
-  if (value && is_number_arg(value, nullptr))
-    length = strtoll(value, nullptr, 10);
-  // Beyond what an int holds is as bad as a negative length.
-  if (length < 0 || length > INT_MAX) {
+  int length = -1;
+  // A second line must repeat the first one's value: two lengths leave no
+  // telling where the body ends, and the message is dropped whole.
+  if (!read_content_length(value, &length) || (engine.content_length >= 0 && engine.content_length != length)) {
     log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad content length, line: ",
                   line, VORN_LOG_WARNING);
     return VORN_HTTP_BAD_MESSAGE;
   }
-  engine.content_length = static_cast<int>(length);
+  engine.content_length = length;
   return VORN_HTTP_HEADER_ACCEPTED;
 }
 

@@ -6,12 +6,13 @@
 #include "vorn_null_safe_string.h"
 #include "vorn_net_log.h"
 #include "vorn_tagged_file_readers.h"
+#include "vorn_whole_number.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -21,7 +22,6 @@ enum { EXCLUDE_LINE_SIZE = 1024 };
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_word(char c) { return c == 0 || c == ' ' || c == '\t' || c == '\n'; }
 bool is_hash_char(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int bad_line(const char* source, const char* ending, const char* line)
 {
@@ -78,17 +78,15 @@ int parse_manifest_line(const char* line, const char* source, manifest_entry** o
   const char* size_word = hash_end;
   while (is_blank(*size_word))
     ++size_word;
-  if (!(is_digit(size_word[0]) || size_word[0] == '+' || (size_word[0] == '-' && is_digit(size_word[1]))))
-    return bad_line(source, " - bad or missing file size for line:", line);
-  long size = strtol(size_word, nullptr, 10);
-  // A size no int holds is no real file's: keep it from wrapping.
-  if (size > INT32_MAX)
-    size = INT32_MAX;
-  if (size < INT32_MIN)
-    size = INT32_MIN;
   const char* name = size_word;
   while (!ends_word(*name))
     ++name;
+  // The size is read whole: "10abc" or "+10" is no size, and neither is one
+  // no int holds (no real file's).
+  const std::string size_text(size_word, static_cast<size_t>(name - size_word));
+  int size = 0;
+  if (!vorn_parse_whole_int(size_text.c_str(), &size))
+    return bad_line(source, " - bad or missing file size for line:", line);
   while (is_blank(*name))
     ++name;
   if (!*name)

@@ -13,6 +13,7 @@
 #include "temp_dir.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 namespace {
 
@@ -163,6 +164,55 @@ TEST_F(ControlCommands, ServerChosenTextNeverRunsAControlCommand)
     EXPECT_TRUE(rec.actions.empty()) << line;
   }
   EXPECT_EQ(1, vorn_debug_level.load());
+}
+
+// A button's or popup's command from the server goes out as one line or not
+// at all: a line feed in it would send the rest as a command of its own.
+TEST_F(ControlCommands, ServerChosenCommandOfMoreThanOneLineIsRefusedAndLogged)
+{
+  debug_log_capture log;
+  struct refusal_case {
+    const char* what;
+    std::string line;
+    bool sent;
+  };
+  const refusal_case cases[] = {
+      {"plain words", "get all from corpse", true},
+      {"every visible character and the blank", " !~ 0 Az{|}", true},
+      {"empty", "", true},
+      {"line feed", "look\nsay hello-from-the-server", false},
+      {"carriage return", "look\rsay hello", false},
+      {"line end only", "\n", false},
+      {"tab", "say\thello", false},
+      {"escape", "say \x1b[2J", false},
+      {"delete", "say \x7f", false},
+      {"beyond ASCII", "say caf\xe9", false},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recording_window rec;
+    rec.state = 2;
+    rec.connected = true;
+    rec.echo = true;
+    const size_t before = log.text().size();
+    process_input_command(rec, c.line.c_str(), 1, COMMAND_FROM_SERVER);
+    const std::string said = log.text().substr(before);
+    if (c.sent) {
+      EXPECT_EQ(std::vector<std::string>{"send:" + c.line}, rec.actions);
+      EXPECT_EQ("", said);
+    } else {
+      EXPECT_TRUE(rec.actions.empty());
+      EXPECT_EQ("", rec.output) << "a refused line is not echoed either";
+      EXPECT_EQ("Refusing the server's command '" + std::string(vorn_log_quote(c.line.c_str()).text()) +
+                    "': not one line of characters 32 to 126.\n",
+                said);
+    }
+  }
+  // What the user types is the user's own: a tab goes out as typed.
+  recording_window rec;
+  rec.connected = true;
+  process_input_command(rec, "say\thello", 0, COMMAND_FROM_USER);
+  EXPECT_EQ(std::vector<std::string>{"send:say\thello"}, rec.actions);
 }
 
 TEST_F(ControlCommands, PasswordGoesToTheGameAsItIsAndNowhereElse)

@@ -10,6 +10,7 @@
 #include "server_settings.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,51 @@ TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
                                           std::string(40, 'b') + "</uuid>\n</system_config_list>\n");
   load_system_config();
   EXPECT_EQ(std::string(32, 'b'), uuid);
+}
+
+// A hand-edited identifier is sent as one word of the identification line:
+// anything but bytes 33 to 126 is refused, logged quoted, and replaced by a
+// new default that the next save writes.
+TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByADefault)
+{
+  debug_log_capture log;
+  const int saved_level = vorn_debug_level;
+  vorn_debug_level = 1;
+  struct {
+    const char* name;
+    std::string stored;  // as written in the file
+    std::string read;    // the text it stands for
+  } cases[] = {
+      {"line feed and a command", "ABCD&#10;say hello-from-the-file&#10;", "ABCD\nsay hello-from-the-file\n"},
+      {"carriage return", "ABCD&#13;say hello", "ABCD\rsay hello"},
+      {"blank", "ABCD EFGH", "ABCD EFGH"},
+      {"tab", "ABCD&#9;EFGH", "ABCD\tEFGH"},
+      {"Latin-1 character", "caf&#233;", "caf\xe9"},
+  };
+  const std::string path = dir.file("yorvane.cfg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
+                                     c.stored + "</uuid>\n</system_config_list>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    ASSERT_EQ(32u, std::strlen(uuid));
+    EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4)) << uuid;
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_NE(std::string::npos, said.find("Ignoring configured uuid '" +
+                                           std::string(vorn_log_quote(c.read.c_str()).text()) +
+                                           "': not one word of characters 33 to 126; using new default '" +
+                                           uuid + "'.\n"))
+        << said;
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, read_file(path).find("<uuid>" + std::string(uuid) + "</uuid>"));
+  }
+  // The outermost bytes of the range make a word.
+  ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                               "<uuid>!ABCD~</uuid>\n</system_config_list>\n"));
+  restart();
+  EXPECT_STREQ("!ABCD~", uuid);
+  vorn_debug_level = saved_level;
 }
 
 TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
@@ -724,7 +770,7 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   arlen->font = "Caf\xe9 Sans & <Mono> 10";
   arlen->button_font = "Na\xefve " + std::string(9000, 'b');
   DConfig::get_list().current_char_cfg = arlen;
-  DConfig::set_uuid("\xe9&<>0123456789abcdef0123456789ab");
+  DConfig::set_uuid("&<>\"'0123456789abcdef0123456789a");
   set_vote_menu_text(&vote_menu_entries[0].name, (latin + std::string(987, 'v')).c_str());
   set_vote_menu_text(&vote_menu_entries[0].url, latin.c_str());
   stored_server_settings().packet_password = "p\xe4ss&<word>";

@@ -7,6 +7,7 @@
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_ansi_display.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
@@ -162,6 +163,45 @@ TEST_F(TagDispatch, RepeatedUuidTagsWriteOnlyWhenTheIdentifierChanges)
     EXPECT_EQ(step.written, std::ifstream(path).good()) << step.data;
     EXPECT_EQ(std::string(step.data).substr(0, 32), uuid) << step.data;
   }
+}
+
+// The identifier is one word of the identification line sent to every server
+// from now on: anything but bytes 33 to 126 is refused, logged quoted, and
+// the identifier kept and not saved again.
+TEST_F(TagDispatch, UuidTagOfAnythingButOneVisibleWordIsRefusedAndTheIdentifierKept)
+{
+  const std::string path = config_dir.file("yorvane.cfg");
+  tag("uuid", "SRVR0123456789abcdef0123456789ab");
+  vorn_debug_level = 1;
+  struct uuid_case {
+    const char* what;
+    std::string data;
+  };
+  const uuid_case cases[] = {
+      {"line feed and a command", "ABCD\nsay hello-from-server-A\n"},
+      {"line feed past the kept 32 characters", std::string(32, 'a') + "\nsay hello"},
+      {"carriage return", "ABCD\rsay hello"},
+      {"blank", "ABCD EFGH"},
+      {"leading blank", " ABCD"},
+      {"tab", "ABCD\tEFGH"},
+      {"delete", "ABCD\x7f"},
+      {"beyond ASCII", "ABCD\xe9"},
+  };
+  for (const uuid_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path.c_str());
+    const size_t before = log.text().size();
+    tag("uuid", c.data.c_str());
+    EXPECT_STREQ(uuid, "SRVR0123456789abcdef0123456789ab");
+    EXPECT_FALSE(std::ifstream(path).good()) << "nothing saved";
+    EXPECT_EQ(log.text().substr(before), "Refusing the server's uuid '" +
+                                             std::string(vorn_log_quote(c.data.c_str()).text()) +
+                                             "': not one word of characters 33 to 126; keeping "
+                                             "'SRVR0123456789abcdef0123456789ab'.\n");
+  }
+  // The outermost bytes of the range make a word.
+  tag("uuid", "!SRVR~");
+  EXPECT_STREQ(uuid, "!SRVR~");
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)

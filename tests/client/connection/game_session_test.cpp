@@ -5,6 +5,7 @@
 // user's.
 #include "client_connection.h"
 #include "client_test_configuration.h"
+#include "config_system_settings.h"
 #include "dconfig.h"
 #include "main_window_session.h"
 #include "main_window_typing.h"
@@ -100,6 +101,33 @@ TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
   const int at = wait_for_server("packet 4352 xxx");
   ASSERT_GE(at, 0);
   EXPECT_EQ(server.lines()[at], "packet 4352 " + std::string(5998, 'x') + "\\n");
+}
+
+// A server's uuid holding line feeds is refused: the next login sends the
+// identification line and nothing else, no command in the player's name.
+TEST_F(GameSession, AServersUuidOfSeveralLinesSendsNoCommandAtTheNextLogin)
+{
+  log_in();
+  const std::string kept = uuid;
+  server.command("send ;suuid;ABCD\\nsay hello-from-server-A\\n;euuid;uuid tag handled\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("uuid tag handled"); })) << display();
+  EXPECT_EQ(kept, uuid);
+  server.command("close");
+  ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));
+
+  const int second = static_cast<int>(server.lines().size());
+  type_line("connect");
+  const int identified = wait_for_server("line _Tavlin ", second);
+  ASSERT_GE(identified, 0) << server.all_lines();
+  window->process_input_command("look", 1, COMMAND_FROM_USER);
+  const int looked = wait_for_server("line look", identified);
+  ASSERT_GE(looked, 0) << server.all_lines();
+  std::vector<std::string> received;
+  for (int i = second; i <= looked; ++i)
+    if (server.lines()[i].rfind("line ", 0) == 0)
+      received.push_back(server.lines()[i]);
+  const std::vector<std::string> expected = {"line _Tavlin " + kept + " 1.098-g64-rc4", "line look"};
+  EXPECT_EQ(expected, received) << server.all_lines();
 }
 
 TEST_F(GameSession, ControlCommandsRunOnlyForTheUser)

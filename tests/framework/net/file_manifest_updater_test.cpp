@@ -399,6 +399,8 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
     {"upper-case hash", http_ok(compress_text(good + "ABCDEF0123 5 b.ogg\n"))},
     {"short hash", http_ok(compress_text("0123abc 5 b.ogg\n" + good))},
     {"missing size", http_ok(compress_text(hash_of('a') + " b.ogg\n"))},
+    {"size with a tail", http_ok(compress_text(good + hash_of('b') + " 10abc b.ogg\n"))},
+    {"size with a plus", http_ok(compress_text(good + hash_of('b') + " +10 b.ogg\n"))},
     {"missing name", http_ok(compress_text(hash_of('a') + " 5\n"))},
     {"bad last line without line end", http_ok(compress_text(good + "XYZ"))},
     {"not compressed", http_ok(good)},
@@ -416,6 +418,82 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
     EXPECT_EQ(read_file(manifest_path), "# old manifest\n");
   }
   EXPECT_EQ(requests_for("/root/a.ogg"), 0);
+}
+
+// A web host's numbers are read whole: a file whose answer has a length or a
+// status that is not plain digits is not installed, and one quoted log line
+// says why; a list of one length repeated is that length.
+TEST_F(updater_fixture, answers_whose_numbers_are_not_whole_install_nothing)
+{
+  const std::string body = "0123456789";
+  struct answer {
+    const char* name;
+    std::string head;
+    std::string logged;  // the log line that says why; empty when installed
+  } answers[] = {
+    {"plus.ogg", "HTTP/1.1 200 OK\r\nContent-Length: +10",
+     "got bad content length, line: Content-Length: +10\n"},
+    {"tail.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10abc",
+     "got bad content length, line: Content-Length: 10abc\n"},
+    {"exponent.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 1e1",
+     "got bad content length, line: Content-Length: 1e1\n"},
+    {"unlike.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 1",
+     "got bad content length, line: Content-Length: 1\n"},
+    {"status.ogg", "HTTP/1.1 200abc OK\r\nContent-Length: 10",
+     "failed to parse response line 'HTTP/1.1 200abc OK'.\n"},
+    {"list.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10, 10", ""},
+  };
+  for (const answer& a : answers) {
+    server.set_route(std::string("/root/") + a.name, a.head + "\r\n\r\n" + body);
+    list += list_line(hash_of('a'), body, a.name);
+  }
+  publish_list();
+  log_capture log;
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_updated, 1);
+  EXPECT_EQ(u.download_failures, 5);
+  file_manifest_updater_free(&u);
+  const std::string manifest = read_file(manifest_path);
+  for (const answer& a : answers) {
+    SCOPED_TRACE(a.name);
+    const std::string installed = destination + "/" + a.name;
+    if (a.logged.empty()) {
+      EXPECT_EQ(read_file(installed), body);
+      EXPECT_NE(manifest.find(std::string(" ") + a.name + "\n"), std::string::npos) << manifest;
+      continue;
+    }
+    EXPECT_NE(access(installed.c_str(), F_OK), 0) << "nothing installed";
+    EXPECT_EQ(manifest.find(std::string(" ") + a.name + "\n"), std::string::npos) << manifest;
+    EXPECT_TRUE(said(std::string("Unable to update file '") + a.name + "' - download failed."));
+    EXPECT_TRUE(log.contains("Warning in vorn_http_data_processor_oline::header_line_parse(), " + a.logged))
+        << log.text();
+  }
+  // No temporary file is left beside the refused ones.
+  DIR* directory = opendir(destination.c_str());
+  ASSERT_NE(directory, nullptr);
+  std::vector<std::string> left;
+  while (dirent* entry = readdir(directory))
+    left.push_back(entry->d_name);
+  closedir(directory);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".", "..", "list.ogg", "tmp", "update_manifest.lst"}));
+}
+
+// A saved manifest's sizes are read as strictly as the list's: a size that
+// is not a whole int stops the load there.
+TEST(file_manifest, a_size_that_is_not_a_whole_int_stops_loading)
+{
+  temp_dir dir;
+  for (const char* size : {"+2", "2abc", "2e0", "99999999999"}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(write_file(dir.file("m.lst"), hash_of('a') + "          1 first\n" + hash_of('b') + " " + size +
+                                                  " second\n"));
+    zod_file_manifest manifest;
+    EXPECT_EQ(manifest.load_file(dir.file("m.lst").c_str()), -1);
+    EXPECT_NE(manifest.find_entry("first"), nullptr);
+    EXPECT_EQ(manifest.find_entry("second"), nullptr);
+  }
 }
 
 TEST_F(updater_fixture, the_last_line_without_a_line_end_counts_with_or_without_a_length)
@@ -469,7 +547,16 @@ TEST(manifest_line, parsing_table)
   const std::string long_bad_line = "z" + numbered_text(5000) + " 100 a";
   const line_case cases[] = {
     {"0123456789 100 a b", MANIFEST_LINE_RECORD, "0123456789", 100, "a b", nullptr},
-    {" \t0123456789abcdef\t+7  dir/x y.ogg\r", MANIFEST_LINE_RECORD, "0123456789abcdef", 7, "dir/x y.ogg\r", nullptr},
+    {" \t0123456789abcdef\t7  dir/x y.ogg\r", MANIFEST_LINE_RECORD, "0123456789abcdef", 7, "dir/x y.ogg\r", nullptr},
+    // The size is a whole int; a negative one is a record still.
+    {"0123456789 -5 a", MANIFEST_LINE_RECORD, "0123456789", -5, "a", nullptr},
+    {"0123456789 0000000000000000000010 a", MANIFEST_LINE_RECORD, "0123456789", 10, "a", nullptr},
+    {"0123456789 2147483647 a", MANIFEST_LINE_RECORD, "0123456789", 2147483647, "a", nullptr},
+    {"0123456789 +10 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 10abc a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 1e1 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 2147483648 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 -2147483649 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
     {"", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
     {"   # comment", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
     {"A123456789 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},

@@ -11,6 +11,7 @@
 #include "vorn_ogg_decode.h"
 #include "vorn_pcm_fade.h"
 #include "vorn_text_utils.h"
+#include "vorn_what_is_at.h"
 
 #include <sys/stat.h>
 
@@ -128,12 +129,12 @@ bool real_folder(const char* folder)
   vorn_fixed_string path(config_directory());
   path.append("/");
   path.append(folder);
-  if (vorn_is_real_directory(path.text))
+  const vorn_what_is_at there = vorn_look_at_path(path.text);
+  if (there.kind == VORN_PATH_DIRECTORY)
     return true;
-  if (vorn_debug_level > 2 && vorn_file_exists(path.text))
-    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - '%s' is not a folder of its own (a link?), not "
-                             "used.\n",
-                             vorn_log_quote(path.text).text());
+  if (vorn_debug_level > 2 && there.kind != VORN_PATH_NOTHING)
+    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - '%s' is %s, not a folder of its own; not used.\n",
+                             vorn_log_quote(path.text).text(), there.words);
   return false;
 }
 

@@ -422,7 +422,7 @@ TEST_F(soundpack_test, a_linked_sound_folder_is_not_used)
       EXPECT_EQ(r.channels, sound->channels);
     }
     EXPECT_NE(std::string::npos,
-              log.text().find("get_sound_data() - '" + linked + "' is not a folder of its own (a link?), not used.\n", at))
+              log.text().find("get_sound_data() - '" + linked + "' is a link, not a folder of its own; not used.\n", at))
         << log.text().substr(at);
   }
 }

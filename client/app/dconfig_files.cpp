@@ -16,6 +16,7 @@
 #include "vorn_file_system.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_what_is_at.h"
 #include "vorn_whole_number.h"
 #include "vorn_words.h"
 #include "vorn_xml_file_reader.h"
@@ -130,14 +131,17 @@ const char* config_directory() { return config_files_directory(); }
 // Why "char_configs" takes no file, in words for the log.
 std::string character_directory_refusal(const std::string& path)
 {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
+  switch (vorn_look_at_path(path.c_str()).kind) {
+  case VORN_PATH_NOTHING:
+  case VORN_PATH_UNKNOWN:
     return "unable to create directory '" + path + "'";
-  if (S_ISLNK(st.st_mode))
+  case VORN_PATH_LINK:
     return "'" + path + "' is a link, and the client writes into no linked folder";
-  if (!S_ISDIR(st.st_mode))
+  case VORN_PATH_DIRECTORY:
+    return "the directory '" + path + "' takes no new files";
+  default:
     return "'" + path + "' is not a directory";
-  return "the directory '" + path + "' takes no new files";
+  }
 }
 
 // "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, else NULL.

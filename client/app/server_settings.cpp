@@ -2,6 +2,7 @@
 
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_whole_number.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,18 +16,15 @@ server_settings& stored_server_settings()
 
 namespace {
 
-// 1 to 65535 written in decimal digits only: no sign, blank or other byte
-// that a number parser would skip or stop at. -1 otherwise.
+// 1 to 65535 as a whole number (the settings files' one number rule): no
+// blank, '+' or trailing byte that a looser parser would skip or stop at.
+// -1 otherwise.
 int port_number(const char* text)
 {
-  long value = 0;
-  int digits = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9' || ++digits > 5)
-      return -1;
-    value = value * 10 + (*p - '0');
-  }
-  return digits > 0 && value >= 1 && value <= 65535 ? static_cast<int>(value) : -1;
+  int value = 0;
+  if (!vorn_parse_whole_int(text, &value) || value < 1 || value > 65535)
+    return -1;
+  return value;
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "vorn_config_directory.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
-
-#include <sys/stat.h>
+#include "vorn_what_is_at.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,16 +15,17 @@ std::string debug_log_failure;
 // What is at the log's name that kept it from being opened.
 std::string what_kept_the_log(const std::string& path)
 {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode))
-      return "a link is at its name, and the log is never written through one";
-    if (S_ISDIR(st.st_mode))
-      return "a directory is at its name";
-    if (!S_ISREG(st.st_mode))
-      return "something that is not a regular file (a FIFO, say) is at its name";
+  const vorn_what_is_at there = vorn_look_at_path(path.c_str());
+  switch (there.kind) {
+  case VORN_PATH_LINK:
+    return "a link is at its name, and the log is never written through one";
+  case VORN_PATH_NOTHING:
+  case VORN_PATH_UNKNOWN:
+  case VORN_PATH_REGULAR_FILE:
+    return std::strerror(vorn_client_debug_logfile_open_error());
+  default:
+    return std::string(there.words) + " is at its name";
   }
-  return std::strerror(vorn_client_debug_logfile_open_error());
 }
 
 // The notice of a debug log that cannot be opened, or empty when it is open.

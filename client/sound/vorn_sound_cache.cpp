@@ -11,6 +11,9 @@
 #include "vorn_ogg_decode.h"
 #include "vorn_pcm_fade.h"
 #include "vorn_text_utils.h"
+#include "vorn_what_is_at.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -126,12 +129,12 @@ bool real_folder(const char* folder)
   vorn_fixed_string path(config_directory());
   path.append("/");
   path.append(folder);
-  if (vorn_is_real_directory(path.text))
+  const vorn_what_is_at there = vorn_look_at_path(path.text);
+  if (there.kind == VORN_PATH_DIRECTORY)
     return true;
-  if (vorn_debug_level > 2 && vorn_file_exists(path.text))
-    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - '%s' is not a folder of its own (a link?), not "
-                             "used.\n",
-                             vorn_log_quote(path.text).text());
+  if (vorn_debug_level > 2 && there.kind != VORN_PATH_NOTHING)
+    vorn_client_debug_printf("vorn_soundpack::get_sound_data() - '%s' is %s, not a folder of its own; not used.\n",
+                             vorn_log_quote(path.text).text(), there.words);
   return false;
 }
 
@@ -187,9 +190,40 @@ int load_from_file(vorn_sound_data* record, const char* path)
                                vorn_log_quote(path).text());
     return 0;
   }
+  // Judged by what the opened file is before a byte of it is read: the
+  // decoder's checks read it whole, on the window thread. Vorbis at any
+  // quality takes less room than the samples it decodes to, so a file larger
+  // than the most a sound may decode to holds something else than a sound
+  // the cache would take. The bound is this tight because the decoder's
+  // time grows with the square of the bytes it must search through: a real
+  // sound followed by 8 MB of anything takes a third of a second, by 64 MB
+  // twenty seconds.
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) {
+    std::fclose(file);
+    return 0;
+  }
+  const sound_file_identity identity = sound_file_identity::of(st);
+  vorn_sound_cache& c = cache();
+  if (c.unfit_files.judged_unfit(identity)) {
+    std::fclose(file);
+    record->state = VORN_SOUND_UNUSABLE;
+    return 1;
+  }
+  if (identity.size > VORN_SOUND_DECODE_LIMIT) {
+    std::fclose(file);
+    c.unfit_files.note_unfit(identity);
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - file '%s' is %lld bytes, more than any "
+                               "sound; passed over unread.\n",
+                               vorn_log_quote(path).text(), static_cast<long long>(identity.size));
+    record->state = VORN_SOUND_UNUSABLE;
+    return 1;
+  }
   vorn_decoded_sound sound = {};
   int result = vorn_ogg_decode_from_stdio_to_memory(file, VORN_SOUND_DECODE_LIMIT, &sound);
   if (result != VORN_OGG_DECODED) {
+    c.unfit_files.note_unfit(identity);
     if (say) {
       if (result == VORN_OGG_BAD_STREAM)
         vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - bad file format for '%s'.\n",
@@ -219,13 +253,13 @@ int load_from_file(vorn_sound_data* record, const char* path)
             sound.channels);
     }
     std::free(sound.data);
+    c.unfit_files.note_unfit(identity);
     record->state = VORN_SOUND_UNUSABLE;
     return 1;
   }
   if (!make_room(sound.bytes, record)) {
     // Every sound held is playing: this one waits until some have ended,
     // and is looked for again when next asked for.
-    vorn_sound_cache& c = cache();
     if (c.refusal_reported.first_time()) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Error in vorn_soundpack::load_from_file() - no room for '%s' while the sounds "
@@ -241,7 +275,7 @@ int load_from_file(vorn_sound_data* record, const char* path)
   record->size = sound.bytes;
   record->channels = sound.channels;
   record->state = VORN_SOUND_LOADED;
-  cache().held_bytes += sound.bytes;
+  c.held_bytes += sound.bytes;
   return 1;
 }
 

@@ -9,6 +9,7 @@
 // Sound names come from the server: they never reach a file outside the
 // three sound folders.
 
+#include "sound_file_verdicts.h"
 #include "vorn_file_manifest_updater.h"
 #include "vorn_log_once.h"
 #include "vorn_mutex.h"
@@ -65,6 +66,8 @@ struct vorn_sound_cache {
   uint64_t requests = 0;
   vorn_log_once limit_reported;
   vorn_log_once refusal_reported;
+  // Files found unfit under one sound's name, passed over under any other.
+  sound_file_verdicts unfit_files;
 };
 
 // Where the updater finds the sound pack's list.

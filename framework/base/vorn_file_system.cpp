@@ -142,7 +142,10 @@ int vorn_open_regular_file_at(int directory_fd, const char* path, int flags, int
   // Not blocking while opening: a FIFO opened for reading would wait for a
   // writer, one opened for writing for a reader; and one that has its other
   // end open must not be kept either, or a write waits once its pipe is full.
-  const int fd = openat(directory_fd, path, flags | O_NONBLOCK, mode);
+  // No controlling terminal: a terminal device at the name is refused below,
+  // but the open alone would make it the terminal of a process that has none
+  // (a session leader started without one), and its hang-up would end us.
+  const int fd = openat(directory_fd, path, flags | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0)
     return -1;
   struct stat st;

@@ -47,6 +47,7 @@ FILE* vorn_fopen_regular_file(const char* path);
 // without a process at its other end, a device) and keeps the descriptor
 // only when it is a regular file; the descriptor returned blocks as usual
 // unless flags ask for O_NONBLOCK. -1 with errno set (EINVAL: there, but
-// not a regular file). Nothing but system calls, so a signal handler may
+// not a regular file). A terminal at the name never becomes the process's
+// controlling terminal. Nothing but system calls, so a signal handler may
 // call it.
 int vorn_open_regular_file_at(int directory_fd, const char* path, int flags, int mode);

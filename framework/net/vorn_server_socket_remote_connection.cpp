@@ -173,14 +173,17 @@ int vorn_server_socket_remote_connection::process_received_transaction_external(
 
 void vorn_server_socket_remote_connection::close_and_unbind(const char* reason, bool transport_failure)
 {
+  // A peer that said goodbye closed the connection; it did not fail, though
+  // the read that met the goodbye ends it the way a failure does.
+  const bool failed = transport_failure && !peer_closed_in_order();
   vorn_fixed_string line("Connection to remote server '");
   line.append(get_socket_name());
   if (reason) {
-    line.append(transport_failure ? "' failed: " : "' closed: ");
+    line.append(failed ? "' failed: " : "' closed: ");
     line.append(reason);
     line.append(".");
   } else {
-    line.append(transport_failure ? "' failed, no reason given." : "' closed, no reason given.");
+    line.append(failed ? "' failed, no reason given." : "' closed, no reason given.");
   }
   socket_log(line, VORN_LOG_WARNING);
   if (state == VORN_STATE_CONNECTED && manager.login_in_progress()) {

@@ -123,6 +123,10 @@ public:
 
   // Whether a delayed close is pending (close time set, not yet reached).
   int delayed_close_pending() const;
+  // 1 once the peer has ended the connection in order (it sent the TLS
+  // goodbye, as a server does at a logout): the read failure that follows
+  // is an ordinary close, not a failed transport.
+  int peer_closed_in_order() const { return peer_closed_in_order_ ? 1 : 0; }
 
   // While connecting (TCP or TLS handshake): when the deadline has come,
   // fails the start with "connection start timed out" and returns 1.
@@ -143,6 +147,7 @@ private:
   bool hold_read_failures_ = false;
   bool read_failure_held_ = false;
   bool held_failure_has_reason_ = false;
+  bool peer_closed_in_order_ = false;
 };
 
 const char* vorn_connection_state_name(int state);

@@ -100,6 +100,7 @@ int vorn_server_socket_writeable::read_fd_raw_tls(void* buffer, int size)
     return 0;
   if (result == 0 || unexpected_eof) {
     if (error == SSL_ERROR_ZERO_RETURN) {
+      peer_closed_in_order_ = true;
       fail_read("ssl close on read");
     } else if (error == SSL_ERROR_SYSCALL) {
       fail_read("ssl close on read syscall");

@@ -1132,6 +1132,8 @@ TEST(ServerSettings, HostAndPortParsing)
       {"host:65535", true, "host", 65535},            {"host:3020 ", false, "localhost", 3020},
       {"my<x>host:4000", true, "my<x>host", 4000},    {"h/st:4000", false, "localhost", 3020},
       {"caf\xe9:4000", false, "localhost", 3020},     {"tab\there:4000", false, "localhost", 3020},
+      {"host:0000003020", true, "host", 3020},        {"host:99999999999999999999", false, "localhost", 3020},
+      {"host:-3020", false, "localhost", 3020},       {"host:4294970316", false, "localhost", 3020},
   };
   for (const parse_case& c : cases) {
     host_and_port value{"localhost", 3020};

@@ -214,7 +214,7 @@ TEST(StartUp, AFifoAtTheDebugLogsNameIsRefusedOnStandardErrorAndTheClientRuns)
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
   const std::string line = "The debug log '" + log +
-                           "' cannot be opened: something that is not a regular file (a FIFO, say) is at its name. "
+                           "' cannot be opened: a FIFO is at its name. "
                            "The client goes on without a debug log.\n";
   EXPECT_TRUE(wait_until([&] { return read_file(dir.file("stderr.txt")).find(line) != std::string::npos; }))
       << read_file(dir.file("stderr.txt"));

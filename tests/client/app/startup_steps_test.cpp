@@ -126,7 +126,7 @@ TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
 TEST_F(StartUpSteps, ADebugLogThatCannotBeOpenedIsToldOnStandardErrorAndTheMainDisplay)
 {
   const std::string link = "a link is at its name, and the log is never written through one";
-  const std::string not_regular = "something that is not a regular file (a FIFO, say) is at its name";
+  const std::string fifo = "a FIFO is at its name";
   struct row {
     const char* planted;
     std::string reason;
@@ -134,8 +134,8 @@ TEST_F(StartUpSteps, ADebugLogThatCannotBeOpenedIsToldOnStandardErrorAndTheMainD
   const row rows[] = {
       {"link to a file", link},
       {"dangling link", link},
-      {"FIFO", not_regular},
-      {"FIFO held by a reader", not_regular},
+      {"FIFO", fifo},
+      {"FIFO held by a reader", fifo},
       {"directory", "a directory is at its name"},
   };
   std::string last_notice;

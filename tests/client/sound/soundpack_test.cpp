@@ -7,7 +7,9 @@
 #include "vorn_ogg_decode.h"
 #include "vorn_soundpack.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -420,9 +422,92 @@ TEST_F(soundpack_test, a_linked_sound_folder_is_not_used)
       EXPECT_EQ(r.channels, sound->channels);
     }
     EXPECT_NE(std::string::npos,
-              log.text().find("get_sound_data() - '" + linked + "' is not a folder of its own (a link?), not used.\n", at))
+              log.text().find("get_sound_data() - '" + linked + "' is a link, not a folder of its own; not used.\n", at))
         << log.text().substr(at);
   }
+}
+
+// A file larger than the most a sound may decode to is no sound: it is
+// passed over by its size alone, before any of it is read. Each file starts
+// with a real sound (the rest is a hole that takes no room), so one that was
+// read would play; one of exactly that size is read as usual.
+TEST_F(soundpack_test, a_file_larger_than_a_decoded_sound_is_passed_over_unread)
+{
+  struct row {
+    int64_t size;
+    bool loads;
+  };
+  const row rows[] = {{VORN_SOUND_DECODE_LIMIT, true}, {VORN_SOUND_DECODE_LIMIT + 1, false}};
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.size);
+    const std::string name = id + "/large" + std::to_string(n++);
+    place("mono_tone.ogg", in_config(name));
+    ASSERT_EQ(0, truncate(in_config(name).c_str(), r.size));
+    vorn_sound_data* sound = vorn_soundpack::get_sound_data(name.c_str());
+    EXPECT_EQ(r.loads, sound != nullptr);
+    EXPECT_EQ(r.loads ? 0 : 1, times_logged("load_from_file() - file '" + in_config(name) + "' is " +
+                                            std::to_string(r.size) + " bytes, more than any sound; passed over "
+                                            "unread.\n"))
+        << log.text();
+    unlink(in_config(name).c_str());
+  }
+}
+
+// The server names the user's own huge "bell" under new names again and
+// again (each a new cache record, all leading to one file): the file is
+// judged once, with one log line, and each lookup goes on to the pack.
+TEST_F(soundpack_test, a_huge_file_under_many_names_is_judged_once)
+{
+  const std::string leaf = id + "bell";
+  const std::string path = custom(leaf);
+  make_parents(path);
+  const int64_t four_gigabytes = int64_t{4} << 30;
+  ASSERT_TRUE(write_file(path, ""));
+  ASSERT_EQ(0, truncate(path.c_str(), four_gigabytes));
+  for (int i = 1; i <= 5; ++i) {
+    const std::string name = id + "a" + std::to_string(i) + "/" + leaf;
+    EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name.c_str())) << name;
+  }
+  EXPECT_EQ(1, times_logged("load_from_file() - file '" + path + "' is 4294967296 bytes, more than any sound; "
+                            "passed over unread.\n"))
+      << log.text();
+  unlink(path.c_str());
+}
+
+// A file found unusable under one name is not read again under another. To
+// show it, the file is made a real sound in place afterwards, its size and
+// modification time kept: it is still passed over. Once its modification
+// time changes, as any ordinary change of the file makes it, it is judged
+// anew and plays.
+TEST_F(soundpack_test, a_file_found_unusable_is_not_read_again_under_another_name)
+{
+  const std::string tone = read_file(data_dir + "/mono_tone.ogg");
+  ASSERT_FALSE(tone.empty());
+  const std::string leaf = id + "judged";
+  const std::string path = custom(leaf);
+  make_parents(path);
+  ASSERT_TRUE(write_file(path, std::string(tone.size(), 'x')));
+  auto name = [&](int i) { return id + "r" + std::to_string(i) + "/" + leaf; };
+  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name(1).c_str()));
+  EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n")) << log.text();
+
+  struct stat before;
+  ASSERT_EQ(0, stat(path.c_str(), &before));
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(tone.size()), write(fd, tone.data(), tone.size()));
+  close(fd);
+  const struct timespec kept[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
+  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name(2).c_str())) << "the judged file was read again";
+
+  const struct timespec changed[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), changed, 0));
+  vorn_sound_data* sound = vorn_soundpack::get_sound_data(name(3).c_str());
+  ASSERT_NE(nullptr, sound);
+  EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);
+  EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -291,6 +292,32 @@ TEST_F(in_temp_directory, DescriptorOpenerTakesRegularFilesAloneAndNeverWaits)
   EXPECT_TRUE(fs::is_regular_file(dir.file("made")));
   close(directory_fd);
   close(reader);
+}
+
+
+// A session leader without a controlling terminal takes the first terminal
+// it opens as its own, unless told not to. The opener refuses a terminal at
+// the name (it is no regular file) and must not have taken it meanwhile. In
+// a forked child of its own session: 0 when refused and still without a
+// terminal, 1 when the terminal was kept, 2 when it became the child's, 3
+// when the set-up failed.
+TEST_F(in_temp_directory, ATerminalAtTheNameIsRefusedAndNeverBecomesTheControllingTerminal)
+{
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([] {
+    if (setsid() < 0)
+      return 3;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
+      return 3;
+    const std::string terminal = ptsname(master);
+    const int fd = vorn_open_regular_file_at(AT_FDCWD, terminal.c_str(), O_RDWR, 0);
+    if (fd >= 0)
+      return 1;
+    if (errno != EINVAL)
+      return 3;
+    const int controlling = open("/dev/tty", O_RDWR | O_NOCTTY);
+    return controlling >= 0 ? 2 : 0;
+  }));
 }
 
 }  // namespace

@@ -322,8 +322,7 @@ TEST_F(signal_safe_logfile, OpenOfAFifoWithoutAReaderDoesNotWait)
 // A FIFO at the logfile's name that another process holds open and never
 // reads: the open is refused, so the writer cannot fill the pipe and then
 // wait in a write for good (64 KiB is a pipe's usual size; four times that
-// is written here). The open in the same way once the bound moved the file:
-// all opens of the log go through one door.
+// is written here). Whether or not the file is to keep a bound.
 TEST_F(signal_safe_logfile, AFifoHeldOpenByAReaderThatNeverReadsIsRefused)
 {
   const std::string path = dir.file("fifo.txt");
@@ -342,6 +341,56 @@ TEST_F(signal_safe_logfile, AFifoHeldOpenByAReaderThatNeverReadsIsRefused)
     })) << "1: the FIFO was opened; -1: a write waited on its full pipe";
   }
   close(reader);
+}
+
+// The open that starts a new file after a move meets a FIFO at the log's
+// name, held open by a process that never reads. Someone could plant it
+// between the move and the open; here one FIFO takes both the log's name
+// and its previous name (two links), so the move's rename, from one link of
+// a file onto another, succeeds without changing anything and the open
+// after it meets the FIFO for certain. The open is refused: the lines after
+// the move are dropped, none goes into the pipe, and no write waits on it.
+// The child's exit code: 0 when some writes were refused, 1 when all were
+// taken, 3 when the set-up failed (-1: a write waited on the full pipe).
+TEST_F(signal_safe_logfile, TheOpenAfterAMoveRefusesAFifoAtTheLogsName)
+{
+  const int64_t bound = 256 * 1024;
+  const std::string path = dir.file("run.txt");
+  const std::string previous = dir.file("run.old.txt");
+  const std::string put_aside = dir.file("put-aside.txt");
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string line = std::string(1023, 'M') + "\n";
+  const int lines = 512;  // twice the bound: the move comes, and then four pipes' worth
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+    vorn_signal_safe_logfile own;
+    if (own.open_bounded(path.c_str(), bound) != 1)
+      return 3;
+    // The descriptor's file is put aside under another name; the FIFO
+    // takes the log's names.
+    if (rename(path.c_str(), put_aside.c_str()) != 0 || link(fifo.c_str(), path.c_str()) != 0 ||
+        link(fifo.c_str(), previous.c_str()) != 0)
+      return 3;
+    int taken = 0;
+    for (int i = 0; i < lines; ++i)
+      taken += own.write(line.c_str());
+    return taken < lines ? 0 : 1;
+  })) << "1: the FIFO was opened; -1: a write waited on its full pipe";
+  char byte;
+  // Nobody writes to it any more: an empty pipe reads as its end.
+  EXPECT_EQ(0, read(reader, &byte, 1)) << "log text went into the FIFO";
+  close(reader);
+  // The move happened: the lines before it are whole in the file that was
+  // put aside, more than half the bound of them and no more than the bound.
+  const std::string before = read_file(put_aside);
+  EXPECT_EQ(0u, before.size() % line.size());
+  EXPECT_GT(static_cast<int64_t>(before.size()), bound / 2);
+  EXPECT_LE(static_cast<int64_t>(before.size()), bound);
+  struct stat st;
+  ASSERT_EQ(0, lstat(path.c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A directory at the previous name: the move cannot happen, so the file is

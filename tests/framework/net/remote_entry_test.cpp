@@ -229,6 +229,39 @@ TEST_F(RemoteEntries, PeerThatGoesAwayAfterLoginGivesOnlyTheClose)
   server->flags = 0;
 }
 
+// The log line of a connection the server ends: a server that says the TLS
+// goodbye (as it does at a logout) closed it; one whose stream is cut under
+// the TLS layer made it fail. The close reason stays the read's own.
+TEST_F(RemoteEntries, AServersGoodbyeIsLoggedAsAClosedConnectionAndACutStreamAsAFailedOne)
+{
+  struct row {
+    bool goodbye;
+    const char* reason;
+    const char* line;
+  };
+  const row rows[] = {
+      {true, "ssl close on read", "Connection to remote server 'yorvane' closed: ssl close on read.\n"},
+      {false, "ssl close on read syscall",
+       "Connection to remote server 'yorvane' failed: ssl close on read syscall.\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.reason);
+    log_capture log;
+    recording_entry* c = client();
+    c->start_connection();
+    ASSERT_TRUE(run_world_until([&] { return c->is_connected() && server->is_connected(); }));
+    if (r.goodbye)
+      server->socket->close_delayed("logout");
+    else
+      shutdown(server->socket->descriptor.descriptor, SHUT_RDWR);
+    ASSERT_TRUE(run_world_until([&] { return !c->closes.empty(); }));
+    EXPECT_EQ(strings{r.reason}, c->closes);
+    EXPECT_TRUE(log.contains(r.line)) << log.text();
+    EXPECT_EQ(r.goodbye, !log.contains("Connection to remote server 'yorvane' failed")) << log.text();
+    run_world_for(0.05);  // the server's side of the close
+  }
+}
+
 TEST_F(RemoteEntries, UnstoredPacketFailsTheConnectionInTheNextWritePass)
 {
   recording_entry* c = client();

@@ -2,9 +2,11 @@
 # Set-up for a fresh Debian 12 machine.
 #   ./build.sh run    install the packages, build, and start the client
 #   ./build.sh test   install the packages, build, and run every test
-# Extra variables: BUILD_DIR (default build), TAVLIN_SANITIZE=ON for an
-# ASan+UBSan build, JOBS for the number of build and test jobs (default:
-# every core; fewer on a machine shared with other work).
+# Extra variables: BUILD_DIR (default build, or build-sanitize for the
+# sanitizer build), TAVLIN_SANITIZE=ON for an ASan+UBSan build, JOBS for the
+# number of build and test jobs (default: every core; fewer on a machine
+# shared with other work), TEST_DISPLAY to run ctest's tests on that X
+# display (say :1) instead of a fresh Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,7 +32,13 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build_dir=${BUILD_DIR:-build}
+# The sanitizer build keeps a folder of its own, so that switching between
+# the two does not rebuild either.
+if [ "${TAVLIN_SANITIZE:-OFF}" = ON ]; then
+  build_dir=${BUILD_DIR:-build-sanitize}
+else
+  build_dir=${BUILD_DIR:-build}
+fi
 # Compiler-cache entries name the sources relative to the checkout, so a
 # second clone (CI's, a worktree) reuses what an earlier build compiled. With
 # debug information ccache would also hash the working directory (it is
@@ -83,13 +91,31 @@ if [ "$mode" = run ]; then
   exit
 fi
 
+# The tests run with a temporary directory of their own; whatever they leave
+# there or in /tmp fails the run.
+source tools/test_leftovers.sh
+source tools/test_programs_whole.sh
+test_tmpdir=$(leftovers_start)
+trap 'rm -rf "$test_tmpdir" "$test_tmpdir.before"' EXIT
+export TMPDIR=$test_tmpdir
+
 # -noreset: by default Xvfb resets whenever its last client leaves, and a GUI
 # test program that connects during such a reset is refused (EAGAIN or a
 # connection reset), which fails a test that has nothing wrong with it.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
+if [ -n "${TEST_DISPLAY:-}" ]; then
+  DISPLAY=$TEST_DISPLAY ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+    ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
+fi
+
+# Each test program once whole in its written order and once shuffled, each
+# run on an Xvfb of its own.
+test_programs_whole "$build_dir" "$jobs"
 
 # A short run of every libFuzzer target under ASan+UBSan (clang only).
 if command -v clang++ >/dev/null; then
   JOBS=$jobs ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
 fi
+
+leftovers_check "$test_tmpdir"

@@ -41,8 +41,8 @@ inline void quiet_verbose_logging()
 {
   static const std::string path = [] {
     disable_log_hook();
-    char directory[] = "/tmp/tavlin-panel-fuzz-XXXXXX";
-    if (!mkdtemp(directory))
+    std::string directory = std::filesystem::temp_directory_path().string() + "/tavlin-panel-fuzz-XXXXXX";
+    if (!mkdtemp(directory.data()))
       abort();
     log_directory() = directory;
     std::atexit(remove_log_directory);

@@ -21,6 +21,8 @@ for source in fuzz/*_fuzz.cpp; do
 done
 cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
+corpus=""
+trap '[ -z "$corpus" ] || rm -rf "$corpus" "$corpus.log"' EXIT
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
   # Seed inputs, when a target has them, are read but never written to: from

@@ -21,6 +21,8 @@
 //   quit                  ends the server
 // One connection at a time; a new one is accepted after the last closed.
 // Single-threaded: a poll loop over the listener, the connection and stdin.
+// SIGTERM and SIGINT end it as "quit" does, so its certificate directory
+// goes with it.
 
 #include "loopback_socket.h"
 #include "server_certificates.h"
@@ -40,6 +42,30 @@
 #include <string>
 
 namespace {
+
+volatile sig_atomic_t stop_requested = 0;
+
+void on_stop_signal(int) { stop_requested = 1; }
+
+// The stop signals are held back except while the loop waits in ppoll, so
+// one that comes between a look at the flag and the wait still ends the
+// wait. Returns the mask to wait with.
+sigset_t take_stop_signals()
+{
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigset_t stops, waiting;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  sigprocmask(SIG_BLOCK, &stops, &waiting);
+  sigdelset(&waiting, SIGTERM);
+  sigdelset(&waiting, SIGINT);
+  return waiting;
+}
 
 void event(const std::string& text)
 {
@@ -112,6 +138,7 @@ int main(int argc, char** argv)
     }
   }
   signal(SIGPIPE, SIG_IGN);
+  const sigset_t waiting_mask = take_stop_signals();
 
   const server_certificates certificates(cert_dir, "raw-server");
   if (!certificates.ok())
@@ -136,9 +163,9 @@ int main(int argc, char** argv)
   connection client;
   std::string command;
   bool running = true;
-  while (running) {
+  while (running && !stop_requested) {
     pollfd fds[2] = {{client.open() ? client.fd : listener, POLLIN, 0}, {0, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0)
+    if (ppoll(fds, 2, nullptr, &waiting_mask) < 0)
       continue;
     if (fds[0].revents) {
       if (!client.open()) {

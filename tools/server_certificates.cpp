@@ -4,11 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 server_certificates::server_certificates(const std::string& directory, const char* program) : directory_(directory)
 {
   if (directory_.empty()) {
-    std::string pattern = std::string("/tmp/tavlin-") + program + "-XXXXXX";
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path(error);
+    if (error) {
+      std::fprintf(stderr, "%s: no temporary directory: %s\n", program, error.message().c_str());
+      return;
+    }
+    std::string pattern = parent.string() + "/tavlin-" + program + "-XXXXXX";
     if (!mkdtemp(&pattern[0])) {
       std::perror("mkdtemp");
       return;

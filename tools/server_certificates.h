@@ -1,7 +1,9 @@
 #pragma once
 // The certificates of a test server on loopback: a throwaway CA and server
 // certificate (vorn_throwaway_certificate.h) in the directory given, or,
-// without one, in a fresh directory under /tmp that goes with the object.
+// without one, in a fresh directory under the temporary directory (TMPDIR,
+// else /tmp) that goes with the object: a server that can be stopped by a
+// signal must leave its main loop, not die in it, for that.
 // Main thread of the server program.
 
 #include "vorn_throwaway_certificate.h"
@@ -10,7 +12,7 @@
 
 class server_certificates {
 public:
-  // `program` names the server in its error lines and its /tmp directory.
+  // `program` names the server in its error lines and its directory.
   server_certificates(const std::string& directory, const char* program);
   ~server_certificates();
   server_certificates(const server_certificates&) = delete;

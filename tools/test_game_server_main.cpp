@@ -13,7 +13,8 @@
 // the files of DIR as the sound pack, with their list (sound_pack_site.h).
 //
 // Without --cert-dir the certificates are made in a fresh directory under
-// /tmp that is removed at the end.
+// the temporary directory (TMPDIR, else /tmp) that is removed at the end,
+// SIGTERM and SIGINT included.
 //
 // Standard output, one event per line, flushed at once (the record file gets
 // the same lines):

@@ -44,15 +44,17 @@ inline bool small_run(int argc, char** argv)
   return false;
 }
 
-// A fresh directory under /tmp with an empty "home" inside for the client's
-// configuration; removed with everything in it when the object goes.
+// A fresh directory under the temporary directory (TMPDIR, else /tmp) with
+// an empty "home" inside for the client's configuration; removed with
+// everything in it when the object goes.
 struct scratch_dir {
   std::string dir, home;
 
   scratch_dir()
   {
-    char pattern[] = "/tmp/tavlin-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::error_code error;
+    std::string pattern = std::filesystem::temp_directory_path(error).string() + "/tavlin-bench-XXXXXX";
+    if (error || !mkdtemp(pattern.data())) {
       std::perror("mkdtemp");
       return;
     }

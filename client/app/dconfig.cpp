@@ -252,13 +252,10 @@ void DConfig::reset_all_for_tests()
   uuid[0] = 0;
   uuid_create_time = last_voting_time = last_voting_reminder_time = 0;
   voting_reminders = 1;
+  // Faces too: a configuration that named a font face must not leave it to
+  // the next, whose text would then be measured in another font.
   main_font_size = 8;
-  if (main_font)
-    main_font->SetPointSize(8);
-  if (::button_font)
-    ::button_font->SetPointSize(6);
-  if (button_font_large)
-    button_font_large->SetPointSize(8);
+  restore_glyph_fonts_as_made(main_font_size);
   for (vote_menu_entry& entry : vote_menu_entries) {
     set_vote_menu_text(&entry.name, nullptr);
     set_vote_menu_text(&entry.url, nullptr);

@@ -116,15 +116,41 @@ void vorn_glyph_font::GetTextExtent(const char* text, int* width, int* height) c
     *height = h;
 }
 
+namespace {
+
+// How the start-up makes each of the three fonts: a family and a size, the
+// face left to the toolkit.
+wxFont font_as_made(int point_size, wxFontFamily family)
+{
+  return wxFont(point_size, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+
+vorn_glyph_font* make_glyph_font(int point_size, wxFontFamily family)
+{
+  return new vorn_glyph_font(point_size, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+
+const int button_point_size = 6;
+const int large_button_point_size = 8;
+
+}  // namespace
+
 void create_glyph_fonts(int main_point_size)
 {
   if (!main_font)
-    main_font = new vorn_glyph_font(main_point_size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
-                                    wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+    main_font = make_glyph_font(main_point_size, wxFONTFAMILY_MODERN);
   if (!button_font)
-    button_font = new vorn_glyph_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                      wxEmptyString);
+    button_font = make_glyph_font(button_point_size, wxFONTFAMILY_TELETYPE);
   if (!button_font_large)
-    button_font_large = new vorn_glyph_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
-                                            false, wxEmptyString);
+    button_font_large = make_glyph_font(large_button_point_size, wxFONTFAMILY_TELETYPE);
+}
+
+void restore_glyph_fonts_as_made(int main_point_size)
+{
+  if (main_font)
+    main_font->set_font(font_as_made(main_point_size, wxFONTFAMILY_MODERN));
+  if (button_font)
+    button_font->set_font(font_as_made(button_point_size, wxFONTFAMILY_TELETYPE));
+  if (button_font_large)
+    button_font_large->set_font(font_as_made(large_button_point_size, wxFONTFAMILY_TELETYPE));
 }

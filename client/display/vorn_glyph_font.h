@@ -60,3 +60,7 @@ extern int main_font_size;
 
 // Makes the three fonts (main font at main_point_size points) unless they exist.
 void create_glyph_fonts(int main_point_size);
+// Gives the fonts that exist the faces and sizes they were made with (the
+// main font main_point_size points), whatever the configuration gave them
+// since.
+void restore_glyph_fonts_as_made(int main_point_size);

@@ -7,11 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 stdout_capture::stdout_capture() : saved_fd_(-1)
 {
-  char path[] = "/tmp/tavlin_stdout_XXXXXX";
-  int fd = mkstemp(path);
+  std::string path = std::filesystem::temp_directory_path().string() + "/tavlin_stdout_XXXXXX";
+  int fd = mkstemp(path.data());
   if (fd < 0)
     abort();
   path_ = path;

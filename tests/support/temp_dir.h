@@ -1,6 +1,10 @@
 #pragma once
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes away.
+// A fresh directory under the system's temporary directory (TMPDIR, else
+// /tmp), removed with everything in it when the object goes away, or at the
+// latest when the process that made it calls exit(): a death-test child
+// that exits, or a directory kept for a whole test program, leaves nothing
+// behind. A forked child that exits leaves its parent's directories alone.
+// Any thread.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,44 @@ TEST_F(DConfigTest, ApplyFontGivesTheGlyphFontsTheRecordsFacesAndSizes)
   DConfig::store_main_font(*main_font);
   EXPECT_EQ(10, record->font_size);
   EXPECT_FALSE(record->font.empty());
+}
+
+// The next test's text is measured in the fonts the start-up made, however
+// this one's configuration changed their faces and sizes.
+TEST_F(DConfigTest, ResetGivesTheGlyphFontsBackTheirFacesAndSizes)
+{
+  struct font_state {
+    wxString face;
+    int size;
+    int wide_width;
+  };
+  auto state_of = [](const vorn_glyph_font* font) {
+    int width = 0;
+    font->GetTextExtent("WWWWWWWWWW", &width, nullptr);
+    return font_state{font->GetFaceName(), font->GetPointSize(), width};
+  };
+  vorn_glyph_font* const fonts[] = {main_font, button_font, button_font_large};
+  std::vector<font_state> made;
+  for (const vorn_glyph_font* font : fonts)
+    made.push_back(state_of(font));
+
+  DConfig::setup_default_config("");
+  DConfig* record = DConfig::current();
+  record->font = "Serif Bold Italic 14";
+  record->font_size = 14;
+  record->button_font = "Sans Bold 11";
+  record->button_font_size = 11;
+  DConfig::apply_font();
+  ASSERT_NE(made[0].face, main_font->GetFaceName()) << "the configuration changed the face";
+  DConfig::reset_all_for_tests();
+
+  for (size_t i = 0; i < made.size(); ++i) {
+    const font_state now = state_of(fonts[i]);
+    EXPECT_EQ(made[i].face, now.face) << i;
+    EXPECT_EQ(made[i].size, now.size) << i;
+    EXPECT_EQ(made[i].wide_width, now.wide_width) << i;
+  }
+  EXPECT_EQ(8, main_font_size);
 }
 
 TEST_F(DConfigTest, AccessorsAreSafeWithoutACurrentRecord)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,51 @@ protected:
     }
     return bytes;
   }
+
+  // The test of the displays' memory once they are destroyed (below).
+  void destroyed_displays_memory_goes_with_it()
+  {
+    for (const display_kind& k : {display_kinds[0], display_kinds[1]}) {
+      SCOPED_TRACE(k.name);
+      const std::string worst = single_coloured_characters(k.bound / 4);
+      const int lines = int(k.bound / 1000);
+      const std::string ordinary = long_lines(0, lines, 1000);
+      // From the first display made: the next one's window costs what the
+      // first one's gave back.
+      vorn_ansi_display* gone = k.make(frame);
+      size_up(gone);
+      const long long before = (long long)heap_in_use();
+      // The most the heap held for the text, through both displays and
+      // through the next one alone, and the most the next one counted.
+      long long most_taken = 0, next_taken = 0;
+      size_t most_counted = 0;
+      auto fill = [&](vorn_ansi_display* d, const std::string& bytes, bool next) {
+        for (size_t at = 0; at < bytes.size(); at += 64000) {
+          const std::string piece = bytes.substr(at, 64000);
+          d->display_socket_data(piece.data(), int(piece.size()));
+          const long long taken = (long long)heap_in_use() - before;
+          most_taken = std::max(most_taken, taken);
+          if (next) {
+            next_taken = std::max(next_taken, taken);
+            most_counted = std::max(most_counted, d->bytes_held());
+          }
+        }
+      };
+      fill(gone, worst, false);
+      ASSERT_GE(gone->bytes_held(), k.bound * 15 / 16) << "the text filled the display";
+      gone->Destroy();
+      EXPECT_LT((long long)heap_in_use() - before, (long long)HEAP_MEASURE_SLACK) << "the display's memory went with it";
+
+      vorn_ansi_display* next = k.make(frame);
+      size_up(next);
+      fill(next, ordinary, true);
+      EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the next display";
+      EXPECT_LE(most_counted, k.bound);
+      EXPECT_LE(most_taken, (long long)(k.bound + HEAP_MEASURE_SLACK)) << "across both displays";
+      EXPECT_GE((long long)(most_counted + HEAP_MEASURE_SLACK), next_taken) << "the heap holds what the next one counts";
+      next->Destroy();
+    }
+  }
 };
 
 // Unwrapped lines of 59 000 characters, the kind that took one popup to
@@ -181,48 +227,23 @@ TEST_F(ScrollbackMemory, WhatADisplayCountsIsWhatItsTextTakesOnTheHeap)
 // displays than one display's bound, and what the new display counts is
 // still all the heap holds. A pool that kept the chunks of displays that
 // were gone would hold them where no display counts them.
+//
+// Such a pool shows only in a process where no display has been before:
+// after the earlier tests of this program it would already hold their
+// chunks and hand them out again without the heap growing. So the test runs
+// in a fresh copy of this program of its own (a death test of the
+// re-executing style), which ends with the test's outcome.
 TEST_F(ScrollbackMemory, ADestroyedDisplaysTextMemoryGoesWithIt)
 {
-  for (const display_kind& k : {display_kinds[0], display_kinds[1]}) {
-    SCOPED_TRACE(k.name);
-    const std::string worst = single_coloured_characters(k.bound / 4);
-    const int lines = int(k.bound / 1000);
-    const std::string ordinary = long_lines(0, lines, 1000);
-    // From the first display made: the next one's window costs what the
-    // first one's gave back.
-    vorn_ansi_display* gone = k.make(frame);
-    size_up(gone);
-    const long long before = (long long)heap_in_use();
-    // The most the heap held for the text, through both displays and
-    // through the next one alone, and the most the next one counted.
-    long long most_taken = 0, next_taken = 0;
-    size_t most_counted = 0;
-    auto fill = [&](vorn_ansi_display* d, const std::string& bytes, bool next) {
-      for (size_t at = 0; at < bytes.size(); at += 64000) {
-        const std::string piece = bytes.substr(at, 64000);
-        d->display_socket_data(piece.data(), int(piece.size()));
-        const long long taken = (long long)heap_in_use() - before;
-        most_taken = std::max(most_taken, taken);
-        if (next) {
-          next_taken = std::max(next_taken, taken);
-          most_counted = std::max(most_counted, d->bytes_held());
-        }
-      }
-    };
-    fill(gone, worst, false);
-    ASSERT_GE(gone->bytes_held(), k.bound * 15 / 16) << "the text filled the display";
-    gone->Destroy();
-    EXPECT_LT((long long)heap_in_use() - before, (long long)HEAP_MEASURE_SLACK) << "the display's memory went with it";
-
-    vorn_ansi_display* next = k.make(frame);
-    size_up(next);
-    fill(next, ordinary, true);
-    EXPECT_GE(most_counted, k.bound * 15 / 16) << "the text filled the next display";
-    EXPECT_LE(most_counted, k.bound);
-    EXPECT_LE(most_taken, (long long)(k.bound + HEAP_MEASURE_SLACK)) << "across both displays";
-    EXPECT_GE((long long)(most_counted + HEAP_MEASURE_SLACK), next_taken) << "the heap holds what the next one counts";
-    next->Destroy();
-  }
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        destroyed_displays_memory_goes_with_it();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The saved logs of a display that dropped its oldest text for its byte

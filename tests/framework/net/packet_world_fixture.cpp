@@ -34,7 +34,9 @@ void update_clock()
 
 const std::string& test_tls_directory()
 {
-  static temp_dir* directory = new temp_dir;  // kept for the whole run
+  // Kept for the whole program (never destroyed, so that a forked child's
+  // exit does not take it); temp_dir removes it when the program exits.
+  static temp_dir* directory = new temp_dir;
   return directory->path();
 }
 

@@ -370,17 +370,19 @@ TEST(server_main_boot, FailedTlsSetUpRefusesToStartAndInstallsNoHandler)
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        log_capture log;
-        recording_hooks::start();
-        vorn_ssl_add_server_private_key_file("/nonexistent/tavlin/key.pem");
-        int result = vorn_server_main(0, nullptr);
-        struct sigaction segv;
-        sigaction(SIGSEGV, nullptr, &segv);
-        int failures = (result == 1 ? 0 : 1) |
-                       (recording_hooks::hook_names() == names{"pre_startup"} ? 0 : 2) |
-                       (segv.sa_handler != segv_signal_handler ? 0 : 4) |
-                       (server_main_is_running() == 0 ? 0 : 8) |
-                       (log.contains("Boot failed, SSL startup is broken.\n") ? 0 : 16);
+        int failures = 0;
+        {
+          // Gone before _exit, which runs no destructor: its log file with it.
+          log_capture log;
+          recording_hooks::start();
+          vorn_ssl_add_server_private_key_file("/nonexistent/tavlin/key.pem");
+          int result = vorn_server_main(0, nullptr);
+          struct sigaction segv;
+          sigaction(SIGSEGV, nullptr, &segv);
+          failures = (result == 1 ? 0 : 1) | (recording_hooks::hook_names() == names{"pre_startup"} ? 0 : 2) |
+                     (segv.sa_handler != segv_signal_handler ? 0 : 4) | (server_main_is_running() == 0 ? 0 : 8) |
+                     (log.contains("Boot failed, SSL startup is broken.\n") ? 0 : 16);
+        }
         _exit(failures);
       },
       ::testing::ExitedWithCode(0), "");

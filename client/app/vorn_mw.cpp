@@ -109,6 +109,9 @@ vorn_mw::~vorn_mw()
   main_timer.Stop();
   if (DConfig::window_link() == this)
     DConfig::set_window_link(nullptr);
+  // A page asked for but not yet launched goes with the window that was to
+  // launch it on its tick: the next window must not open it unasked.
+  url_open_pending = 0;
   // The panels delete their own children while the window still has them.
   delete popup_manager;
   popup_manager = nullptr;

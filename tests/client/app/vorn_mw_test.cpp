@@ -253,6 +253,17 @@ TEST_F(MainWindowTest, DeferredBrowserLaunchCutsLongUrlsAndReportsFailureNextTic
   EXPECT_EQ(0, window->messages_pending);
 }
 
+TEST_F(MainWindowTest, APageLeftPendingByAClosedWindowIsNotOpenedByTheNext)
+{
+  window->open_url("http://localhost/left-behind");
+  end_main_window_test();
+  SetUp();
+  window->tick();
+  window->tick();
+  EXPECT_TRUE(browser_urls.empty());
+  EXPECT_EQ(std::string::npos, ansi_display_text(*window->main_display).find("left-behind"));
+}
+
 // The focus hand-back takes the display's keyboard focus: its tests are in
 // vorn_mw_focus_uitest.cpp, run one at a time with the real-input tests.
 

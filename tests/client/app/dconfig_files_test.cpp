@@ -317,7 +317,7 @@ TEST_F(ConfigFilesTest, FileTextInLogLinesIsQuoted)
       {"another name", true, "<single_config>\n<name>" + text + "</name>\n</single_config>\n",
        "got bad name '" + log_quoted(text) + "' for loaded config 'Arlen'.\n"},
       {"font face", true,
-       "<single_config>\n<name>Arlen</name>\n<font_size>10</font_size>\n<font>" + face + "</font>\n</single_config>\n",
+       "<single_config>\n<name>Arlen</name>\n<font>" + face + "</font>\n</single_config>\n",
        "DConfig::load_xml_single_system_config() - Font size 10, '" + log_quoted(face) + "'.\n"},
       {"button font face", true,
        "<single_config>\n<name>Arlen</name>\n<button_font_size>10</button_font_size>\n<button_font>" + face +
@@ -337,6 +337,31 @@ TEST_F(ConfigFilesTest, FileTextInLogLinesIsQuoted)
     EXPECT_FALSE(log.contains(face.substr(0, 201)));
     DConfig::reset_all_for_tests();
   }
+}
+
+// Bytes a terminal acts on, written as character references or raw in a
+// settings file, reach the log only escaped: a value refused for its length
+// and a font face refused for its raw TAB and Latin-1 byte.
+TEST_F(ConfigFilesTest, FileBytesOutsidePrintableAsciiReachTheLogEscaped)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::string tail(99, 'm');
+  const std::string face = "Sans\t\xe9";
+  ASSERT_TRUE(write_file(char_file("Arlen"),
+                         "<single_config>\n<name>Arlen</name>\n<font>" + face +
+                             "</font>\n<popup_window_list>\n<single_popup_window><name>&#27;[2J&#10;forged line" +
+                             tail + "</name><x>5</x></single_popup_window>\n</popup_window_list>\n</single_config>\n"));
+  log_capture log;
+  DConfig::get_or_load("Arlen");
+  const std::string said = log.text();
+  EXPECT_NE(said.find("Ignoring configured name '" + log_quoted("\x1b[2J\nforged line" + tail) +
+                      "': longer than 99 characters.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Ignoring configured font '" + log_quoted(face) + "': "), std::string::npos) << said;
+  EXPECT_EQ(said.find("\x1b"), std::string::npos);
+  EXPECT_EQ(said.find("\nforged line"), std::string::npos);
+  EXPECT_EQ(said.find(face), std::string::npos);
 }
 
 TEST_F(ConfigFilesTest, OlderKeysAndAnyCaseAreRead)

@@ -329,7 +329,7 @@ int vorn_xml_reader::read_data(int* dest)
   int number = 0;
   if (value_fault_ == VALUE_CUT || !vorn_parse_whole_int(value, &number)) {
     vorn_fixed_string line("Warning in vorn_xml_reader::read_data(int) - got non-number'");
-    line.append(value);
+    line.append(vorn_log_quote(value).text());
     line.append("'.");
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
     return 0;

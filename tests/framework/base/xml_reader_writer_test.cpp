@@ -376,6 +376,19 @@ TEST(XmlReader, NumberValues)
   }
 }
 
+// A refused number is the file's text: its line shows it escaped.
+TEST(XmlReader, RefusedNumberWithControlBytesIsLoggedEscaped)
+{
+  log_capture log;
+  string_xml_reader reader("<n>4&#27;[2J&#10;2</n><next>");
+  ASSERT_EQ("n", next_tag(reader));
+  int value = 99;
+  EXPECT_EQ(0, reader.read_data(&value));
+  EXPECT_TRUE(log.contains("Warning in vorn_xml_reader::read_data(int) - got non-number'4\\x1b[2J\\x0a2'.\n"))
+      << log.text();
+  EXPECT_FALSE(log.contains("\x1b"));
+}
+
 TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
 {
   log_capture log;

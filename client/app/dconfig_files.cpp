@@ -294,7 +294,7 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       std::strncpy(uuid, text, UUID_LENGTH);
       uuid[UUID_LENGTH] = 0;
       if (vorn_debug_level > 2)
-        vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+        vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", vorn_log_quote(uuid).text());
     } else if (same_word(tag, "uuid_create_time")) {
       read_int(reader, tag, &uuid_create_time);
     } else if (same_word(tag, "last_voting_time")) {

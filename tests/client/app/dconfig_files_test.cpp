@@ -256,6 +256,20 @@ TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
   EXPECT_EQ(std::string(32, 'b'), uuid);
 }
 
+// However the file's uuid is taken or refused, its control bytes and line
+// feed never reach the log raw (the verbose level shows the loaded uuid).
+TEST_F(ConfigFilesTest, UuidWithControlBytesNeverReachesTheLogRaw)
+{
+  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>"
+                                      "&#27;[2J&#10;forged line&#9;0123456789abcdef</uuid>\n</system_config_list>\n");
+  log_capture log;
+  load_system_config();
+  const std::string said = log.text();
+  EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  EXPECT_EQ(std::string::npos, said.find('\t')) << said;
+  EXPECT_EQ(std::string::npos, said.find("\nforged line")) << said;
+}
+
 TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
 {
   write_file(dir.file("yorvane.cfg"),

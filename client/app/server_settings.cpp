@@ -2,6 +2,7 @@
 
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +95,7 @@ void override_host(const char* variable, const host_and_port& built_in, host_and
   if (parse_host_or_host_and_port(text, built_in.port, &parsed))
     *target = parsed;
   else if (vorn_debug_level > 0)
-    vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, text);
+    vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, vorn_log_quote(text).text());
 }
 
 std::string& start_directory()

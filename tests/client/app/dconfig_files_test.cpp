@@ -1016,6 +1016,19 @@ TEST(ServerSettings, EnvironmentOverridesWithoutChangingTheStoredValues)
   EXPECT_EQ(3020, stored_server_settings().game_server.port);
 }
 
+// A refused variable's value is quoted like any text from outside.
+TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
+{
+  stored_server_settings() = server_settings();
+  log_capture log;
+  setenv("TAVLIN_WEB_HOST", "far\x1b[2J:+1\nforged", 1);
+  const server_settings effective = effective_server_settings();
+  unsetenv("TAVLIN_WEB_HOST");
+  EXPECT_EQ(server_settings().web_host.host, effective.web_host.host);
+  EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n")) << log.text();
+  EXPECT_FALSE(log.contains("\x1b"));
+}
+
 }  // namespace
 
 namespace {

@@ -331,7 +331,7 @@ TEST_F(ConfigFilesTest, FileTextInLogLinesIsQuoted)
       {"another name", true, "<single_config>\n<name>" + text + "</name>\n</single_config>\n",
        "got bad name '" + log_quoted(text) + "' for loaded config 'Arlen'.\n"},
       {"font face", true,
-       "<single_config>\n<name>Arlen</name>\n<font>" + face + "</font>\n</single_config>\n",
+       "<single_config>\n<name>Arlen</name>\n<font_size>10</font_size>\n<font>" + face + "</font>\n</single_config>\n",
        "DConfig::load_xml_single_system_config() - Font size 10, '" + log_quoted(face) + "'.\n"},
       {"button font face", true,
        "<single_config>\n<name>Arlen</name>\n<button_font_size>10</button_font_size>\n<button_font>" + face +

@@ -1025,7 +1025,8 @@ TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
   const server_settings effective = effective_server_settings();
   unsetenv("TAVLIN_WEB_HOST");
   EXPECT_EQ(server_settings().web_host.host, effective.web_host.host);
-  EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n")) << log.text();
+  EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n"))
+      << log.text();
   EXPECT_FALSE(log.contains("\x1b"));
 }
 

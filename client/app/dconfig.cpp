@@ -156,7 +156,8 @@ DConfig* DConfig::add(const DConfig& record)
   for (auto& stored : list.configs) {
     if (stored->name_matches(record.name.c_str())) {
       if (vorn_debug_level > 2)
-        vorn_client_debug_printf("DConfig::add(), replacing config for %s.\n", record.name.c_str());
+        vorn_client_debug_printf("DConfig::add(), replacing config for %s.\n",
+                                 vorn_log_quote(record.name.c_str()).text());
       stored->copy_from(record);
       return stored.get();
     }
@@ -213,7 +214,7 @@ void DConfig::setup_default_config(const char* previous)
   if (previous && previous[0]) {
     if (vorn_debug_level > 2)
       vorn_client_debug_printf("DConfig::setup_default_config() - trying to use previous config '%s'.\n",
-                               previous);
+                               vorn_log_quote(previous).text());
     list.current_char_cfg = find_or_load(previous);
     if (list.current_char_cfg)
       return;

@@ -307,7 +307,8 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
         std::strncpy(uuid, text, UUID_LENGTH);
         uuid[UUID_LENGTH] = 0;
         if (vorn_debug_level > 2)
-          vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+          vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n",
+                                   vorn_log_quote(uuid).text());
       } else {
         // Sent as a word of the identification line: a hand-edited line
         // feed would send the rest as a command of its own.

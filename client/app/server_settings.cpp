@@ -2,6 +2,7 @@
 
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_whole_number.h"
 
 #include <cstdlib>
@@ -92,7 +93,7 @@ void override_host(const char* variable, const host_and_port& built_in, host_and
   if (parse_host_or_host_and_port(text, built_in.port, &parsed))
     *target = parsed;
   else if (vorn_debug_level > 0)
-    vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, text);
+    vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, vorn_log_quote(text).text());
 }
 
 std::string& start_directory()

@@ -21,10 +21,11 @@ struct telnet_protocol_parser::block {
 
 namespace {
 
+// a and b are tag words the server sent: quoted.
 void warn(const char* format, const char* a = "", const char* b = "")
 {
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf(format, a, b);
+    vorn_client_debug_printf(format, vorn_log_quote(a).text(), vorn_log_quote(b).text());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "vorn_ansi_display.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_popup_button.h"
 #include "vorn_popup_window.h"
 #include "vorn_text_utils.h"
@@ -43,7 +44,7 @@ void vorn_popup_manager::create_window(const char* data)
   if (normal_.size() + menu_only_.size() >= POPUP_WINDOW_LIMIT) {
     if (vorn_debug_level > 1)
       vorn_client_debug_printf("Warning in vorn_popup_manager::create_window(), too many windows, '%s' not made.\n",
-                               tag.name);
+                               vorn_log_quote(tag.name).text());
     return;
   }
   auto* window = new vorn_popup_window(parent, wxID_ANY, tag.title);

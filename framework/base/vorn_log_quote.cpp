@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+bool printable_as_itself(unsigned char byte) { return byte >= 32 && byte <= 126 && byte != '\\'; }
+
+}  // namespace
+
 vorn_log_quote::vorn_log_quote(const char* text) : vorn_log_quote(text, text ? std::strlen(text) : 0) {}
 
 vorn_log_quote::vorn_log_quote(const char* text, size_t length)
@@ -11,11 +17,22 @@ vorn_log_quote::vorn_log_quote(const char* text, size_t length)
     std::snprintf(text_, sizeof text_, "(null)");
     return;
   }
-  if (length <= VORN_LOG_QUOTE_LIMIT) {
-    std::memcpy(text_, text, length);
-    text_[length] = 0;
-    return;
+  static const char hex_digits[] = "0123456789abcdef";
+  const size_t limit = VORN_LOG_QUOTE_LIMIT;
+  const size_t kept = length < limit ? length : limit;
+  size_t out = 0;
+  for (size_t i = 0; i < kept; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (printable_as_itself(byte)) {
+      text_[out++] = static_cast<char>(byte);
+    } else {
+      text_[out++] = '\\';
+      text_[out++] = 'x';
+      text_[out++] = hex_digits[byte >> 4];
+      text_[out++] = hex_digits[byte & 15];
+    }
   }
-  std::memcpy(text_, text, VORN_LOG_QUOTE_LIMIT);
-  std::snprintf(text_ + VORN_LOG_QUOTE_LIMIT, sizeof text_ - VORN_LOG_QUOTE_LIMIT, "... (%zu bytes)", length);
+  text_[out] = 0;
+  if (length > kept)
+    std::snprintf(text_ + out, sizeof text_ - out, "... (%zu bytes)", length);
 }

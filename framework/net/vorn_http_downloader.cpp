@@ -4,6 +4,7 @@
 #include "vorn_file_system.h"
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_monotonic_clock.h"
 #include "vorn_net_log.h"
 
@@ -243,7 +244,7 @@ int vorn_http_downloader::open_destination_file(int status)
     vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP_DOWNLOAD,
                   "Warning in vorn_http_downloader::callback_message_received(), download failed for file '%s'.  "
                   "Aborting download.",
-                  destination_file_name);
+                  vorn_log_quote(destination_file_name).text());
     return 0;
   }
   // Never through a link at the destination's name: the body would land in
@@ -258,7 +259,7 @@ int vorn_http_downloader::open_destination_file(int status)
     vorn_net_logf(VORN_LOG_ERROR, VORN_FAC_HTTP_DOWNLOAD,
                   "Warning in vorn_http_downloader::callback_message_received(), unable to open output file '%s'.  "
                   "Aborting download.",
-                  destination_file_name);
+                  vorn_log_quote(destination_file_name).text());
     return 0;
   }
   return 1;

@@ -222,7 +222,8 @@ void vorn_server_socket_remote_connection::refuse_login(const char* reason)
 vorn_remote_server_entry* find_remote_server_for_login(vorn_server_socket_remote_connection* socket,
                                                        const char* user)
 {
-  char line[600];
+  // Room for the label, the address and a quoted user name of the longest.
+  char line[1200];
   for (vorn_remote_server_entry* entry = remote_server_entries_head(); entry; entry = entry->next) {
     if (entry->flags & VORN_ENTRY_OUTGOING)
       continue;

@@ -5,6 +5,7 @@
 
 #include "vorn_file_system.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_net_log.h"
 #include "vorn_ssl_dh_groups.h"
 #include "vorn_ssl_file_lists.h"
@@ -38,10 +39,12 @@ int load_private_key_file(const char* file)
 }
 
 // Logs "<format with the file name>" and the library's error, and fails.
+// The name is quoted: the trusted-certificates file is named in the
+// settings file.
 int fail_with_file(const char* format, const char* file)
 {
   char text[1200];
-  snprintf(text, sizeof text, format, file);
+  snprintf(text, sizeof text, format, vorn_log_quote(file).text());
   log_ssl_error_queue(text);
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Long text from a server for the log's quoting rule, and the quote a log
-// line must hold of it: the first 200 bytes, "... (", the whole length and
-// " bytes)".
+// line must hold of it: the first 200 bytes, each outside printable ASCII
+// and the backslash escaped, then "... (", the whole length and " bytes)".
 
 #include <cstdio>
 #include <string>
@@ -21,9 +21,26 @@ inline std::string numbered_text(size_t length, int first = 0)
   return text;
 }
 
+// Each byte of text as the log shows it: itself when printable ASCII other
+// than the backslash, else "\x" and two lowercase hex digits.
+inline std::string log_escaped(const std::string& text)
+{
+  std::string shown;
+  for (unsigned char byte : text) {
+    if (byte >= 32 && byte <= 126 && byte != '\\') {
+      shown += static_cast<char>(byte);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    }
+  }
+  return shown;
+}
+
 inline std::string log_quoted(const std::string& text)
 {
   if (text.size() <= 200)
-    return text;
-  return text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
+    return log_escaped(text);
+  return log_escaped(text.substr(0, 200)) + "... (" + std::to_string(text.size()) + " bytes)";
 }

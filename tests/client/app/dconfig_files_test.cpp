@@ -303,6 +303,20 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
   vorn_debug_level = saved_level;
 }
 
+// However the file's uuid is taken or refused, its control bytes and line
+// feed never reach the log raw (the verbose level shows the loaded uuid).
+TEST_F(ConfigFilesTest, UuidWithControlBytesNeverReachesTheLogRaw)
+{
+  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>"
+                                      "&#27;[2J&#10;forged line&#9;0123456789abcdef</uuid>\n</system_config_list>\n");
+  log_capture log;
+  load_system_config();
+  const std::string said = log.text();
+  EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  EXPECT_EQ(std::string::npos, said.find('\t')) << said;
+  EXPECT_EQ(std::string::npos, said.find("\nforged line")) << said;
+}
+
 TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
 {
   write_file(dir.file("yorvane.cfg"),
@@ -384,6 +398,31 @@ TEST_F(ConfigFilesTest, FileTextInLogLinesIsQuoted)
     EXPECT_FALSE(log.contains(face.substr(0, 201)));
     DConfig::reset_all_for_tests();
   }
+}
+
+// Bytes a terminal acts on, written as character references or raw in a
+// settings file, reach the log only escaped: a value refused for its length
+// and a font face refused for its raw TAB and Latin-1 byte.
+TEST_F(ConfigFilesTest, FileBytesOutsidePrintableAsciiReachTheLogEscaped)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::string tail(99, 'm');
+  const std::string face = "Sans\t\xe9";
+  ASSERT_TRUE(write_file(char_file("Arlen"),
+                         "<single_config>\n<name>Arlen</name>\n<font>" + face +
+                             "</font>\n<popup_window_list>\n<single_popup_window><name>&#27;[2J&#10;forged line" +
+                             tail + "</name><x>5</x></single_popup_window>\n</popup_window_list>\n</single_config>\n"));
+  log_capture log;
+  DConfig::get_or_load("Arlen");
+  const std::string said = log.text();
+  EXPECT_NE(said.find("Ignoring configured name '" + log_quoted("\x1b[2J\nforged line" + tail) +
+                      "': longer than 99 characters.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Ignoring configured font '" + log_quoted(face) + "': "), std::string::npos) << said;
+  EXPECT_EQ(said.find("\x1b"), std::string::npos);
+  EXPECT_EQ(said.find("\nforged line"), std::string::npos);
+  EXPECT_EQ(said.find(face), std::string::npos);
 }
 
 TEST_F(ConfigFilesTest, OlderKeysAndAnyCaseAreRead)
@@ -1170,6 +1209,20 @@ TEST(ServerSettings, EnvironmentOverridesWithoutChangingTheStoredValues)
   EXPECT_EQ(8000, effective.web_host.port);
   EXPECT_EQ("/tmp/extra.pem", effective.ca_file);
   EXPECT_EQ(3020, stored_server_settings().game_server.port);
+}
+
+// A refused variable's value is quoted like any text from outside.
+TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
+{
+  stored_server_settings() = server_settings();
+  log_capture log;
+  setenv("TAVLIN_WEB_HOST", "far\x1b[2J:+1\nforged", 1);
+  const server_settings effective = effective_server_settings();
+  unsetenv("TAVLIN_WEB_HOST");
+  EXPECT_EQ(server_settings().web_host.host, effective.web_host.host);
+  EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n"))
+      << log.text();
+  EXPECT_FALSE(log.contains("\x1b"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "log_capture.h"
+#include "quoted_server_text.h"
 #include "recording_window_link_fixture.h"
 #include "vorn_glyph_font.h"
 
@@ -314,6 +316,28 @@ TEST_F(DConfigTest, AddReplacesTheRecordOfTheSameNameExactly)
   EXPECT_EQ(2u, DConfig::get_list().configs.size());
   EXPECT_EQ(77, stored->value(cfg_input_height));
   EXPECT_EQ(stored, DConfig::find("Arlen"));
+}
+
+// Record names come from the settings file and the server: the lines that
+// name them quote them.
+TEST_F(DConfigTest, LinesNamingARecordQuoteItsName)
+{
+  const std::string name = "Arlen\x1b[2J\nforged line\\" + numbered_text(300);
+  log_capture log;
+  DConfig first;
+  first.set_name(name.c_str());
+  DConfig::add(first);
+  DConfig::add(first);
+  DConfig::setup_default_config(name.c_str());
+  const std::string said = log.text();
+  EXPECT_NE(said.find("DConfig::add(), replacing config for " + log_quoted(name) + ".\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("DConfig::setup_default_config() - trying to use previous config '" + log_quoted(name) +
+                      "'.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("\x1b"), std::string::npos);
+  EXPECT_EQ(said.find("\nforged line"), std::string::npos);
 }
 
 TEST_F(DConfigTest, DefaultUuidIsDfltAndHexDigits)

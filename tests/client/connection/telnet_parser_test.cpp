@@ -181,6 +181,11 @@ TEST(telnet_parser, malformed_tags_are_logged_at_debug_level_two)
       {";t" + repeated('w', 64), "tvt tag '" + repeated('w', 64) + "' too long?\n"},
       {";sa;1;e" + repeated('w', 64), "tve tag '" + repeated('w', 64) + "' too long?\n"},
       {";sa;" + repeated('d', 15000), "tagged data was too long, discarding.\n"},
+      // Tag words are the server's too: bytes outside printable ASCII show
+      // escaped.
+      {";s\x1b[2J\nforged;x;sb;", "double start tags?  Previous was '\\x1b[2J\\x0aforged'.\n"},
+      {";s\x1b;x;e\t;", "tve tag '\\x09' does not match tvs tag '\\x1b'.\n"},
+      {";s\x07" + repeated('w', 63), "tvs tag '\\x07" + repeated('w', 63) + "' too long?\n"},
   };
   const int saved_level = vorn_debug_level;
   vorn_debug_level = 2;

@@ -8,6 +8,7 @@
 #include "client_test_configuration.h"
 #include "dconfig.h"
 #include "debug_log_capture.h"
+#include "log_capture.h"
 #include "popup_geometry_bounds.h"
 #include "temp_dir.h"
 #include "vorn_ansi_display.h"
@@ -185,6 +186,11 @@ TEST_F(PopupManager, LongNamesAreFoundAgainAndTheNumberOfWindowsIsBounded)
   for (int i = 0; i < POPUP_WINDOW_LIMIT + 10; ++i)
     manager->create_window(("n" + std::to_string(i) + "\nT\n1 1\n\n").c_str());
   EXPECT_EQ(manager->normal_buttons().size(), static_cast<size_t>(POPUP_WINDOW_LIMIT));
+  // The refusal names the window as the log quotes a server's text.
+  log_capture log;
+  manager->create_window("\x1b[2J\nT\n1 1\n\n");
+  EXPECT_TRUE(log.contains("too many windows, '\\x1b[2J' not made.\n")) << log.text();
+  EXPECT_FALSE(log.contains("\x1b")) << log.text();
 }
 
 TEST_F(PopupManager, HostileTitlesAndSizesGiveValidBoundedWindows)

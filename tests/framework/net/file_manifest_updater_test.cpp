@@ -560,6 +560,8 @@ TEST(manifest_line, parsing_table)
     {"", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
     {"   # comment", MANIFEST_LINE_EMPTY, nullptr, 0, nullptr, nullptr},
     {"A123456789 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
+    {"\x1b[2J\x1b[31mred\a\r\x7f\x9b\\ 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr,
+     " - bad or missing hash field for line:"},
     {"012345678 100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
     {"0123456789 x100 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
     {"0123456789 -x a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},

@@ -2,6 +2,7 @@
 #include "http_test_server_fixture.h"
 #include "log_capture.h"
 #include "loopback_socket.h"
+#include "quoted_server_text.h"
 #include "temp_dir.h"
 #include "vorn_http_downloader.h"
 
@@ -169,6 +170,44 @@ TEST(http_downloader, failures_return_0_and_leave_no_file_behind)
     EXPECT_EQ(downloader.output_file, nullptr);
     EXPECT_NE(access(dir.file("out").c_str(), F_OK), 0);
     EXPECT_TRUE(log.contains(c.log_line)) << log.text();
+  }
+}
+
+// The destination's name comes from the web host's list (its folder names,
+// up to about 4 KB): a refusal's log line quotes it like any outside text.
+TEST(http_downloader, a_refused_download_quotes_the_long_destination_name)
+{
+  struct row {
+    const char* what;
+    const char* response;
+    std::string folder;  // under the test's folder; never made
+    const char* line_start;
+  };
+  const std::string hostile = "\x1b[2J\x1b[31mred\a\r\x7f\x9b\nforged line";
+  const row rows[] = {
+      {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnop", "",
+       "Warning in vorn_http_downloader::callback_message_received(), download failed for file '"},
+      {"no folder to write into", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", "missing/",
+       "Warning in vorn_http_downloader::callback_message_received(), unable to open output file '"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    http_test_server server;
+    server.set_route("/f", r.response);
+    temp_dir dir;
+    std::string destination = dir.path() + "/" + r.folder + hostile;
+    for (int group = 0; destination.size() < 4000; ++group)
+      destination += "/" + numbered_text(200, group * 40);
+    log_capture log;
+    vorn_http_downloader downloader;
+    connect_downloader(downloader, server.port());
+    EXPECT_EQ(downloader.download("h", "/f", destination.c_str()), 0);
+    const std::string said = log.text();
+    EXPECT_NE(said.find(r.line_start + log_quoted(destination) + "'.  Aborting download."), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(hostile), std::string::npos);
+    EXPECT_EQ(said.find("\nforged line"), std::string::npos);
+    EXPECT_EQ(said.find("\x1b"), std::string::npos);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "bounded_forked_call.h"
 #include "log_capture.h"
 #include "loopback_socket.h"
+#include "quoted_server_text.h"
 #include "socket_world_fixture.h"
 #include "temp_dir.h"
 #include "test_tls_identity.h"
@@ -179,6 +180,29 @@ TEST_F(tls_connection, the_trusted_certificates_file_is_read_only_when_it_is_a_r
               })) << "-1: the set-up waited on the file";
   }
   close(writer);
+}
+
+// The file's name is the settings file's: the refusal quotes it. Run in a
+// child, whose context is its own; it logs to the test's log.
+TEST_F(tls_connection, a_trusted_certificates_file_that_cannot_be_loaded_is_named_quoted)
+{
+  temp_dir dir;
+  const std::string path = dir.file("ca\x1b[2J\nforged line\\.pem");  // never made
+  log_capture log;
+  EXPECT_EQ(1, exit_code_of_bounded_forked_call([&] {
+              vorn_ssl_forget_setup();
+              vorn_ssl_set_peer_trust_file(path.c_str());
+              if (init_ssl() != 1)
+                return 2;
+              return vorn_ssl_peer_trust_file_loaded() ? 0 : 1;
+            }));
+  const std::string said = log.text();
+  EXPECT_NE(said.find("Error in init_ssl(), unable to load trusted certificates from file '" + log_quoted(path) +
+                      "'.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("\x1b"), std::string::npos);
+  EXPECT_EQ(said.find("\nforged line"), std::string::npos);
 }
 
 TEST_F(tls_connection, a_stalled_handshake_hits_the_connect_deadline)

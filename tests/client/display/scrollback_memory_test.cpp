@@ -37,7 +37,7 @@ const display_kind display_kinds[] = {
 
 // What a measurement of the heap may be off by: a few of the 64 KiB blocks
 // a display keeps its text and chunks in, and the allocator's own records.
-const size_t HEAP_MEASURE_SLACK = 4 * vorn_textctrl_chunk_pool::BLOCK_BYTES;
+const size_t HEAP_MEASURE_SLACK = 4 * VORN_TEXT_BLOCK_BYTES;
 
 class ScrollbackMemory : public display_test {
 protected:

@@ -225,6 +225,26 @@ TEST_F(ScrollbackMemory, ADestroyedDisplaysTextMemoryGoesWithIt)
   }
 }
 
+// Clearing a display ("//clear", "//chanclear") gives its text memory back
+// to the heap at once, the blocks of its text control's chunks too: the
+// display that is left empty counts nothing, so blocks it kept would be
+// held where no bound sees them.
+TEST_F(ScrollbackMemory, AClearedDisplayGivesItsTextMemoryBack)
+{
+  for (const display_kind& k : display_kinds) {
+    SCOPED_TRACE(k.name);
+    vorn_ansi_display* d = k.make(frame);
+    size_up(d);
+    const long long before = (long long)heap_in_use();
+    feed(d, single_coloured_characters(k.bound / 4), 64000);
+    ASSERT_GE(d->bytes_held(), k.bound * 15 / 16) << "the text filled the display";
+    d->clear();
+    EXPECT_LT((long long)heap_in_use() - before, (long long)HEAP_MEASURE_SLACK);
+    EXPECT_LT(d->bytes_held(), HEAP_MEASURE_SLACK);
+    d->Destroy();
+  }
+}
+
 // The saved logs of a display that dropped its oldest text for its byte
 // bound are byte for byte those of a display that only ever received the
 // text it kept, and a selection moves with its text.

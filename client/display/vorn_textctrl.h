@@ -52,7 +52,7 @@ enum {
 // bounds can never drop. 16 384 is far past the widest window (a 4K screen
 // shows about 500 columns), while the line being written, even with a colour
 // change at every character (a chunk each), holds under 0.6 MB: about a
-// tenth of a popup's 5 MiB.
+// fifth of a popup's 3 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // Display lines one step of a spread re-wrap lays out again: whole text

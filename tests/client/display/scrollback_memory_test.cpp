@@ -1,6 +1,6 @@
 // A display's scrollback held to its memory bound: however long the lines a
 // server sends, a display keeps no more than its bound in bytes (the main
-// display 96 MiB, a popup or channel tab 5 MiB), dropping its oldest text
+// display 96 MiB, a popup or channel tab 3 MiB), dropping its oldest text
 // first, while the saved logs keep what the display keeps and a line too
 // long for one display line goes on in the next.
 #include <gtest/gtest.h>
@@ -28,8 +28,8 @@ struct display_kind {
   vorn_ansi_display* (*make)(wxWindow*);
 };
 const display_kind display_kinds[] = {
-    {"popup", 5 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
-    {"channel tab", 5 * MiB,
+    {"popup", 3 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
+    {"channel tab", 3 * MiB,
      [](wxWindow* p) -> vorn_ansi_display* { return new vorn_channel_display(p, wxID_ANY, "channel"); }},
     {"main display", 96 * MiB,
      [](wxWindow* p) -> vorn_ansi_display* { return new vorn_main_display(p, wxID_ANY, "main"); }},

@@ -128,9 +128,9 @@ std::string set_up_home(const bench::scratch_dir& scratch, int count)
       std::fprintf(stderr, "display_memory_bench: cannot copy %s: %s\n", sound.c_str(), failed.message().c_str());
       return "";
     }
-  const std::string settings = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<single_config>\n"
-                               "  <name>Bench</name>\n  <channel_window_enable>1</channel_window_enable>\n"
-                               "</single_config>\n";
+  // A player's settings file as the client writes it: no XML declaration.
+  const std::string settings = "<single_config>\n  <name>Bench</name>\n"
+                               "  <channel_window_enable>1</channel_window_enable>\n</single_config>\n";
   const std::string alsa = scratch.dir + "/alsa.conf";
   if (!bench::write_file(config + "/char_configs/Bench.cfg", settings) ||
       !bench::write_file(alsa, "pcm.!default { type null }\n"))

@@ -19,8 +19,10 @@ constexpr size_t CLIENT_MEMORY_BUDGET = 920 * MiB;
 // The program logged in with no popup or channel: about 120 MiB resident.
 constexpr size_t CLIENT_OWN_MEMORY = 128 * MiB;
 // A popup frame or a channel tab with its display and its off-screen picture
-// before any text: about 0.6 MiB each at 80 by 20 characters.
-constexpr size_t WINDOW_OWN_MEMORY = 1 * MiB;
+// before any text: about 1.2 MiB each on average with the tabbed channel
+// window shown (a popup at 80 by 20 characters about 0.6 MiB; a tab's
+// picture is of the channel window's size).
+constexpr size_t WINDOW_OWN_MEMORY = 5 * MiB / 4;
 constexpr size_t SERVER_WINDOWS = size_t(POPUP_WINDOW_LIMIT) + size_t(CHANNEL_LIMIT);
 
 static_assert(CLIENT_OWN_MEMORY + SERVER_WINDOWS * WINDOW_OWN_MEMORY + VORN_MAIN_DISPLAY_BYTE_LIMIT +

@@ -40,7 +40,7 @@ class vorn_glyph_font;
 // display 96 MiB (room for its 200 000-line bound of ordinary text, about
 // 42 MB). The rest of the client's budget is its own and the decoded
 // sounds': the program logged in takes about 120 MiB, each popup or channel
-// window with its empty display about 0.6 MiB more, and the sound cache up
+// window with its empty display about 1.2 MiB more, and the sound cache up
 // to 64 MiB (client_memory_budget.cpp adds it up). Past
 // the bound the oldest text goes until one share (1/16) of the bound is
 // free again, so that dropping, like the line bound's, happens in blocks

@@ -114,12 +114,11 @@ std::string set_up_home(const bench::scratch_dir& scratch, int count)
 {
   const std::string config = scratch.home + "/.Yorvane", custom = config + "/soundpack/custom";
   std::error_code failed;
-  std::filesystem::create_directories(custom, failed);
-  std::filesystem::create_directories(config + "/char_configs", failed);
-  if (failed) {
-    std::fprintf(stderr, "display_memory_bench: cannot make %s: %s\n", custom.c_str(), failed.message().c_str());
-    return "";
-  }
+  for (const std::string& folder : {custom, config + "/char_configs"})
+    if (std::filesystem::create_directories(folder, failed), failed) {
+      std::fprintf(stderr, "display_memory_bench: cannot make %s: %s\n", folder.c_str(), failed.message().c_str());
+      return "";
+    }
   for (const std::string& folder : {config, config + "/soundpack", custom, config + "/char_configs"})
     chmod(folder.c_str(), 0700);
   const std::string sound = std::string(TAVLIN_SOURCE_DIR) + "/tests/client/sound/data/ten_seconds_stereo.ogg";

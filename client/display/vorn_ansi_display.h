@@ -35,17 +35,18 @@ class vorn_glyph_font;
 // percent, even when every character is a colour run of its own. All of it
 // goes back to the heap with the display, so the displays of a closed
 // connection leave nothing that the next connection's do not count. A server
-// may open 64 popups and 64 channel tabs; at 5 MiB each (about 22 000
-// coloured 80-column lines) they hold at most 640 MiB, and the main
+// may open 64 popups and 64 channel tabs; at 3 MiB each (about 13 000
+// coloured 80-column lines) they hold at most 384 MiB, and the main
 // display 96 MiB (room for its 200 000-line bound of ordinary text, about
-// 42 MB). The rest of the client's 1 GiB is its own: the program logged in
-// takes about 120 MiB, and each popup or channel window with its empty
-// display about 0.6 MiB more (client_memory_budget.cpp adds it up). Past
+// 42 MB). The rest of the client's budget is its own and the decoded
+// sounds': the program logged in takes about 120 MiB, each popup or channel
+// window with its empty display about 1.2 MiB more, and the sound cache up
+// to 64 MiB (client_memory_budget.cpp adds it up). Past
 // the bound the oldest text goes until one share (1/16) of the bound is
 // free again, so that dropping, like the line bound's, happens in blocks
 // spread over many appends.
 enum : size_t {
-  VORN_DISPLAY_BYTE_LIMIT = size_t(5) << 20,
+  VORN_DISPLAY_BYTE_LIMIT = size_t(3) << 20,
   VORN_MAIN_DISPLAY_BYTE_LIMIT = size_t(96) << 20,
   VORN_DISPLAY_BYTE_BLOCK_SHARE = 16,
 };

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "vorn_text_block.h"
+
 // The record in front of each run's text. Bytes only, so that records need no
 // alignment and pack without padding; the length is little-endian. The top
 // bit of `flags` marks a piece that continues the run before it.
@@ -51,9 +53,7 @@ struct vorn_text_span {
 
 class vorn_render_runs {
 public:
-  enum : size_t { DEFAULT_BLOCK_SIZE = 64 * 1024 };
-
-  explicit vorn_render_runs(size_t block_size = DEFAULT_BLOCK_SIZE);
+  explicit vorn_render_runs(size_t block_size = VORN_TEXT_BLOCK_BYTES);
   vorn_render_runs(const vorn_render_runs&) = delete;
   vorn_render_runs& operator=(const vorn_render_runs&) = delete;
 

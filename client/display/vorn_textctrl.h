@@ -31,6 +31,7 @@
 #include "vorn_embedded_window.h"
 #include "vorn_log_once.h"
 #include "vorn_render_runs.h"
+#include "vorn_text_block.h"
 
 class vorn_ansi_display;
 class vorn_glyph_font;
@@ -51,7 +52,7 @@ enum {
 // bounds can never drop. 16 384 is far past the widest window (a 4K screen
 // shows about 500 columns), while the line being written, even with a colour
 // change at every character (a chunk each), holds under 0.6 MB: about a
-// tenth of a popup's 5 MiB.
+// fifth of a popup's 3 MiB.
 enum { VORN_TEXTCTRL_ROW_CHARACTER_LIMIT = 16384 };
 
 // Display lines one step of a spread re-wrap lays out again: whole text
@@ -103,8 +104,6 @@ enum { VORN_TEXTCTRL_CHUNK_WIDTH_MAX = (1 << 23) - 1 };
 // of any kind takes their place.
 class vorn_textctrl_chunk_pool {
 public:
-  enum : size_t { BLOCK_BYTES = 65536 };
-
   vorn_textctrl_chunk_pool() = default;
   ~vorn_textctrl_chunk_pool() { release(); }
   vorn_textctrl_chunk_pool(const vorn_textctrl_chunk_pool&) = delete;
@@ -116,7 +115,7 @@ public:
   // Frees every block, when no chunk is out; else nothing.
   void release();
   // Bytes of the blocks held: what the chunks, taken or free, cost.
-  size_t bytes_held() const { return blocks_.size() * BLOCK_BYTES; }
+  size_t bytes_held() const { return blocks_.size() * VORN_TEXT_BLOCK_BYTES; }
   size_t chunks_out() const { return out_; }
 
 private:

@@ -7,18 +7,14 @@
 
 #include "vorn_textctrl.h"
 
-namespace {
-enum { TEXT_BLOCK_BYTES = 65536 };
-}  // namespace
-
 vorn_textctrl_chunk* vorn_textctrl_chunk_pool::take()
 {
   if (!free_) {
-    auto* block = static_cast<vorn_textctrl_chunk*>(std::malloc(BLOCK_BYTES));
+    auto* block = static_cast<vorn_textctrl_chunk*>(std::malloc(VORN_TEXT_BLOCK_BYTES));
     if (!block)
       std::abort();
     blocks_.push_back(block);
-    const size_t count = BLOCK_BYTES / sizeof(vorn_textctrl_chunk);
+    const size_t count = VORN_TEXT_BLOCK_BYTES / sizeof(vorn_textctrl_chunk);
     for (size_t i = 0; i < count; ++i)
       block[i].next = i + 1 < count ? &block[i + 1] : nullptr;
     free_ = block;
@@ -50,7 +46,7 @@ char* vorn_text_store::copy(const char* text, int length)
 {
   const size_t need = size_t(length);
   if (need > room_) {
-    const size_t size = std::max<size_t>(TEXT_BLOCK_BYTES, need);
+    const size_t size = std::max<size_t>(VORN_TEXT_BLOCK_BYTES, need);
     free_ = static_cast<char*>(std::malloc(size));
     if (!free_)
       std::abort();

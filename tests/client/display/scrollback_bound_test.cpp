@@ -190,7 +190,7 @@ TEST_F(ScrollbackBound, SavedLogsAfterADropAreThoseOfTheKeptTextAlone)
     EXPECT_NE(0u, kept_from % 1237) << "the cut falls inside a run";
     EXPECT_EQ(stream.text.substr(kept_from), text_log);
     // The blocks that held only dropped runs are gone.
-    EXPECT_LE(d->render_list().block_count(), text_log.size() / vorn_render_runs::DEFAULT_BLOCK_SIZE + 2);
+    EXPECT_LE(d->render_list().block_count(), text_log.size() / VORN_TEXT_BLOCK_BYTES + 2);
     EXPECT_GE(d->render_list().block_count(), 2u);
 
     auto* kept_only = make();

@@ -1,6 +1,6 @@
 // A display's scrollback held to its memory bound: however long the lines a
 // server sends, a display keeps no more than its bound in bytes (the main
-// display 96 MiB, a popup or channel tab 5 MiB), dropping its oldest text
+// display 96 MiB, a popup or channel tab 3 MiB), dropping its oldest text
 // first, while the saved logs keep what the display keeps and a line too
 // long for one display line goes on in the next.
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ struct display_kind {
   vorn_ansi_display* (*make)(wxWindow*);
 };
 const display_kind display_kinds[] = {
-    {"popup", 5 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
-    {"channel tab", 5 * MiB,
+    {"popup", 3 * MiB, [](wxWindow* p) { return new vorn_ansi_display(p, wxID_ANY, "popup"); }},
+    {"channel tab", 3 * MiB,
      [](wxWindow* p) -> vorn_ansi_display* { return new vorn_channel_display(p, wxID_ANY, "channel"); }},
     {"main display", 96 * MiB,
      [](wxWindow* p) -> vorn_ansi_display* { return new vorn_main_display(p, wxID_ANY, "main"); }},
@@ -38,7 +38,7 @@ const display_kind display_kinds[] = {
 
 // What a measurement of the heap may be off by: a few of the 64 KiB blocks
 // a display keeps its text and chunks in, and the allocator's own records.
-const size_t HEAP_MEASURE_SLACK = 4 * vorn_textctrl_chunk_pool::BLOCK_BYTES;
+const size_t HEAP_MEASURE_SLACK = 4 * VORN_TEXT_BLOCK_BYTES;
 
 class ScrollbackMemory : public display_test {
 protected:
@@ -244,6 +244,26 @@ TEST_F(ScrollbackMemory, ADestroyedDisplaysTextMemoryGoesWithIt)
       },
       ::testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Clearing a display ("//clear", "//chanclear") gives its text memory back
+// to the heap at once, the blocks of its text control's chunks too: the
+// display that is left empty counts nothing, so blocks it kept would be
+// held where no bound sees them.
+TEST_F(ScrollbackMemory, AClearedDisplayGivesItsTextMemoryBack)
+{
+  for (const display_kind& k : display_kinds) {
+    SCOPED_TRACE(k.name);
+    vorn_ansi_display* d = k.make(frame);
+    size_up(d);
+    const long long before = (long long)heap_in_use();
+    feed(d, single_coloured_characters(k.bound / 4), 64000);
+    ASSERT_GE(d->bytes_held(), k.bound * 15 / 16) << "the text filled the display";
+    d->clear();
+    EXPECT_LT((long long)heap_in_use() - before, (long long)HEAP_MEASURE_SLACK);
+    EXPECT_LT(d->bytes_held(), HEAP_MEASURE_SLACK);
+    d->Destroy();
+  }
 }
 
 // The saved logs of a display that dropped its oldest text for its byte

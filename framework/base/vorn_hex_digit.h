@@ -1,6 +1,6 @@
 #pragma once
-// The value of one hexadecimal digit (either case), or -1 for any other
-// character.
+// Hexadecimal digits: the value of one (either case), or -1 for any other
+// character; and the lower-case digit of a value from 0 to 15.
 
 inline int vorn_hex_digit_value(int c)
 {
@@ -12,3 +12,5 @@ inline int vorn_hex_digit_value(int c)
     return c - 'A' + 10;
   return -1;
 }
+
+inline char vorn_hex_digit_char(unsigned value) { return "0123456789abcdef"[value & 15]; }

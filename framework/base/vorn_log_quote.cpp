@@ -1,5 +1,7 @@
 #include "vorn_log_quote.h"
 
+#include "vorn_hex_digit.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +19,6 @@ vorn_log_quote::vorn_log_quote(const char* text, size_t length)
     std::snprintf(text_, sizeof text_, "(null)");
     return;
   }
-  static const char hex_digits[] = "0123456789abcdef";
   const size_t limit = VORN_LOG_QUOTE_LIMIT;
   const size_t kept = length < limit ? length : limit;
   size_t out = 0;
@@ -28,8 +29,8 @@ vorn_log_quote::vorn_log_quote(const char* text, size_t length)
     } else {
       text_[out++] = '\\';
       text_[out++] = 'x';
-      text_[out++] = hex_digits[byte >> 4];
-      text_[out++] = hex_digits[byte & 15];
+      text_[out++] = vorn_hex_digit_char(byte >> 4);
+      text_[out++] = vorn_hex_digit_char(byte);
     }
   }
   text_[out] = 0;

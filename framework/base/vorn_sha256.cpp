@@ -1,5 +1,7 @@
 #include "vorn_sha256.h"
 
+#include "vorn_hex_digit.h"
+
 // The compression function is libcrypto's; only the block-level entry point
 // lets the context stay a plain copyable record, and that entry point is
 // marked deprecated in OpenSSL 3 although it remains supported.
@@ -92,10 +94,9 @@ void vorn_sha256_final(vorn_sha256_context* context, uint8_t digest[VORN_SHA256_
 
 void vorn_bytes_to_hex(char* out, const uint8_t* bytes, int count)
 {
-  static const char digits[] = "0123456789abcdef";
   for (int i = 0; i < count; ++i) {
-    out[2 * i] = digits[bytes[i] >> 4];
-    out[2 * i + 1] = digits[bytes[i] & 15];
+    out[2 * i] = vorn_hex_digit_char(bytes[i] >> 4);
+    out[2 * i + 1] = vorn_hex_digit_char(bytes[i]);
   }
   out[2 * count] = 0;
 }

@@ -1,5 +1,6 @@
 #include "vorn_xml_writer.h"
 
+#include "vorn_hex_digit.h"
 #include "vorn_log.h"
 #include "vorn_xml_escape.h"
 
@@ -69,8 +70,6 @@ void add_tag_start(text_batch& out, int level, const char* tag, const char* attr
     add_escaped(out, attributes);
   }
 }
-
-const char hex_digits[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -165,8 +164,8 @@ void vorn_xml_writer::write_cdata(const uint8_t* data, int length)
   text_batch out(this);
   out.add("<![CDATA[\n");
   for (int i = 0; i < length; ++i) {
-    out.add_char(hex_digits[data[i] >> 4]);
-    out.add_char(hex_digits[data[i] & 15]);
+    out.add_char(vorn_hex_digit_char(data[i] >> 4));
+    out.add_char(vorn_hex_digit_char(data[i]));
     if (i % 32 == 31 || i == length - 1)
       out.add_char('\n');
   }

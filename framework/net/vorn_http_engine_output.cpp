@@ -1,7 +1,7 @@
 // The HTTP engine's writers: requests, responses, the outgoing body and the
 // queue the owner drains.
-
 #include "vorn_base64.h"
+#include "vorn_hex_digit.h"
 #include "vorn_http_content_type.h"
 #include "vorn_http_data_processor_oline.h"
 #include "vorn_http_text.h"
@@ -16,13 +16,12 @@ enum { BODY_PIECE_SIZE = 8192 };
 
 void append_escaped_path(vorn_fixed_string& text, const char* path)
 {
-  static const char hex[] = "0123456789abcdef";
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
     if (*p >= '!' && *p <= '~') {
       char one[2] = {static_cast<char>(*p), 0};
       text.append(one);
     } else {
-      char escaped[4] = {'%', hex[*p >> 4], hex[*p & 15], 0};
+      char escaped[4] = {'%', vorn_hex_digit_char(*p >> 4), vorn_hex_digit_char(*p), 0};
       text.append(escaped);
     }
   }

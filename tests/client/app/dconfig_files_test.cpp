@@ -623,8 +623,9 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"empty port", "game_server", "example.org:", "localhost:3020", "expected host:port"},
       {"port zero", "game_server", "host:0", "localhost:3020", "expected host:port"},
       {"empty", "game_server", "", "localhost:3020", "expected host:port"},
+      // A refused value is quoted past a NUL too, shown as \x00.
       {"NUL byte", "game_server", std::string("far\0.example:4000", 17), "localhost:3020",
-       "a byte outside 32-126"},
+       "game_server 'far\\x00.example:4000': a byte outside 32-126"},
       {"Latin-1 byte", "game_server", "caf\xe9.example:4000", "localhost:3020", "a byte outside 32-126"},
       {"Latin-1 reference", "game_server", "caf&#233;.example:4000", "localhost:3020", "expected host:port"},
       // Numbers are read whole and in int's range.

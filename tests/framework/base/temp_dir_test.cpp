@@ -21,7 +21,9 @@ TEST(TempDir, AChildThatExitsTakesItsOwnDirectoriesAndLeavesItsParents)
   const std::string told = parent.file("child's directory");
   EXPECT_EXIT(
       {
-        const temp_dir* kept = new temp_dir;  // never destroyed
+        // Never destroyed, but held by a static: a leak checker sees it as
+        // still in use, as a directory kept for a whole program is.
+        static const temp_dir* const kept = new temp_dir;
         write_file(told, kept->path());
         std::exit(0);
       },

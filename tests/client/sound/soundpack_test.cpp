@@ -510,4 +510,46 @@ TEST_F(soundpack_test, a_file_found_unusable_is_not_read_again_under_another_nam
   EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n"));
 }
 
+// A file judged unusable is known by its inode and size as well as its
+// modification time: one put in its place (a new inode), or one rewritten
+// to another size, is judged anew and plays even when its modification
+// time is the one the judged file had.
+TEST_F(soundpack_test, a_replaced_or_resized_file_is_judged_anew)
+{
+  const std::string tone = read_file(data_dir + "/mono_tone.ogg");
+  ASSERT_FALSE(tone.empty());
+  struct row {
+    const char* how;
+    size_t judged_size;
+  };
+  const row rows[] = {{"replaced", tone.size()}, {"resized", tone.size() + 1}};
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.how);
+    const std::string leaf = id + "again" + std::to_string(n++);
+    const std::string path = custom(leaf);
+    make_parents(path);
+    ASSERT_TRUE(write_file(path, std::string(r.judged_size, 'x')));
+    auto name = [&](int i) { return id + r.how + std::to_string(i) + "/" + leaf; };
+    EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name(1).c_str()));
+    EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n")) << log.text();
+
+    struct stat before;
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    if (std::string(r.how) == "replaced") {
+      const std::string beside = path + ".new";
+      ASSERT_TRUE(write_file(beside, tone));
+      ASSERT_EQ(0, rename(beside.c_str(), path.c_str()));
+    } else {
+      ASSERT_TRUE(write_file(path, tone));
+    }
+    const struct timespec kept[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
+    vorn_sound_data* sound = vorn_soundpack::get_sound_data(name(2).c_str());
+    ASSERT_NE(nullptr, sound) << "the changed file was passed over as the judged one";
+    EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);
+    unlink(path.c_str());
+  }
+}
+
 }  // namespace

@@ -103,14 +103,20 @@ TEST_F(GameSession, TypedCommandsReachTheServerAsOnePacketEndingInNewline)
   EXPECT_EQ(server.lines()[at], "packet 4352 " + std::string(5998, 'x') + "\\n");
 }
 
-// A server's uuid holding line feeds is refused: the next login sends the
-// identification line and nothing else, no command in the player's name.
+// A server's uuid holding line feeds or a blank is refused: the next login
+// sends the identification line and nothing else, no command in the
+// player's name.
 TEST_F(GameSession, AServersUuidOfSeveralLinesSendsNoCommandAtTheNextLogin)
 {
   log_in();
   const std::string kept = uuid;
   server.command("send ;suuid;ABCD\\nsay hello-from-server-A\\n;euuid;uuid tag handled\\n");
   ASSERT_TRUE(tick_until([this] { return display_has("uuid tag handled"); })) << display();
+  EXPECT_EQ(kept, uuid);
+  // A blank, though a byte a typed line may hold, would make the uuid two
+  // words of the identification line.
+  server.command("send ;suuid;ABCD EFGH;euuid;blank uuid handled\\n");
+  ASSERT_TRUE(tick_until([this] { return display_has("blank uuid handled"); })) << display();
   EXPECT_EQ(kept, uuid);
   server.command("close");
   ASSERT_TRUE(tick_until([this] { return window->login_state == LOGIN_STATE_LOGGED_OUT; }));

@@ -442,15 +442,18 @@ TEST(XmlReader, InputNestedDeeperThanTheLimitIsGivenUp)
     else
       EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_TRUE(reader.gave_up());
-    EXPECT_TRUE(log.contains(std::string("Warning in vorn_xml_reader::") + (skipped ? "skip_data" : "read_tag") +
-                             "(), elements nested deeper than 32: the rest of the input is not read.\n"))
-        << log.text();
+    const std::string warning = std::string("Warning in vorn_xml_reader::") + (skipped ? "skip_data" : "read_tag") +
+                                "(), elements nested deeper than 32: the rest of the input is not read.\n";
+    EXPECT_TRUE(log.contains(warning)) << log.text();
     EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_EQ("<failed>", next_value(reader));
     reader.skip_data();
     uint8_t bytes[4];
     EXPECT_EQ(0, reader.read_cdata(bytes, sizeof bytes));
     EXPECT_NE(nullptr, reader.open_element());
+    // The reads after it read nothing: the input they would have met is
+    // never looked at again, so nothing more is said.
+    EXPECT_EQ(warning, log.text());
   }
 }
 

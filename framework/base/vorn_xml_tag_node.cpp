@@ -11,7 +11,12 @@ int vorn_xml_tag_name_length(const char* text)
 bool vorn_xml_tag_closes(const char* start_tag, const char* end_name)
 {
   const int length = vorn_xml_tag_name_length(start_tag);
-  return length == vorn_xml_tag_name_length(end_name) && std::strncmp(start_tag, end_name, length) == 0;
+  // The stack keeps a start tag's first 999 characters: a longer end name is
+  // its own as far as they go.
+  int end_length = vorn_xml_tag_name_length(end_name);
+  if (end_length > VORN_XML_TAG_SIZE - 1)
+    end_length = VORN_XML_TAG_SIZE - 1;
+  return length == end_length && std::strncmp(start_tag, end_name, length) == 0;
 }
 
 int vorn_xml_tag_depth(const vorn_xml_tag_node* stack, int limit)

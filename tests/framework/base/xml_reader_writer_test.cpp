@@ -377,6 +377,38 @@ TEST(XmlReader, ContainerWithAttributesIsClosedByItsName)
   EXPECT_EQ("", log.text());
 }
 
+// A container whose name is longer than the stack keeps is closed by its
+// own end tag, without a warning, whether its elements are read or skipped.
+TEST(XmlReader, ContainerWithALongNameIsClosedByItsNameWhenReadOrSkipped)
+{
+  const std::string name(1200, 'n');
+  const std::string document =
+      "<" + name + " k=\"1\"><a>1</a><b x='2'><c>3</c></b></" + name + "><next>";
+  const char* const ways[] = {"read", "skipped"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    log_capture log;
+    string_xml_reader reader(document);
+    char tag[2000];
+    ASSERT_EQ(1, reader.read_tag(tag, sizeof tag));
+    EXPECT_EQ(name + " k=\"1\"", std::string(tag));
+    if (std::string(way) == "skipped") {
+      reader.skip_data();
+    } else {
+      EXPECT_EQ("a", next_tag(reader));
+      EXPECT_EQ("1", next_value(reader));
+      EXPECT_EQ("b x='2'", next_tag(reader));
+      EXPECT_EQ("c", next_tag(reader));
+      EXPECT_EQ("3", next_value(reader));
+      EXPECT_EQ("<none>", next_tag(reader));
+      EXPECT_EQ(0, reader.read_tag(tag, sizeof tag));
+    }
+    EXPECT_EQ(nullptr, reader.open_element());
+    EXPECT_EQ("next", next_tag(reader));
+    EXPECT_EQ("", log.text());
+  }
+}
+
 // The writer nests a handful of elements: an input nested deeper than the
 // limit is given up at the first tag past it, whether read or skipped, and
 // every read after it returns at once.
@@ -410,15 +442,18 @@ TEST(XmlReader, InputNestedDeeperThanTheLimitIsGivenUp)
     else
       EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_TRUE(reader.gave_up());
-    EXPECT_TRUE(log.contains(std::string("Warning in vorn_xml_reader::") + (skipped ? "skip_data" : "read_tag") +
-                             "(), elements nested deeper than 32: the rest of the input is not read.\n"))
-        << log.text();
+    const std::string warning = std::string("Warning in vorn_xml_reader::") + (skipped ? "skip_data" : "read_tag") +
+                                "(), elements nested deeper than 32: the rest of the input is not read.\n";
+    EXPECT_TRUE(log.contains(warning)) << log.text();
     EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_EQ("<failed>", next_value(reader));
     reader.skip_data();
     uint8_t bytes[4];
     EXPECT_EQ(0, reader.read_cdata(bytes, sizeof bytes));
     EXPECT_NE(nullptr, reader.open_element());
+    // The reads after it read nothing: the input they would have met is
+    // never looked at again, so nothing more is said.
+    EXPECT_EQ(warning, log.text());
   }
 }
 

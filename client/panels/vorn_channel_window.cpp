@@ -6,6 +6,7 @@
 #include "vorn_debug_log.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,8 +61,8 @@ channel_entry* vorn_channel_window::add_channel(const char* name, bool is_all)
   channel_entry* entry = channels_.add(name);
   if (!entry) {
     if (name && vorn_debug_level > 1)
-      vorn_client_debug_printf("Warning in vorn_channel_window::add_channel(), too many channels, '%.39s' not added.\n",
-                               name);
+      vorn_client_debug_printf("Warning in vorn_channel_window::add_channel(), too many channels, '%s' not added.\n",
+                               vorn_log_quote(name).text());
     return nullptr;
   }
   // Labels, names and tooltips come from the stored (cut) name.

@@ -2,6 +2,7 @@
 
 #include "vorn_clock.h"
 #include "vorn_file_system.h"
+#include "vorn_hex_digit.h"
 #include "vorn_http_downloader.h"
 #include "vorn_lock_file.h"
 #include "vorn_log_quote.h"
@@ -183,7 +184,6 @@ void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, cons
 // ASCII) go as %XX, so the file fetched is the file named.
 void append_percent_encoded(vorn_fixed_string& path, const char* name)
 {
-  static const char hex[] = "0123456789ABCDEF";
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
     const unsigned char c = *p;
     const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -191,8 +191,8 @@ void append_percent_encoded(vorn_fixed_string& path, const char* name)
       path.append_char(static_cast<char>(c));
     } else {
       path.append_char('%');
-      path.append_char(hex[c >> 4]);
-      path.append_char(hex[c & 15]);
+      path.append_char(vorn_hex_digit_upper_char(c >> 4));
+      path.append_char(vorn_hex_digit_upper_char(c));
     }
   }
 }

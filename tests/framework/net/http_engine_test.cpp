@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ struct response_case {
   int complete_calls;
   int close_calls;
 };
+
+// A row is named by its name in a failure message, not dumped as bytes.
+void PrintTo(const response_case& c, std::ostream* out) { *out << c.name; }
 
 const std::string nul(1, '\0');
 

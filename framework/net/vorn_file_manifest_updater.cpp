@@ -2,6 +2,7 @@
 
 #include "vorn_clock.h"
 #include "vorn_file_system.h"
+#include "vorn_hex_digit.h"
 #include "vorn_http_downloader.h"
 #include "vorn_lock_file.h"
 #include "vorn_log_quote.h"
@@ -183,7 +184,6 @@ void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, cons
 // ASCII) go as %XX, so the file fetched is the file named.
 void append_percent_encoded(vorn_fixed_string& path, const char* name)
 {
-  static const char hex[] = "0123456789ABCDEF";
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
     const unsigned char c = *p;
     const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -191,14 +191,24 @@ void append_percent_encoded(vorn_fixed_string& path, const char* name)
       path.append_char(static_cast<char>(c));
     } else {
       path.append_char('%');
-      path.append_char(hex[c >> 4]);
-      path.append_char(hex[c & 15]);
+      path.append_char(vorn_hex_digit_upper_char(c >> 4));
+      path.append_char(vorn_hex_digit_upper_char(c));
     }
   }
 }
 
+// Results of file_manifest_updater_download_file.
+enum {
+  DOWNLOAD_FAILED = 0,
+  DOWNLOAD_WHOLE = 1,
+  // The host ended the body (by closing, or by the length it gave) before
+  // the list's size: another file or a cut one, never installed.
+  DOWNLOAD_OTHER_SIZE = 2,
+};
+
 int file_manifest_updater_download_file(file_manifest_updater* u, const char* host, const char* root,
-                                        const manifest_entry* record, const char* temporary, int* save_failed)
+                                        const manifest_entry* record, const char* temporary, int* save_failed,
+                                        int* received)
 {
   const char* name = record->name;
   file_download_context context = {u, 0};
@@ -207,22 +217,25 @@ int file_manifest_updater_download_file(file_manifest_updater* u, const char* ho
   downloader.callback_context = &context;
   // The list says how big the file is: a longer body is not that file, and
   // storing it whole would fill the disk and never match the list anyway.
-  downloader.body_limit = record->size < 0 ? 0 : record->size;
+  downloader.body_limit = record->size;
   downloader.time_limit_ms = u->file_time_limit_ms;
   if (!downloader.set_connection(host, u->port, 0))
-    return 0;
+    return DOWNLOAD_FAILED;
   vorn_fixed_string path;
   path.append(root);
   if (name[0] != '/')
     path.append("/");
   append_percent_encoded(path, name);
   if (path.length >= VORN_FIXED_STRING_SIZE - 2)
-    return 0;
+    return DOWNLOAD_FAILED;
   if (u->verbose)
     say(u, "Starting download of file '%s'.", vorn_log_quote(path.text).text());
   int result = downloader.download(host, path.text, temporary);
   *save_failed = context.save_failed;
-  return result;
+  *received = downloader.received;
+  if (!result)
+    return DOWNLOAD_FAILED;
+  return downloader.received == record->size ? DOWNLOAD_WHOLE : DOWNLOAD_OTHER_SIZE;
 }
 
 // The directories of name below the destination, made where missing. A
@@ -310,7 +323,9 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
       continue;
     }
     int save_failed = 0;
-    int downloaded = file_manifest_updater_download_file(u, host, root, record, temporary.text, &save_failed);
+    int received = 0;
+    int downloaded =
+        file_manifest_updater_download_file(u, host, root, record, temporary.text, &save_failed, &received);
     if (save_failed) {
       unlink(temporary.text);
       return VORN_UPDATE_SAVE_FAILED;
@@ -318,8 +333,14 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
     u->done_bytes += record->size;
     if (u->verbose)
       say(u, "Received %10.0f / %10.0f bytes.", u->done_bytes, u->total_bytes);
-    if (!downloaded) {
+    if (downloaded == DOWNLOAD_FAILED) {
       say(u, "Unable to update file '%s' - download failed.", vorn_log_quote(record->name).text());
+      ++u->download_failures;
+    } else if (downloaded == DOWNLOAD_OTHER_SIZE) {
+      // Installed, it would replace a good copy and be fetched again at
+      // every check, never matching the list.
+      say(u, "Unable to update file '%s' - download failed, %d bytes received of the %d listed.",
+          vorn_log_quote(record->name).text(), received, static_cast<int>(record->size));
       ++u->download_failures;
     } else if (!sync_file(temporary.text) || rename(temporary.text, local_path.text) != 0) {
       // rename replaces the old copy in one step: a reader sees the old file

@@ -73,9 +73,10 @@ struct file_manifest_updater {
   char* lock_file_name = nullptr;
   int take_lock = 0;
   int files_refused = 0;
-  // Each download's time limit in milliseconds; a file's body may not pass
-  // its listed size. Unfinished downloads that an earlier run left behind
-  // (the run ended by quitting) are removed when a run starts.
+  // Each download's time limit in milliseconds; a file is installed only
+  // when its body is its listed size, never more and never less.
+  // Unfinished downloads that an earlier run left behind (the run ended by
+  // quitting) are removed when a run starts.
   int file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
   int leftovers_removed = 0;
 };

@@ -52,6 +52,15 @@ enum {
   VORN_HTTP_CHUNK_TRAILER = 4,
 };
 
+// Why take_line could not read a line whole: it ran past the line bound
+// (the line ends there), or it holds a NUL, which no line of a message may
+// carry and which would cut its text short for every reader after it.
+enum {
+  VORN_HTTP_LINE_WHOLE = 0,
+  VORN_HTTP_LINE_TOO_LONG = 1,
+  VORN_HTTP_LINE_WITH_NUL = 2,
+};
+
 // Results of header_line_parse.
 enum {
   VORN_HTTP_HEADER_ACCEPTED = 0,
@@ -82,6 +91,7 @@ public:
   char line_buffer[VORN_HTTP_LINE_SIZE];
   int line_length;
   int line_complete;
+  int line_fault;  // VORN_HTTP_LINE_*, for the line in line_buffer
   int previous_character;
   char version_word[VORN_HTTP_WORD_SIZE];
   int version_code;
@@ -184,6 +194,12 @@ private:
   int end_of_head();
   int message_complete();
   int fail();
+  // Logs, quoted, the line take_line could not read whole (kind: what line
+  // it is) and why.
+  void log_line_fault(const char* kind);
+  // A line of a chunked body that is not what the body allows there: the
+  // body's end is unknown. Logs it quoted, clears it and fails.
+  int refuse_chunk_line(const char* kind);
   void clear_line();
   void queue_message(const vorn_fixed_string& text);
   // Ends a message head begun in `text` (common headers, cookies, the empty

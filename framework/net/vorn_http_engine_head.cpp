@@ -87,12 +87,33 @@ int vorn_http_data_processor_oline::take_line(const char* bytes, int length)
       previous_character = c;
       continue;
     }
-    if (line_length < VORN_HTTP_LINE_SIZE - 1) {
-      line_buffer[line_length++] = static_cast<char>(c);
-      line_buffer[line_length] = 0;
+    if (line_length == VORN_HTTP_LINE_SIZE - 1) {
+      // A line cut at the bound would be read as if it ended there, and
+      // what follows (the last digits of a length, say) never seen: the
+      // line ends here, refused.
+      line_fault = VORN_HTTP_LINE_TOO_LONG;
+      line_complete = 1;
+      return i + 1;
     }
+    if (c == 0)
+      line_fault = VORN_HTTP_LINE_WITH_NUL;
+    line_buffer[line_length++] = static_cast<char>(c);
+    line_buffer[line_length] = 0;
   }
   return length;
+}
+
+void vorn_http_data_processor_oline::log_line_fault(const char* kind)
+{
+  if (line_fault == VORN_HTTP_LINE_TOO_LONG) {
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::take_line(), got a %s longer than %d bytes: %s", kind,
+                  VORN_HTTP_LINE_SIZE - 1, vorn_log_quote(line_buffer, line_length).text());
+  } else {
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::take_line(), got a %s holding a NUL: %s", kind,
+                  vorn_log_quote(line_buffer, line_length).text());
+  }
 }
 
 int vorn_http_data_processor_oline::try_extract_http_version_number(const char* text)

@@ -3,7 +3,11 @@
 // length, a body that runs until the connection closes) picks the step that
 // consumes the next bytes.
 
+#include "vorn_hex_digit.h"
 #include "vorn_http_data_processor_oline.h"
+#include "vorn_log.h"
+#include "vorn_log_quote.h"
+#include "vorn_net_log.h"
 #include "vorn_words.h"
 
 #include <climits>
@@ -22,31 +26,25 @@ bool is_informational(int status) { return status >= 100 && status <= 199; }
 
 int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX : total + more; }
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int hex_value(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
-
-// The chunk size at the start of a size line (blanks before it allowed,
-// extensions after it ignored); -1 when there is none or it does not fit
-// an int.
+// The chunk size of a size line: hex digits, as many leading zeros as the
+// sender likes, then nothing, or blanks and nothing, or an extension after
+// a ';' (ignored). Blanks may come before it. -1 for anything else, and for
+// a size beyond an int: "5zzz" or "5 7" is no size of 5.
 long long chunk_size_of(const char* line)
 {
   while (*line == ' ' || *line == '\t')
     ++line;
-  if (!is_hex_digit(*line))
+  if (vorn_hex_digit_value(static_cast<unsigned char>(*line)) < 0)
     return -1;
   long long size = 0;
-  for (int digits = 0; digits < 20 && is_hex_digit(*line); ++digits, ++line) {
-    size = size * 16 + hex_value(*line);
+  for (int digit; (digit = vorn_hex_digit_value(static_cast<unsigned char>(*line))) >= 0; ++line) {
+    size = size * 16 + digit;
     if (size > INT_MAX)
       return -1;
   }
-  return size;
+  while (*line == ' ' || *line == '\t')
+    ++line;
+  return *line == 0 || *line == ';' ? size : -1;
 }
 
 }  // namespace
@@ -105,6 +103,19 @@ void vorn_http_data_processor_oline::clear_line()
   line_length = 0;
   line_buffer[0] = 0;
   line_complete = 0;
+  line_fault = VORN_HTTP_LINE_WHOLE;
+}
+
+int vorn_http_data_processor_oline::refuse_chunk_line(const char* kind)
+{
+  if (line_fault)
+    log_line_fault(kind);
+  else
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::process_incoming_data(), got bad %s: %s", kind,
+                  vorn_log_quote(line_buffer, line_length).text());
+  clear_line();
+  return fail();
 }
 
 int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
@@ -114,10 +125,15 @@ int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
     return used;
   if (line_length > 0) {
     ++head_lines;
-    int result = header_line_parse();
+    int result = VORN_HTTP_BAD_MESSAGE;
+    if (line_fault)
+      log_line_fault("head line");
+    else
+      result = header_line_parse();
     clear_line();
     if (client_mode) {
-      // A bad header is ignored; only a bad first line or length ends it.
+      // A bad header is ignored; a bad first line or length, or a line
+      // that cannot be read whole, ends it.
       if (result == VORN_HTTP_BAD_MESSAGE)
         return fail();
       return used;
@@ -183,10 +199,10 @@ int vorn_http_data_processor_oline::step_chunk_size(const char* bytes, int lengt
   int used = take_line(bytes, length);
   if (!line_complete)
     return used;
-  long long size = line_length > 0 ? chunk_size_of(line_buffer) : -1;
-  clear_line();
+  long long size = line_fault ? -1 : chunk_size_of(line_buffer);
   if (size < 0)
-    return fail();
+    return refuse_chunk_line("chunk size line");
+  clear_line();
   if (size > 0) {
     chunk_remaining = static_cast<int>(size);
     chunk_state = VORN_HTTP_CHUNK_DATA;
@@ -215,10 +231,9 @@ int vorn_http_data_processor_oline::step_chunk_data_end(const char* bytes, int l
   int used = take_line(bytes, length);
   if (!line_complete)
     return used;
-  int empty = line_length == 0;
+  if (line_length != 0)
+    return refuse_chunk_line("line after chunk data");
   clear_line();
-  if (!empty)
-    return fail();
   chunk_state = VORN_HTTP_CHUNK_SIZE_LINE;
   return used;
 }
@@ -228,6 +243,10 @@ int vorn_http_data_processor_oline::step_chunk_trailer(const char* bytes, int le
   int used = take_line(bytes, length);
   if (!line_complete)
     return used;
+  // Trailer fields are not used, but they are read as strictly as the
+  // head's: one that cannot be read whole leaves the message's end unknown.
+  if (line_fault)
+    return refuse_chunk_line("trailer line");
   int empty = line_length == 0;
   clear_line();
   if (!empty)

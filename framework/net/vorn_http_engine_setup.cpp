@@ -10,6 +10,7 @@ void vorn_http_data_processor_oline::init()
 {
   line_buffer[0] = 0;
   line_length = 0;
+  line_fault = VORN_HTTP_LINE_WHOLE;
   first_line[0] = 0;
   first_line_length = 0;
   callback_context = nullptr;
@@ -43,6 +44,7 @@ void vorn_http_data_processor_oline::clear()
   line_buffer[0] = 0;
   line_length = 0;
   line_complete = 0;
+  line_fault = VORN_HTTP_LINE_WHOLE;
   previous_character = 0;
   reset_message();
   // Dropping the heads alone would leak every record on the lists.

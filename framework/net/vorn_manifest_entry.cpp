@@ -25,9 +25,10 @@ bool is_hash_char(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 
 int bad_line(const char* source, const char* ending, const char* line)
 {
-  vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "Syntax error in %s%s", source, ending);
-  // The line is the web host's: quoted, not copied whole.
-  log_string(vorn_log_quote(line).text(), VORN_LOG_FAILURE, VORN_FAC_UPDATER);
+  // The line is the web host's: quoted, not copied whole, and on the line
+  // of the refusal, so it can never stand in the log as a line of its own.
+  vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "Syntax error in %s%s %s", source, ending,
+                vorn_log_quote(line).text());
   return MANIFEST_LINE_BAD;
 }
 
@@ -81,11 +82,11 @@ int parse_manifest_line(const char* line, const char* source, manifest_entry** o
   const char* name = size_word;
   while (!ends_word(*name))
     ++name;
-  // The size is read whole: "10abc" or "+10" is no size, and neither is one
-  // no int holds (no real file's).
+  // The size is digits read whole: "10abc", "+10" or "-5" is no size, and
+  // neither is one no int holds (no real file's).
   const std::string size_text(size_word, static_cast<size_t>(name - size_word));
   int size = 0;
-  if (!vorn_parse_whole_int(size_text.c_str(), &size))
+  if (!(*size_word >= '0' && *size_word <= '9') || !vorn_parse_whole_int(size_text.c_str(), &size))
     return bad_line(source, " - bad or missing file size for line:", line);
   while (is_blank(*name))
     ++name;

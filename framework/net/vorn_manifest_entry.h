@@ -26,8 +26,9 @@ enum {
 };
 
 // Parses "hash size name": a hash of at least 10 lower-case hex characters,
-// a decimal size, and a name running to the end of the line. A bad line is
-// logged as two lines naming source. A record comes back in *out.
+// a size in decimal digits, and a name running to the end of the line. A bad
+// line is logged, quoted, on one line naming source. A record comes back in
+// *out.
 int parse_manifest_line(const char* line, const char* source, manifest_entry** out);
 
 // The names never updated, in file order.

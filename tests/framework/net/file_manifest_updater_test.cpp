@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "quoted_server_text.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "vorn_file_manifest.h"
 #include "vorn_file_manifest_updater.h"
 #include "vorn_manifest_entry.h"
@@ -401,6 +402,7 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
     {"missing size", http_ok(compress_text(hash_of('a') + " b.ogg\n"))},
     {"size with a tail", http_ok(compress_text(good + hash_of('b') + " 10abc b.ogg\n"))},
     {"size with a plus", http_ok(compress_text(good + hash_of('b') + " +10 b.ogg\n"))},
+    {"negative size", http_ok(compress_text(good + hash_of('b') + " -5 b.ogg\n"))},
     {"missing name", http_ok(compress_text(hash_of('a') + " 5\n"))},
     {"bad last line without line end", http_ok(compress_text(good + "XYZ"))},
     {"not compressed", http_ok(good)},
@@ -420,80 +422,88 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
   EXPECT_EQ(requests_for("/root/a.ogg"), 0);
 }
 
-// A web host's numbers are read whole: a file whose answer has a length or a
-// status that is not plain digits is not installed, and one quoted log line
-// says why; a list of one length repeated is that length.
-TEST_F(updater_fixture, answers_whose_numbers_are_not_whole_install_nothing)
+// A web host's answer is installed only when it is the listed file: its
+// numbers and lines read whole, and its body of the list's size. Otherwise
+// the old copy stays, nothing is recorded in the manifest, and one quoted
+// line says why: the engine's, naming what it refused, or the updater's,
+// naming the sizes. A length repeated in a list is that length.
+TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
 {
   const std::string body = "0123456789";
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string nul(1, '\0');
+  const std::string blanks(6000, ' ');
+  const std::string engine = "Warning in vorn_http_data_processor_oline::";
   struct answer {
     const char* name;
-    std::string head;
-    std::string logged;  // the log line that says why; empty when installed
+    std::string response;
+    std::string listed;  // the body the list gives the size of
+    std::string said;    // the updater's line after the file's name; empty when installed
+    std::string logged;  // the engine's line that says why; empty when none
   } answers[] = {
-    {"plus.ogg", "HTTP/1.1 200 OK\r\nContent-Length: +10",
-     "got bad content length, line: Content-Length: +10\n"},
-    {"tail.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10abc",
-     "got bad content length, line: Content-Length: 10abc\n"},
-    {"exponent.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 1e1",
-     "got bad content length, line: Content-Length: 1e1\n"},
-    {"unlike.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 1",
-     "got bad content length, line: Content-Length: 1\n"},
-    {"status.ogg", "HTTP/1.1 200abc OK\r\nContent-Length: 10",
-     "failed to parse response line 'HTTP/1.1 200abc OK'.\n"},
-    {"list.ogg", "HTTP/1.1 200 OK\r\nContent-Length: 10, 10", ""},
+      {"plus.ogg", ok + "Content-Length: +10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got bad content length, line: Content-Length: +10"},
+      {"tail.ogg", ok + "Content-Length: 10abc\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got bad content length, line: Content-Length: 10abc"},
+      {"exponent.ogg", ok + "Content-Length: 1e1\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got bad content length, line: Content-Length: 1e1"},
+      {"unlike.ogg", ok + "Content-Length: 10\r\nContent-Length: 1\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got bad content length, line: Content-Length: 1"},
+      {"status.ogg", "HTTP/1.1 200abc OK\r\nContent-Length: 10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), failed to parse response line 'HTTP/1.1 200abc OK'."},
+      // As measured: five answers once installed at the wrong size.
+      {"cut_by_the_close.ogg", ok + "\r\n01234", body, "download failed, 5 bytes received of the 10 listed.", ""},
+      {"short_length.ogg", ok + "Content-Length: 5\r\n\r\n" + body, body,
+       "download failed, 5 bytes received of the 10 listed.", ""},
+      {"length_past_the_bound.ogg", ok + "Content-Length: 5\r\nContent-Length: 5" + blanks + "7\r\n\r\n0123456",
+       "0123456", "download failed.",
+       engine + "take_line(), got a head line longer than 5999 bytes: " +
+           log_quoted("Content-Length: 5" + blanks.substr(0, 5999 - 17))},
+      {"nul_in_length.ogg", ok + "Content-Length: 1" + nul + "0\r\n\r\n" + body, body, "download failed.",
+       engine + "take_line(), got a head line holding a NUL: " + log_quoted("Content-Length: 1" + nul + "0")},
+      {"leading_zeros.ogg", chunked + "000000000000000000005\r\n01234\r\n0\r\n\r\n", body,
+       "download failed, 5 bytes received of the 10 listed.", ""},
+      {"list.ogg", ok + "Content-Length: 10, 10\r\n\r\n" + body, body, "", ""},
+      {"leading_zeros_whole.ogg", chunked + "000000000000000000005\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", body, "",
+       ""},
   };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
-    server.set_route(std::string("/root/") + a.name, a.head + "\r\n\r\n" + body);
-    list += list_line(hash_of('a'), body, a.name);
+    server.set_route(std::string("/root/") + a.name, a.response);
+    list += list_line(hash_of('a'), a.listed, a.name);
+    ASSERT_TRUE(write_file(destination + "/" + a.name, "old copy"));
   }
   publish_list();
   log_capture log;
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_updated, 1);
-  EXPECT_EQ(u.download_failures, 5);
+  EXPECT_EQ(u.files_updated, 2);
+  EXPECT_EQ(u.download_failures, 10);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {
     SCOPED_TRACE(a.name);
     const std::string installed = destination + "/" + a.name;
-    if (a.logged.empty()) {
+    const std::string recorded = std::string(" ") + a.name + "\n";
+    if (a.said.empty()) {
       EXPECT_EQ(read_file(installed), body);
-      EXPECT_NE(manifest.find(std::string(" ") + a.name + "\n"), std::string::npos) << manifest;
+      EXPECT_NE(manifest.find(recorded), std::string::npos) << manifest;
       continue;
     }
-    EXPECT_NE(access(installed.c_str(), F_OK), 0) << "nothing installed";
-    EXPECT_EQ(manifest.find(std::string(" ") + a.name + "\n"), std::string::npos) << manifest;
-    EXPECT_TRUE(said(std::string("Unable to update file '") + a.name + "' - download failed."));
-    EXPECT_TRUE(log.contains("Warning in vorn_http_data_processor_oline::header_line_parse(), " + a.logged))
-        << log.text();
+    EXPECT_EQ(read_file(installed), "old copy");
+    EXPECT_EQ(manifest.find(recorded), std::string::npos) << manifest;
+    EXPECT_TRUE(said(std::string("Unable to update file '") + a.name + "' - " + a.said));
+    if (!a.logged.empty()) {
+      EXPECT_EQ(occurrences(log.text(), a.logged + "\n"), 1) << log.text().substr(0, 4000);
+    }
   }
   // No temporary file is left beside the refused ones.
   DIR* directory = opendir(destination.c_str());
   ASSERT_NE(directory, nullptr);
-  std::vector<std::string> left;
   while (dirent* entry = readdir(directory))
-    left.push_back(entry->d_name);
+    EXPECT_FALSE(file_manifest_updater_is_leftover_name(entry->d_name)) << entry->d_name;
   closedir(directory);
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".", "..", "list.ogg", "tmp", "update_manifest.lst"}));
-}
-
-// A saved manifest's sizes are read as strictly as the list's: a size that
-// is not a whole int stops the load there.
-TEST(file_manifest, a_size_that_is_not_a_whole_int_stops_loading)
-{
-  temp_dir dir;
-  for (const char* size : {"+2", "2abc", "2e0", "99999999999"}) {
-    SCOPED_TRACE(size);
-    ASSERT_TRUE(write_file(dir.file("m.lst"), hash_of('a') + "          1 first\n" + hash_of('b') + " " + size +
-                                                  " second\n"));
-    zod_file_manifest manifest;
-    EXPECT_EQ(manifest.load_file(dir.file("m.lst").c_str()), -1);
-    EXPECT_NE(manifest.find_entry("first"), nullptr);
-    EXPECT_EQ(manifest.find_entry("second"), nullptr);
-  }
 }
 
 TEST_F(updater_fixture, the_last_line_without_a_line_end_counts_with_or_without_a_length)
@@ -548,8 +558,10 @@ TEST(manifest_line, parsing_table)
   const line_case cases[] = {
     {"0123456789 100 a b", MANIFEST_LINE_RECORD, "0123456789", 100, "a b", nullptr},
     {" \t0123456789abcdef\t7  dir/x y.ogg\r", MANIFEST_LINE_RECORD, "0123456789abcdef", 7, "dir/x y.ogg\r", nullptr},
-    // The size is a whole int; a negative one is a record still.
-    {"0123456789 -5 a", MANIFEST_LINE_RECORD, "0123456789", -5, "a", nullptr},
+    // The size is digits read whole within an int: no sign, so no negative
+    // size, not even a minus zero.
+    {"0123456789 -5 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
+    {"0123456789 -0 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
     {"0123456789 0000000000000000000010 a", MANIFEST_LINE_RECORD, "0123456789", 10, "a", nullptr},
     {"0123456789 2147483647 a", MANIFEST_LINE_RECORD, "0123456789", 2147483647, "a", nullptr},
     {"0123456789 +10 a", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing file size for line:"},
@@ -568,6 +580,8 @@ TEST(manifest_line, parsing_table)
     {"0123456789 100", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
     {"0123456789 100   ", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - missing file name for line:"},
     {long_bad_line.c_str(), MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
+    // A line that reads like one of the log's own.
+    {"--- PROGRAM EXIT ---", MANIFEST_LINE_BAD, nullptr, 0, nullptr, " - bad or missing hash field for line:"},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -583,8 +597,9 @@ TEST(manifest_line, parsing_table)
       EXPECT_EQ(entry, nullptr);
     }
     if (c.log_ending) {
-      EXPECT_TRUE(log.contains(std::string("Syntax error in downloaded data") + c.log_ending + "\n" + log_quoted(c.line) + "\n"))
-        << log.text();
+      // The web host's line on the same log line as the refusal, never on
+      // one of its own.
+      EXPECT_EQ(log.text(), std::string("Syntax error in downloaded data") + c.log_ending + " " + log_quoted(c.line) + "\n");
     }
     manifest_entry_free(entry);
   }
@@ -596,26 +611,41 @@ TEST(file_manifest, reads_back_every_record_it_writes)
   zod_file_manifest manifest;
   std::string long_name = "deep/" + std::string(5900, 'n');
   manifest.add_entry("short.ogg", hash_of('1').c_str(), 5);
-  manifest.add_entry(long_name.c_str(), (hash_of('2') + std::string(60, 'f')).c_str(), -3);
+  manifest.add_entry(long_name.c_str(), (hash_of('2') + std::string(60, 'f')).c_str(), 2147483647);
   ASSERT_EQ(manifest.save_file(dir.file("m.lst").c_str()), 1);
   EXPECT_NE(access(dir.file("m.lst.new").c_str(), F_OK), 0);
 
   zod_file_manifest loaded;
   EXPECT_EQ(loaded.load_file(dir.file("m.lst").c_str()), 2);
   ASSERT_NE(loaded.find_entry(long_name.c_str()), nullptr);
-  EXPECT_EQ(loaded.find_entry(long_name.c_str())->size, -3);
+  EXPECT_EQ(loaded.find_entry(long_name.c_str())->size, 2147483647);
   EXPECT_STREQ(loaded.head->name, long_name.c_str()) << "file order kept";
 }
 
+// A saved manifest is read as strictly as the list: a bad line, a size
+// that is not digits read whole within an int among them, stops the load
+// there, and what came before it stays.
 TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
 {
   temp_dir dir;
-  ASSERT_TRUE(write_file(dir.file("m.lst"), "# header\n\n" + hash_of('a') + " 1 first\nbad line\n" + hash_of('b') +
-                                              " 2 after\n"));
-  zod_file_manifest manifest;
-  EXPECT_EQ(manifest.load_file(dir.file("m.lst").c_str()), -1);
-  EXPECT_NE(manifest.find_entry("first"), nullptr);
-  EXPECT_EQ(manifest.find_entry("after"), nullptr);
+  const std::string bad_lines[] = {
+      "bad line",
+      hash_of('b') + " +2 second",
+      hash_of('b') + " 2abc second",
+      hash_of('b') + " 2e0 second",
+      hash_of('b') + " 99999999999 second",
+      hash_of('b') + " -2 second",
+  };
+  for (const std::string& bad : bad_lines) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(write_file(dir.file("m.lst"), "# header\n\n" + hash_of('a') + "          1 first\n" + bad + "\n" +
+                                                  hash_of('c') + " 3 after\n"));
+    zod_file_manifest manifest;
+    EXPECT_EQ(manifest.load_file(dir.file("m.lst").c_str()), -1);
+    EXPECT_NE(manifest.find_entry("first"), nullptr);
+    EXPECT_EQ(manifest.find_entry("second"), nullptr);
+    EXPECT_EQ(manifest.find_entry("after"), nullptr);
+  }
 }
 
 // The warning is one line, whatever the name: the name is quoted and no

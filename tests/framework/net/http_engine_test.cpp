@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,17 @@ struct engine_recorder {
 
 struct response_case {
   const char* name;
-  const char* input;
+  std::string input;
   int result;
   const char* body;
   int complete_calls;
   int close_calls;
 };
+
+// A row is named by its name in a failure message, not dumped as bytes.
+void PrintTo(const response_case& c, std::ostream* out) { *out << c.name; }
+
+const std::string nul(1, '\0');
 
 const response_case response_cases[] = {
   {"content_length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 1, "hello", 1, 0},
@@ -148,6 +154,51 @@ const response_case response_cases[] = {
   {"chunk_size_beyond_int", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffff\r\n", -1, "", 0, 0},
   {"chunk_data_longer_than_its_size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhiX\r\n", -1, "hi",
    0, 0},
+  // A line is read whole or the message is refused: a line cut at the
+  // bound, or cut at a NUL by whoever reads it next, is not the line sent.
+  {"head_line_at_its_bound", "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5999 - 7, 'p') + "\r\nContent-Length: 2\r\n\r\nhi",
+   1, "hi", 1, 0},
+  {"head_line_over_its_bound",
+   "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(6000 - 7, 'p') + "\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"status_line_over_its_bound", "HTTP/1.1 200 " + std::string(6000 - 13, 'r') + "\r\nContent-Length: 2\r\n\r\nhi",
+   -1, "", 0, 0},
+  {"second_length_past_the_bound",
+   "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5" + std::string(6000, ' ') + "7\r\n\r\n0123456", -1, "",
+   0, 0},
+  {"nul_in_a_length_line", "HTTP/1.1 200 OK\r\nContent-Length: 1" + nul + "0\r\n\r\n0123456789", -1, "", 0, 0},
+  {"nul_in_an_unknown_header_line",
+   "HTTP/1.1 200 OK\r\nX-Note: a" + nul + "b\r\nContent-Length: 1\r\n\r\nx", -1, "", 0, 0},
+  {"nul_in_the_status_line", "HTTP/1.1 200 O" + nul + "K\r\nContent-Length: 1\r\n\r\nx", -1, "", 0, 0},
+  // A chunk size is hex digits, any number of leading zeros, then blanks,
+  // an extension or the line's end.
+  {"chunk_size_with_twenty_leading_zeros",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000000000005\r\nhello\r\n0\r\n\r\n", 1, "hello",
+   1, 0},
+  {"chunk_size_with_a_hundred_leading_zeros",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(100, '0') + "A\r\n0123456789\r\n0\r\n\r\n", 1,
+   "0123456789", 1, 0},
+  {"chunk_size_with_blanks_then_extension",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 \t;ext\r\nhello\r\n0 \r\n\r\n", 1, "hello", 1, 0},
+  {"chunk_size_with_a_tail", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5zzz\r\nhello\r\n0\r\n\r\n", -1, "",
+   0, 0},
+  {"chunk_size_then_blanks_then_digits",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 7\r\nhello\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunk_size_with_a_sign", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n+5\r\nhello\r\n0\r\n\r\n", -1, "", 0,
+   0},
+  {"chunk_size_only_an_extension", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n;ext\r\n", -1, "", 0, 0},
+  {"chunk_size_empty", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n\r\n", -1, "", 0, 0},
+  {"chunk_size_far_beyond_any_integer",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1" + std::string(40, '0') + "\r\n", -1, "", 0, 0},
+  {"chunk_size_the_largest_int_waits_for_its_data",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n00007fffffff\r\nabc", 1, "abc", 0, 0},
+  {"chunk_size_just_beyond_int", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n80000000\r\n", -1, "", 0, 0},
+  {"nul_in_a_chunk_size_line",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5" + nul + "\r\nhello\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunk_size_line_over_its_bound",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;" + std::string(6000, 'x') + "\r\nhello\r\n0\r\n\r\n", -1, "",
+   0, 0},
+  {"nul_in_a_trailer_line",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX: " + nul + "\r\n\r\n", -1, "hi", 0, 0},
 };
 
 class response_parsing : public ::testing::TestWithParam<std::tuple<response_case, bool>> {};
@@ -248,6 +299,43 @@ TEST(http_engine, head_lines_in_warnings_are_quoted_short)
   EXPECT_TRUE(log.contains("got bad http version '" + log_quoted("SPDY/" + digits) + "'.\n")) << log.text();
 }
 
+// A line the engine cannot read whole, or a chunked body's line that is not
+// what the body allows there, refuses the message with one warning that
+// quotes the line as far as it was read.
+TEST(http_engine, a_refused_line_is_one_quoted_warning)
+{
+  const std::string digits = numbered_text(7000);
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string take = "Warning in vorn_http_data_processor_oline::take_line(), got a ";
+  const std::string body = "Warning in vorn_http_data_processor_oline::process_incoming_data(), got bad ";
+  struct row {
+    const char* what;
+    std::string input;
+    std::string logged;
+  };
+  const row rows[] = {
+      {"head line over the bound", "HTTP/1.1 200 OK\r\nX-" + digits + "\r\n\r\n",
+       take + "head line longer than 5999 bytes: " + log_quoted("X-" + digits.substr(0, 5997))},
+      {"head line with a NUL", "HTTP/1.1 200 OK\r\nContent-Length: 1" + nul + "0\r\n\r\n",
+       take + "head line holding a NUL: " + log_quoted("Content-Length: 1" + nul + "0")},
+      {"chunk size with a tail", chunked + "5zzz\r\nhello\r\n", body + "chunk size line: " + log_quoted("5zzz")},
+      {"chunk size line over the bound", chunked + "5;" + digits + "\r\n",
+       take + "chunk size line longer than 5999 bytes: " + log_quoted("5;" + digits.substr(0, 5997))},
+      {"chunk data longer than its size", chunked + "2\r\nhi\x1b[2J\r\n",
+       body + "line after chunk data: " + log_quoted("\x1b[2J")},
+      {"trailer line with a NUL", chunked + "0\r\nX: " + nul + "\r\n\r\n",
+       take + "trailer line holding a NUL: " + log_quoted("X: " + nul)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    engine_recorder recorder;
+    recorder.start_client();
+    log_capture log;
+    EXPECT_EQ(recorder.feed(r.input), -1);
+    EXPECT_EQ(log.text(), r.logged + "\n");
+  }
+}
+
 // A Connection: line of many words the engine does not know is one warning,
 // and a "close" among them still counts.
 TEST(http_engine, a_connection_line_of_unknown_words_is_warned_of_once)
@@ -263,11 +351,13 @@ TEST(http_engine, a_connection_line_of_unknown_words_is_warned_of_once)
   EXPECT_EQ(1, r.close_calls);
 }
 
-TEST(http_engine, a_head_line_keeps_its_first_5999_characters)
+// 5999 characters is the line bound: such a line is read whole (one longer
+// is refused, in the table above), and its reason kept to its own bound.
+TEST(http_engine, a_head_line_of_5999_characters_is_read_whole)
 {
   engine_recorder r;
   r.start_client();
-  std::string reason(7000, 'r');
+  std::string reason(5999 - 13, 'r');
   EXPECT_EQ(r.feed("HTTP/1.1 200 " + reason + "\r\nContent-Length: 0\r\n\r\n"), 1);
   EXPECT_EQ(r.engine.first_line_length, 5999);
   EXPECT_EQ(std::string(r.engine.reason), reason.substr(0, 255));
@@ -383,17 +473,20 @@ TEST(http_engine, request_line_gives_method_path_query_and_host)
 TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sending_it)
 {
   struct bad_request {
-    const char* input;
+    std::string input;
   } cases[] = {
     {"GARBAGE\r\n"},
     {"GET http://a/p HTTP/1.1\r\nHost: b\r\n"},
     {"GET / HTTP/1.1\r\nContent-Length: x\r\n"},
+    {"GET / HTTP/1.1\r\nContent-Length: 1" + nul + "0\r\n"},
+    {"GET / HTTP/1.1\r\nX-Pad: " + std::string(6000, 'p') + "\r\n"},
   };
   for (const bad_request& c : cases) {
+    SCOPED_TRACE(log_quoted(c.input));
     engine_recorder r;
-    EXPECT_EQ(r.feed(c.input), 0) << c.input;
+    EXPECT_EQ(r.feed(c.input), 0);
     EXPECT_EQ(r.feed("ignored bytes"), 0);
-    EXPECT_EQ(r.drain(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n") << c.input;
+    EXPECT_EQ(r.drain(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(r.close_calls, 1);
     EXPECT_EQ(r.engine.finished, 1);
   }

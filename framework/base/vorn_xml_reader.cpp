@@ -98,10 +98,8 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
     }
   }
   dest[stored] = 0;
-  if (unprintable) {
-    misread_ = true;
+  if (unprintable)
     return 0;
-  }
   compact_string(dest);
   return 1;
 }

@@ -69,10 +69,12 @@ public:
   bool gave_up() const { return gave_up_; }
   // True when the input was read to its end, every element closed, with no
   // fault of the reader's own on the way: no tag or value that the end of
-  // the input cut, no tag holding a byte outside 32-126 or cut by a second
-  // '<', no give-up. Values refused whole and elements skipped whole do not
-  // count against it: the input still lines up after them. A caller that
-  // keeps what the input said uses this to tell whether all of it was seen.
+  // the input cut, no tag cut by a second '<', no give-up. (A tag holding a
+  // byte outside 32-126 ends the read of its element early, so the end or
+  // the element's close is missed.) Values refused whole and elements
+  // skipped whole do not count against it: the input still lines up after
+  // them. A caller that keeps what the input said uses this to tell whether
+  // all of it was seen.
   bool read_whole() const { return reached_end_ && !misread_ && !gave_up_ && !stack; }
 
 protected:
@@ -95,8 +97,8 @@ private:
   void warn_in_element(const char* function, const char* what) const;
   bool gave_up_ = false;
   bool reached_end_ = false;
-  // A tag was cut (by the end of the input or a second '<') or held a
-  // byte outside 32-126: what followed it may have been misread.
+  // A tag was cut, by the end of the input or by a second '<': what
+  // followed it may have been misread.
   bool misread_ = false;
   value_fault value_fault_ = VALUE_WHOLE;
   size_t value_length_ = 0;

@@ -1309,6 +1309,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     std::string place;  // relative to the configuration directory
     std::string content;
     bool kept;
+    bool used = true;  // its record is in use
   } cases[] = {
       {"system file cut inside a tag after the record", "yorvane.cfg",
        header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + record +
@@ -1325,6 +1326,8 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       {"old-place file cut inside a tag after the record", "Tester.cfg", record + "PRECIOUS <junk", true},
       {"old-place file ending its read at a stray end tag", "Tester.cfg",
        record + "</single_config>\n<font>PRECIOUS-UNREAD</font>\n", true},
+      {"old-place file holding another name's record", "Tester.cfg",
+       "<single_config>\n<name>Arlen</name>\n<input_height>77</input_height>\n</single_config>\n", true, false},
       {"well-formed old-place file", "Tester.cfg", record, false},
       {"old-place file with a whole unknown element", "Tester.cfg",
        record + "<kept_by_a_later_version><font>1</font></kept_by_a_later_version>\n", false},
@@ -1337,8 +1340,12 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     ASSERT_TRUE(write_file(dir.file(c.place), c.content));
     restart();
     DConfig* record_read = DConfig::find_or_load("Tester");
-    ASSERT_NE(nullptr, record_read);
-    EXPECT_EQ(77, record_read->value(cfg_input_height));
+    ASSERT_EQ(c.used, record_read != nullptr);
+    if (!record_read)
+      record_read = named("Tester");  // as a login does when no record could be read
+    // What is in use, and what the next start must read back.
+    const int input_height = record_read->value(cfg_input_height);
+    EXPECT_EQ(c.used, input_height == 77);
     DConfig::get_list().current_char_cfg = record_read;
     ASSERT_EQ(1, DConfig::save_system_config_file());
 
@@ -1349,14 +1356,13 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     if (c.kept) {
       EXPECT_EQ(c.content, read_file(dir.file(c.place + ".bad")));
     }
-    EXPECT_NE(std::string::npos, read_file(char_file("Tester")).find("<input_height>77</input_height>"));
 
     // The next start reads the record from where it was saved, and has
     // nothing more to keep.
     restart();
     record_read = DConfig::find_or_load("Tester");
     ASSERT_NE(nullptr, record_read);
-    EXPECT_EQ(77, record_read->value(cfg_input_height));
+    EXPECT_EQ(input_height, record_read->value(cfg_input_height));
     DConfig::get_list().current_char_cfg = record_read;
     ASSERT_EQ(1, DConfig::save_system_config_file());
     EXPECT_EQ(expected, files());

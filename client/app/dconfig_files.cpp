@@ -478,8 +478,9 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
           reader.skip_data();
         }
       }
-      // A read that stopped before the end met something it could not take.
-      read_whole = found_list && std::feof(file) && !std::ferror(file) && !reader.open_element() && !reader.gave_up();
+      // A read that stopped before the end, or met a tag or value it could
+      // not take whole, may have passed over settings of the user's.
+      read_whole = found_list && reader.read_whole() && !std::ferror(file);
     }
     if (!read_whole)
       note_unreadable_config_file(path);
@@ -536,15 +537,23 @@ DConfig* DConfig::get_or_load(const char* name)
       else
         reader.skip_data();
     }
-    read_whole = std::feof(file) && !std::ferror(file) && !reader.open_element() && !reader.gave_up();
+    read_whole = reader.read_whole() && !std::ferror(file);
   }
   std::fclose(file);
   DConfig* found = find(name);
-  if (!found || !read_whole)
+  const bool usable = found && read_whole;
+  if (!usable)
     note_unreadable_config_file(path);
-  // The older file goes only once its content is safely in "char_configs".
-  if (found && old_file && found->save_char_config_file())
-    unlink(old_path.c_str());
+  if (old_file) {
+    // What was read moves to "char_configs". No save replaces the older
+    // file, and the next start would read it before the moved one: it goes
+    // once all of it is safely saved, and one not read whole is set aside.
+    const bool saved = found && found->save_char_config_file();
+    if (usable && saved)
+      unlink(old_path.c_str());
+    else if (!usable)
+      set_aside_unreadable_config_file(old_path);
+  }
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("DConfig::get_or_load() - load of config '%s' success.\n", name);
   return found;

@@ -64,4 +64,17 @@ bool keep_unreadable_config_file(const std::string& path)
   return true;
 }
 
+bool set_aside_unreadable_config_file(const std::string& path)
+{
+  note_unreadable_config_file(path);
+  if (!keep_unreadable_config_file(path))
+    return false;
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    vorn_client_debug_printf("Unable to remove the unreadable configuration file '%s' after keeping it (%s).\n",
+                             path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 void forget_unreadable_config_files() { noted_files().clear(); }

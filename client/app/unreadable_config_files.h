@@ -15,5 +15,10 @@ void note_unreadable_config_file(const std::string& path);
 // (logged). False when it could not be moved aside: the save must not
 // replace it.
 bool keep_unreadable_config_file(const std::string& path);
+// For a file that could not be read and that no save replaces: notes it,
+// keeps it as keep_unreadable_config_file does, then removes it from its
+// place. True once it is gone from there; false (logged) when it could not
+// be kept, and it then stays where it is.
+bool set_aside_unreadable_config_file(const std::string& path);
 // Forgets every noted file (a fresh configuration, in tests).
 void forget_unreadable_config_files();

@@ -36,10 +36,18 @@ vorn_xml_reader::vorn_xml_reader() : stack(nullptr) {}
 
 vorn_xml_reader::~vorn_xml_reader() { vorn_xml_tag_free_all(&stack); }
 
+int vorn_xml_reader::next_char()
+{
+  const int c = read_char();
+  if (c < 0)
+    reached_end_ = true;
+  return c;
+}
+
 int vorn_xml_reader::skip_to_open_bracket()
 {
   for (;;) {
-    int c = read_char();
+    int c = next_char();
     if (c < 0)
       return 0;
     if (c == '<')
@@ -60,18 +68,21 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
   int stored = 0;
   bool unprintable = false;
   for (;;) {
-    int c = read_char();
+    int c = next_char();
     if (c < 0) {
       dest[stored] = 0;
+      misread_ = true;
       log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
                  VORN_LOG_WARNING, VORN_FAC_XML);
       return 0;
     }
     byte_class kind = bytes.of[c];
     if (kind == OPEN_BRACKET) {
-      if (tag_mode)
+      if (tag_mode) {
+        misread_ = true;
         log_string("Warning in vorn_xml_reader::read_block(), got second open bracket?", VORN_LOG_WARNING,
                    VORN_FAC_XML);
+      }
       break;
     }
     if (kind == CLOSE_BRACKET) {
@@ -204,7 +215,7 @@ void vorn_xml_reader::pop_stack_entry(const char* end_tag)
 int vorn_xml_reader::skip_chunk()
 {
   for (;;) {
-    int c = read_char();
+    int c = next_char();
     if (c < 0)
       return 0;
     byte_class kind = bytes.of[c];
@@ -295,7 +306,7 @@ bool vorn_xml_reader::read_value(char* dest, int size, bool* bare_close)
   vorn_xml_unescaper unescaper;
   bool ended = true;
   for (;;) {
-    const int c = read_char();
+    const int c = next_char();
     if (c < 0) {
       warn_in_element("read_value", "file corruption - got EOF inside the value of");
       ended = false;
@@ -367,7 +378,7 @@ int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
   // would read the letters of "CDATA" as hexadecimal digits.
   static const char header[] = "![CDATA[";
   for (int i = 0; i < 8; ++i) {
-    int c = read_char();
+    int c = next_char();
     if (c != header[i]) {
       log_string("Warning in vorn_xml_reader::read_cdata(), did not get ![CDATA[ header.", VORN_LOG_WARNING,
                  VORN_FAC_XML);
@@ -377,7 +388,7 @@ int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
   int stored = 0;
   int high = -1;
   while (stored < size) {
-    int c = read_char();
+    int c = next_char();
     if (c < 0)
       return 0;
     if (bytes.of[c] != ORDINARY)

@@ -67,11 +67,22 @@ public:
   // DEPTH_LIMIT: that tag and the rest of the input are not read, and every
   // read returns 0 (0 bytes for read_cdata) at once.
   bool gave_up() const { return gave_up_; }
+  // True when the input was read to its end, every element closed, with no
+  // fault of the reader's own on the way: no tag or value that the end of
+  // the input cut, no tag cut by a second '<', no give-up. (A tag holding a
+  // byte outside 32-126 ends the read of its element early, so the end or
+  // the element's close is missed.) Values refused whole and elements
+  // skipped whole do not count against it: the input still lines up after
+  // them. A caller that keeps what the input said uses this to tell whether
+  // all of it was seen.
+  bool read_whole() const { return reached_end_ && !misread_ && !gave_up_ && !stack; }
 
 protected:
   vorn_xml_tag_node* stack;
 
 private:
+  // read_char, noting the end of the input.
+  int next_char();
   int skip_to_open_bracket();
   // Pushes a start tag, unless the stack is as deep as DEPTH_LIMIT: then the
   // reader gives up (logged, naming caller) and the result is false.
@@ -85,6 +96,10 @@ private:
   // A warning naming the function and the innermost open element.
   void warn_in_element(const char* function, const char* what) const;
   bool gave_up_ = false;
+  bool reached_end_ = false;
+  // A tag was cut, by the end of the input or by a second '<': what
+  // followed it may have been misread.
+  bool misread_ = false;
   value_fault value_fault_ = VALUE_WHOLE;
   size_t value_length_ = 0;
 };

@@ -1285,3 +1285,88 @@ TEST(ServerSettings, BareHostsAndRelativeCertificateFilesFromTheEnvironment)
 }
 
 }  // namespace
+
+namespace {
+
+// A file read only in part still holds what the reader never reached: it is
+// kept as "<file>.bad" byte for byte, whatever its place. A file at the old
+// place ("<Name>.cfg" beside "yorvane.cfg") is read before "char_configs" at
+// every start, so it never stays there: it goes once its record is safely
+// moved, and is set aside when it was not read whole. A whole element the
+// client does not know is still passed over as before.
+TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
+{
+  const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const std::string record =
+      "<single_config>\n<name>Tester</name>\n<input_height>77</input_height>\n</single_config>\n";
+  std::string deep;
+  for (int i = 0; i < 40; ++i)
+    deep += "<a>";
+  for (int i = 0; i < 40; ++i)
+    deep += "</a>";
+  const struct {
+    const char* name;
+    std::string place;  // relative to the configuration directory
+    std::string content;
+    bool kept;
+    bool used = true;  // its record is in use
+  } cases[] = {
+      {"system file cut inside a tag after the record", "yorvane.cfg",
+       header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + record +
+           "</system_config_list>\nPRECIOUS <junk",
+       true},
+      {"character file cut inside a tag after the record", "char_configs/Tester.cfg", record + "PRECIOUS <junk",
+       true},
+      {"character file cut by a second '<' in a tag", "char_configs/Tester.cfg",
+       record + "<font<font>PRECIOUS-UNREAD</font>\n", true},
+      {"old-place file nested too deep after the record", "Tester.cfg",
+       record + deep + "\n<font>PRECIOUS-UNREAD</font>\n", true},
+      {"old-place file with an element left unended after the record", "Tester.cfg",
+       record + "<kept_by_a_later_version>\n<font>PRECIOUS-UNREAD</font>\n", true},
+      {"old-place file cut inside a tag after the record", "Tester.cfg", record + "PRECIOUS <junk", true},
+      {"old-place file ending its read at a stray end tag", "Tester.cfg",
+       record + "</single_config>\n<font>PRECIOUS-UNREAD</font>\n", true},
+      {"old-place file holding another name's record", "Tester.cfg",
+       "<single_config>\n<name>Arlen</name>\n<input_height>77</input_height>\n</single_config>\n", true, false},
+      {"well-formed old-place file", "Tester.cfg", record, false},
+      {"old-place file with a whole unknown element", "Tester.cfg",
+       record + "<kept_by_a_later_version><font>1</font></kept_by_a_later_version>\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    fs::create_directory(dir.file("char_configs"));
+    ASSERT_TRUE(write_file(dir.file(c.place), c.content));
+    restart();
+    DConfig* record_read = DConfig::find_or_load("Tester");
+    ASSERT_EQ(c.used, record_read != nullptr);
+    if (!record_read)
+      record_read = named("Tester");  // as a login does when no record could be read
+    // What is in use, and what the next start must read back.
+    const int input_height = record_read->value(cfg_input_height);
+    EXPECT_EQ(c.used, input_height == 77);
+    DConfig::get_list().current_char_cfg = record_read;
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+
+    std::set<std::string> expected = {"yorvane.cfg", "char_configs/Tester.cfg"};
+    if (c.kept)
+      expected.insert(c.place + ".bad");
+    EXPECT_EQ(expected, files());
+    if (c.kept) {
+      EXPECT_EQ(c.content, read_file(dir.file(c.place + ".bad")));
+    }
+
+    // The next start reads the record from where it was saved, and has
+    // nothing more to keep.
+    restart();
+    record_read = DConfig::find_or_load("Tester");
+    ASSERT_NE(nullptr, record_read);
+    EXPECT_EQ(input_height, record_read->value(cfg_input_height));
+    DConfig::get_list().current_char_cfg = record_read;
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ(expected, files());
+  }
+}
+
+}  // namespace

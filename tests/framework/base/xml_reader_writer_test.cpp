@@ -735,4 +735,58 @@ TEST(XmlFileReaderWriter, NullFileIsLoggedAndHarmless)
   EXPECT_TRUE(log.contains("Error in vorn_xml_file_reader::vorn_xml_file_reader(), NULL file handle.\n"));
 }
 
+// Reads a whole input as a settings file is read: the "v" elements' values,
+// the "skipped" elements passed over whole, every other element opened.
+void read_everything(vorn_xml_reader& reader)
+{
+  char tag[100];
+  while (reader.read_tag(tag, sizeof tag)) {
+    if (std::strcmp(tag, "v") == 0)
+      next_value(reader);
+    else if (std::strcmp(tag, "skipped") == 0)
+      reader.skip_data();
+    else
+      read_everything(reader);
+  }
+}
+
+// An input counts as read whole only when the reader reached its end with
+// every element closed and no tag or value of it cut or spoiled: what a cut
+// or a give-up passed over may hold anything. A refused value and a skipped
+// element leave the rest lined up, and do not count against it.
+TEST(XmlReader, ReadWholeOnlyWhenTheEndWasReachedWithNothingCut)
+{
+  std::string deep;
+  for (int i = 0; i <= vorn_xml_reader::DEPTH_LIMIT; ++i)
+    deep += "<a>";
+  for (int i = 0; i <= vorn_xml_reader::DEPTH_LIMIT; ++i)
+    deep += "</a>";
+  const struct {
+    const char* name;
+    std::string document;
+    bool whole;
+  } rows[] = {
+      {"empty input", "", true},
+      {"values in a container", "<list><v>1</v>\n<v>2</v></list>\n", true},
+      {"skipped element", "<list><skipped><x>1</x><y><z>2</z></y></skipped></list>", true},
+      {"refused value", "<list><v>a\x01b</v><v>x<y>z</y></v><v>bare > bracket</v></list>", true},
+      {"cut inside a tag after the end", "<list><v>1</v></list>\nPRECIOUS <junk", false},
+      {"cut inside an end tag", "<list><v>1</v></li", false},
+      {"cut inside a value", "<list><v>PRECIOUS", false},
+      {"cut inside a skipped element", "<list><skipped><x>PRECIOUS</x>", false},
+      {"element left unended", "<list><v>1</v>", false},
+      {"tag cut by a second '<'", "<list><v<v>PRECIOUS</v></list>", false},
+      {"byte outside 32-126 in a tag", "<list><v\x01>PRECIOUS</v></list>", false},
+      {"nested past the limit", "<list>" + deep + "<v>PRECIOUS</v></list>", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_FALSE(reader.read_whole());  // nothing read yet
+    read_everything(reader);
+    EXPECT_EQ(r.whole, reader.read_whole());
+  }
+}
+
 }  // namespace

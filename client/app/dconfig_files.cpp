@@ -548,6 +548,9 @@ DConfig* DConfig::get_or_load(const char* name)
     // What was read moves to "char_configs". No save replaces the older
     // file, and the next start would read it before the moved one: it goes
     // once all of it is safely saved, and one not read whole is set aside.
+    // The older file wins over one already in "char_configs", which is then
+    // replaced unread: it is kept aside first, as an unreadable one is.
+    note_unreadable_config_file(character_config_path(directory, name));
     const bool saved = found && found->save_char_config_file();
     if (usable && saved)
       unlink(old_path.c_str());

@@ -336,13 +336,16 @@ TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
 TEST_F(ConfigFilesTest, OlderPerCharacterFileWinsAndIsMigrated)
 {
   fs::create_directory(dir.file("char_configs"));
-  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<input_height>50</input_height>\n</single_config>\n");
+  const std::string newer = "<single_config>\n<name>Arlen</name>\n<input_height>50</input_height>\n</single_config>\n";
+  write_file(char_file("Arlen"), newer);
   write_file(dir.file("Arlen.cfg"), "<single_config>\n<name>Arlen</name>\n<input_height>60</input_height>\n</single_config>\n");
   DConfig* record = DConfig::get_or_load("Arlen");
   ASSERT_NE(nullptr, record);
   EXPECT_EQ(60, record->value(cfg_input_height));
   EXPECT_FALSE(fs::exists(dir.file("Arlen.cfg")));
   EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>60</input_height>"));
+  // The file the older one replaced was never read: it is kept.
+  EXPECT_EQ(newer, read_file(char_file("Arlen") + ".bad"));
 }
 
 TEST_F(ConfigFilesTest, RecordWithAnotherNameOrNoNameIsRefused)

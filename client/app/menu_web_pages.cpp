@@ -2,7 +2,7 @@
 
 namespace {
 
-enum { HELP_SERVER_PORT = 8080, HTTP_PORT = 80 };
+enum { HELP_SERVER_PORT = 8080 };
 
 const menu_web_page pages[] = {
     {79, false, "/?tv", "\nOpening the main Yorvane web page in your browser..."},
@@ -33,7 +33,8 @@ std::string menu_web_page_url(const menu_web_page& page, const host_and_port& we
 {
   const int port = page.on_help_server ? HELP_SERVER_PORT : web_host.port;
   std::string url = "http://" + web_host.host;
-  if (port != HTTP_PORT)
+  // Plain HTTP's own port (the updater's default) is the one a URL leaves out.
+  if (port != VORN_UPDATER_DEFAULT_PORT)
     url += ":" + std::to_string(port);
   return url + page.path;
 }

@@ -127,8 +127,9 @@ std::string game_server_environment_refusal()
   host_and_port ignored;
   if (!text || parse_host_or_host_and_port(text, 0, &ignored))
     return std::string();
-  return std::string("TAVLIN_SERVER '") + text +
-         "' is not a valid host:port (for example localhost:3020): not connecting.";
+  return std::string("TAVLIN_SERVER '") + vorn_log_quote(text).text() +
+         "' is not a valid host:port (for example localhost:" + std::to_string(CLIENT_DEFAULT_GAME_PORT) +
+         "): not connecting.";
 }
 
 server_settings effective_server_settings()

@@ -5,14 +5,21 @@
 // Stored in the system configuration file; the environment variables
 // TAVLIN_SERVER (host:port), TAVLIN_WEB_HOST (host:port) and TAVLIN_CA_FILE
 // override the stored values for one run without being saved. A bare host
-// name in a variable takes the built-in port (3020 for the game, 80 for the
-// web host), not the stored one: that port belongs to the stored host.
+// name in a variable takes the built-in port (CLIENT_DEFAULT_GAME_PORT for
+// the game, plain HTTP's for the web host), not the stored one: that port
+// belongs to the stored host.
 // A relative TAVLIN_CA_FILE names a file in the directory the client was
 // started from (a relative ca_file in the stored settings, one in the
 // configuration directory, where the client runs).
 // GUI thread only.
 
+#include "vorn_file_manifest_updater.h"
+
 #include <string>
+
+enum {
+  CLIENT_DEFAULT_GAME_PORT = 3020,
+};
 
 struct host_and_port {
   std::string host;
@@ -20,8 +27,9 @@ struct host_and_port {
 };
 
 struct server_settings {
-  host_and_port game_server{"localhost", 3020};
-  host_and_port web_host{"localhost", 80};
+  host_and_port game_server{"localhost", CLIENT_DEFAULT_GAME_PORT};
+  // The sound pack's updater fetches from the web host, by plain HTTP.
+  host_and_port web_host{"localhost", VORN_UPDATER_DEFAULT_PORT};
   std::string packet_password = "grevorn";
   std::string ca_file;  // empty: only the system's trust store
   // Set when TAVLIN_SERVER is not a valid host:port: the message that says

@@ -10,16 +10,16 @@ namespace {
 
 enum item_kind { normal, check, radio, separator };
 
-struct menu_item_spec {
+struct menu_item_row {
   int id;
   const char* label;
   item_kind kind;
 };
 
-void add_items(wxMenu* menu, const menu_item_spec* items, int count)
+void add_items(wxMenu* menu, const menu_item_row* items, int count)
 {
   for (int i = 0; i < count; ++i) {
-    const menu_item_spec& item = items[i];
+    const menu_item_row& item = items[i];
     const wxString label = wxString::FromUTF8(item.label);
     switch (item.kind) {
     case normal: menu->Append(item.id, label); break;
@@ -31,7 +31,7 @@ void add_items(wxMenu* menu, const menu_item_spec* items, int count)
 }
 
 template <int N>
-wxMenu* make_menu(const menu_item_spec (&items)[N])
+wxMenu* make_menu(const menu_item_row (&items)[N])
 {
   wxMenu* menu = new wxMenu;
   add_items(menu, items, N);
@@ -60,16 +60,16 @@ wxMenu* color_menu(int first_id)
 
 void vorn_mw::build_menus()
 {
-  static const menu_item_spec file_items[] = {
+  static const menu_item_row file_items[] = {
       {1, "&Connect", normal}, {2, "&Disconnect", normal}, {0, nullptr, separator},
       {3, "&Save Logfile", normal}, {0, nullptr, separator}, {6, "C&lear Scrollback", normal},
       {0, nullptr, separator}, {4, "Save and &Quit", normal},
   };
-  static const menu_item_spec layout_items[] = {
+  static const menu_item_row layout_items[] = {
       {7, "Embedded", radio}, {8, "Left Top", radio}, {9, "Left Bottom", radio}};
-  static const menu_item_spec group_items[] = {
+  static const menu_item_row group_items[] = {
       {19, "Off", radio}, {21, "Vertical", radio}, {20, "Horizontal", radio}};
-  static const menu_item_spec preference_items[] = {
+  static const menu_item_row preference_items[] = {
       {14, "&Status Bar", check}, {15, "S&ky Bar", check}, {16, "HP Bar", check},
       {18, "Enemy HP Bar", check}, {17, "E&xp Bar", check}, {25, "Show &Color Flash Events", check},
       {0, nullptr, separator}, {23, "Tabbed &Channel Window", check},
@@ -82,28 +82,28 @@ void vorn_mw::build_menus()
       {0, nullptr, separator}, {34, "Enable Sounds", check}, {0, nullptr, separator},
       {35, "Use Default Preferences", normal},
   };
-  static const menu_item_spec style_items[] = {
+  static const menu_item_row style_items[] = {
       {54, "None", radio}, {55, "Solid", radio}, {56, "Maze1", radio},
       {57, "Maze2", radio}, {58, "Maze3", radio}, {59, "Bubbles", radio}};
-  static const menu_item_spec font_color_items[] = {
+  static const menu_item_row font_color_items[] = {
       {61, "Default", radio}, {62, "ZMud Font Colors", radio}, {63, "GMud Font Colors", radio},
       {64, "Bright Font Colors", radio}};
-  static const menu_item_spec theme_tail_items[] = {
+  static const menu_item_row theme_tail_items[] = {
       {65, "Bigger Font", normal}, {66, "Smaller Font", normal}, {33, "Compact Font", check},
       {0, nullptr, separator}, {67, "Change &Font", normal}, {68, "Change &Button/UI Font", normal}};
-  static const menu_item_spec map_items[] = {
+  static const menu_item_row map_items[] = {
       {83, "&Online Maps", normal}, {0, nullptr, separator}, {69, "&Automap", check},
       {70, "Docked Map", check}, {0, nullptr, separator}, {71, "Big Map", normal},
       {72, "Medium Map", normal}, {73, "Small Map", normal}, {0, nullptr, separator},
       {74, "Increase Map Size", normal}, {75, "Decrease Map Size", normal}};
   // Id 83 opens the maps page from both menus on purpose.
-  static const menu_item_spec info_items[] = {
+  static const menu_item_row info_items[] = {
       {79, "Yorvane &Web Site", normal}, {80, "Player &Forums", normal}, {82, "&Help Search", normal},
       {0, nullptr, separator}, {83, "&Maps", normal}, {86, "&Quests", normal},
       {85, "S&pells and Skills", normal}, {84, "&Shops and Stores", normal}, {0, nullptr, separator},
       {88, "Game &Rules", normal}, {89, "All &Commands", normal}, {90, "S&ocials", normal},
       {91, "F.A.&Q.", normal}, {0, nullptr, separator}, {92, "Recent &Changes", normal}};
-  static const menu_item_spec help_items[] = {
+  static const menu_item_row help_items[] = {
       {76, "&Keyboard Shortcuts", normal}, {77, "&Basic Commands", normal},
       {78, "&More Commands", normal}, {0, nullptr, separator}, {93, "&About", normal}};
 

@@ -19,7 +19,6 @@ class packet_socket_linkage;
 class ssl_socket;
 
 enum {
-  CLIENT_DEFAULT_GAME_PORT = 3020,
   CLIENT_PASSWORD_SIZE = 128,
 };
 

@@ -7,13 +7,23 @@ sound_file_identity sound_file_identity::of(const struct stat& st)
   identity.inode = st.st_ino;
   identity.size = static_cast<int64_t>(st.st_size);
   identity.modified = st.st_mtim;
+  identity.changed = st.st_ctim;
   return identity;
 }
+
+namespace {
+
+bool same_time(const struct timespec& a, const struct timespec& b)
+{
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
 
 bool sound_file_identity::operator==(const sound_file_identity& other) const
 {
   return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+         same_time(modified, other.modified) && same_time(changed, other.changed);
 }
 
 bool sound_file_verdicts::judged_unfit(const sound_file_identity& file) const

@@ -2,8 +2,6 @@
 
 #include "vorn_debug_log.h"
 
-#include <cstdio>
-
 std::atomic<int> vorn_log_enabled{1};
 std::atomic<int> vorn_log_category_mask{0};
 std::atomic<int> vorn_debug_level{1};
@@ -25,16 +23,3 @@ void log_string(const char* text, int category, int facility)
 void enable_log_hook() { vorn_log_enabled = 1; }
 void disable_log_hook() { vorn_log_enabled = 0; }
 void set_log_category_mask(int mask) { vorn_log_category_mask = mask; }
-
-void debug_dump_bytes(const char* bytes, int count)
-{
-  if (bytes && count > 0 && vorn_debug_level.load() > 1) {
-    for (int i = 0; i < count; ++i) {
-      unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c != '\n' && (c < 32 || c > 126))
-        c = '.';
-      vorn_client_debug_printf("%c", c);
-    }
-  }
-  fflush(nullptr);
-}

@@ -46,4 +46,3 @@ void log_string(const char* text, int category, int facility);
 void enable_log_hook();
 void disable_log_hook();
 void set_log_category_mask(int mask);
-void debug_dump_bytes(const char* bytes, int count);

@@ -420,7 +420,7 @@ int vorn_tcp_socket::ssl_retry_connect()
   if (error == SSL_ERROR_ZERO_RETURN) {
     tcp_log("Controlled ssl close in vorn_tcp_socket::ssl_retry_connect(), bailing.", VORN_LOG_NOTICE);
   } else if (result == 0) {
-    tcp_log("Warning in vorn_tcp_socket::ssl_retry_connect(), SSL connect failed due to protocol issue.",
+    tcp_log("Warning in vorn_tcp_socket::ssl_retry_connect(), SSL connect failed due to protocol error.",
             VORN_LOG_NOTICE);
   } else {
     tcp_log("SSL connect failed in vorn_tcp_socket::ssl_retry_connect().", VORN_LOG_NOTICE);

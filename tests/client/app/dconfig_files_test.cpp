@@ -1215,18 +1215,27 @@ TEST(ServerSettings, EnvironmentOverridesWithoutChangingTheStoredValues)
   EXPECT_EQ(3020, stored_server_settings().game_server.port);
 }
 
-// A refused variable's value is quoted like any text from outside.
+// A refused variable's value is quoted like any text from outside: in the
+// web host's log line, and in the game server's refusal, which start-up
+// prints to standard error and every connect to the window.
 TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
 {
   stored_server_settings() = server_settings();
   log_capture log;
   setenv("TAVLIN_WEB_HOST", "far\x1b[2J:+1\nforged", 1);
+  setenv("TAVLIN_SERVER", "near\x1b[2J\x9b:+1\nforged", 1);
   const server_settings effective = effective_server_settings();
+  const std::string refusal = game_server_environment_refusal();
   unsetenv("TAVLIN_WEB_HOST");
+  unsetenv("TAVLIN_SERVER");
   EXPECT_EQ(server_settings().web_host.host, effective.web_host.host);
   EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n"))
       << log.text();
   EXPECT_FALSE(log.contains("\x1b"));
+  EXPECT_EQ("TAVLIN_SERVER 'near\\x1b[2J\\x9b:+1\\x0aforged' is not a valid host:port (for example "
+            "localhost:3020): not connecting.",
+            refusal);
+  EXPECT_EQ(refusal, effective.game_server_refusal);
 }
 
 }  // namespace

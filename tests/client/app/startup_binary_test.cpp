@@ -175,10 +175,22 @@ TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
 
 // A TAVLIN_SERVER that is no host:port is refused on standard error (and the
 // client connects nowhere) instead of being replaced by the default server.
+// The value is quoted: it can neither reach the terminal nor forge a line.
 TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
 {
-  for (const char* value : {"nowhere:", "host:0", "two words:4000"}) {
-    SCOPED_TRACE(value);
+  struct row {
+    const char* value;
+    const char* shown;
+  };
+  const row rows[] = {
+      {"nowhere:", "nowhere:"},
+      {"host:0", "host:0"},
+      {"two words:4000", "two words:4000"},
+      {"\x1b[2J:1\nforged", "\\x1b[2J:1\\x0aforged"},
+  };
+  for (const row& r : rows) {
+    const char* value = r.value;
+    SCOPED_TRACE(r.shown);
     start_folders f;
     ASSERT_TRUE(f.ok());
     const temp_dir& dir = f.dir;
@@ -188,10 +200,11 @@ TEST(StartUp, MalformedServerVariableIsRefusedOnStandardError)
     options.stderr_path = dir.file("stderr.txt");
     child_process tavlin(options);
     ASSERT_TRUE(tavlin.started());
-    const std::string line = std::string("TAVLIN_SERVER '") + value +
+    const std::string line = std::string("TAVLIN_SERVER '") + r.shown +
                              "' is not a valid host:port (for example localhost:3020): not connecting.\n";
     EXPECT_TRUE(wait_until([&] { return read_file(dir.file("stderr.txt")).find(line) != std::string::npos; }))
         << read_file(dir.file("stderr.txt"));
+    EXPECT_EQ(std::string::npos, read_file(dir.file("stderr.txt")).find('\x1b'));
     tavlin.kill_and_wait();
   }
 }

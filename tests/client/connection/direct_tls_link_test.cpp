@@ -271,14 +271,13 @@ TEST(DirectTlsLinkRefused, RefusedConnectEndsInTheLoggedOutState)
 
 namespace {
 
-// A TAVLIN_SERVER that is no host:port stops both kinds of connect with a
-// message, instead of connecting to the default server, and leaves the
-// window logged out like any other failed start: the reason, the hint to
-// log in again and the Connect and Quit buttons.
-TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
+// Starts both kinds of connect with TAVLIN_SERVER set to `value` and finds
+// each refused with the reason, the value as `shown`, and the window logged
+// out.
+void refuse_every_connect(const char* value, const char* shown)
 {
   temp_dir config_dir;
-  setenv("TAVLIN_SERVER", "nowhere:", 1);
+  setenv("TAVLIN_SERVER", value, 1);
   DConfig::reset_all_for_tests();
   use_config_files_directory(config_dir.path().c_str());
   DConfig::setup_default_config("");
@@ -288,8 +287,9 @@ TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
   window->start_ssl_connect(0);
   const std::string text = ansi_display_text(*window->main_display);
   const std::string refusal =
-      "Connecting to server...\n\n\nTAVLIN_SERVER 'nowhere:' is not a valid host:port (for example localhost:3020): "
-      "not connecting.\n\nTo log in again, type 'connect' or use the File / Connect menu option.\n";
+      std::string("Connecting to server...\n\n\nTAVLIN_SERVER '") + shown +
+      "' is not a valid host:port (for example localhost:3020): not connecting.\n\nTo log in again, type 'connect' "
+      "or use the File / Connect menu option.\n";
   const size_t first = text.find(refusal);
   EXPECT_NE(first, std::string::npos) << text;
   EXPECT_NE(text.find(refusal, first + 1), std::string::npos) << text;
@@ -307,6 +307,27 @@ TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
   use_config_files_directory(nullptr);
   DConfig::reset_all_for_tests();
   unsetenv("TAVLIN_SERVER");
+}
+
+// A TAVLIN_SERVER that is no host:port stops both kinds of connect with a
+// message, instead of connecting to the default server, and leaves the
+// window logged out like any other failed start: the reason, the hint to
+// log in again and the Connect and Quit buttons. The value is quoted: it
+// can neither reach the display's escape codes nor start a line.
+TEST(MalformedServerVariable, EveryConnectIsRefusedWithTheReason)
+{
+  struct row {
+    const char* value;
+    const char* shown;
+  };
+  const row rows[] = {
+      {"nowhere:", "nowhere:"},
+      {"\x1b[2J\x1b[31mred:1\nforged", "\\x1b[2J\\x1b[31mred:1\\x0aforged"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.shown);
+    refuse_every_connect(r.value, r.shown);
+  }
 }
 
 }  // namespace

@@ -475,46 +475,27 @@ TEST_F(soundpack_test, a_huge_file_under_many_names_is_judged_once)
   unlink(path.c_str());
 }
 
-// A file found unusable under one name is not read again under another. To
-// show it, the file is made a real sound in place afterwards, its size and
-// modification time kept: it is still passed over. Once its modification
-// time changes, as any ordinary change of the file makes it, it is judged
-// anew and plays.
+// A file found unusable under one name is not read again under another: it
+// is passed over without a second judgement.
 TEST_F(soundpack_test, a_file_found_unusable_is_not_read_again_under_another_name)
 {
-  const std::string tone = read_file(data_dir + "/mono_tone.ogg");
-  ASSERT_FALSE(tone.empty());
   const std::string leaf = id + "judged";
   const std::string path = custom(leaf);
   make_parents(path);
-  ASSERT_TRUE(write_file(path, std::string(tone.size(), 'x')));
-  auto name = [&](int i) { return id + "r" + std::to_string(i) + "/" + leaf; };
-  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name(1).c_str()));
+  ASSERT_TRUE(write_file(path, std::string(4096, 'x')));
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = id + "r" + std::to_string(i) + "/" + leaf;
+    EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name.c_str())) << name;
+  }
   EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n")) << log.text();
-
-  struct stat before;
-  ASSERT_EQ(0, stat(path.c_str(), &before));
-  const int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(static_cast<ssize_t>(tone.size()), write(fd, tone.data(), tone.size()));
-  close(fd);
-  const struct timespec kept[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
-  EXPECT_EQ(nullptr, vorn_soundpack::get_sound_data(name(2).c_str())) << "the judged file was read again";
-
-  const struct timespec changed[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
-  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), changed, 0));
-  vorn_sound_data* sound = vorn_soundpack::get_sound_data(name(3).c_str());
-  ASSERT_NE(nullptr, sound);
-  EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);
-  EXPECT_EQ(1, times_logged("load_from_file() - bad file format for '" + path + "'.\n"));
 }
 
-// A file judged unusable is known by its inode and size as well as its
-// modification time: one put in its place (a new inode), or one rewritten
-// to another size, is judged anew and plays even when its modification
-// time is the one the judged file had.
-TEST_F(soundpack_test, a_replaced_or_resized_file_is_judged_anew)
+// A file judged unusable is known by its inode, size and change time as
+// well as its modification time: one put in its place (a new inode), or
+// one rewritten in place, to another size or to the same, is judged anew
+// and plays even when its modification time is set back to the one the
+// judged file had.
+TEST_F(soundpack_test, a_replaced_or_rewritten_file_is_judged_anew)
 {
   const std::string tone = read_file(data_dir + "/mono_tone.ogg");
   ASSERT_FALSE(tone.empty());
@@ -522,7 +503,7 @@ TEST_F(soundpack_test, a_replaced_or_resized_file_is_judged_anew)
     const char* how;
     size_t judged_size;
   };
-  const row rows[] = {{"replaced", tone.size()}, {"resized", tone.size() + 1}};
+  const row rows[] = {{"replaced", tone.size()}, {"resized", tone.size() + 1}, {"rewritten", tone.size()}};
   int n = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.how);
@@ -545,6 +526,24 @@ TEST_F(soundpack_test, a_replaced_or_resized_file_is_judged_anew)
     }
     const struct timespec kept[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
+    struct stat after;
+    ASSERT_EQ(0, stat(path.c_str(), &after));
+    if (r.judged_size == tone.size()) {
+      ASSERT_EQ(before.st_size, after.st_size);
+    }
+    ASSERT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    ASSERT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    // A file system whose time stamps move on only with the clock's tick may
+    // give the rewrite the judged file's change time; the tick after it
+    // gives one that no user can have set.
+    auto change_time_kept = [&] {
+      return after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+    };
+    for (int tries = 0; change_time_kept() && tries < 10000000; ++tries) {
+      ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
+      ASSERT_EQ(0, stat(path.c_str(), &after));
+    }
+    ASSERT_FALSE(change_time_kept());
     vorn_sound_data* sound = vorn_soundpack::get_sound_data(name(2).c_str());
     ASSERT_NE(nullptr, sound) << "the changed file was passed over as the judged one";
     EXPECT_EQ(VORN_SOUND_LOADED_CUSTOM, sound->state);

@@ -75,16 +75,4 @@ TEST_F(log_switches, EachMessageIsTheTextAndOneLineFeed)
   EXPECT_EQ("line\n\n(null)\n", log.text());
 }
 
-TEST_F(log_switches, DumpBytesShowsPrintableBytesAboveLevelOne)
-{
-  const char bytes[] = {'a', '\n', 1, 'b', '\x7f', static_cast<char>(0xe9), '~'};
-  debug_dump_bytes(bytes, sizeof bytes);
-  EXPECT_EQ("", log.text());
-  vorn_debug_level = 2;
-  debug_dump_bytes(bytes, 0);
-  debug_dump_bytes(bytes, -3);
-  debug_dump_bytes(bytes, sizeof bytes);
-  EXPECT_EQ("a\n.b..~", log.text());
-}
-
 }  // namespace

@@ -34,7 +34,7 @@ std::string menu_web_page_url(const menu_web_page& page, const host_and_port& we
   const int port = page.on_help_server ? HELP_SERVER_PORT : web_host.port;
   std::string url = "http://" + web_host.host;
   // Plain HTTP's own port (the updater's default) is the one a URL leaves out.
-  if (port != VORN_UPDATER_DEFAULT_PORT)
+  if (port != VORN_HTTP_DEFAULT_PORT)
     url += ":" + std::to_string(port);
   return url + page.path;
 }

@@ -13,7 +13,7 @@
 // configuration directory, where the client runs).
 // GUI thread only.
 
-#include "vorn_file_manifest_updater.h"
+#include "vorn_http_port.h"
 
 #include <string>
 
@@ -29,7 +29,7 @@ struct host_and_port {
 struct server_settings {
   host_and_port game_server{"localhost", CLIENT_DEFAULT_GAME_PORT};
   // The sound pack's updater fetches from the web host, by plain HTTP.
-  host_and_port web_host{"localhost", VORN_UPDATER_DEFAULT_PORT};
+  host_and_port web_host{"localhost", VORN_HTTP_DEFAULT_PORT};
   std::string packet_password = "grevorn";
   std::string ca_file;  // empty: only the system's trust store
   // Set when TAVLIN_SERVER is not a valid host:port: the message that says

@@ -457,7 +457,7 @@ void file_manifest_updater_init(file_manifest_updater* u)
   u->files_skipped = u->files_to_update = u->files_updated = 0;
   u->download_failures = u->install_failures = u->files_refused = 0;
   u->total_bytes = u->done_bytes = u->progress_bytes = u->installed_bytes = 0;
-  u->port = VORN_UPDATER_DEFAULT_PORT;
+  u->port = VORN_HTTP_DEFAULT_PORT;
   u->take_lock = 0;
   u->file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
   u->leftovers_removed = 0;

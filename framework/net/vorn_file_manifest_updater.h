@@ -11,10 +11,10 @@
 // manifest and its exclude list; never the callback context.
 
 #include "vorn_file_manifest.h"
+#include "vorn_http_port.h"
 #include "vorn_manifest_entry.h"
 
 enum {
-  VORN_UPDATER_DEFAULT_PORT = 80,
   VORN_UPDATER_SAVE_INTERVAL_SECONDS = 10,
   // The longest one file (or the list) may take. A sound-pack file is a few
   // hundred kilobytes: ten minutes is enough on the slowest line still in
@@ -68,7 +68,7 @@ struct file_manifest_updater {
   // Settings beyond the core: the web host's port, the exclude list's and
   // the lock file's names (both protected from the list), whether run takes
   // the lock itself, and the records refused for their names.
-  int port = VORN_UPDATER_DEFAULT_PORT;
+  int port = VORN_HTTP_DEFAULT_PORT;
   char* exclude_file_name = nullptr;
   char* lock_file_name = nullptr;
   int take_lock = 0;

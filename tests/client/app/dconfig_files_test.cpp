@@ -4,6 +4,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "config_files_directory.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
@@ -264,8 +265,7 @@ TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
 TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByADefault)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   struct {
     const char* name;
     std::string stored;  // as written in the file
@@ -300,7 +300,6 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
                                "<uuid>!ABCD~</uuid>\n</system_config_list>\n"));
   restart();
   EXPECT_STREQ("!ABCD~", uuid);
-  vorn_debug_level = saved_level;
 }
 
 // However the file's uuid is taken or refused, its control bytes and line
@@ -589,8 +588,7 @@ TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
 TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   const std::string longest_host(994, 'h');  // with ":3020", 999 characters
   struct {
     const char* name;
@@ -656,7 +654,6 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
     ASSERT_EQ(1, DConfig::save_system_config_file());
     EXPECT_NE(std::string::npos, read_file(path).find(element + c.saved + end));
   }
-  vorn_debug_level = saved_level;
 }
 
 // In a character file too: a popup name longer than its 99 characters drops
@@ -781,8 +778,7 @@ TEST_F(ConfigFilesTest, OlderFileWithRepeatedPopupNamesLoadsOneRecordAName)
 TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const std::string fits = std::string(98, 'n') + "&amp;";
   const std::string longer = std::string(99, 'm') + "&amp;";
@@ -791,7 +787,6 @@ TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
                  "</name><x>5</x></single_popup_window>\n<single_popup_window><name>" + longer +
                  "</name><x>6</x></single_popup_window>\n</popup_window_list>\n</single_config>\n");
   DConfig* record = DConfig::get_or_load("Arlen");
-  vorn_debug_level = saved_level;
   ASSERT_NE(nullptr, record);
   ASSERT_EQ(1u, record->popup_window_list.size());
   EXPECT_EQ(std::string(98, 'n') + "&", record->popup_window_list.front().name);
@@ -832,77 +827,33 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
 }
 
-// Numbers in a character file: read whole, or refused with a log line at the
-// starting level, and the default is what the next save writes.
-TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeOrRefused)
+// Numbers in a character file are read whole and within the range their
+// use allows: a font size the fonts can be drawn at, a popup place and size
+// a screen can show. Anything else is refused with a log line at the
+// starting level and keeps the default, which the next save writes.
+TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
-  fs::create_directory(dir.file("char_configs"));
-  const DConfig defaults;
-  struct {
-    const char* element;
-    const char* text;
-    bool taken;
-  } cases[] = {
-      {"font_size", "12", true},
-      {"font_size", "12x", false},
-      {"automap_size", "7", true},
-      {"automap_size", "7zz", false},
-      {"input_height", "99999999999999999999", false},
-      {"input_height", " 60", false},
-      {"button_font_size", "-", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.element) + " " + c.text);
-    DConfig::reset_all_for_tests();
-    write_file(char_file("Arlen"), std::string("<single_config>\n<name>Arlen</name>\n<") + c.element + ">" +
-                                       c.text + "</" + c.element + ">\n</single_config>\n");
-    const size_t logged_before = log.text().size();
-    DConfig* record = DConfig::get_or_load("Arlen");
-    ASSERT_NE(nullptr, record);
-    const std::string said = log.text().substr(logged_before);
-    ASSERT_EQ(1, record->save_char_config_file());
-    const std::string saved = read_file(char_file("Arlen"));
-    std::string expected;
-    if (std::string(c.element) == "font_size")
-      expected = c.taken ? c.text : std::to_string(defaults.font_size);
-    else if (std::string(c.element) == "button_font_size")
-      expected = c.taken ? c.text : std::to_string(defaults.button_font_size);
-    else if (std::string(c.element) == "automap_size")
-      expected = c.taken ? c.text : "9";
-    else
-      expected = c.taken ? c.text : "48";
-    EXPECT_NE(std::string::npos,
-              saved.find(std::string("<") + c.element + ">" + expected + "</" + c.element + ">"))
-        << saved;
-    EXPECT_EQ(!c.taken, said.find(std::string("Ignoring configured ") + c.element + " '" + c.text +
-                                  "': not a whole number") != std::string::npos)
-        << said;
-  }
-  vorn_debug_level = saved_level;
-}
-
-// Every number in a character file has the range its use allows: a font
-// size the fonts can be drawn at, a popup place and size a screen can show.
-// A number outside keeps the default, which the next save writes.
-TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
-{
-  debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const DConfig defaults;
   const std::string font_default = std::to_string(defaults.font_size);
   const std::string button_default = std::to_string(defaults.button_font_size);
+  const char* const any_int = "-2147483648 to 2147483647";
   struct {
     const char* element;
     const char* text;
     std::string saved;
     const char* range;  // the log's range, when refused
-    bool popup;  // an element of a popup window's record
+    bool popup;         // an element of a popup window's record
   } cases[] = {
+      {"font_size", "12", "12", nullptr, false},
+      {"font_size", "12x", font_default, "2 to 150", false},
+      {"automap_size", "7", "7", nullptr, false},
+      {"automap_size", "7zz", "9", any_int, false},
+      {"input_height", "99999999999999999999", "48", any_int, false},
+      {"input_height", " 60", "48", any_int, false},
+      {"button_font_size", "-", button_default, "2 to 150", false},
       {"button_font_size", "2", "2", nullptr, false},
       {"button_font_size", "150", "150", nullptr, false},
       {"button_font_size", "1", button_default, "2 to 150", false},
@@ -926,7 +877,7 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
                "<single_config>\n<name>Arlen</name>\n" +
                    (c.popup ? "<popup_window_list><single_popup_window><name>who</name>" + element +
                                 "</single_popup_window></popup_window_list>"
-                          : element) +
+                            : element) +
                    "\n</single_config>\n");
     const size_t logged_before = log.text().size();
     DConfig* record = DConfig::get_or_load("Arlen");
@@ -944,7 +895,6 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
     EXPECT_NE(std::string::npos, saved.find(std::string("<") + c.element + ">" + c.saved + "</" + c.element + ">"))
         << saved;
   }
-  vorn_debug_level = saved_level;
 }
 
 // A settings or character file far larger than the client writes is
@@ -953,8 +903,7 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
 TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const std::string system_text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
                                   "<game_server>far.example:4000</game_server>\n</system_config_list>\n";
@@ -991,7 +940,6 @@ TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
       }
     }
   }
-  vorn_debug_level = saved_level;
 }
 
 // Elements nested deeper than the reader's bound make a file unreadable,
@@ -1033,8 +981,7 @@ TEST_F(ConfigFilesTest, FileNestedDeeperThanTheReaderGoesIsUnreadable)
 TEST_F(ConfigFilesTest, CharConfigsThatIsNoDirectoryIsNamedForWhatItIs)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   temp_dir outside;
   fs::create_directory(outside.file("chars"));
   write_file(outside.file("chars/Arlen.cfg"),
@@ -1072,7 +1019,6 @@ TEST_F(ConfigFilesTest, CharConfigsThatIsNoDirectoryIsNamedForWhatItIs)
         << said;
     EXPECT_EQ(std::string::npos, said.find("Unable to create directory")) << said;
   }
-  vorn_debug_level = saved_level;
 }
 
 // A FIFO (or anything but a regular file) at a settings file's name holds no

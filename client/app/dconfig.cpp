@@ -4,6 +4,7 @@
 #include "config_window_link.h"
 #include "sent_line_text.h"
 #include "vorn_clock.h"
+#include "vorn_hex_digit.h"
 #include "vorn_random.h"
 #include "vorn_text_utils.h"
 #include "vorn_debug_log.h"
@@ -407,9 +408,8 @@ void DConfig::SetSystemAudio(int on)
 
 void DConfig::create_default_uuid()
 {
-  static const char hex[] = "0123456789abcdef";
   for (int i = 0; i < UUID_LENGTH; ++i)
-    uuid[i] = hex[vorn_random_u32() & 0xF];
+    uuid[i] = vorn_hex_digit_char(vorn_random_u32());
   uuid[UUID_LENGTH] = 0;
   std::memcpy(uuid, "DFLT", 4);
   if (vorn_debug_level > 2)

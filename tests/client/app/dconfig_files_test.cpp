@@ -251,17 +251,10 @@ TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)
   EXPECT_TRUE(files().empty());
 }
 
-TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
-{
-  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
-                                          std::string(40, 'b') + "</uuid>\n</system_config_list>\n");
-  load_system_config();
-  EXPECT_EQ(std::string(32, 'b'), uuid);
-}
-
-// A hand-edited identifier is sent as one word of the identification line:
-// anything but bytes 33 to 126 is refused, logged quoted, and replaced by a
-// new default that the next save writes.
+// A hand-edited identifier is sent as one word of the identification line,
+// of the 32 characters the file stores: anything but bytes 33 to 126, or a
+// longer word, is refused, logged quoted, and replaced by a new default that
+// the next save writes; never cut.
 TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByADefault)
 {
   debug_log_capture log;
@@ -276,6 +269,8 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
       {"blank", "ABCD EFGH", "ABCD EFGH"},
       {"tab", "ABCD&#9;EFGH", "ABCD\tEFGH"},
       {"Latin-1 character", "caf&#233;", "caf\xe9"},
+      {"33 characters", std::string(33, 'b'), std::string(33, 'b')},
+      {"40 characters", std::string(40, 'b'), std::string(40, 'b')},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -289,17 +284,20 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
     const std::string said = log.text().substr(logged_before);
     EXPECT_NE(std::string::npos, said.find("Ignoring configured uuid '" +
                                            std::string(vorn_log_quote(c.read.c_str()).text()) +
-                                           "': not one word of characters 33 to 126; using new default '" +
+                                           "': not one word of 1 to 32 characters from 33 to 126; using new "
+                                           "default '" +
                                            uuid + "'.\n"))
         << said;
     ASSERT_EQ(1, DConfig::save_system_config_file());
     EXPECT_NE(std::string::npos, read_file(path).find("<uuid>" + std::string(uuid) + "</uuid>"));
   }
-  // The outermost bytes of the range make a word.
-  ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
-                               "<uuid>!ABCD~</uuid>\n</system_config_list>\n"));
-  restart();
-  EXPECT_STREQ("!ABCD~", uuid);
+  // The outermost bytes of the range make a word, of up to 32 characters.
+  for (const std::string& word : {std::string("!ABCD~"), std::string(32, 'b')}) {
+    ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
+                                     word + "</uuid>\n</system_config_list>\n"));
+    restart();
+    EXPECT_EQ(word, uuid);
+  }
 }
 
 // However the file's uuid is taken or refused, its control bytes and line
@@ -895,6 +893,74 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
     EXPECT_NE(std::string::npos, saved.find(std::string("<") + c.element + ">" + c.saved + "</" + c.element + ">"))
         << saved;
   }
+}
+
+// A refused value is logged under the element's name as the client knows
+// it, never under the file's start tag, which may hold anything after the
+// name: a terminal's control bytes, or a line feed that would start a log
+// line of the file's making.
+TEST_F(ConfigFilesTest, RefusedValuesAreLoggedUnderTheElementsOwnName)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  const std::string any_int = "not a whole number from -2147483648 to 2147483647.\n";
+  const std::string too_long(1000, 'u');
+  struct {
+    const char* where;  // "system", "character" or "popup"
+    std::string tag;    // the start and end tags' text
+    std::string value;
+    std::string line;
+  } cases[] = {
+      {"system", "game_server &#27;[2J&#155;", "bad",
+       "Ignoring configured game_server 'bad': expected host:port.\n"},
+      {"system", "web_host&#10;FORGED settings line", "bad",
+       "Ignoring configured web_host 'bad': expected host:port.\n"},
+      {"system", "last_voting_time&#9;&#27;[2J", "12x",
+       "Ignoring configured last_voting_time '12x': " + any_int},
+      {"system", "VOTE_MENU3_URL&#10;FORGED settings line", too_long,
+       "Ignoring configured vote_menu3_url '" + log_quoted(too_long) + "': longer than 999 characters.\n"},
+      {"system", "packet_password &#155;", "bad\x01",
+       "Ignoring configured packet_password 'bad\\x01': a byte outside 32-126"},
+      {"character", "input_height &#27;[2J&#10;FORGED settings line", "many",
+       "Ignoring configured input_height 'many': " + any_int},
+      {"character", "LOCAL_ECHO&#10;FORGED settings line", "on",
+       "Ignoring configured local_echo 'on': " + any_int},
+      {"character", "font_size&#10;FORGED settings line", "1000",
+       "Ignoring configured font_size '1000': not a whole number from 2 to 150.\n"},
+      {"character", "use_new_layout &#155;", "x", "Ignoring configured use_new_layout 'x': " + any_int},
+      {"popup", "x&#10;FORGED settings line", "99999", "Ignoring configured x '99999': not a whole number from "
+                                                            "-8192 to 8192.\n"},
+      {"popup", "name &#27;[2J&#10;FORGED settings line", std::string(100, 'n'),
+       "Ignoring configured name '" + std::string(100, 'n') + "': longer than 99 characters.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string element = "<" + c.tag + ">" + c.value + "</" + c.tag + ">";
+    const std::string where = c.where;
+    if (where == "system")
+      ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                      "<system_config_list>\n" + element +
+                                                          "\n</system_config_list>\n"));
+    else
+      ASSERT_TRUE(write_file(char_file("Arlen"),
+                             "<single_config>\n<name>Arlen</name>\n" +
+                                 (where == "popup" ? "<popup_window_list><single_popup_window>" + element +
+                                                         "</single_popup_window></popup_window_list>"
+                                                   : element) +
+                                 "\n</single_config>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig::get_or_load("Arlen");
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_NE(std::string::npos, said.find(c.line)) << said;
+    fs::remove(dir.file("yorvane.cfg"));
+    fs::remove(char_file("Arlen"));
+  }
+  const std::string said = log.text();
+  for (unsigned char b : said)
+    ASSERT_TRUE(b == '\t' || b == '\n' || (b >= 32 && b <= 126)) << "byte " << int(b) << " in " << said;
+  EXPECT_EQ(std::string::npos, said.find("\nFORGED")) << said;
 }
 
 // A settings or character file far larger than the client writes is

@@ -324,11 +324,11 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
                                    vorn_log_quote(text).text(), UUID_LENGTH, uuid);
       }
     } else if (same_word(tag, "uuid_create_time")) {
-      read_int(reader, "uuid_create_time", &uuid_create_time);
+      read_int(reader, "uuid_create_time", &uuid_create_time, 0);
     } else if (same_word(tag, "last_voting_time")) {
-      read_int(reader, "last_voting_time", &last_voting_time);
+      read_int(reader, "last_voting_time", &last_voting_time, 0);
     } else if (same_word(tag, "last_voting_reminder_time")) {
-      read_int(reader, "last_voting_reminder_time", &last_voting_reminder_time);
+      read_int(reader, "last_voting_reminder_time", &last_voting_reminder_time, 0);
     } else if (same_word(tag, "voting_reminders")) {
       read_int(reader, "voting_reminders", &voting_reminders);
     } else if ((vote_field = vote_menu_field(tag, vote_name)) != nullptr) {

@@ -630,7 +630,7 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"number with a sign", "voting_reminders", "+0", "1", "not a whole number"},
       {"no number", "system_audio_enable", "on", "1", "not a whole number"},
       {"largest int", "last_voting_time", "2147483647", "2147483647", nullptr},
-      {"smallest int", "last_voting_time", "-2147483648", "-2147483648", nullptr},
+      {"smallest int", "voting_reminders", "-2147483648", "-2147483648", nullptr},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -895,6 +895,92 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
   }
 }
 
+// What the setting table repairs after a character file is read is logged
+// at the starting level, with the value found and what is used instead: the
+// value in use and the one the next save writes. A theme code is one the
+// client has a theme of. The voting and identifier times of the system file
+// are never negative.
+TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  struct {
+    const char* element;
+    const char* text;
+    int* system_value;  // an element of the system file, else of Arlen's file
+    int used;
+    const char* line;  // the log's line, or none
+  } cases[] = {
+      {"current_theme", "999", nullptr, 1,
+       "Repairing configured current_theme '999': not a theme code the client knows; using 1.\n"},
+      {"current_theme", "-7", nullptr, 1,
+       "Repairing configured current_theme '-7': not a theme code the client knows; using 1.\n"},
+      {"current_theme", "2147483647", nullptr, 1,
+       "Repairing configured current_theme '2147483647': not a theme code the client knows; using 1.\n"},
+      {"current_background_theme", "3", nullptr, 2,
+       "Repairing configured current_background_theme '3': not a theme code the client knows; using 2.\n"},
+      {"current_theme", "90", nullptr, 90, nullptr},
+      {"current_theme", "0", nullptr, 0, nullptr},
+      {"current_background_theme", "40", nullptr, 40, nullptr},
+      {"current_layout", "-1", nullptr, 0, "Repairing configured current_layout '-1': not from 0 to 2; using 0.\n"},
+      {"current_layout", "7", nullptr, 2, "Repairing configured current_layout '7': not from 0 to 2; using 2.\n"},
+      {"group_status_display", "3", nullptr, 0,
+       "Repairing configured group_status_display '3': not from 0 to 2; using 0.\n"},
+      {"keypad_walking", "-2147483648", nullptr, 0,
+       "Repairing configured keypad_walking '-2147483648': a switch keeps only its lowest bit; using 0.\n"},
+      {"keypad_walking", "3", nullptr, 1,
+       "Repairing configured keypad_walking '3': a switch keeps only its lowest bit; using 1.\n"},
+      {"theme_bg_setting", "6", nullptr, 3, "Repairing configured theme_bg_setting '6': not from 0 to 5; using 3.\n"},
+      {"automap_size", "401", nullptr, 9, "Repairing configured automap_size '401': not from 1 to 400; using 9.\n"},
+      {"input_height", "801", nullptr, 48, "Repairing configured input_height '801': not from 24 to 800; using 48.\n"},
+      {"channel_window_height", "9", nullptr, 25,
+       "Repairing configured channel_window_height '9': not from 10 to 80; using 25.\n"},
+      {"channel_window_height", "80", nullptr, 80, nullptr},
+      {"uuid_create_time", "-1", &uuid_create_time, 0,
+       "Ignoring configured uuid_create_time '-1': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_time", "-2147483648", &last_voting_time, 0,
+       "Ignoring configured last_voting_time '-2147483648': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_reminder_time", "-5", &last_voting_reminder_time, 0,
+       "Ignoring configured last_voting_reminder_time '-5': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_time", "0", &last_voting_time, 0, nullptr},
+      {"last_voting_reminder_time", "2147483647", &last_voting_reminder_time, 2147483647, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.text);
+    const std::string element = std::string("<") + c.element + ">" + c.text + "</" + c.element + ">";
+    const std::string path = c.system_value ? dir.file("yorvane.cfg") : char_file("Arlen");
+    ASSERT_TRUE(write_file(path, c.system_value ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                  "<system_config_list>\n" + element + "\n</system_config_list>\n"
+                                                : "<single_config>\n<name>Arlen</name>\n" + element +
+                                                      "\n</single_config>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    const std::string said = log.text().substr(logged_before);
+    if (c.system_value) {
+      EXPECT_EQ(c.used, *c.system_value);
+    } else {
+      ASSERT_NE(nullptr, record);
+      int setting = 0;
+      while (std::string(dconfig_settings[setting].name) != c.element)
+        ++setting;
+      EXPECT_EQ(c.used, record->value(static_cast<dconfig_setting>(setting)));
+    }
+    if (c.line) {
+      EXPECT_NE(std::string::npos, said.find(c.line)) << said;
+    } else {
+      EXPECT_EQ(std::string::npos, said.find("configured")) << said;
+    }
+    DConfig::get_list().current_char_cfg = record ? record : named("Arlen");
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, read_file(path).find(std::string("<") + c.element + ">" + std::to_string(c.used) +
+                                                      "</" + c.element + ">"))
+        << read_file(path);
+    fs::remove(char_file("Arlen"));
+  }
+}
+
 // A refused value is logged under the element's name as the client knows
 // it, never under the file's start tag, which may hold anything after the
 // name: a terminal's control bytes, or a line feed that would start a log
@@ -917,7 +1003,7 @@ TEST_F(ConfigFilesTest, RefusedValuesAreLoggedUnderTheElementsOwnName)
       {"system", "web_host&#10;FORGED settings line", "bad",
        "Ignoring configured web_host 'bad': expected host:port.\n"},
       {"system", "last_voting_time&#9;&#27;[2J", "12x",
-       "Ignoring configured last_voting_time '12x': " + any_int},
+       "Ignoring configured last_voting_time '12x': not a whole number from 0 to 2147483647.\n"},
       {"system", "VOTE_MENU3_URL&#10;FORGED settings line", too_long,
        "Ignoring configured vote_menu3_url '" + log_quoted(too_long) + "': longer than 999 characters.\n"},
       {"system", "packet_password &#155;", "bad\x01",

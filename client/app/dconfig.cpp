@@ -4,6 +4,7 @@
 #include "config_window_link.h"
 #include "sent_line_text.h"
 #include "vorn_clock.h"
+#include "vorn_hex_digit.h"
 #include "vorn_random.h"
 #include "vorn_text_utils.h"
 #include "vorn_debug_log.h"
@@ -116,8 +117,16 @@ void DConfig::set_defaults()
 
 void DConfig::validate()
 {
-  for (int i = 0; i < cfg_setting_count; ++i)
-    settings[i] = dconfig_clamp(static_cast<dconfig_setting>(i), settings[i]);
+  for (int i = 0; i < cfg_setting_count; ++i) {
+    const dconfig_setting setting = static_cast<dconfig_setting>(i);
+    const int found = settings[i];
+    settings[i] = dconfig_clamp(setting, found);
+    // A value the file held and the client will not use: the user sees in
+    // the log why the setting is not what the file says, and what it is.
+    if (settings[i] != found && vorn_debug_level > 0)
+      vorn_client_debug_printf("Repairing configured %s '%d': %s; using %d.\n", dconfig_settings[i].name, found,
+                               dconfig_repair_reason(setting).c_str(), settings[i]);
+  }
   if (font_size < FONT_SIZE_LOW || font_size > FONT_SIZE_HIGH)
     font_size = 10;
 }
@@ -407,9 +416,8 @@ void DConfig::SetSystemAudio(int on)
 
 void DConfig::create_default_uuid()
 {
-  static const char hex[] = "0123456789abcdef";
   for (int i = 0; i < UUID_LENGTH; ++i)
-    uuid[i] = hex[vorn_random_u32() & 0xF];
+    uuid[i] = vorn_hex_digit_char(vorn_random_u32());
   uuid[UUID_LENGTH] = 0;
   std::memcpy(uuid, "DFLT", 4);
   if (vorn_debug_level > 2)

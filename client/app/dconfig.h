@@ -51,6 +51,7 @@ public:
   // Record operations.
   void copy_from(const DConfig& other);
   void set_defaults();
+  // Brings every setting into the range the table gives, logging each repair.
   void validate();
   void set_name(const char* text);
   bool name_matches(const char* text) const;

@@ -57,8 +57,10 @@ const char* refusal_reason(vorn_xml_reader::value_fault fault)
 // the reader refuses, or one longer than its field, is refused whole and
 // logged, and dest is left empty: cut or mangled, it would be used and saved
 // back as something the file never said. The length is that of the decoded
-// text, the text the client wrote.
-bool read_text(vorn_xml_reader& reader, const char* tag, char* dest, int size)
+// text, the text the client wrote. The log names the element by name, the
+// client's own spelling of it: the file's start tag may hold anything after
+// the name (a line feed, a terminal's control bytes).
+bool read_text(vorn_xml_reader& reader, const char* name, char* dest, int size)
 {
   // At least a log quote's worth is kept, so that a refusal shows the
   // value's start with its whole length.
@@ -73,19 +75,19 @@ bool read_text(vorn_xml_reader& reader, const char* tag, char* dest, int size)
   if (vorn_debug_level > 0) {
     const vorn_log_quote quoted(value.data(), length);
     if (read)
-      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", tag, quoted.text(),
+      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", name, quoted.text(),
                                size - 1);
     else
-      vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", tag, quoted.text(),
+      vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", name, quoted.text(),
                                refusal_reason(reader.last_value_fault()));
   }
   return false;
 }
 
-bool read_text(vorn_xml_reader& reader, const char* tag, std::string* dest, int size)
+bool read_text(vorn_xml_reader& reader, const char* name, std::string* dest, int size)
 {
   std::vector<char> buffer(size);
-  if (!read_text(reader, tag, buffer.data(), size))
+  if (!read_text(reader, name, buffer.data(), size))
     return false;
   *dest = buffer.data();
   return true;
@@ -93,17 +95,17 @@ bool read_text(vorn_xml_reader& reader, const char* tag, std::string* dest, int 
 
 // An integer value: a decimal int read whole, from low to high (the range
 // its use allows). Anything else leaves *dest unchanged (its default, which
-// the next save writes) and is logged.
-void read_int(vorn_xml_reader& reader, const char* tag, int* dest, int low = INT_MIN, int high = INT_MAX)
+// the next save writes) and is logged under name, as read_text's are.
+void read_int(vorn_xml_reader& reader, const char* name, int* dest, int low = INT_MIN, int high = INT_MAX)
 {
   char text[100];
-  if (!read_text(reader, tag, text, sizeof text))
+  if (!read_text(reader, name, text, sizeof text))
     return;
   int value = 0;
   if (vorn_parse_whole_int(text, &value) && value >= low && value <= high)
     *dest = value;
   else if (vorn_debug_level > 0)
-    vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d.\n", tag,
+    vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d.\n", name,
                              vorn_log_quote(text).text(), low, high);
 }
 
@@ -144,15 +146,17 @@ std::string character_directory_refusal(const std::string& path)
   }
 }
 
-// "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, else NULL.
-char** vote_menu_field(const char* tag)
+enum { VOTE_MENU_NAME_SIZE = 40 };
+
+// "vote_menu<i>_name" / "vote_menu<i>_url": the entry's field, with the
+// element's name in name (VOTE_MENU_NAME_SIZE bytes); else NULL.
+char** vote_menu_field(const char* tag, char* name)
 {
   for (int i = 0; i < VOTE_MENU_ENTRY_COUNT; ++i) {
-    char name[40];
-    std::snprintf(name, sizeof name, "vote_menu%d_name", i);
+    std::snprintf(name, VOTE_MENU_NAME_SIZE, "vote_menu%d_name", i);
     if (same_word(tag, name))
       return &vote_menu_entries[i].name;
-    std::snprintf(name, sizeof name, "vote_menu%d_url", i);
+    std::snprintf(name, VOTE_MENU_NAME_SIZE, "vote_menu%d_url", i);
     if (same_word(tag, name))
       return &vote_menu_entries[i].url;
   }
@@ -189,16 +193,16 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
     while (reader.read_tag(inner, sizeof inner)) {
       if (same_word(inner, "name")) {
         char name[popup_window_geometry::NAME_SIZE];
-        name_refused = !read_text(reader, inner, name, sizeof name);
+        name_refused = !read_text(reader, "name", name, sizeof name);
         g.set_name(name);
       } else if (same_word(inner, "x")) {
-        read_int(reader, inner, &g.x, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
+        read_int(reader, "x", &g.x, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "y")) {
-        read_int(reader, inner, &g.y, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
+        read_int(reader, "y", &g.y, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "width")) {
-        read_int(reader, inner, &g.width, 0, POPUP_SCREEN_LIMIT);
+        read_int(reader, "width", &g.width, 0, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "height")) {
-        read_int(reader, inner, &g.height, 0, POPUP_SCREEN_LIMIT);
+        read_int(reader, "height", &g.height, 0, POPUP_SCREEN_LIMIT);
       } else {
         reader.skip_data();
       }
@@ -219,32 +223,32 @@ void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
     const int setting = setting_of_tag(tag);
     int older = 0;
     if (setting >= 0) {
-      read_int(reader, tag, &record->settings[setting]);
+      read_int(reader, dconfig_settings[setting].name, &record->settings[setting]);
     } else if (same_word(tag, "name")) {
       std::string name;
-      read_text(reader, tag, &name, LONG_TEXT_SIZE);
+      read_text(reader, "name", &name, LONG_TEXT_SIZE);
       record->set_name(name.c_str());
     } else if (same_word(tag, "font")) {
-      read_text(reader, tag, &record->font, LONG_TEXT_SIZE);
+      read_text(reader, "font", &record->font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "button_font")) {
-      read_text(reader, tag, &record->button_font, LONG_TEXT_SIZE);
+      read_text(reader, "button_font", &record->button_font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "font_size")) {
-      read_int(reader, tag, &record->font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
+      read_int(reader, "font_size", &record->font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "button_font_size")) {
-      read_int(reader, tag, &record->button_font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
+      read_int(reader, "button_font_size", &record->button_font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "use_new_layout")) {
-      read_int(reader, tag, &older);
+      read_int(reader, "use_new_layout", &older);
       record->settings[cfg_current_layout] = older ? 1 : 0;
     } else if (same_word(tag, "bright_color_display")) {
-      read_int(reader, tag, &older);
+      read_int(reader, "bright_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 1;
     } else if (same_word(tag, "zmud_color_display")) {
-      read_int(reader, tag, &older);
+      read_int(reader, "zmud_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 2;
     } else if (same_word(tag, "gmud_color_display")) {
-      read_int(reader, tag, &older);
+      read_int(reader, "gmud_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 3;
     } else if (same_word(tag, "popup_window_list")) {
@@ -291,57 +295,60 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
   server_settings& servers = stored_server_settings();
   while (reader.read_tag(tag, sizeof tag)) {
     char** vote_field = nullptr;
+    char vote_name[VOTE_MENU_NAME_SIZE];
     if (same_word(tag, "curr_config")) {
       // The current record's name, as long as the record's own name field.
-      read_text(reader, tag, curr_config, LONG_TEXT_SIZE);
+      read_text(reader, "curr_config", curr_config, LONG_TEXT_SIZE);
     } else if (same_word(tag, "system_audio_enable")) {
       // A switch: like the record's switches, only bit 0 counts.
       int& audio = DConfig::get_list().system_audio_enable;
-      read_int(reader, tag, &audio);
+      read_int(reader, "system_audio_enable", &audio);
       audio &= 1;
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
-      if (!read_text(reader, tag, text, sizeof text)) {
+      if (!read_text(reader, "uuid", text, sizeof text)) {
         uuid[0] = 0;
-      } else if (is_sendable_word(text)) {
-        std::strncpy(uuid, text, UUID_LENGTH);
-        uuid[UUID_LENGTH] = 0;
+      } else if (is_sendable_uuid(text)) {
+        std::memcpy(uuid, text, std::strlen(text) + 1);
         if (vorn_debug_level > 2)
           vorn_client_debug_printf("load_xml_system_config() - loaded uuid '%s'.\n",
                                    vorn_log_quote(uuid).text());
       } else {
         // Sent as a word of the identification line: a hand-edited line
-        // feed would send the rest as a command of its own.
+        // feed would send the rest as a command of its own, and a cut one
+        // would be an identifier the file never held.
         DConfig::create_default_uuid();
         if (vorn_debug_level > 0)
-          vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of characters 33 to 126; using "
-                                   "new default '%s'.\n",
-                                   vorn_log_quote(text).text(), uuid);
+          vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of 1 to %d characters from 33 "
+                                   "to 126; using new default '%s'.\n",
+                                   vorn_log_quote(text).text(), UUID_LENGTH, uuid);
       }
     } else if (same_word(tag, "uuid_create_time")) {
-      read_int(reader, tag, &uuid_create_time);
+      read_int(reader, "uuid_create_time", &uuid_create_time, 0);
     } else if (same_word(tag, "last_voting_time")) {
-      read_int(reader, tag, &last_voting_time);
+      read_int(reader, "last_voting_time", &last_voting_time, 0);
     } else if (same_word(tag, "last_voting_reminder_time")) {
-      read_int(reader, tag, &last_voting_reminder_time);
+      read_int(reader, "last_voting_reminder_time", &last_voting_reminder_time, 0);
     } else if (same_word(tag, "voting_reminders")) {
-      read_int(reader, tag, &voting_reminders);
-    } else if ((vote_field = vote_menu_field(tag)) != nullptr) {
+      read_int(reader, "voting_reminders", &voting_reminders);
+    } else if ((vote_field = vote_menu_field(tag, vote_name)) != nullptr) {
       char text[SHORT_TEXT_SIZE];
-      if (read_text(reader, tag, text, sizeof text))
+      if (read_text(reader, vote_name, text, sizeof text))
         set_vote_menu_text(vote_field, text);
     } else if (same_word(tag, "single_config")) {
       load_xml_single_system_config(reader, nullptr);
     } else if (same_word(tag, "game_server") || same_word(tag, "web_host")) {
-      host_and_port* target = same_word(tag, "game_server") ? &servers.game_server : &servers.web_host;
+      const bool game = same_word(tag, "game_server");
+      const char* name = game ? "game_server" : "web_host";
+      host_and_port* target = game ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
-      if (read_text(reader, tag, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
-        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", tag,
+      if (read_text(reader, name, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
+        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", name,
                                  vorn_log_quote(text).text());
     } else if (same_word(tag, "packet_password")) {
-      read_text(reader, tag, &servers.packet_password, SHORT_TEXT_SIZE);
+      read_text(reader, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
-      read_text(reader, tag, &servers.ca_file, SHORT_TEXT_SIZE);
+      read_text(reader, "ca_file", &servers.ca_file, SHORT_TEXT_SIZE);
     } else {
       reader.skip_data();  // older keys and unknown elements
     }

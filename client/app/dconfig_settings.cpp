@@ -1,5 +1,9 @@
 #include "dconfig_settings.h"
 
+#include "vorn_theme.h"
+
+#include <cstdio>
+
 const dconfig_setting_info dconfig_settings[cfg_setting_count] = {
   {"keypad_walking", 1, clamp_bit, 0, 0, 0, 29, setter_check},
   {"url_hotlinking", 1, clamp_bit, 0, 0, 0, 32, setter_check},
@@ -24,8 +28,8 @@ const dconfig_setting_info dconfig_settings[cfg_setting_count] = {
   {"group_status_display", 1, clamp_unsigned_max, 0, 2, 0, 0, setter_group_display},
   {"group_status_inverted_bars", 1, clamp_bit, 0, 0, 0, 22, setter_check},
   {"current_layout", 2, clamp_saturate, 0, 2, 0, 0, setter_layout},
-  {"current_theme", 1, clamp_none, 0, 0, 0, 0, setter_button_theme},
-  {"current_background_theme", 2, clamp_none, 0, 0, 0, 0, setter_background_theme},
+  {"current_theme", 1, clamp_theme_code, 0, 0, 1, 0, setter_button_theme},
+  {"current_background_theme", 2, clamp_theme_code, 0, 0, 2, 0, setter_background_theme},
   {"font_colors_setting", 0, clamp_unsigned_max, 0, 3, 0, 0, setter_store_flag},
   {"theme_bg_setting", 3, clamp_unsigned_max, 0, 5, 3, 0, setter_background_style},
   {"automap_docked", 1, clamp_bit, 0, 0, 0, 70, setter_store_flag},
@@ -54,8 +58,6 @@ int dconfig_clamp(dconfig_setting setting, int value)
 {
   const dconfig_setting_info& info = dconfig_settings[setting];
   switch (info.clamp) {
-  case clamp_none:
-    return value;
   case clamp_bit:
     return value & 1;
   case clamp_unsigned_max:
@@ -64,21 +66,38 @@ int dconfig_clamp(dconfig_setting setting, int value)
     return (value < info.low || value > info.high) ? info.fallback : value;
   case clamp_saturate:
     return value < info.low ? info.low : (value > info.high ? info.high : value);
+  case clamp_theme_code:
+    return vorn_theme_index(value) < 0 ? info.fallback : value;
   }
   return value;
 }
 
+std::string dconfig_repair_reason(dconfig_setting setting)
+{
+  const dconfig_setting_info& info = dconfig_settings[setting];
+  switch (info.clamp) {
+  case clamp_bit:
+    return "a switch keeps only its lowest bit";
+  case clamp_unsigned_max:
+  case clamp_range:
+  case clamp_saturate: {
+    char range[64];
+    std::snprintf(range, sizeof range, "not from %d to %d", info.low, info.high);
+    return range;
+  }
+  case clamp_theme_code:
+    return "not a theme code the client knows";
+  }
+  return "not a value it takes";
+}
+
 namespace {
 
-// Theme codes in the order of their menu items.
-const int theme_codes[9] = {2, 40, 0, 50, 60, 70, 1, 80, 90};
-
+// The theme menus list the codes in vorn_theme_codes' order.
 int theme_item(int code, int first_item)
 {
-  for (int i = 0; i < 9; ++i)
-    if (theme_codes[i] == code)
-      return first_item + i;
-  return 0;
+  const int index = vorn_theme_index(code);
+  return index < 0 ? 0 : first_item + index;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "sent_line_text.h"
 
+#include "config_system_settings.h"
+
+#include <cstring>
+
 namespace {
 
 bool all_bytes_within(const char* text, unsigned char lowest)
@@ -15,3 +19,8 @@ bool all_bytes_within(const char* text, unsigned char lowest)
 bool is_sendable_word(const char* text) { return text && text[0] && all_bytes_within(text, 33); }
 
 bool is_sendable_line(const char* text) { return text && all_bytes_within(text, 32); }
+
+bool is_sendable_uuid(const char* text)
+{
+  return is_sendable_word(text) && std::strlen(text) <= UUID_LENGTH;
+}

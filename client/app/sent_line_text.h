@@ -11,3 +11,6 @@ bool is_sendable_word(const char* text);
 // A whole line: bytes from 32 to 126 only (the empty line included). Null
 // is no line.
 bool is_sendable_line(const char* text);
+// The client identifier: one word (above) of at most UUID_LENGTH characters,
+// all that the system file stores and reads back. Null is no identifier.
+bool is_sendable_uuid(const char* text);

@@ -51,20 +51,12 @@ const int background_colours[VORN_THEME_COUNT][3][3] = {
     {{64, 64, 64}, {32, 32, 32}, {16, 16, 16}},
 };
 
-// Every code not listed picks blue.
+// Table order is the order of vorn_theme_codes. Every code not listed picks
+// blue.
 int theme_index_of_code(int code)
 {
-  switch (code) {
-  case 2: return RED;
-  case 40: return BROWN;
-  case 0: return YELLOW;
-  case 50: return YELLOW_GREEN;
-  case 60: return GREEN;
-  case 70: return CYAN;
-  case 80: return PURPLE;
-  case 90: return GREY;
-  default: return BLUE;
-  }
+  const int index = vorn_theme_index(code);
+  return index < 0 ? BLUE : index;
 }
 
 template <typename theme>
@@ -85,6 +77,14 @@ const vorn_theme_code vorn_theme_codes[VORN_THEME_COUNT] = {
     {2, "Red"},    {40, "Brown"}, {0, "Yellow"},  {50, "YGreen"}, {60, "Green"},
     {70, "Cyan"},  {1, "Blue"},   {80, "Purple"}, {90, "Grey"},
 };
+
+int vorn_theme_index(int code)
+{
+  for (int i = 0; i < VORN_THEME_COUNT; ++i)
+    if (vorn_theme_codes[i].code == code)
+      return i;
+  return -1;
+}
 
 vorn_button_theme* vorn_button_themes[VORN_THEME_COUNT] = {};
 vorn_background_theme* vorn_background_themes[VORN_THEME_COUNT] = {};

@@ -55,6 +55,9 @@ struct vorn_theme_code {
 };
 enum { VORN_THEME_COUNT = 9 };
 extern const vorn_theme_code vorn_theme_codes[VORN_THEME_COUNT];
+// The place of a code in vorn_theme_codes (also that of its themes below),
+// or -1 for a code the client does not know. Any thread.
+int vorn_theme_index(int code);
 
 extern vorn_button_theme* vorn_button_themes[VORN_THEME_COUNT];
 extern vorn_background_theme* vorn_background_themes[VORN_THEME_COUNT];

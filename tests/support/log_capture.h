@@ -4,6 +4,7 @@
 // The file is opened at once, and its opening line is left out of text().
 // One at a time; the test's own thread only.
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 
 #include <string>
@@ -11,7 +12,6 @@
 class log_capture {
 public:
   log_capture();
-  ~log_capture();
   log_capture(const log_capture&) = delete;
   log_capture& operator=(const log_capture&) = delete;
 
@@ -21,6 +21,6 @@ public:
 
 private:
   debug_log_capture capture_;
-  int saved_level_;
+  debug_level_guard level_;
   size_t skipped_;  // the logfile's own opening line
 };

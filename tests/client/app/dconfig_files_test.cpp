@@ -4,6 +4,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
 #include "config_files_directory.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
@@ -250,22 +251,14 @@ TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)
   EXPECT_TRUE(files().empty());
 }
 
-TEST_F(ConfigFilesTest, UuidFromTheFileKeepsThirtyTwoCharacters)
-{
-  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
-                                          std::string(40, 'b') + "</uuid>\n</system_config_list>\n");
-  load_system_config();
-  EXPECT_EQ(std::string(32, 'b'), uuid);
-}
-
-// A hand-edited identifier is sent as one word of the identification line:
-// anything but bytes 33 to 126 is refused, logged quoted, and replaced by a
-// new default that the next save writes.
+// A hand-edited identifier is sent as one word of the identification line,
+// of the 32 characters the file stores: anything but bytes 33 to 126, or a
+// longer word, is refused, logged quoted, and replaced by a new default that
+// the next save writes; never cut.
 TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByADefault)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   struct {
     const char* name;
     std::string stored;  // as written in the file
@@ -276,6 +269,8 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
       {"blank", "ABCD EFGH", "ABCD EFGH"},
       {"tab", "ABCD&#9;EFGH", "ABCD\tEFGH"},
       {"Latin-1 character", "caf&#233;", "caf\xe9"},
+      {"33 characters", std::string(33, 'b'), std::string(33, 'b')},
+      {"40 characters", std::string(40, 'b'), std::string(40, 'b')},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -289,18 +284,20 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
     const std::string said = log.text().substr(logged_before);
     EXPECT_NE(std::string::npos, said.find("Ignoring configured uuid '" +
                                            std::string(vorn_log_quote(c.read.c_str()).text()) +
-                                           "': not one word of characters 33 to 126; using new default '" +
+                                           "': not one word of 1 to 32 characters from 33 to 126; using new "
+                                           "default '" +
                                            uuid + "'.\n"))
         << said;
     ASSERT_EQ(1, DConfig::save_system_config_file());
     EXPECT_NE(std::string::npos, read_file(path).find("<uuid>" + std::string(uuid) + "</uuid>"));
   }
-  // The outermost bytes of the range make a word.
-  ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
-                               "<uuid>!ABCD~</uuid>\n</system_config_list>\n"));
-  restart();
-  EXPECT_STREQ("!ABCD~", uuid);
-  vorn_debug_level = saved_level;
+  // The outermost bytes of the range make a word, of up to 32 characters.
+  for (const std::string& word : {std::string("!ABCD~"), std::string(32, 'b')}) {
+    ASSERT_TRUE(write_file(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<uuid>" +
+                                     word + "</uuid>\n</system_config_list>\n"));
+    restart();
+    EXPECT_EQ(word, uuid);
+  }
 }
 
 // However the file's uuid is taken or refused, its control bytes and line
@@ -592,8 +589,7 @@ TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
 TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   const std::string longest_host(994, 'h');  // with ":3020", 999 characters
   struct {
     const char* name;
@@ -637,7 +633,7 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"number with a sign", "voting_reminders", "+0", "1", "not a whole number"},
       {"no number", "system_audio_enable", "on", "1", "not a whole number"},
       {"largest int", "last_voting_time", "2147483647", "2147483647", nullptr},
-      {"smallest int", "last_voting_time", "-2147483648", "-2147483648", nullptr},
+      {"smallest int", "voting_reminders", "-2147483648", "-2147483648", nullptr},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -659,7 +655,6 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
     ASSERT_EQ(1, DConfig::save_system_config_file());
     EXPECT_NE(std::string::npos, read_file(path).find(element + c.saved + end));
   }
-  vorn_debug_level = saved_level;
 }
 
 // In a character file too: a popup name longer than its 99 characters drops
@@ -784,8 +779,7 @@ TEST_F(ConfigFilesTest, OlderFileWithRepeatedPopupNamesLoadsOneRecordAName)
 TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const std::string fits = std::string(98, 'n') + "&amp;";
   const std::string longer = std::string(99, 'm') + "&amp;";
@@ -794,7 +788,6 @@ TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
                  "</name><x>5</x></single_popup_window>\n<single_popup_window><name>" + longer +
                  "</name><x>6</x></single_popup_window>\n</popup_window_list>\n</single_config>\n");
   DConfig* record = DConfig::get_or_load("Arlen");
-  vorn_debug_level = saved_level;
   ASSERT_NE(nullptr, record);
   ASSERT_EQ(1u, record->popup_window_list.size());
   EXPECT_EQ(std::string(98, 'n') + "&", record->popup_window_list.front().name);
@@ -835,77 +828,33 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
 }
 
-// Numbers in a character file: read whole, or refused with a log line at the
-// starting level, and the default is what the next save writes.
-TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeOrRefused)
+// Numbers in a character file are read whole and within the range their
+// use allows: a font size the fonts can be drawn at, a popup place and size
+// a screen can show. Anything else is refused with a log line at the
+// starting level and keeps the default, which the next save writes.
+TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
-  fs::create_directory(dir.file("char_configs"));
-  const DConfig defaults;
-  struct {
-    const char* element;
-    const char* text;
-    bool taken;
-  } cases[] = {
-      {"font_size", "12", true},
-      {"font_size", "12x", false},
-      {"automap_size", "7", true},
-      {"automap_size", "7zz", false},
-      {"input_height", "99999999999999999999", false},
-      {"input_height", " 60", false},
-      {"button_font_size", "-", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.element) + " " + c.text);
-    DConfig::reset_all_for_tests();
-    write_file(char_file("Arlen"), std::string("<single_config>\n<name>Arlen</name>\n<") + c.element + ">" +
-                                       c.text + "</" + c.element + ">\n</single_config>\n");
-    const size_t logged_before = log.text().size();
-    DConfig* record = DConfig::get_or_load("Arlen");
-    ASSERT_NE(nullptr, record);
-    const std::string said = log.text().substr(logged_before);
-    ASSERT_EQ(1, record->save_char_config_file());
-    const std::string saved = read_file(char_file("Arlen"));
-    std::string expected;
-    if (std::string(c.element) == "font_size")
-      expected = c.taken ? c.text : std::to_string(defaults.font_size);
-    else if (std::string(c.element) == "button_font_size")
-      expected = c.taken ? c.text : std::to_string(defaults.button_font_size);
-    else if (std::string(c.element) == "automap_size")
-      expected = c.taken ? c.text : "9";
-    else
-      expected = c.taken ? c.text : "48";
-    EXPECT_NE(std::string::npos,
-              saved.find(std::string("<") + c.element + ">" + expected + "</" + c.element + ">"))
-        << saved;
-    EXPECT_EQ(!c.taken, said.find(std::string("Ignoring configured ") + c.element + " '" + c.text +
-                                  "': not a whole number") != std::string::npos)
-        << said;
-  }
-  vorn_debug_level = saved_level;
-}
-
-// Every number in a character file has the range its use allows: a font
-// size the fonts can be drawn at, a popup place and size a screen can show.
-// A number outside keeps the default, which the next save writes.
-TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
-{
-  debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const DConfig defaults;
   const std::string font_default = std::to_string(defaults.font_size);
   const std::string button_default = std::to_string(defaults.button_font_size);
+  const char* const any_int = "-2147483648 to 2147483647";
   struct {
     const char* element;
     const char* text;
     std::string saved;
     const char* range;  // the log's range, when refused
-    bool popup;  // an element of a popup window's record
+    bool popup;         // an element of a popup window's record
   } cases[] = {
+      {"font_size", "12", "12", nullptr, false},
+      {"font_size", "12x", font_default, "2 to 150", false},
+      {"automap_size", "7", "7", nullptr, false},
+      {"automap_size", "7zz", "9", any_int, false},
+      {"input_height", "99999999999999999999", "48", any_int, false},
+      {"input_height", " 60", "48", any_int, false},
+      {"button_font_size", "-", button_default, "2 to 150", false},
       {"button_font_size", "2", "2", nullptr, false},
       {"button_font_size", "150", "150", nullptr, false},
       {"button_font_size", "1", button_default, "2 to 150", false},
@@ -929,7 +878,7 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
                "<single_config>\n<name>Arlen</name>\n" +
                    (c.popup ? "<popup_window_list><single_popup_window><name>who</name>" + element +
                                 "</single_popup_window></popup_window_list>"
-                          : element) +
+                            : element) +
                    "\n</single_config>\n");
     const size_t logged_before = log.text().size();
     DConfig* record = DConfig::get_or_load("Arlen");
@@ -947,7 +896,160 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
     EXPECT_NE(std::string::npos, saved.find(std::string("<") + c.element + ">" + c.saved + "</" + c.element + ">"))
         << saved;
   }
-  vorn_debug_level = saved_level;
+}
+
+// What the setting table repairs after a character file is read is logged
+// at the starting level, with the value found and what is used instead: the
+// value in use and the one the next save writes. A theme code is one the
+// client has a theme of. The voting and identifier times of the system file
+// are never negative.
+TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  struct {
+    const char* element;
+    const char* text;
+    int* system_value;  // an element of the system file, else of Arlen's file
+    int used;
+    const char* line;  // the log's line, or none
+  } cases[] = {
+      {"current_theme", "999", nullptr, 1,
+       "Repairing configured current_theme '999': not a theme code the client knows; using 1.\n"},
+      {"current_theme", "-7", nullptr, 1,
+       "Repairing configured current_theme '-7': not a theme code the client knows; using 1.\n"},
+      {"current_theme", "2147483647", nullptr, 1,
+       "Repairing configured current_theme '2147483647': not a theme code the client knows; using 1.\n"},
+      {"current_background_theme", "3", nullptr, 2,
+       "Repairing configured current_background_theme '3': not a theme code the client knows; using 2.\n"},
+      {"current_theme", "90", nullptr, 90, nullptr},
+      {"current_theme", "0", nullptr, 0, nullptr},
+      {"current_background_theme", "40", nullptr, 40, nullptr},
+      {"current_layout", "-1", nullptr, 0, "Repairing configured current_layout '-1': not from 0 to 2; using 0.\n"},
+      {"current_layout", "7", nullptr, 2, "Repairing configured current_layout '7': not from 0 to 2; using 2.\n"},
+      {"group_status_display", "3", nullptr, 0,
+       "Repairing configured group_status_display '3': not from 0 to 2; using 0.\n"},
+      {"keypad_walking", "-2147483648", nullptr, 0,
+       "Repairing configured keypad_walking '-2147483648': a switch keeps only its lowest bit; using 0.\n"},
+      {"keypad_walking", "3", nullptr, 1,
+       "Repairing configured keypad_walking '3': a switch keeps only its lowest bit; using 1.\n"},
+      {"theme_bg_setting", "6", nullptr, 3, "Repairing configured theme_bg_setting '6': not from 0 to 5; using 3.\n"},
+      {"automap_size", "401", nullptr, 9, "Repairing configured automap_size '401': not from 1 to 400; using 9.\n"},
+      {"input_height", "801", nullptr, 48, "Repairing configured input_height '801': not from 24 to 800; using 48.\n"},
+      {"channel_window_height", "9", nullptr, 25,
+       "Repairing configured channel_window_height '9': not from 10 to 80; using 25.\n"},
+      {"channel_window_height", "80", nullptr, 80, nullptr},
+      {"uuid_create_time", "-1", &uuid_create_time, 0,
+       "Ignoring configured uuid_create_time '-1': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_time", "-2147483648", &last_voting_time, 0,
+       "Ignoring configured last_voting_time '-2147483648': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_reminder_time", "-5", &last_voting_reminder_time, 0,
+       "Ignoring configured last_voting_reminder_time '-5': not a whole number from 0 to 2147483647.\n"},
+      {"last_voting_time", "0", &last_voting_time, 0, nullptr},
+      {"last_voting_reminder_time", "2147483647", &last_voting_reminder_time, 2147483647, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.text);
+    const std::string element = std::string("<") + c.element + ">" + c.text + "</" + c.element + ">";
+    const std::string path = c.system_value ? dir.file("yorvane.cfg") : char_file("Arlen");
+    ASSERT_TRUE(write_file(path, c.system_value ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                  "<system_config_list>\n" + element + "\n</system_config_list>\n"
+                                                : "<single_config>\n<name>Arlen</name>\n" + element +
+                                                      "\n</single_config>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig* record = DConfig::get_or_load("Arlen");
+    const std::string said = log.text().substr(logged_before);
+    if (c.system_value) {
+      EXPECT_EQ(c.used, *c.system_value);
+    } else {
+      ASSERT_NE(nullptr, record);
+      int setting = 0;
+      while (std::string(dconfig_settings[setting].name) != c.element)
+        ++setting;
+      EXPECT_EQ(c.used, record->value(static_cast<dconfig_setting>(setting)));
+    }
+    if (c.line) {
+      EXPECT_NE(std::string::npos, said.find(c.line)) << said;
+    } else {
+      EXPECT_EQ(std::string::npos, said.find("configured")) << said;
+    }
+    DConfig::get_list().current_char_cfg = record ? record : named("Arlen");
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, read_file(path).find(std::string("<") + c.element + ">" + std::to_string(c.used) +
+                                                      "</" + c.element + ">"))
+        << read_file(path);
+    fs::remove(char_file("Arlen"));
+  }
+}
+
+// A refused value is logged under the element's name as the client knows
+// it, never under the file's start tag, which may hold anything after the
+// name: a terminal's control bytes, or a line feed that would start a log
+// line of the file's making.
+TEST_F(ConfigFilesTest, RefusedValuesAreLoggedUnderTheElementsOwnName)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  const std::string any_int = "not a whole number from -2147483648 to 2147483647.\n";
+  const std::string too_long(1000, 'u');
+  struct {
+    const char* where;  // "system", "character" or "popup"
+    std::string tag;    // the start and end tags' text
+    std::string value;
+    std::string line;
+  } cases[] = {
+      {"system", "game_server &#27;[2J&#155;", "bad",
+       "Ignoring configured game_server 'bad': expected host:port.\n"},
+      {"system", "web_host&#10;FORGED settings line", "bad",
+       "Ignoring configured web_host 'bad': expected host:port.\n"},
+      {"system", "last_voting_time&#9;&#27;[2J", "12x",
+       "Ignoring configured last_voting_time '12x': not a whole number from 0 to 2147483647.\n"},
+      {"system", "VOTE_MENU3_URL&#10;FORGED settings line", too_long,
+       "Ignoring configured vote_menu3_url '" + log_quoted(too_long) + "': longer than 999 characters.\n"},
+      {"system", "packet_password &#155;", "bad\x01",
+       "Ignoring configured packet_password 'bad\\x01': a byte outside 32-126"},
+      {"character", "input_height &#27;[2J&#10;FORGED settings line", "many",
+       "Ignoring configured input_height 'many': " + any_int},
+      {"character", "LOCAL_ECHO&#10;FORGED settings line", "on",
+       "Ignoring configured local_echo 'on': " + any_int},
+      {"character", "font_size&#10;FORGED settings line", "1000",
+       "Ignoring configured font_size '1000': not a whole number from 2 to 150.\n"},
+      {"character", "use_new_layout &#155;", "x", "Ignoring configured use_new_layout 'x': " + any_int},
+      {"popup", "x&#10;FORGED settings line", "99999", "Ignoring configured x '99999': not a whole number from "
+                                                            "-8192 to 8192.\n"},
+      {"popup", "name &#27;[2J&#10;FORGED settings line", std::string(100, 'n'),
+       "Ignoring configured name '" + std::string(100, 'n') + "': longer than 99 characters.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string element = "<" + c.tag + ">" + c.value + "</" + c.tag + ">";
+    const std::string where = c.where;
+    if (where == "system")
+      ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                      "<system_config_list>\n" + element +
+                                                          "\n</system_config_list>\n"));
+    else
+      ASSERT_TRUE(write_file(char_file("Arlen"),
+                             "<single_config>\n<name>Arlen</name>\n" +
+                                 (where == "popup" ? "<popup_window_list><single_popup_window>" + element +
+                                                         "</single_popup_window></popup_window_list>"
+                                                   : element) +
+                                 "\n</single_config>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig::get_or_load("Arlen");
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_NE(std::string::npos, said.find(c.line)) << said;
+    fs::remove(dir.file("yorvane.cfg"));
+    fs::remove(char_file("Arlen"));
+  }
+  const std::string said = log.text();
+  for (unsigned char b : said)
+    ASSERT_TRUE(b == '\t' || b == '\n' || (b >= 32 && b <= 126)) << "byte " << int(b) << " in " << said;
+  EXPECT_EQ(std::string::npos, said.find("\nFORGED")) << said;
 }
 
 // A settings or character file far larger than the client writes is
@@ -956,8 +1058,7 @@ TEST_F(ConfigFilesTest, CharacterNumbersOutsideTheirRangeKeepTheDefault)
 TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
   const std::string system_text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
                                   "<game_server>far.example:4000</game_server>\n</system_config_list>\n";
@@ -994,7 +1095,6 @@ TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
       }
     }
   }
-  vorn_debug_level = saved_level;
 }
 
 // Elements nested deeper than the reader's bound make a file unreadable,
@@ -1036,8 +1136,7 @@ TEST_F(ConfigFilesTest, FileNestedDeeperThanTheReaderGoesIsUnreadable)
 TEST_F(ConfigFilesTest, CharConfigsThatIsNoDirectoryIsNamedForWhatItIs)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard level(1);
   temp_dir outside;
   fs::create_directory(outside.file("chars"));
   write_file(outside.file("chars/Arlen.cfg"),
@@ -1075,7 +1174,6 @@ TEST_F(ConfigFilesTest, CharConfigsThatIsNoDirectoryIsNamedForWhatItIs)
         << said;
     EXPECT_EQ(std::string::npos, said.find("Unable to create directory")) << said;
   }
-  vorn_debug_level = saved_level;
 }
 
 // A FIFO (or anything but a regular file) at a settings file's name holds no

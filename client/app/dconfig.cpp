@@ -434,16 +434,16 @@ void DConfig::set_uuid(const char* text)
   }
   // The identifier is a word of the identification line sent to every
   // server from now on: one server's line feed would become commands sent
-  // in the player's name to the next.
-  if (!is_sendable_word(text)) {
+  // in the player's name to the next. It is held to the 32 characters that
+  // the system file stores and reads back; a longer one is refused rather
+  // than cut, so the identifier sent is always one a server chose.
+  if (!is_sendable_uuid(text)) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Refusing the server's uuid '%s': not one word of characters 33 to 126; keeping "
-                               "'%s'.\n",
-                               vorn_log_quote(text).text(), uuid);
+      vorn_client_debug_printf("Refusing the server's uuid '%s': not one word of 1 to %d characters from 33 to 126; "
+                               "keeping '%s'.\n",
+                               vorn_log_quote(text).text(), UUID_LENGTH, uuid);
     return;
   }
-  // Kept to the same 32 characters that the system file stores and reads
-  // back, so the identifier the server sees does not change at a restart.
   char changed[sizeof uuid];
   safe_strcpy(changed, text, sizeof changed);
   // The server may repeat the tag as often as it likes: only a new

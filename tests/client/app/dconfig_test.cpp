@@ -351,13 +351,16 @@ TEST_F(DConfigTest, DefaultUuidIsDfltAndHexDigits)
     EXPECT_NE(nullptr, std::strchr("0123456789abcdef", uuid[i])) << i;
 }
 
-TEST_F(DConfigTest, SetUuidKeepsThirtyTwoCharactersAndEmptyMakesADefault)
+TEST_F(DConfigTest, SetUuidKeepsUpToThirtyTwoCharactersAndEmptyMakesADefault)
 {
-  const std::string forty(40, 'a');
-  DConfig::set_uuid(forty.c_str());
-  EXPECT_EQ(std::string(32, 'a'), uuid);
+  const std::string thirty_two(32, 'a');
+  DConfig::set_uuid(thirty_two.c_str());
+  EXPECT_EQ(thirty_two, uuid);
   EXPECT_NE(0, uuid_create_time);
   EXPECT_EQ(uuid_create_time, last_voting_time);
+  // One more is refused, not cut: the identifier stays as it was.
+  DConfig::set_uuid(std::string(33, 'b').c_str());
+  EXPECT_EQ(thirty_two, uuid);
   DConfig::set_uuid("");
   EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4));
   DConfig::set_uuid(nullptr);

@@ -142,7 +142,8 @@ TEST_F(TagDispatch, UuidTagReplacesTheIdentifierAndSavesIt)
 }
 
 // Each tag that changes the identifier saves once; the same identifier again
-// (also one that differs only past the stored 32 characters) writes nothing.
+// (or one longer than the stored 32 characters, which is refused) writes
+// nothing.
 TEST_F(TagDispatch, RepeatedUuidTagsWriteOnlyWhenTheIdentifierChanges)
 {
   const std::string path = config_dir.file("yorvane.cfg");
@@ -181,6 +182,7 @@ TEST_F(TagDispatch, UuidTagOfAnythingButOneVisibleWordIsRefusedAndTheIdentifierK
       {"line feed and a command", "ABCD\nsay hello-from-server-A\n"},
       {"line feed past the kept 32 characters", std::string(32, 'a') + "\nsay hello"},
       {"carriage return", "ABCD\rsay hello"},
+      {"33 characters", std::string(33, 'b')},
       {"blank", "ABCD EFGH"},
       {"leading blank", " ABCD"},
       {"tab", "ABCD\tEFGH"},
@@ -196,12 +198,16 @@ TEST_F(TagDispatch, UuidTagOfAnythingButOneVisibleWordIsRefusedAndTheIdentifierK
     EXPECT_FALSE(std::ifstream(path).good()) << "nothing saved";
     EXPECT_EQ(log.text().substr(before), "Refusing the server's uuid '" +
                                              std::string(vorn_log_quote(c.data.c_str()).text()) +
-                                             "': not one word of characters 33 to 126; keeping "
+                                             "': not one word of 1 to 32 characters from 33 to 126; keeping "
                                              "'SRVR0123456789abcdef0123456789ab'.\n");
   }
-  // The outermost bytes of the range make a word.
+  // The outermost bytes of the range make a word, and 32 characters are kept
+  // whole.
   tag("uuid", "!SRVR~");
   EXPECT_STREQ(uuid, "!SRVR~");
+  const std::string longest = "!" + std::string(30, 'c') + "~";
+  tag("uuid", longest.c_str());
+  EXPECT_EQ(longest, uuid);
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)
@@ -714,7 +720,7 @@ TEST_F(TagDispatch, LongServerTextIsQuotedShortInEveryLogLine)
       {"directions", "dirs", "", "", {{"Warning in vorn_mw::process_tagged_data(), bad dirs string '", "'.\n"}}},
       {"event", "event", "", "", {{"Warning in vorn_mw::process_tagged_data(), got unhandled event '", "'.\n"}}},
       {"sound name", "sound", "", " 50", {{"vorn_soundpack::get_sound_data() - refusing sound name '", "'.\n"}}},
-      {"identifier", "uuid", "", "", {{"Error in safe_strcpy(), src overflow. String was: ->", "<-\n"}}},
+      {"identifier", "uuid", "", "", {{"Refusing the server's uuid '", "': not one word of 1 to 32 characters"}}},
       {"clicked address", nullptr, "", "", {{"open_url() - '", "'.\n"}}},
   };
   std::string character;

@@ -15,6 +15,7 @@
 #include "background_patterns.h"
 #include "user_events.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "main_caption.h"
 #include "mw_input_fixture.h"
@@ -264,8 +265,7 @@ TEST_F(MainWindowPainting, FirstLayoutBuildsAPictureLargerThanTheWindow)
 TEST_F(MainWindowPainting, PaintWithoutAPictureLogsAndDrawsNothing)
 {
   debug_log_capture log;
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 2;
+  const debug_level_guard debug_level(2);
   delete window->background_bitmap;
   window->background_bitmap = nullptr;
   EXPECT_TRUE(wait_until([&] {
@@ -274,7 +274,6 @@ TEST_F(MainWindowPainting, PaintWithoutAPictureLogsAndDrawsNothing)
     wxYield();
     return log.text().find("Error in vorn_mw::repaint_handler() - no background image?\n") != std::string::npos;
   }));
-  vorn_debug_level = saved_level;
   window->update_background_bitmap(1);
 }
 

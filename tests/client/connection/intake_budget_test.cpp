@@ -5,6 +5,7 @@
 #include "intake_budget.h"
 #include "telnet_protocol_parser.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "intake_test_clocks.h"
 #include "recording_parser_sink.h"
@@ -151,8 +152,7 @@ TEST(intake_budget, every_pass_times_itself_from_its_own_start)
 
 TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
 {
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard debug_level(1);
   debug_log_capture log;
   recording_parser_sink sink;
   telnet_protocol_parser parser(&sink);
@@ -171,7 +171,6 @@ TEST(intake_budget, reaching_a_bound_is_said_once_per_connection)
   budget.new_connection();
   passes(50);
   EXPECT_EQ(said(), 2) << log.text();
-  vorn_debug_level = saved_level;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "telnet_protocol_parser.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "quoted_server_text.h"
 #include "recording_parser_sink.h"
@@ -187,14 +188,12 @@ TEST(telnet_parser, malformed_tags_are_logged_at_debug_level_two)
       {";s\x1b;x;e\t;", "tve tag '\\x09' does not match tvs tag '\\x1b'.\n"},
       {";s\x07" + repeated('w', 63), "tvs tag '\\x07" + repeated('w', 63) + "' too long?\n"},
   };
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 2;
+  const debug_level_guard debug_level(2);
   for (const warning_case& c : cases) {
     debug_log_capture log;
     parse_tagged(c.block);
     EXPECT_NE(log.text().find(c.expected), std::string::npos) << c.expected << "\nlog:\n" << log.text();
   }
-  vorn_debug_level = saved_level;
 }
 
 }  // namespace

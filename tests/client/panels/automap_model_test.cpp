@@ -12,16 +12,11 @@
 #include "automap_pattern_random.h"
 #include "automap_terrain.h"
 #include "automap_update_queue.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 
 namespace {
-
-struct debug_level_two {
-  int saved = vorn_debug_level;
-  debug_level_two() { vorn_debug_level = 2; }
-  ~debug_level_two() { vorn_debug_level = saved; }
-};
 
 std::string bogus(const char* section, int code)
 {
@@ -111,7 +106,7 @@ TEST(automap_parser, faulty_and_short_data_as_a_table)
        5},
   };
   for (const row& r : rows) {
-    debug_level_two level;
+    const debug_level_guard level(2);
     debug_log_capture log;
     automap_grid grid;
     const automap_update u = parse_map_update(r.data.c_str(), grid);
@@ -332,7 +327,7 @@ TEST(automap_motion, walk_fail_nudges_and_returns)
 
 TEST(automap_update_queue, keeps_order_cuts_long_updates_and_drops_the_oldest_under_a_flood)
 {
-  debug_level_two level;
+  const debug_level_guard level(2);
   debug_log_capture log;
   automap_update_queue q;
   std::string out;

@@ -5,6 +5,7 @@
 #include "panel_fixture.h"
 
 #include "ansi_display_text.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "drawn_picture.h"
 #include "pixel_fixture.h"
@@ -195,8 +196,7 @@ TEST_F(ChannelWindow, ThePlaceholderTabAndBlankDisplayExplainTheEmptyWindow)
 TEST_F(ChannelWindow, ClearingReturnsToThePlaceholderAndForgetsTheDivert)
 {
   debug_log_capture log;
-  const int saved = vorn_debug_level;
-  vorn_debug_level = 1;
+  const debug_level_guard debug_level(1);
   window->set_divert_channel("gossip");
   window->clear_channels();
   EXPECT_EQ(window->channels().size(), 0);
@@ -208,7 +208,6 @@ TEST_F(ChannelWindow, ClearingReturnsToThePlaceholderAndForgetsTheDivert)
   window->clear_divert_channel();
   EXPECT_NE(log.text().find("Error in vorn_channel_window::clear_divert_channel(), null divert channel?\n"),
             std::string::npos);
-  vorn_debug_level = saved;
 }
 
 // A tab flashing when the channels are cleared must not be stepped after it

@@ -7,6 +7,7 @@
 
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "log_capture.h"
 #include "popup_geometry_bounds.h"
@@ -311,14 +312,12 @@ TEST_F(PopupManager, CloseWithoutTheBoxActsAsTheBoxDoes)
   EXPECT_FALSE(popup_menu()->IsChecked(POPUP_MENU_FIRST_ID));
   EXPECT_EQ(sent_texts().back(), "tvlwindow close who");
 
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 2;
+  const debug_level_guard debug_level(2);
   debug_log_capture log;
   auto* lone = new vorn_popup_window(frame, wxID_ANY, "Lone");
   lone->Show();
   const size_t sent = sent_texts().size();
   lone->close();
-  vorn_debug_level = saved_level;
   EXPECT_FALSE(lone->IsShown());
   EXPECT_EQ(log.text(), "Error in vorn_popup_window::close_handler(), no controller?\n");
   EXPECT_EQ(sent_texts().size(), sent);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "status_bar_model.h"
 #include "vorn_log.h"
@@ -130,8 +131,7 @@ TEST(SkystateParser, FlagsNumbersAndTimeText)
       {"111 5 noon", false, {}, "", "vorn_status_bar::update_sky_display() - bad value for current_minute.\n"},
       {"111 5", false, {}, "", "vorn_status_bar::update_sky_display() - bad value for current_minute.\n"},
   };
-  const int saved_level = vorn_debug_level;
-  vorn_debug_level = 2;
+  const debug_level_guard debug_level(2);
   for (const row& r : rows) {
     SCOPED_TRACE(r.data);
     debug_log_capture log;
@@ -154,7 +154,6 @@ TEST(SkystateParser, FlagsNumbersAndTimeText)
     EXPECT_FALSE(parse_skystate("111 x 1", &state, &time_text));
     EXPECT_EQ("", log.text());
   }
-  vorn_debug_level = saved_level;
 }
 
 TEST(SkystateParser, LongTimeTextIsCut)

@@ -3,6 +3,7 @@
 #include "vorn_group_display.h"
 #include "drawn_picture.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "ink_pixels.h"
 #include "display_fixture.h"
@@ -113,11 +114,9 @@ TEST_F(GroupDisplay, BottomLayoutKeepsTheBottomEdge)
 TEST_F(GroupDisplay, BadFirstLineHidesAndLogs)
 {
   debug_log_capture log;
-  const int saved = vorn_debug_level;
-  vorn_debug_level = 2;
+  const debug_level_guard debug_level(2);
   display->update("1 1 1 1 1 1 A");
   EXPECT_FALSE(display->update("5 x 1 1 1 1 Bob"));
-  vorn_debug_level = saved;
   EXPECT_FALSE(display->IsShown());
   EXPECT_FALSE(display->has_members());
   EXPECT_EQ(log.text(), "vorn_group_display::parse_update_line() - bad value at offset 1.\n");

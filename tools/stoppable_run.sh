@@ -18,8 +18,8 @@
 stoppable_run() {
   local stoppable_saved stoppable_child='' stoppable_caught=0 stoppable_signals=0 stoppable_seen stoppable_status
   stoppable_saved=$(trap -p INT TERM)
-  trap 'stoppable_caught=130; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null' INT
-  trap 'stoppable_caught=143; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null' TERM
+  trap 'stoppable_caught=130; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null || true' INT
+  trap 'stoppable_caught=143; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null || true' TERM
   "$@" &
   stoppable_child=$!
   # A stop that came before the child's number was known.

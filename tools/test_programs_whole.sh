@@ -22,8 +22,8 @@
 on_own_display() {
   local own_saved own_display_file own_server='' own_command='' own_caught=0 own_signals=0 own_seen own_status=0
   own_saved=$(trap -p INT TERM)
-  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null' INT
-  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null' TERM
+  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' INT
+  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' TERM
   own_display_file=$(mktemp) || return 1
   # -noreset: by default Xvfb resets whenever its last client leaves, and a
   # GUI test program that connects during such a reset is refused (EAGAIN or
@@ -53,7 +53,7 @@ on_own_display() {
       [ "$own_seen" != "$own_signals" ] || break
     done
   fi
-  kill -TERM "$own_server" 2>/dev/null
+  kill -TERM "$own_server" 2>/dev/null || true
   while :; do
     own_seen=$own_signals
     wait "$own_server" 2>/dev/null || true
@@ -91,8 +91,8 @@ test_programs_whole() {
   local whole_status=()
   whole_logs=$(mktemp -d) || return 1
   whole_saved=$(trap -p INT TERM)
-  trap 'whole_caught=130; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null' INT
-  trap 'whole_caught=143; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null' TERM
+  trap 'whole_caught=130; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' INT
+  trap 'whole_caught=143; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' TERM
   local runs=() i=0 program order pid status
   for program in "${programs[@]}"; do
     for order in written shuffled; do

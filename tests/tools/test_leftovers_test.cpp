@@ -8,11 +8,15 @@
 // `unshare` that fails), only TMPDIR is judged, and the run says so.
 #include "child_process.h"
 #include "temp_dir.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -154,6 +158,50 @@ TEST(TestLeftovers, AFailedCommandKeepsItsStatus)
     const std::vector<std::string> lines = named(result.err);
     ASSERT_EQ(1u, lines.size()) << result.err;
     EXPECT_TRUE(ends_with(lines[0], "/left")) << lines[0];
+  }
+}
+
+// A stop (TERM, as build.sh passes on a Ctrl-C) while the tests run: the
+// command gets TERM and has ended before the run returns 143, and the run's
+// TMPDIR is gone with it.
+TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
+{
+  for (const shared_kind kind : kinds_here()) {
+    SCOPED_TRACE(kind_name(kind));
+    temp_dir shared, sync, tools;
+    child_process_options options;
+    options.arguments = {"/bin/bash", "-c",
+                         "set -euo pipefail; source \"$0\"; leftovers_run \"$1\" bash -c "
+                         "'echo \"$TMPDIR\" >\"$0/tmpdir\"; echo $$ >\"$0/pid\"; exec sleep 1000' \"$2\"",
+                         script, shared.path(), sync.path()};
+    if (kind == shared_kind::shared_one) {
+      write_file(tools.file("unshare"), "#!/bin/sh\nexit 1\n");
+      chmod(tools.file("unshare").c_str(), 0755);
+      options.set_environment["PATH"] = tools.path() + ":" + std::getenv("PATH");
+    }
+    options.stdout_path = sync.file("out");
+    options.stderr_path = sync.file("err");
+    child_process bash(options);
+    std::string pid_text;
+    ASSERT_TRUE(wait_until([&] {
+      pid_text = read_file(sync.file("pid"));
+      return !pid_text.empty() && pid_text.back() == '\n';
+    }));
+    const pid_t command = static_cast<pid_t>(std::stol(pid_text));
+    ASSERT_EQ(0, kill(bash.pid(), SIGTERM));
+    int status = -1;
+    ASSERT_TRUE(bash.wait(&status));
+    EXPECT_EQ(143, status) << read_file(sync.file("err"));
+    errno = 0;
+    const bool gone = kill(command, 0) == -1 && errno == ESRCH;
+    EXPECT_TRUE(gone) << "the command still runs";
+    if (!gone)
+      kill(command, SIGKILL);
+    std::string tmpdir = read_file(sync.file("tmpdir"));
+    tmpdir.pop_back();
+    EXPECT_EQ(0u, tmpdir.find(shared.path() + "/tavlin-test-run-")) << tmpdir;
+    EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
+    EXPECT_EQ("", read_file(sync.file("err")));
   }
 }
 

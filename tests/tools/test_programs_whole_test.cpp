@@ -59,7 +59,9 @@ protected:
   child_process_options whole_options() const
   {
     child_process_options options;
-    options.arguments = {"/bin/bash", "-c", "source \"$0\" && test_programs_whole \"$1\" 3", script, build.path()};
+    // As build.sh runs it: any failed command ends the shell.
+    options.arguments = {"/bin/bash", "-c", "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script,
+                         build.path()};
     options.unset_environment = {"TEST_SHUFFLE_SEED"};
     options.stdout_path = notes.file("out");
     options.stderr_path = notes.file("err");

@@ -14,7 +14,8 @@ jobs=$2
 
 # ctest, stopped, ends without its tests; under timeout (with no time limit)
 # it runs in a process group of its own, which timeout ends whole when
-# stopped.
+# stopped. (build.sh runs these phases under reaped_run, which reaps the
+# tests that ctest no longer waits for.)
 ctest_run=(timeout 0 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300)
 if [ -n "${TEST_DISPLAY:-}" ]; then
   export DISPLAY=$TEST_DISPLAY

@@ -65,7 +65,7 @@ TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedAndReaped)
   options.arguments = {program, "/bin/sh", "-c", "sleep 1000 & echo $! >\"$0\"; exit 3", dir.file("left")};
   child_process run(options);
   int status = -1;
-  ASSERT_TRUE(run.wait(&status));
+  EXPECT_TRUE(run.wait(&status));
   EXPECT_EQ(3, status);
   const pid_t left = noted_pid(dir.file("left"));
   EXPECT_TRUE(gone(left));
@@ -89,7 +89,7 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
     const pid_t started = noted_pid(dir.file("started"));
     ASSERT_EQ(0, kill(run.pid(), signal));
     int status = -1;
-    ASSERT_TRUE(run.wait(&status));
+    EXPECT_TRUE(run.wait(&status));
     EXPECT_EQ(128 + SIGTERM, status);
     // A failed stop leaves nothing running to the tests after this one.
     for (const pid_t pid : {command, started}) {

@@ -190,7 +190,7 @@ TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
     const pid_t command = static_cast<pid_t>(std::stol(pid_text));
     ASSERT_EQ(0, kill(bash.pid(), SIGTERM));
     int status = -1;
-    ASSERT_TRUE(bash.wait(&status));
+    EXPECT_TRUE(bash.wait(&status));
     EXPECT_EQ(143, status) << read_file(sync.file("err"));
     errno = 0;
     const bool gone = kill(command, 0) == -1 && errno == ESRCH;

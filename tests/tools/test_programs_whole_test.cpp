@@ -59,9 +59,11 @@ protected:
   child_process_options whole_options() const
   {
     child_process_options options;
-    // As build.sh runs it: any failed command ends the shell.
-    options.arguments = {"/bin/bash", "-c", "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script,
-                         build.path()};
+    // As build.sh runs it: any failed command ends the shell. INT is taken
+    // as from a terminal even when this test runs where INT is ignored (a
+    // test run started in the background), which bash could not trap.
+    options.arguments = {"/usr/bin/env", "--default-signal=INT", "/bin/bash", "-c",
+                         "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script, build.path()};
     options.unset_environment = {"TEST_SHUFFLE_SEED"};
     options.stdout_path = notes.file("out");
     options.stderr_path = notes.file("err");
@@ -178,7 +180,7 @@ TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
     EXPECT_EQ(2u, kinds.count("sleep"));
     ASSERT_EQ(0, kill(bash.pid(), signal));
     int status = -1;
-    ASSERT_TRUE(bash.wait(&status));
+    EXPECT_TRUE(bash.wait(&status));
     EXPECT_EQ(128 + signal, status);
     for (const auto& [pid, name] : started) {
       errno = 0;

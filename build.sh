@@ -3,7 +3,8 @@
 #   ./build.sh run    install the packages, build, and start the client
 #   ./build.sh test   install the packages, build, and run every test
 # Extra variables: BUILD_DIR (default build, or build-sanitize for the
-# sanitizer build), TAVLIN_SANITIZE=ON for an ASan+UBSan build, JOBS for the
+# sanitizer build), TAVLIN_SANITIZE=ON (or another value CMake takes as
+# true) for an ASan+UBSan build, JOBS for the
 # number of build and test jobs (default: every core; fewer on a machine
 # shared with other work), TEST_DISPLAY to run ctest's tests on that X
 # display (say :1) instead of a fresh Xvfb.
@@ -32,13 +33,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The sanitizer build keeps a folder of its own, so that switching between
-# the two does not rebuild either.
-if [ "${TAVLIN_SANITIZE:-OFF}" = ON ]; then
-  build_dir=${BUILD_DIR:-build-sanitize}
-else
-  build_dir=${BUILD_DIR:-build}
-fi
+source tools/build_folder.sh
+build_dir=$(build_folder)
 # Compiler-cache entries name the sources relative to the checkout, so a
 # second clone (CI's, a worktree) reuses what an earlier build compiled. With
 # debug information ccache would also hash the working directory (it is
@@ -91,31 +87,12 @@ if [ "$mode" = run ]; then
   exit
 fi
 
-# The tests run with a temporary directory of their own; whatever they leave
-# there or in /tmp fails the run.
+# The tests run with a temporary directory of their own, and a private /tmp
+# where the system allows it; whatever they leave in either fails the run.
+# reaped_run returns only when every process they started has ended, so that
+# a stop (Ctrl-C) ends them all before the prompt comes back, and the check
+# sees what they left when nothing of theirs runs any more.
 source tools/test_leftovers.sh
-source tools/test_programs_whole.sh
-test_tmpdir=$(leftovers_start)
-trap 'rm -rf "$test_tmpdir" "$test_tmpdir.before"' EXIT
-export TMPDIR=$test_tmpdir
-
-# -noreset: by default Xvfb resets whenever its last client leaves, and a GUI
-# test program that connects during such a reset is refused (EAGAIN or a
-# connection reset), which fails a test that has nothing wrong with it.
-if [ -n "${TEST_DISPLAY:-}" ]; then
-  DISPLAY=$TEST_DISPLAY ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
-else
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-    ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
-fi
-
-# Each test program once whole in its written order and once shuffled, each
-# run on an Xvfb of its own.
-test_programs_whole "$build_dir" "$jobs"
-
-# A short run of every libFuzzer target under ASan+UBSan (clang only).
-if command -v clang++ >/dev/null; then
-  JOBS=$jobs ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
-fi
-
-leftovers_check "$test_tmpdir"
+status=0
+leftovers_run /tmp "$build_dir/tools/reaped_run" tools/test_phases.sh "$build_dir" "$jobs" || status=$?
+exit "$status"

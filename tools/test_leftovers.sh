@@ -1,40 +1,105 @@
-# What a run of the tests leaves behind. The run gets a TMPDIR of its own,
-# which every test and every program it starts makes its temporary files
-# under; afterwards that directory must be empty, and the shared temporary
-# directory (/tmp) must hold nothing new of the project's (tavlin-*,
-# tavlin_*, anything named after the game), whatever TMPDIR said.
+# What a run of the tests leaves behind, judged on what the run itself made
+# and nothing else: other test runs, the demo's game server and test programs
+# started by hand may make files of the project's in /tmp at the same time.
 # Sourced by build.sh; kept apart so that its tests can run it alone.
 #
-#   leftovers_start [SHARED]   makes the run's directory, prints its path,
-#                              and notes what SHARED (default /tmp) holds
-#   leftovers_check DIR [SHARED]
-#                              lists on standard error what the run left in
-#                              DIR and SHARED and fails when it left any
+#   leftovers_run SHARED COMMAND [ARG...]
+#     runs COMMAND with a TMPDIR of its own, a fresh directory under SHARED
+#     (the shared temporary directory, /tmp), under which every test and
+#     every program it starts makes its temporary files. Where the system
+#     allows it, COMMAND also gets a private SHARED: an empty one of its own
+#     that nothing else sees and that goes away with it, so that whatever of
+#     the project's (tavlin*, anything named after the game) is in it
+#     afterwards was made by the run. Elsewhere it says so, and only TMPDIR
+#     is judged. Afterwards TMPDIR must be empty and the private SHARED hold
+#     nothing of the project's but TMPDIR; what is left is listed on
+#     standard error and fails the run (status 1). The status is COMMAND's
+#     when COMMAND fails. On INT or TERM COMMAND gets TERM and is waited for
+#     (see stoppable_run.sh). TMPDIR is removed in any case.
+#
+# The private SHARED is a file system of its own (tmpfs) mounted over it in a
+# mount namespace of the run's own: as root directly, else in a user
+# namespace, inside which the run is mapped back to its own user and group
+# (files keep their owner, and root's are nobody's). It is not used when
+# COMMAND's working directory, or a path among its arguments, lies inside
+# SHARED, which the mount would hide.
+
+leftovers_script=$(realpath "${BASH_SOURCE[0]}")
+source "$(dirname "$leftovers_script")/stoppable_run.sh"
 
 leftovers_of_project() {
   find "$1" -mindepth 1 -maxdepth 1 \( -iname 'tavlin*' -o -iname '*yorvane*' \) -printf '%p\n' 2>/dev/null | sort
 }
 
-leftovers_start() {
-  local shared=${1:-/tmp}
-  local dir
-  dir=$(mktemp -d "$shared/tavlin-test-run-XXXXXX") || return 1
-  leftovers_of_project "$shared" | grep -vxF "$dir" >"$dir.before" || true
-  echo "$dir"
+# Becomes COMMAND in a mount namespace with an empty tmpfs over SHARED
+# (the shell is replaced, so that a stop reaches COMMAND itself):
+# SHARED COMMAND [ARG...]. Fails without running it where that is not
+# possible.
+leftovers_in_private() {
+  local shared=$1
+  shift
+  local mount_over='mount -t tmpfs -o mode=1777 tavlin-test-tmp "$0"'
+  if [ "$(id -u)" = 0 ]; then
+    exec unshare --mount --propagation private \
+      bash -c "$mount_over"' && exec "$@"' "$shared" "$@"
+  else
+    exec unshare --user --map-root-user --mount --propagation private \
+      bash -c "$mount_over"' && exec unshare --user --map-user="$1" --map-group="$2" "${@:3}"' \
+      "$shared" "$(id -u)" "$(id -g)" "$@"
+  fi
 }
 
-leftovers_check() {
-  local dir=$1 shared=${2:-/tmp}
-  local left_here left_shared
-  left_here=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%p\n' | sort)
-  left_shared=$(leftovers_of_project "$shared" | grep -vxF -e "$dir" -e "$dir.before" |
-    comm -13 "$dir.before" - || true)
-  rm -f "$dir.before"
-  if [ -z "$left_here" ] && [ -z "$left_shared" ]; then
-    return 0
+# Whether COMMAND can have a private SHARED: SHARED COMMAND [ARG...].
+leftovers_can_be_private() {
+  local shared path
+  shared=$(realpath "$1") || return 1
+  shift
+  for path in "$PWD" "$@"; do
+    [ -e "$path" ] || continue
+    case "$(realpath "$path")" in
+      "$shared"/*) return 1 ;;
+    esac
+  done
+  (leftovers_in_private "$shared" true) 2>/dev/null
+}
+
+# The part of the run inside its namespace (or without one):
+# SHARED RUN PRIVATE(yes|no) COMMAND [ARG...].
+leftovers_inside() {
+  local shared=$1 run=$2 private=$3
+  shift 3
+  mkdir -p -m 700 "$run"
+  export TMPDIR=$run
+  local status=0
+  stoppable_run "$@" || status=$?
+  case "$status" in 130 | 143) return "$status" ;; esac
+  local left
+  left=$(find "$run" -mindepth 1 -maxdepth 1 -printf '%p\n' | sort)
+  if [ "$private" = yes ]; then
+    left+=$'\n'$(leftovers_of_project "$shared" | grep -vxF "$run" || true)
   fi
-  echo "The tests left temporary files behind:" >&2
-  [ -z "$left_here" ] || echo "$left_here" | sed 's/^/  /' >&2
-  [ -z "$left_shared" ] || echo "$left_shared" | sed 's/^/  /' >&2
-  return 1
+  left=$(echo "$left" | sed '/^$/d')
+  if [ -n "$left" ]; then
+    echo "The tests left temporary files behind:" >&2
+    echo "$left" | sed 's/^/  /' >&2
+    [ "$status" != 0 ] || status=1
+  fi
+  return "$status"
+}
+
+leftovers_run() {
+  local shared=$1
+  shift
+  local run status=0
+  run=$(mktemp -d "$shared/tavlin-test-run-XXXXXX") || return 1
+  if leftovers_can_be_private "$shared" "$@"; then
+    echo "The tests run with a private $shared of their own."
+    stoppable_run leftovers_in_private "$shared" \
+      bash -c 'source "$0" && leftovers_inside "$@"' "$leftovers_script" "$shared" "$run" yes "$@" || status=$?
+  else
+    echo "The tests share $shared with the rest of this machine: only their own TMPDIR is checked for leftovers."
+    stoppable_run leftovers_inside "$shared" "$run" no "$@" || status=$?
+  fi
+  rm -rf "$run"
+  return "$status"
 }

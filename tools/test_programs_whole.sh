@@ -5,41 +5,71 @@
 # are independent and go several at a time, each on an X display of its own
 # (a fresh Xvfb), so that the programs that send synthetic X input do not
 # disturb one another.
-# Sourced by build.sh; kept apart so that its tests can run it alone.
+# Sourced by the test run; kept apart so that its tests can run it alone.
 #
 #   test_programs_whole BUILD_DIR JOBS
 #     runs every tests/**/*_tests and *_uitests program of BUILD_DIR twice,
-#     JOBS runs at a time; prints a line a run, the output of each failed
-#     run, and fails when any run failed. TEST_SHUFFLE_SEED (default 1)
-#     changes the seed of the shuffled runs.
+#     JOBS runs at a time; prints a line when it starts and a line a run, the
+#     output of each failed run, and fails when any run failed.
+#     TEST_SHUFFLE_SEED (default 1) changes the seed of the shuffled runs.
+#     On INT or TERM it ends every run (program, time limit and display),
+#     waits for them, and returns 130 or 143, printing nothing more.
+#   on_own_display COMMAND [ARG...]
+#     COMMAND's status, run on a fresh Xvfb of its own (the server chooses a
+#     free display number). On TERM (INT too, when run in the foreground)
+#     it ends COMMAND and the Xvfb, waits for both, and returns 143 or 130.
 
-# Runs the command given on a fresh Xvfb of its own (the server chooses a
-# free display number); the command's exit status.
 on_own_display() {
-  local display_file status=0
-  display_file=$(mktemp) || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-  local server=$!
+  local own_saved own_display_file own_server='' own_command='' own_caught=0 own_signals=0 own_seen own_status=0
+  own_saved=$(trap -p INT TERM)
+  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' INT
+  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' TERM
+  own_display_file=$(mktemp) || return 1
+  # -noreset: by default Xvfb resets whenever its last client leaves, and a
+  # GUI test program that connects during such a reset is refused (EAGAIN or
+  # a connection reset), which fails a test that has nothing wrong with it.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$own_display_file" >/dev/null 2>&1 &
+  own_server=$!
   local tries=0
-  until [ -s "$display_file" ] && grep -q '^[0-9]' "$display_file"; do
+  until [ "$own_caught" != 0 ] || { [ -s "$own_display_file" ] && grep -q '^[0-9]' "$own_display_file"; }; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 600 ] || ! kill -0 "$server" 2>/dev/null; then
+    if [ "$tries" -gt 600 ] || ! kill -0 "$own_server" 2>/dev/null; then
       echo "Xvfb did not start" >&2
-      kill "$server" 2>/dev/null
-      wait "$server" 2>/dev/null
-      rm -f "$display_file"
-      return 1
+      own_status=1
+      break
     fi
     sleep 0.05
   done
-  DISPLAY=":$(head -n 1 "$display_file")" "$@" || status=$?
-  kill "$server" 2>/dev/null
-  wait "$server" 2>/dev/null
-  rm -f "$display_file"
-  return "$status"
+  if [ "$own_caught" = 0 ] && [ "$own_status" = 0 ]; then
+    DISPLAY=":$(head -n 1 "$own_display_file")" "$@" &
+    own_command=$!
+    [ "$own_caught" = 0 ] || kill -TERM "$own_command" 2>/dev/null || true
+    # A trapped signal ends `wait` early; only a wait that no signal broke
+    # saw the command end.
+    while :; do
+      own_seen=$own_signals
+      own_status=0
+      wait "$own_command" || own_status=$?
+      [ "$own_seen" != "$own_signals" ] || break
+    done
+  fi
+  kill -TERM "$own_server" 2>/dev/null || true
+  while :; do
+    own_seen=$own_signals
+    wait "$own_server" 2>/dev/null || true
+    [ "$own_seen" != "$own_signals" ] || break
+  done
+  rm -f "$own_display_file"
+  trap - INT TERM
+  eval "$own_saved"
+  if [ "$own_caught" != 0 ]; then
+    return "$own_caught"
+  fi
+  return "$own_status"
 }
 
-# One whole run: PROGRAM ORDER (written|shuffled) LOG.
+# One whole run: PROGRAM ORDER (written|shuffled) LOG. timeout ends the
+# program (with what it started) when it gets TERM itself.
 test_program_run() {
   local program=$1 order=$2 log=$3
   local flags=()
@@ -49,42 +79,71 @@ test_program_run() {
 
 test_programs_whole() {
   local build_dir=$1 jobs=$2
-  local logs
-  logs=$(mktemp -d) || return 1
   local programs=()
   mapfile -t programs < <(find "$build_dir/tests" -type f -perm -u+x \( -name '*_tests' -o -name '*_uitests' \) | sort)
   if ((${#programs[@]} == 0)); then
     echo "no test programs in $build_dir/tests" >&2
-    rm -rf "$logs"
     return 1
   fi
-  local runs=() i=0
-  local program order
+  echo "Running each of the ${#programs[@]} test programs whole, in its written order and shuffled, $jobs at a time."
+  local whole_saved whole_logs whole_caught=0 whole_signals=0 whole_seen
+  local -A whole_running=()
+  local whole_status=()
+  whole_logs=$(mktemp -d) || return 1
+  whole_saved=$(trap -p INT TERM)
+  trap 'whole_caught=130; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' INT
+  trap 'whole_caught=143; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' TERM
+  local runs=() i=0 program order pid status
   for program in "${programs[@]}"; do
     for order in written shuffled; do
-      while (($(jobs -rp | wc -l) >= jobs)); do
-        wait -n || true
+      while [ "$whole_caught" = 0 ] && ((${#whole_running[@]} >= jobs)); do
+        # Until a run ends (or a stop comes); a plain wait for its number
+        # then gives its status, which the shell keeps once it has reaped it.
+        wait -n 2>/dev/null || true
+        for pid in "${!whole_running[@]}"; do
+          kill -0 "$pid" 2>/dev/null && continue
+          status=0
+          wait "$pid" || status=$?
+          whole_status[${whole_running[$pid]}]=$status
+          unset "whole_running[$pid]"
+        done
       done
-      {
-        local status=0
-        test_program_run "$program" "$order" "$logs/$i.log" || status=$?
-        echo "$status" >"$logs/$i.status"
-      } &
+      [ "$whole_caught" = 0 ] || break 2
+      test_program_run "$program" "$order" "$whole_logs/$i.log" &
+      whole_running[$!]=$i
+      # A stop that came before the run's number was known.
+      [ "$whole_caught" = 0 ] || kill -TERM "$!" 2>/dev/null || true
       runs+=("$(basename "$program") ($order)")
       i=$((i + 1))
     done
   done
-  wait
+  for pid in "${!whole_running[@]}"; do
+    # A trapped signal ends `wait` early; only a wait that no signal broke
+    # saw the run end.
+    while :; do
+      whole_seen=$whole_signals
+      status=0
+      wait "$pid" || status=$?
+      [ "$whole_seen" != "$whole_signals" ] || break
+    done
+    whole_status[${whole_running[$pid]}]=$status
+  done
+  trap - INT TERM
+  eval "$whole_saved"
+  if [ "$whole_caught" != 0 ]; then
+    rm -rf "$whole_logs"
+    return "$whole_caught"
+  fi
   local failed=0 n
   for n in "${!runs[@]}"; do
-    if [ "$(cat "$logs/$n.status" 2>/dev/null)" = 0 ]; then
+    if [ "${whole_status[$n]:-1}" = 0 ]; then
       echo "whole run passed: ${runs[$n]}"
     else
       echo "whole run FAILED: ${runs[$n]}"
-      tail -n 80 "$logs/$n.log"
+      tail -n 80 "$whole_logs/$n.log"
       failed=1
     fi
   done
-  rm -rf "$logs"
+  rm -rf "$whole_logs"
   return "$failed"
 }

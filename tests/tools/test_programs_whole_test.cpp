@@ -2,14 +2,24 @@
 // sources, over a build folder of stand-in test programs: each test program
 // runs twice, in its written order and shuffled with the fixed seed, each
 // run on an X display; a run that fails fails the whole and shows its
-// output; other programs of the folder are not run.
+// output; other programs of the folder are not run. A stop ends every run
+// and waits for it.
 #include "child_process.h"
 #include "temp_dir.h"
 
+#include "wait_until.h"
+
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -37,15 +47,33 @@ protected:
     chmod(path.c_str(), 0755);
   }
 
-  // The runs' status; their output in `out`.
-  int run_whole()
+  // A stand-in program that notes that it runs and then blocks.
+  void blocking_program(const std::string& relative)
+  {
+    const std::string path = build.path() + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    write_file(path, "#!/bin/sh\necho started >>'" + notes.file("runs") + "'\nexec sleep 1000\n");
+    chmod(path.c_str(), 0755);
+  }
+
+  child_process_options whole_options() const
   {
     child_process_options options;
-    options.arguments = {"/bin/bash", "-c", "source \"$0\" && test_programs_whole \"$1\" 3", script, build.path()};
+    // As build.sh runs it: any failed command ends the shell. INT is taken
+    // as from a terminal even when this test runs where INT is ignored (a
+    // test run started in the background), which bash could not trap.
+    options.arguments = {"/usr/bin/env", "--default-signal=INT", "/bin/bash", "-c",
+                         "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script, build.path()};
     options.unset_environment = {"TEST_SHUFFLE_SEED"};
     options.stdout_path = notes.file("out");
     options.stderr_path = notes.file("err");
-    child_process bash(options);
+    return options;
+  }
+
+  // The runs' status; their output in `out`.
+  int run_whole()
+  {
+    child_process bash(whole_options());
     int status = -1;
     EXPECT_TRUE(bash.wait(&status, std::chrono::seconds(120)));
     out = read_file(notes.file("out"));
@@ -81,6 +109,8 @@ TEST_F(TestProgramsWhole, EveryTestProgramRunsInItsWrittenOrderAndShuffled)
       "base_tests [] display",
   };
   EXPECT_EQ(expected, runs());
+  EXPECT_EQ(0u, out.find("Running each of the 2 test programs whole, in its written order and shuffled, 3 at a time.\n"))
+      << out;
   EXPECT_EQ(std::string::npos, out.find("FAILED")) << out;
 }
 
@@ -93,6 +123,77 @@ TEST_F(TestProgramsWhole, ARunThatFailsFailsTheWholeAndShowsItsOutput)
   EXPECT_NE(std::string::npos, out.find("whole run FAILED: app_tests (shuffled)\na test failed here\n")) << out;
   EXPECT_NE(std::string::npos, out.find("whole run passed: app_tests (written)")) << out;
   EXPECT_NE(std::string::npos, out.find("whole run passed: base_tests (shuffled)")) << out;
+}
+
+// Every process that descends from `ancestor` now, with its name.
+std::map<pid_t, std::string> descendants_of(pid_t ancestor)
+{
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> names;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0)
+      continue;
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+      continue;
+    names[pid] = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    parents[pid] = parent;
+  }
+  closedir(proc);
+  std::map<pid_t, std::string> found;
+  for (const auto& [pid, parent] : parents) {
+    for (pid_t up = parent; up > 1 && parents.count(up); up = parents[up]) {
+      if (up == ancestor) {
+        found[pid] = names[pid];
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// A stop while the programs run, by TERM or by INT (a Ctrl-C): the runner
+// ends every process it started (the programs, their time limits, their
+// displays, the runs' shells) and waits for them before it returns 143 or
+// 130, printing nothing after its opening line.
+TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
+{
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(notes.file("runs"));
+    blocking_program("tests/base/base_tests");
+    child_process bash(whole_options());
+    ASSERT_TRUE(wait_until([&] { return runs().size() == 2; })) << read_file(notes.file("err"));
+    const std::map<pid_t, std::string> started = descendants_of(bash.pid());
+    std::multiset<std::string> kinds;
+    for (const auto& [pid, name] : started)
+      kinds.insert(name);
+    EXPECT_EQ(2u, kinds.count("Xvfb"));
+    EXPECT_EQ(2u, kinds.count("timeout"));
+    EXPECT_EQ(2u, kinds.count("sleep"));
+    ASSERT_EQ(0, kill(bash.pid(), signal));
+    int status = -1;
+    EXPECT_TRUE(bash.wait(&status));
+    EXPECT_EQ(128 + signal, status);
+    for (const auto& [pid, name] : started) {
+      errno = 0;
+      const bool gone = kill(pid, 0) == -1 && errno == ESRCH;
+      EXPECT_TRUE(gone) << name << " " << pid << " still runs";
+      // A failed stop leaves nothing to the tests after this one.
+      if (!gone)
+        kill(pid, SIGKILL);
+    }
+    EXPECT_EQ("Running each of the 1 test programs whole, in its written order and shuffled, 3 at a time.\n",
+              read_file(notes.file("out")));
+    EXPECT_EQ("", read_file(notes.file("err")));
+  }
 }
 
 }  // namespace

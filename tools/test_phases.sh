@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The tests of `./build.sh test` after the build: ctest's tests on an X
+# display, then each test program whole, then a short run of every libFuzzer
+# target under ASan+UBSan (clang only). Stops at the first phase that fails.
+# On TERM (INT too, when run in the foreground) the running phase is ended
+# and waited for.
+#   tools/test_phases.sh BUILD_DIR JOBS
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/stoppable_run.sh
+source tools/test_programs_whole.sh
+build_dir=$1
+jobs=$2
+
+# ctest, stopped, ends without its tests; under timeout (with no time limit)
+# it runs in a process group of its own, which timeout ends whole when
+# stopped. (build.sh runs these phases under reaped_run, which reaps the
+# tests that ctest no longer waits for.)
+ctest_run=(timeout 0 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300)
+if [ -n "${TEST_DISPLAY:-}" ]; then
+  export DISPLAY=$TEST_DISPLAY
+  stoppable_run "${ctest_run[@]}"
+else
+  on_own_display "${ctest_run[@]}"
+fi
+
+# Each test program once whole in its written order and once shuffled, each
+# run on an Xvfb of its own.
+test_programs_whole "$build_dir" "$jobs"
+
+if command -v clang++ >/dev/null; then
+  JOBS=$jobs stoppable_run timeout 0 ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
+fi

@@ -19,11 +19,13 @@
 #     free display number). On TERM (INT too, when run in the foreground)
 #     it ends COMMAND and the Xvfb, waits for both, and returns 143 or 130.
 
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/stoppable_run.sh"
+
 on_own_display() {
-  local own_saved own_display_file own_server='' own_command='' own_caught=0 own_signals=0 own_seen own_status=0
+  local own_saved own_display_file own_server='' own_caught=0 own_signals=0 own_seen own_status=0
   own_saved=$(trap -p INT TERM)
-  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' INT
-  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_command $own_server 2>/dev/null || true' TERM
+  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_server 2>/dev/null || true' INT
+  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_server 2>/dev/null || true' TERM
   own_display_file=$(mktemp) || return 1
   # -noreset: by default Xvfb resets whenever its last client leaves, and a
   # GUI test program that connects during such a reset is refused (EAGAIN or
@@ -41,17 +43,10 @@ on_own_display() {
     sleep 0.05
   done
   if [ "$own_caught" = 0 ] && [ "$own_status" = 0 ]; then
-    DISPLAY=":$(head -n 1 "$own_display_file")" "$@" &
-    own_command=$!
-    [ "$own_caught" = 0 ] || kill -TERM "$own_command" 2>/dev/null || true
-    # A trapped signal ends `wait` early; only a wait that no signal broke
-    # saw the command end.
-    while :; do
-      own_seen=$own_signals
-      own_status=0
-      wait "$own_command" || own_status=$?
-      [ "$own_seen" != "$own_signals" ] || break
-    done
+    # stoppable_run takes the stops while the command runs, and puts this
+    # function's handlers back afterwards.
+    DISPLAY=":$(head -n 1 "$own_display_file")" stoppable_run "$@" || own_status=$?
+    case "$own_status" in 130 | 143) own_caught=$own_status ;; esac
   fi
   kill -TERM "$own_server" 2>/dev/null || true
   while :; do

@@ -39,6 +39,17 @@ struct outcome {
   std::string err;
 };
 
+// With `kind` shared_one, the child's `unshare` is one in `tools` that fails,
+// so that no private shared directory can be had.
+void give_kind(shared_kind kind, const temp_dir& tools, child_process_options& options)
+{
+  if (kind != shared_kind::shared_one)
+    return;
+  write_file(tools.file("unshare"), "#!/bin/sh\nexit 1\n");
+  chmod(tools.file("unshare").c_str(), 0755);
+  options.set_environment["PATH"] = tools.path() + ":" + std::getenv("PATH");
+}
+
 // Runs `commands` in bash with the script sourced and `arguments` as $1...;
 // with `kind` shared_one, `unshare` fails.
 outcome run_bash(shared_kind kind, const std::string& commands, const std::vector<std::string>& arguments)
@@ -47,11 +58,7 @@ outcome run_bash(shared_kind kind, const std::string& commands, const std::vecto
   child_process_options options;
   options.arguments = {"/bin/bash", "-c", "set -euo pipefail; source \"$0\"; " + commands, script};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-  if (kind == shared_kind::shared_one) {
-    write_file(tools.file("unshare"), "#!/bin/sh\nexit 1\n");
-    chmod(tools.file("unshare").c_str(), 0755);
-    options.set_environment["PATH"] = tools.path() + ":" + std::getenv("PATH");
-  }
+  give_kind(kind, tools, options);
   options.stdout_path = out.file("out");
   options.stderr_path = out.file("err");
   child_process bash(options);
@@ -174,11 +181,7 @@ TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
                          "set -euo pipefail; source \"$0\"; leftovers_run \"$1\" bash -c "
                          "'echo \"$TMPDIR\" >\"$0/tmpdir\"; echo $$ >\"$0/pid\"; exec sleep 1000' \"$2\"",
                          script, shared.path(), sync.path()};
-    if (kind == shared_kind::shared_one) {
-      write_file(tools.file("unshare"), "#!/bin/sh\nexit 1\n");
-      chmod(tools.file("unshare").c_str(), 0755);
-      options.set_environment["PATH"] = tools.path() + ":" + std::getenv("PATH");
-    }
+    give_kind(kind, tools, options);
     options.stdout_path = sync.file("out");
     options.stderr_path = sync.file("err");
     child_process bash(options);

@@ -300,6 +300,19 @@ TEST_F(ConfigFilesTest, UuidFromTheFileOfAnythingButOneVisibleWordIsReplacedByAD
   }
 }
 
+// A server's uuid at its 32-character edge, holding the bytes the file
+// writes as references, is saved when it arrives and read back the same.
+TEST_F(ConfigFilesTest, ServersUuidAtItsEdgeWithEscapedBytesReadsBackTheSame)
+{
+  const std::string word = "<&>\"'" + std::string(25, 'u') + "&;";
+  ASSERT_EQ(32u, word.size());
+  DConfig::set_uuid(word.c_str());
+  ASSERT_EQ(word, uuid);
+  EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<uuid>&lt;&amp;&gt;")) << "escaped";
+  restart();
+  EXPECT_EQ(word, uuid);
+}
+
 // However the file's uuid is taken or refused, its control bytes and line
 // feed never reach the log raw (the verbose level shows the loaded uuid).
 TEST_F(ConfigFilesTest, UuidWithControlBytesNeverReachesTheLogRaw)

@@ -83,7 +83,9 @@ public:
   wxTimer main_timer, autosave_timer, ping_timer;
   int64_t ping_sent_time = 0;
   wxMenuBar* menu_bar = nullptr;
-  client_connection* connection = nullptr;  // the game connection; a later piece, never destroyed
+  // The game connection: one object for the whole run, whichever window
+  // uses it; never destroyed.
+  client_connection* connection = nullptr;
   vorn_input_window* input_window = nullptr;
   vorn_main_display* main_display = nullptr;
   vorn_ansi_display* current_output = nullptr;  // where plain game text goes now

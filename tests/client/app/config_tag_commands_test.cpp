@@ -2,6 +2,7 @@
 // a target that records what it was asked to do.
 #include "config_tag_commands.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 
@@ -35,13 +36,7 @@ struct recording_target : config_tag_target {
 
 class ConfigTag : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 2;
-  }
-  void TearDown() override { vorn_debug_level = saved_level; }
-  int saved_level = 1;
+  debug_level_guard level{2};
 };
 
 TEST_F(ConfigTag, EachPanelWordDoesWhatItsActionWordSays)

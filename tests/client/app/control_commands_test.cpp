@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "vorn_debug_log.h"
@@ -76,7 +77,8 @@ const std::string dashes(73, '-');
 
 class ControlCommands : public ::testing::Test {
 protected:
-  void TearDown() override { vorn_debug_level = 1; }
+  // Cases change the level through the commands under test.
+  debug_level_guard level{1};
   recording_window w;
 };
 

@@ -4,6 +4,7 @@
 // "tavlin_log.old.txt" when it is full.
 #include "client_test_configuration.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "main_window_parser_sink.h"
 #include "telnet_protocol_parser.h"
@@ -38,13 +39,11 @@ protected:
   std::string log_path = log_dir.file("tavlin_log.txt");
   std::string previous_path = log_dir.file("tavlin_log.old.txt");
   vorn_mw* window = nullptr;
-  int saved_level = 1;
+  debug_level_guard level{1};  // the default: unknown sounds are reported
 
   void SetUp() override
   {
     window = begin_offline_window_test(config_dir.path());
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 1;  // the default: unknown sounds are reported
     reset_debug_log();
     vorn_client_set_debug_logfile_name(log_path.c_str());
     DConfig::SetSystemAudio(1);
@@ -52,7 +51,6 @@ protected:
   void TearDown() override
   {
     reset_debug_log();
-    vorn_debug_level = saved_level;
     end_main_window_test();
   }
 };

@@ -1,5 +1,6 @@
 #include "ansi_display_text.h"
 #include "client_test_configuration.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
@@ -66,12 +67,11 @@ protected:
   ~StartUpSteps() override
   {
     std::memcpy(launcher_version, kept_launcher_version_, sizeof kept_launcher_version_);
-    vorn_debug_level = kept_debug_level_;
   }
 
 private:
   char kept_launcher_version_[LAUNCHER_VERSION_SIZE];
-  const int kept_debug_level_ = vorn_debug_level;
+  const debug_level_guard kept_debug_level_{vorn_debug_level.load()};
 };
 
 // Whether a start-up notice handed to a new main window shows in its main
@@ -237,9 +237,10 @@ TEST_F(StartUpSteps, CommandLineIsTracedAboveDebugLevelOne)
     arguments.Add(a);
   read_command_line(arguments);
   EXPECT_EQ("", log.text());
-  vorn_debug_level = 2;
-  read_command_line(arguments);
-  vorn_debug_level = 1;
+  {
+    debug_level_guard verbose{2};
+    read_command_line(arguments);
+  }
   EXPECT_EQ("DEBUG - Command line executable name:  /usr/bin/tavlin\n"
             "DEBUG - Command line launcher flag:    -l\n"
             "DEBUG - Command line launcher version: 3\n"

@@ -4,6 +4,7 @@
 #include "drawn_picture.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
@@ -44,15 +45,9 @@ protected:
   void SetUp() override
   {
     window = begin_offline_window_test(config_dir.path(), [this](const char* line) { sent.push_back(line); });
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 2;
   }
 
-  void TearDown() override
-  {
-    vorn_debug_level = saved_level;
-    end_main_window_test();
-  }
+  void TearDown() override { end_main_window_test(); }
 
   void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }
   bool logged(const std::string& text) { return log.text().find(text) != std::string::npos; }
@@ -62,7 +57,7 @@ protected:
   debug_log_capture log;
   vorn_mw* window = nullptr;
   std::vector<std::string> sent;
-  int saved_level = 1;
+  debug_level_guard level{2};
 };
 
 TEST(TagTable, WordsAreTriedInTheirOrder)

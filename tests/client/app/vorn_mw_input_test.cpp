@@ -8,6 +8,7 @@
 
 #include "confirmation_dialogs.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "user_events.h"
@@ -95,11 +96,12 @@ TEST_F(MainWindowInput, HiddenPasswordIsSentButNeitherEchoedNorKept)
 TEST_F(MainWindowInput, PasswordStaysOutOfTheDebugLogEvenAtTheMostVerboseLevel)
 {
   debug_log_capture log;
-  vorn_debug_level = 3;
-  window->input_echo_off();
-  type_and_enter("hunter2");
-  type_and_enter("//debugfill hunter2");
-  vorn_debug_level = 1;
+  {
+    debug_level_guard verbose{3};
+    window->input_echo_off();
+    type_and_enter("hunter2");
+    type_and_enter("//debugfill hunter2");
+  }
   EXPECT_EQ(2u, sent.size());
   EXPECT_EQ(std::string::npos, log.text().find("hunter2")) << log.text();
 }

@@ -2,6 +2,7 @@
 // begin leave no link behind, and sending without a link sends nothing.
 #include "client_connection.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "loopback_socket.h"
 #include "recording_parser_sink.h"
@@ -30,12 +31,11 @@ protected:
   void TearDown() override
   {
     connection_events() = kept_events_;
-    vorn_debug_level = kept_debug_level_;
   }
 
 private:
   const client_connection_events kept_events_ = connection_events();
-  const int kept_debug_level_ = vorn_debug_level;
+  const debug_level_guard kept_debug_level_{vorn_debug_level.load()};
 };
 
 TEST_F(ClientConnection, PortsOutsideTheRangeAreRefusedBeforeAnyLink)

@@ -8,6 +8,7 @@
 // feed and 32-126, and no line that starts with FORGED.
 #include "channel_list.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "networked_main_window.h"
 #include "popup_geometry_bounds.h"
@@ -130,19 +131,9 @@ const char* const parser_forms[] = {
 
 class HostileTagsInLog : public networked_main_window {
 protected:
-  void SetUp() override
-  {
-    saved_level = vorn_debug_level;
-    vorn_debug_level = HIGHEST_DEBUG_LEVEL;
-    networked_main_window::SetUp();
-  }
-  void TearDown() override
-  {
-    networked_main_window::TearDown();
-    vorn_debug_level = saved_level;
-  }
+  // Set before the window is made and put back after it is gone.
+  debug_level_guard level{HIGHEST_DEBUG_LEVEL};
   void send(const std::string& text) { server.command("send " + text); }
-  int saved_level = 1;
 };
 
 TEST_F(HostileTagsInLog, NoServerByteOrLineReachesTheLogRaw)

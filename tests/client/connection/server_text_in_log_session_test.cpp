@@ -4,6 +4,7 @@
 // of those bytes reaches whoever reads the log, and the server starts no
 // line of its own there.
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "networked_main_window.h"
 #include "quoted_server_text.h"
@@ -18,18 +19,9 @@ namespace {
 
 class ServerTextInLog : public networked_main_window {
 protected:
-  void SetUp() override
-  {
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 1;  // the default: unknown sounds are reported
-    networked_main_window::SetUp();
-  }
-  void TearDown() override
-  {
-    networked_main_window::TearDown();
-    vorn_debug_level = saved_level;
-  }
-  int saved_level = 1;
+  // The default: unknown sounds are reported. Set before the window is
+  // made and put back after it is gone.
+  debug_level_guard level{1};
 };
 
 TEST_F(ServerTextInLog, ASoundTagsControlBytesAndLineFeedReachTheLogEscaped)

@@ -1,6 +1,7 @@
 // The F-key strip: the numbered "bf" tags, the row of buttons, their looks
 // and the F-key word a press sends.
 #include "button_strip_fixture.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_fkey_manager.h"
 #include "vorn_glyph_font.h"
@@ -21,8 +22,6 @@ protected:
   void SetUp() override
   {
     button_strip_test::SetUp();
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 2;
     strip_panel = new vorn_fkey_manager(frame);
     strip_panel->set_rect(10, 500, vorn_fkey_manager::preferred_width(46), 46);
     strip_panel->set_shown(true);
@@ -30,7 +29,6 @@ protected:
   void TearDown() override
   {
     delete strip_panel;
-    vorn_debug_level = saved_level;
     button_strip_test::TearDown();
   }
   vorn_fkey_button* button(int number) { return strip_panel->button(number); }
@@ -44,7 +42,7 @@ protected:
   }
 
   vorn_fkey_manager* strip_panel = nullptr;
-  int saved_level = 1;
+  debug_level_guard level{2};
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // goes.
 #include "group_rows.h"
 
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 
@@ -14,15 +15,8 @@ namespace {
 
 class GroupRows : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 2;
-  }
-  void TearDown() override { vorn_debug_level = saved_level; }
-
+  debug_level_guard level{2};
   debug_log_capture log;
-  int saved_level = 1;
 };
 
 struct line_case {

@@ -1,6 +1,7 @@
 // The hint buttons: the numbered "b" tags, the column, the disconnected
 // defaults and what a press sends.
 #include "button_strip_fixture.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_hint_buttons.h"
 #include "vorn_log.h"
@@ -17,8 +18,6 @@ protected:
   void SetUp() override
   {
     button_strip_test::SetUp();
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 2;
     column = new vorn_hint_buttons(frame);
     column->set_rect(600, 134, 97, 500);
     column->set_shown(true);
@@ -26,7 +25,6 @@ protected:
   void TearDown() override
   {
     delete column;
-    vorn_debug_level = saved_level;
     button_strip_test::TearDown();
   }
   vorn_command_button* button(int number) { return column->button(number); }
@@ -43,7 +41,7 @@ protected:
   }
 
   vorn_hint_buttons* column = nullptr;
-  int saved_level = 1;
+  debug_level_guard level{2};
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "portaudio_standin.h"
@@ -17,11 +18,11 @@ const calls opening = {"Pa_Initialize", "Pa_GetDefaultOutputDevice", "Pa_GetDevi
 class audio_output_test : public ::testing::Test {
 protected:
   debug_log_capture log;
+  debug_level_guard level{2};
 
   void SetUp() override
   {
     reset_portaudio_standin();
-    vorn_debug_level = 2;
   }
   void TearDown() override
   {
@@ -29,7 +30,6 @@ protected:
       stop_audio();
     audio_start_in_progress = 0;
     audio_stream = nullptr;
-    vorn_debug_level = 1;
   }
   portaudio_script& pa() { return portaudio_standin(); }
   void expect_off()

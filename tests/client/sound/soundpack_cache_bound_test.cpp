@@ -2,6 +2,7 @@
 // sounds push out the least recently asked for, never one that is playing
 // nor one asked for again now and then, and a sound pushed out is decoded
 // again when it is asked for.
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
@@ -36,12 +37,12 @@ protected:
   temp_dir root;
   std::string config = root.file("config");
   debug_log_capture log;
+  debug_level_guard level{1};
   std::string tone = read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/mono_tone.ogg");
 
   void SetUp() override
   {
     mixer_fixture::SetUp();
-    vorn_debug_level = 1;
     vorn_soundpack::use_directories(config.c_str(), root.file("startup").c_str());
     mkdir(config.c_str(), 0700);
     mkdir((config + "/soundpack").c_str(), 0700);

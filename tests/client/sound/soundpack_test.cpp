@@ -1,4 +1,5 @@
 #include "bounded_forked_call.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
@@ -12,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -36,19 +39,18 @@ protected:
   std::string config = root.file("config");
   std::string startup = root.file("startup");
   debug_log_capture log;
+  debug_level_guard level{3};
   static int next_id;
   std::string id = "t" + std::to_string(next_id++);
 
   void SetUp() override
   {
     mixer_fixture::SetUp();
-    vorn_debug_level = 3;
     vorn_soundpack::use_directories(config.c_str(), startup.c_str());
   }
   void TearDown() override
   {
     vorn_soundpack::use_directories(nullptr, nullptr);
-    vorn_debug_level = 1;
     mixer_fixture::TearDown();
   }
 
@@ -535,11 +537,13 @@ TEST_F(soundpack_test, a_replaced_or_rewritten_file_is_judged_anew)
     ASSERT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
     // A file system whose time stamps move on only with the clock's tick may
     // give the rewrite the judged file's change time; the tick after it
-    // gives one that no user can have set.
+    // gives one that no user can have set. Ticks are milliseconds apart:
+    // each try waits a little rather than spinning, five seconds at most.
     auto change_time_kept = [&] {
       return after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
     };
-    for (int tries = 0; change_time_kept() && tries < 10000000; ++tries) {
+    for (int tries = 0; change_time_kept() && tries < 5000; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), kept, 0));
       ASSERT_EQ(0, stat(path.c_str(), &after));
     }

@@ -1,3 +1,4 @@
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "http_test_server_fixture.h"
 #include "loopback_socket.h"
@@ -197,19 +198,18 @@ protected:
   std::string config = root.file("config");
   std::string pack = config + "/soundpack/";
   debug_log_capture log;
+  debug_level_guard level{3};
   std::string list;
 
   void SetUp() override
   {
     mixer_fixture::SetUp();
-    vorn_debug_level = 3;
     mkdir(config.c_str(), 0700);
     vorn_soundpack::use_directories(config.c_str(), root.file("startup").c_str());
   }
   void TearDown() override
   {
     vorn_soundpack::use_directories(nullptr, nullptr);
-    vorn_debug_level = 1;
     mixer_fixture::TearDown();
   }
   void serve(const std::string& name, const std::string& body, char hash)

@@ -1,3 +1,4 @@
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_config_directory.h"
 #include "vorn_log.h"
@@ -36,11 +37,9 @@ protected:
     std::filesystem::create_directories(home_dir);
     ASSERT_EQ(0, chdir(work.c_str()));
     setenv("HOME", home_dir.c_str(), 1);
-    vorn_debug_level = 3;
   }
   void TearDown() override
   {
-    vorn_debug_level = 1;
     ASSERT_EQ(0, chdir(saved_cwd.c_str()));
     if (had_home)
       setenv("HOME", saved_home.c_str(), 1);
@@ -78,6 +77,7 @@ protected:
   void block_candidate(int index) { ASSERT_TRUE(write_file(candidate(index), "x")); }
 
   debug_log_capture log;
+  debug_level_guard level{3};
   temp_dir dir;
   std::string saved_cwd, saved_home, base_name, work, home_dir;
   bool had_home = false;

@@ -1,3 +1,4 @@
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
 #include "text_occurrences.h"
@@ -24,15 +25,11 @@ protected:
   void SetUp() override
   {
     reset_debug_log();
-    vorn_debug_level = 1;
     set_log_category_mask(0);
     enable_log_hook();
   }
-  void TearDown() override
-  {
-    reset_debug_log();
-    vorn_debug_level = 1;
-  }
+  void TearDown() override { reset_debug_log(); }
+  debug_level_guard level{1};
   temp_dir dir;
 };
 

@@ -1,3 +1,4 @@
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -16,8 +17,8 @@ protected:
   {
     enable_log_hook();
     set_log_category_mask(0);
-    vorn_debug_level = 1;
   }
+  debug_level_guard level{1};
   debug_log_capture log;
 };
 

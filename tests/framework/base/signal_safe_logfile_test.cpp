@@ -1,4 +1,5 @@
 #include "bounded_forked_call.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_logfile.h"
@@ -21,7 +22,7 @@ namespace {
 
 class signal_safe_logfile : public ::testing::Test {
 protected:
-  void SetUp() override { vorn_debug_level = 1; }
+  debug_level_guard level{1};
   debug_log_capture debug;  // where the writer's own complaints go
   temp_dir dir;
   vorn_signal_safe_logfile file;

@@ -119,16 +119,9 @@ void DConfig::validate()
 {
   for (int i = 0; i < cfg_setting_count; ++i) {
     const dconfig_setting setting = static_cast<dconfig_setting>(i);
-    const int found = settings[i];
-    settings[i] = dconfig_clamp(setting, found);
-    // A value the file held and the client will not use: the user sees in
-    // the log why the setting is not what the file says, and what it is.
-    if (settings[i] != found && vorn_debug_level > 0)
-      vorn_client_debug_printf("Repairing configured %s '%d': %s; using %d.\n", dconfig_settings[i].name, found,
-                               dconfig_repair_reason(setting).c_str(), settings[i]);
+    repair_configured_setting(dconfig_settings[i].name, dconfig_range_rule(setting), &settings[i]);
   }
-  if (font_size < FONT_SIZE_LOW || font_size > FONT_SIZE_HIGH)
-    font_size = 10;
+  repair_configured_setting("font_size", {clamp_range, FONT_SIZE_LOW, FONT_SIZE_HIGH, 10}, &font_size);
 }
 
 void DConfig::set_name(const char* text)

@@ -51,7 +51,8 @@ public:
   // Record operations.
   void copy_from(const DConfig& other);
   void set_defaults();
-  // Brings every setting into the range the table gives, logging each repair.
+  // Brings every setting into the range the table gives, and the main font
+  // size into FONT_SIZE_LOW..FONT_SIZE_HIGH (else 10), logging each repair.
   void validate();
   void set_name(const char* text);
   bool name_matches(const char* text) const;

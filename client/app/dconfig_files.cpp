@@ -11,6 +11,7 @@
 #include "vorn_config_directory.h"
 #include "sent_line_text.h"
 #include "server_settings.h"
+#include "setting_repair.h"
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
 #include "vorn_file_system.h"
@@ -95,18 +96,22 @@ bool read_text(vorn_xml_reader& reader, const char* name, std::string* dest, int
 
 // An integer value: a decimal int read whole, from low to high (the range
 // its use allows). Anything else leaves *dest unchanged (its default, which
-// the next save writes) and is logged under name, as read_text's are.
+// the next save writes) and is logged under name, as read_text's are, with
+// the value kept; a whole number outside the range as a repair.
 void read_int(vorn_xml_reader& reader, const char* name, int* dest, int low = INT_MIN, int high = INT_MAX)
 {
   char text[100];
   if (!read_text(reader, name, text, sizeof text))
     return;
   int value = 0;
-  if (vorn_parse_whole_int(text, &value) && value >= low && value <= high)
-    *dest = value;
-  else if (vorn_debug_level > 0)
-    vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d.\n", name,
-                             vorn_log_quote(text).text(), low, high);
+  if (!vorn_parse_whole_int(text, &value)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d; using %d.\n", name,
+                               vorn_log_quote(text).text(), low, high, *dest);
+    return;
+  }
+  repair_configured_setting(name, {clamp_range, low, high, *dest}, &value);
+  *dest = value;
 }
 
 void write_value(vorn_xml_writer& writer, const char* tag, const char* value)
@@ -303,7 +308,7 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       // A switch: like the record's switches, only bit 0 counts.
       int& audio = DConfig::get_list().system_audio_enable;
       read_int(reader, "system_audio_enable", &audio);
-      audio &= 1;
+      repair_configured_setting("system_audio_enable", switch_rule, &audio);
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
       if (!read_text(reader, "uuid", text, sizeof text)) {
@@ -330,7 +335,9 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
     } else if (same_word(tag, "last_voting_reminder_time")) {
       read_int(reader, "last_voting_reminder_time", &last_voting_reminder_time, 0);
     } else if (same_word(tag, "voting_reminders")) {
+      // A switch too: the client status line sends it as one.
       read_int(reader, "voting_reminders", &voting_reminders);
+      repair_configured_setting("voting_reminders", switch_rule, &voting_reminders);
     } else if ((vote_field = vote_menu_field(tag, vote_name)) != nullptr) {
       char text[SHORT_TEXT_SIZE];
       if (read_text(reader, vote_name, text, sizeof text))

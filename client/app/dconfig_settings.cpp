@@ -2,8 +2,6 @@
 
 #include "vorn_theme.h"
 
-#include <cstdio>
-
 const dconfig_setting_info dconfig_settings[cfg_setting_count] = {
   {"keypad_walking", 1, clamp_bit, 0, 0, 0, 29, setter_check},
   {"url_hotlinking", 1, clamp_bit, 0, 0, 0, 32, setter_check},
@@ -54,41 +52,10 @@ const dconfig_setting dconfig_file_order[cfg_setting_count] = {
   cfg_channel_window_dupe, cfg_colorflash_enable,
 };
 
-int dconfig_clamp(dconfig_setting setting, int value)
+setting_range_rule dconfig_range_rule(dconfig_setting setting)
 {
   const dconfig_setting_info& info = dconfig_settings[setting];
-  switch (info.clamp) {
-  case clamp_bit:
-    return value & 1;
-  case clamp_unsigned_max:
-    return static_cast<unsigned>(value) > static_cast<unsigned>(info.high) ? info.fallback : value;
-  case clamp_range:
-    return (value < info.low || value > info.high) ? info.fallback : value;
-  case clamp_saturate:
-    return value < info.low ? info.low : (value > info.high ? info.high : value);
-  case clamp_theme_code:
-    return vorn_theme_index(value) < 0 ? info.fallback : value;
-  }
-  return value;
-}
-
-std::string dconfig_repair_reason(dconfig_setting setting)
-{
-  const dconfig_setting_info& info = dconfig_settings[setting];
-  switch (info.clamp) {
-  case clamp_bit:
-    return "a switch keeps only its lowest bit";
-  case clamp_unsigned_max:
-  case clamp_range:
-  case clamp_saturate: {
-    char range[64];
-    std::snprintf(range, sizeof range, "not from %d to %d", info.low, info.high);
-    return range;
-  }
-  case clamp_theme_code:
-    return "not a theme code the client knows";
-  }
-  return "not a value it takes";
+  return {info.clamp, info.low, info.high, info.fallback};
 }
 
 namespace {

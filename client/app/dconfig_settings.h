@@ -5,7 +5,7 @@
 // does to the window. One constant table; nothing here changes at run time.
 // Any thread may read it.
 
-#include <string>
+#include "setting_repair.h"
 
 enum dconfig_setting {
   cfg_keypad_walking,
@@ -46,15 +46,6 @@ enum dconfig_setting {
   cfg_setting_count
 };
 
-// How a value read from a file is brought back into range.
-enum dconfig_clamp_kind {
-  clamp_bit,           // only bit 0 remains
-  clamp_unsigned_max,  // as unsigned, above high becomes fallback
-  clamp_range,         // outside low..high becomes fallback
-  clamp_saturate,      // below low becomes low, above high becomes high
-  clamp_theme_code,    // a code the client has no theme of becomes fallback
-};
-
 // What a setter does besides storing the value.
 enum dconfig_setter_kind {
   setter_none,            // no accessor: stored and written back only
@@ -87,11 +78,8 @@ struct dconfig_setting_info {
 
 extern const dconfig_setting_info dconfig_settings[cfg_setting_count];
 
-// The value brought into the setting's load range.
-int dconfig_clamp(dconfig_setting setting, int value);
-// Why dconfig_clamp changes a value of the setting, in words for the log
-// ("not from 1 to 400").
-std::string dconfig_repair_reason(dconfig_setting setting);
+// The setting's load range, as repair_configured_setting takes it.
+setting_range_rule dconfig_range_rule(dconfig_setting setting);
 
 // The order in which the character file lists the settings.
 extern const dconfig_setting dconfig_file_order[cfg_setting_count];

@@ -3,6 +3,7 @@
 #include "vorn_config_directory.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_what_is_at.h"
 
 #include <cstdio>
@@ -38,7 +39,7 @@ std::string debug_log_failure_text()
   std::string path = name ? name : "";
   if (!path.empty() && path[0] != '/' && directory)
     path = std::string(directory) + "/" + path;
-  return "The debug log '" + path + "' cannot be opened: " + what_kept_the_log(path) +
+  return std::string("The debug log '") + vorn_log_quote(path.c_str()).text() + "' cannot be opened: " + what_kept_the_log(path) +
          ". The client goes on without a debug log.\n";
 }
 
@@ -61,21 +62,36 @@ const char* enter_config_directory_and_name_log()
   }
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("--------------------------- BOOT START --------------------------\n");
+  // Settings kept somewhere the user does not look would seem lost: the
+  // terminal the client was started from hears of it too.
   const std::string notice = config_directory_notice();
-  if (!notice.empty())
-    vorn_client_debug_printf("%s", notice.c_str());
+  if (!notice.empty()) {
+    std::fputs(notice.c_str(), stderr);
+    std::fflush(stderr);
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("%s", notice.c_str());
+  }
   return nullptr;
 }
 
 std::string config_directory_notice()
 {
-  const char* refused = vorn_client_refused_config_directory();
   const char* chosen = vorn_client_get_config_directory();
-  if (!refused || !chosen)
+  const int count = vorn_client_passed_over_config_directory_count();
+  if (!chosen || count == 0)
     return std::string();
-  return std::string("The configuration directory '") + refused +
-         "' was not used: it is not a private directory of this user (a link to another user's directory, "
-         "or others may write to it). The settings are kept in '" + chosen + "'.\n";
+  // The paths come from HOME and the start-up directory: quoted.
+  std::string notice;
+  for (int i = 0; i < count; ++i) {
+    int error = 0;
+    const char* path = vorn_client_passed_over_config_directory(i, &error);
+    notice += std::string("The configuration directory '") + vorn_log_quote(path).text() + "' was not used: " +
+              (error == 0 ? std::string("it is not a private directory of this user (a link to another user's "
+                                        "directory, or others may write to it)")
+                          : std::string("it could not be made or written to (") + std::strerror(error) + ")") +
+              ". ";
+  }
+  return notice + "The settings are kept in '" + vorn_log_quote(chosen).text() + "'.\n";
 }
 
 std::string debug_log_notice() { return debug_log_failure; }

@@ -10,9 +10,12 @@
 // the process ends with status 1.
 const char* enter_config_directory_and_name_log();
 
-// When a candidate directory was refused as unsafe and another one holds the
-// settings, the line that tells the user which (and why); else empty. Also
-// written to the debug log by enter_config_directory_and_name_log.
+// When the usual directory (or a later candidate) was passed over and
+// another one holds the settings, the line that tells the user which was
+// not used, why (refused as unsafe, or the system's reason it could not be
+// made or written to) and which one is used; else empty.
+// enter_config_directory_and_name_log has printed it on standard error and
+// written it to the debug log (debug level 1 and above) already.
 std::string config_directory_notice();
 
 // When the debug log could not be opened (a link, a FIFO or a directory at

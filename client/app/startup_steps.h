@@ -22,7 +22,7 @@ int startup_boot_framework();
 // main display tells it again at every connect it stops).
 void startup_report_server_environment();
 // A start-up notice the user should see in the main display (which
-// directory holds the settings when the usual one was refused:
+// directory holds the settings when the usual one was not used:
 // config_directory_notice); nothing for an empty one.
 void startup_show_notice(vorn_mw& window, const std::string& notice);
 // switch_themes: the configured background and button themes.

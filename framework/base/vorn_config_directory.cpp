@@ -3,6 +3,7 @@
 #include "vorn_file_system.h"
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
 #include "vorn_null_safe_string.h"
 
 #include <errno.h>
@@ -15,7 +16,28 @@ namespace {
 
 char* config_directory = nullptr;   // owned, never freed
 char* startup_directory = nullptr;  // owned, never freed
-char* refused_candidate = nullptr;  // owned, never freed
+// The candidates the last set-up passed over, in order: at most all but the
+// last, since set-up fails when the last one is passed over too.
+enum { CANDIDATE_COUNT = 4 };
+char* passed_over_paths[CANDIDATE_COUNT - 1];  // owned, never freed
+int passed_over_errors[CANDIDATE_COUNT - 1];
+int passed_over_count = 0;
+
+void forget_passed_over()
+{
+  for (int i = 0; i < passed_over_count; ++i)
+    free_and_clear(&passed_over_paths[i]);
+  passed_over_count = 0;
+}
+
+void note_passed_over(const char* path, int error)
+{
+  if (passed_over_count >= CANDIDATE_COUNT - 1)
+    return;
+  passed_over_paths[passed_over_count] = strdup_or_null(path);
+  passed_over_errors[passed_over_count] = error;
+  ++passed_over_count;
+}
 
 // A candidate that already exists is used only when it is a real directory
 // (not a symlink) of this user that nobody else may write to: "/tmp/" is
@@ -43,10 +65,11 @@ candidate_state examine_candidate(const char* path, symlink_rule rule)
   return candidate_private;
 }
 
+// The paths come from HOME and the working directory: quoted.
 void log_check(const char* path, bool passed)
 {
   vorn_fixed_string line("Checking config directory: ");
-  line.append(path);
+  line.append(vorn_log_quote(path).text());
   if (!passed)
     line.append(" [FAIL]");
   log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
@@ -54,10 +77,9 @@ void log_check(const char* path, bool passed)
 
 void log_refused_candidate(const char* path)
 {
-  if (!refused_candidate)
-    refused_candidate = strdup_or_null(path);
+  note_passed_over(path, 0);
   vorn_fixed_string line("vorn_client_set_up_config_directory() - refusing '");
-  line.append(path);
+  line.append(vorn_log_quote(path).text());
   line.append("', not a private directory of this user.");
   log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
 }
@@ -72,8 +94,10 @@ bool try_candidate(const char* path, symlink_rule rule)
     log_check(path, false);
     return false;
   }
-  if (!vorn_client_check_config_directory(path))
+  if (!vorn_client_check_config_directory(path)) {
+    note_passed_over(path, errno);
     return false;
+  }
   if (examine_candidate(path, rule) != candidate_private) {
     log_refused_candidate(path);
     return false;
@@ -103,7 +127,10 @@ char* lasting_path(const char* candidate)
 int vorn_client_check_config_directory(const char* path)
 {
   int passed = vorn_create_and_check_writeable_directory(path, 0700, nullptr);
+  // The reason a failure gives outlives the log line, which may write.
+  const int why = errno;
   log_check(path, passed);
+  errno = why;
   return passed;
 }
 
@@ -116,13 +143,13 @@ int vorn_client_set_up_config_directory(const char* base_name)
                "directory path after initial configuration.",
                VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
     vorn_fixed_string line("Old path '");
-    line.append(config_directory);
+    line.append(vorn_log_quote(config_directory).text());
     line.append("', new base name '");
-    line.append(base_name);
+    line.append(vorn_log_quote(base_name).text());
     line.append("'");
     log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
   }
-  free_and_clear(&refused_candidate);
+  forget_passed_over();
   const char* home = getenv("HOME");
   if (!home) {
     log_string("Error in vorn_client_set_up_config_directory(), unable to fetch home directory - "
@@ -130,7 +157,7 @@ int vorn_client_set_up_config_directory(const char* base_name)
                VORN_LOG_BAD_CALL, VORN_FAC_CONFIG_DIR);
     return 0;
   }
-  vorn_fixed_string candidates[4];
+  vorn_fixed_string candidates[CANDIDATE_COUNT];
   candidates[0].append(home);
   candidates[0].append("/.");
   candidates[0].append(base_name);
@@ -147,7 +174,7 @@ int vorn_client_set_up_config_directory(const char* base_name)
     free_and_clear(&config_directory);
     config_directory = chosen;
     vorn_fixed_string line("vorn_client_set_up_config_directory() - got final config directory '");
-    line.append(config_directory);
+    line.append(vorn_log_quote(config_directory).text());
     line.append("'");
     log_string(line.text, VORN_LOG_VERBOSE, VORN_FAC_CONFIG_DIR);
     return 1;
@@ -183,7 +210,16 @@ int vorn_client_cd_to_config_directory()
   return 0;
 }
 
-const char* vorn_client_refused_config_directory() { return refused_candidate; }
+int vorn_client_passed_over_config_directory_count() { return passed_over_count; }
+
+const char* vorn_client_passed_over_config_directory(int index, int* error)
+{
+  if (index < 0 || index >= passed_over_count)
+    return nullptr;
+  if (error)
+    *error = passed_over_errors[index];
+  return passed_over_paths[index];
+}
 
 const char* vorn_client_get_config_directory() { return config_directory; }
 

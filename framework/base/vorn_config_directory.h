@@ -11,13 +11,19 @@ int vorn_client_cd_to_config_directory();
 // The chosen directory, or NULL before set-up. A candidate under the
 // working directory is kept as a full path, so it stays right once entered.
 const char* vorn_client_get_config_directory();
-// The first candidate that the last set-up refused because it was no
-// private directory of this user (a symlink to someone else's directory, one
-// others may write to), or NULL. Set up runs before the debug log is named, so it cannot say so
-// itself; the client reports it once the log is ready.
-const char* vorn_client_refused_config_directory();
+// The candidates the last set-up passed over before the one it chose, in
+// the order tried (the home directory's first). Set-up runs before the
+// debug log is named, so it cannot tell them itself; the client tells them
+// once the log is ready.
+int vorn_client_passed_over_config_directory_count();
+// The path of the index'th of them, or NULL; *error (when given) says why:
+// 0 when it was refused as no private directory of this user (a link to
+// another user's directory, one others may write to), else the system's
+// error number from making it or writing a file into it.
+const char* vorn_client_passed_over_config_directory(int index, int* error);
 // The working directory at the first call ("" when it cannot be read).
 const char* vorn_client_get_startup_directory();
 // Creates the directory with mode 0700 when missing and checks that it takes
-// new files; logs one "Checking config directory: " line.
+// new files; logs one "Checking config directory: " line. On failure errno
+// says why.
 int vorn_client_check_config_directory(const char* path);

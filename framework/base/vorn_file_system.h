@@ -33,7 +33,8 @@ int vorn_filename_get_file_info(const char* path, vorn_file_info* out);
 // On failure the prefix that failed is appended to failed_path (when given).
 int vorn_recursive_mkdir(const char* path, int mode, vorn_fixed_string* failed_path);
 // Makes sure path is a directory in which a file can be created: creates it
-// (and its parents) with mode, then creates and removes a probe file.
+// (and its parents) with mode, then creates and removes a probe file. On
+// failure errno says why (the failed call's own error).
 int vorn_create_and_check_writeable_directory(const char* path, int mode, vorn_fixed_string* error);
 // The same for a directory that must be no link (vorn_is_real_directory):
 // one found there fails before anything is written into it.

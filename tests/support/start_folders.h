@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 struct start_folders {
@@ -31,11 +32,29 @@ private:
   bool made_ = false;
 };
 
-// The client's words, in its log and its main display, for a refused home
-// directory.
+// The client's words, on standard error, in its log and in its main display,
+// for a configuration directory it did not use (the path as shown, quoted)
+// and the one that holds the settings instead.
+inline std::string unused_directory_notice(const std::string& shown, const std::string& why,
+                                           const std::string& used)
+{
+  return "The configuration directory '" + shown + "' was not used: " + why + ". The settings are kept in '" + used +
+         "'.\n";
+}
+
+// The same for a refused home directory.
 inline std::string refused_home_notice(const start_folders& f)
 {
-  return "The configuration directory '" + f.hidden() +
-         "' was not used: it is not a private directory of this user (a link to another user's directory, or "
-         "others may write to it). The settings are kept in '" + f.fallback() + "'.\n";
+  return unused_directory_notice(f.hidden(),
+                                 "it is not a private directory of this user (a link to another user's directory, "
+                                 "or others may write to it)",
+                                 f.fallback());
+}
+
+// The same for a home directory that could not be made or written to, with
+// the system's words for error.
+inline std::string unwriteable_home_notice(const start_folders& f, int error)
+{
+  return unused_directory_notice(
+      f.hidden(), std::string("it could not be made or written to (") + std::strerror(error) + ")", f.fallback());
 }

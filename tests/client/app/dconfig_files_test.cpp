@@ -646,7 +646,8 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"number with a sign", "voting_reminders", "+0", "1", "not a whole number"},
       {"no number", "system_audio_enable", "on", "1", "not a whole number"},
       {"largest int", "last_voting_time", "2147483647", "2147483647", nullptr},
-      {"smallest int", "voting_reminders", "-2147483648", "-2147483648", nullptr},
+      // Read whole, then repaired as the switch it is.
+      {"smallest int", "voting_reminders", "-2147483648", "0", nullptr},
   };
   const std::string path = dir.file("yorvane.cfg");
   for (const auto& c : cases) {
@@ -843,8 +844,10 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
 
 // Numbers in a character file are read whole and within the range their
 // use allows: a font size the fonts can be drawn at, a popup place and size
-// a screen can show. Anything else is refused with a log line at the
-// starting level and keeps the default, which the next save writes.
+// a screen can show. Anything else keeps the default, which the next save
+// writes, with a log line at the starting level that names the value used:
+// text that is no whole number is ignored, a whole number outside the
+// range is repaired.
 TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
 {
   debug_log_capture log;
@@ -859,29 +862,31 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
     const char* text;
     std::string saved;
     const char* range;  // the log's range, when refused
+    bool whole;         // a whole number (repaired), else text (ignored)
     bool popup;         // an element of a popup window's record
   } cases[] = {
-      {"font_size", "12", "12", nullptr, false},
-      {"font_size", "12x", font_default, "2 to 150", false},
-      {"automap_size", "7", "7", nullptr, false},
-      {"automap_size", "7zz", "9", any_int, false},
-      {"input_height", "99999999999999999999", "48", any_int, false},
-      {"input_height", " 60", "48", any_int, false},
-      {"button_font_size", "-", button_default, "2 to 150", false},
-      {"button_font_size", "2", "2", nullptr, false},
-      {"button_font_size", "150", "150", nullptr, false},
-      {"button_font_size", "1", button_default, "2 to 150", false},
-      {"button_font_size", "151", button_default, "2 to 150", false},
-      {"button_font_size", "5000", button_default, "2 to 150", false},
-      {"button_font_size", "2147483647", button_default, "2 to 150", false},
-      {"button_font_size", "-2147483648", button_default, "2 to 150", false},
-      {"font_size", "1000", font_default, "2 to 150", false},
-      {"x", "-8192", "-8192", nullptr, true},
-      {"x", "-8193", "48", "-8192 to 8192", true},
-      {"y", "8193", "48", "-8192 to 8192", true},
-      {"width", "8192", "8192", nullptr, true},
-      {"width", "100000", "0", "0 to 8192", true},
-      {"height", "-1", "0", "0 to 8192", true},
+      {"font_size", "12", "12", nullptr, true, false},
+      {"font_size", "12x", font_default, "2 to 150", false, false},
+      {"automap_size", "7", "7", nullptr, true, false},
+      {"automap_size", "7zz", "9", any_int, false, false},
+      {"input_height", "99999999999999999999", "48", any_int, false, false},
+      {"input_height", " 60", "48", any_int, false, false},
+      {"button_font_size", "-", button_default, "2 to 150", false, false},
+      {"button_font_size", "2", "2", nullptr, true, false},
+      {"button_font_size", "150", "150", nullptr, true, false},
+      {"button_font_size", "1", button_default, "2 to 150", true, false},
+      {"button_font_size", "151", button_default, "2 to 150", true, false},
+      {"button_font_size", "5000", button_default, "2 to 150", true, false},
+      {"button_font_size", "2147483647", button_default, "2 to 150", true, false},
+      {"button_font_size", "-2147483648", button_default, "2 to 150", true, false},
+      {"font_size", "1000", font_default, "2 to 150", true, false},
+      {"x", "-8192", "-8192", nullptr, true, true},
+      {"x", "-8193", "48", "-8192 to 8192", true, true},
+      {"y", "8193", "48", "-8192 to 8192", true, true},
+      {"width", "8192", "8192", nullptr, true, true},
+      {"width", "100000", "0", "0 to 8192", true, true},
+      {"height", "-1", "0", "0 to 8192", true, true},
+      {"height", "x", "0", "0 to 8192", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.text);
@@ -898,11 +903,13 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
     ASSERT_NE(nullptr, record);
     const std::string said = log.text().substr(logged_before);
     if (c.range) {
-      EXPECT_NE(std::string::npos, said.find(std::string("Ignoring configured ") + c.element + " '" + c.text +
-                                             "': not a whole number from " + c.range + ".\n"))
-          << said;
+      const std::string line = c.whole ? std::string("Repairing configured ") + c.element + " '" + c.text +
+                                             "': not from " + c.range + "; using " + c.saved + ".\n"
+                                       : std::string("Ignoring configured ") + c.element + " '" + c.text +
+                                             "': not a whole number from " + c.range + "; using " + c.saved + ".\n";
+      EXPECT_NE(std::string::npos, said.find(line)) << said;
     } else {
-      EXPECT_EQ(std::string::npos, said.find("Ignoring configured")) << said;
+      EXPECT_EQ(std::string::npos, said.find("configured")) << said;
     }
     ASSERT_EQ(1, record->save_char_config_file());
     const std::string saved = read_file(char_file("Arlen"));
@@ -915,7 +922,8 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
 // at the starting level, with the value found and what is used instead: the
 // value in use and the one the next save writes. A theme code is one the
 // client has a theme of. The voting and identifier times of the system file
-// are never negative.
+// are never negative, and its two switches (the sound, the voting
+// reminders) keep their lowest bit as the table's switches do.
 TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
 {
   debug_log_capture log;
@@ -953,14 +961,28 @@ TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
       {"channel_window_height", "9", nullptr, 25,
        "Repairing configured channel_window_height '9': not from 10 to 80; using 25.\n"},
       {"channel_window_height", "80", nullptr, 80, nullptr},
+      {"font_colors_setting", "4", nullptr, 0,
+       "Repairing configured font_colors_setting '4': not from 0 to 3; using 0.\n"},
+      {"automap_docked", "2", nullptr, 0,
+       "Repairing configured automap_docked '2': a switch keeps only its lowest bit; using 0.\n"},
       {"uuid_create_time", "-1", &uuid_create_time, 0,
-       "Ignoring configured uuid_create_time '-1': not a whole number from 0 to 2147483647.\n"},
+       "Repairing configured uuid_create_time '-1': not from 0 to 2147483647; using 0.\n"},
       {"last_voting_time", "-2147483648", &last_voting_time, 0,
-       "Ignoring configured last_voting_time '-2147483648': not a whole number from 0 to 2147483647.\n"},
+       "Repairing configured last_voting_time '-2147483648': not from 0 to 2147483647; using 0.\n"},
       {"last_voting_reminder_time", "-5", &last_voting_reminder_time, 0,
-       "Ignoring configured last_voting_reminder_time '-5': not a whole number from 0 to 2147483647.\n"},
+       "Repairing configured last_voting_reminder_time '-5': not from 0 to 2147483647; using 0.\n"},
       {"last_voting_time", "0", &last_voting_time, 0, nullptr},
       {"last_voting_reminder_time", "2147483647", &last_voting_reminder_time, 2147483647, nullptr},
+      {"voting_reminders", "-3", &voting_reminders, 1,
+       "Repairing configured voting_reminders '-3': a switch keeps only its lowest bit; using 1.\n"},
+      {"voting_reminders", "2", &voting_reminders, 0,
+       "Repairing configured voting_reminders '2': a switch keeps only its lowest bit; using 0.\n"},
+      {"voting_reminders", "0", &voting_reminders, 0, nullptr},
+      {"system_audio_enable", "2", &DConfig::get_list().system_audio_enable, 0,
+       "Repairing configured system_audio_enable '2': a switch keeps only its lowest bit; using 0.\n"},
+      {"system_audio_enable", "-1", &DConfig::get_list().system_audio_enable, 1,
+       "Repairing configured system_audio_enable '-1': a switch keeps only its lowest bit; using 1.\n"},
+      {"system_audio_enable", "0", &DConfig::get_list().system_audio_enable, 0, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.text);
@@ -1006,7 +1028,8 @@ TEST_F(ConfigFilesTest, RefusedValuesAreLoggedUnderTheElementsOwnName)
   debug_log_capture log;
   const debug_level_guard level(1);
   fs::create_directory(dir.file("char_configs"));
-  const std::string any_int = "not a whole number from -2147483648 to 2147483647.\n";
+  const std::string any_int = "not a whole number from -2147483648 to 2147483647; using ";
+  const std::string font_default = std::to_string(DConfig().font_size);
   const std::string too_long(1000, 'u');
   struct {
     const char* where;  // "system", "character" or "popup"
@@ -1019,20 +1042,20 @@ TEST_F(ConfigFilesTest, RefusedValuesAreLoggedUnderTheElementsOwnName)
       {"system", "web_host&#10;FORGED settings line", "bad",
        "Ignoring configured web_host 'bad': expected host:port.\n"},
       {"system", "last_voting_time&#9;&#27;[2J", "12x",
-       "Ignoring configured last_voting_time '12x': not a whole number from 0 to 2147483647.\n"},
+       "Ignoring configured last_voting_time '12x': not a whole number from 0 to 2147483647; using 0.\n"},
       {"system", "VOTE_MENU3_URL&#10;FORGED settings line", too_long,
        "Ignoring configured vote_menu3_url '" + log_quoted(too_long) + "': longer than 999 characters.\n"},
       {"system", "packet_password &#155;", "bad\x01",
        "Ignoring configured packet_password 'bad\\x01': a byte outside 32-126"},
       {"character", "input_height &#27;[2J&#10;FORGED settings line", "many",
-       "Ignoring configured input_height 'many': " + any_int},
+       "Ignoring configured input_height 'many': " + any_int + "48.\n"},
       {"character", "LOCAL_ECHO&#10;FORGED settings line", "on",
-       "Ignoring configured local_echo 'on': " + any_int},
+       "Ignoring configured local_echo 'on': " + any_int + "1.\n"},
       {"character", "font_size&#10;FORGED settings line", "1000",
-       "Ignoring configured font_size '1000': not a whole number from 2 to 150.\n"},
-      {"character", "use_new_layout &#155;", "x", "Ignoring configured use_new_layout 'x': " + any_int},
-      {"popup", "x&#10;FORGED settings line", "99999", "Ignoring configured x '99999': not a whole number from "
-                                                            "-8192 to 8192.\n"},
+       "Repairing configured font_size '1000': not from 2 to 150; using " + font_default + ".\n"},
+      {"character", "use_new_layout &#155;", "x", "Ignoring configured use_new_layout 'x': " + any_int + "0.\n"},
+      {"popup", "x&#10;FORGED settings line", "99999", "Repairing configured x '99999': not from -8192 to 8192; "
+                                                            "using 48.\n"},
       {"popup", "name &#27;[2J&#10;FORGED settings line", std::string(100, 'n'),
        "Ignoring configured name '" + std::string(100, 'n') + "': longer than 99 characters.\n"},
   };

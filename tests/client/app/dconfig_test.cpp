@@ -1,5 +1,7 @@
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
+#include "debug_log_capture.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
 #include "recording_window_link_fixture.h"
@@ -41,8 +43,39 @@ struct clamp_case {
   int repaired;
 };
 
+// Why a setting's value is repaired, in the log's words: a switch keeps its
+// lowest bit, a theme is a code the client has a theme of, and every other
+// setting has the range the settings table gives it.
+std::string repair_reason(dconfig_setting setting)
+{
+  switch (setting) {
+  case cfg_group_status_display:
+  case cfg_current_layout:
+    return "not from 0 to 2";
+  case cfg_current_theme:
+  case cfg_current_background_theme:
+    return "not a theme code the client knows";
+  case cfg_font_colors_setting:
+    return "not from 0 to 3";
+  case cfg_theme_bg_setting:
+    return "not from 0 to 5";
+  case cfg_automap_size:
+    return "not from 1 to 400";
+  case cfg_input_height:
+    return "not from 24 to 800";
+  case cfg_channel_window_height:
+    return "not from 10 to 80";
+  default:
+    return "a switch keeps only its lowest bit";
+  }
+}
+
+// Every setting of the table, each repair logged at the starting level with
+// the value found and the one used; a value in range stays, unlogged.
 TEST_F(DConfigTest, ValidateRepairsEverySettingAsTheTableSays)
 {
+  debug_log_capture log;
+  const debug_level_guard level(1);
   const clamp_case cases[] = {
       {cfg_keypad_walking, 2, 0},          {cfg_keypad_walking, 3, 1},
       {cfg_keypad_walking, -1, 1},         {cfg_keypad_walking, 1, 1},
@@ -62,26 +95,61 @@ TEST_F(DConfigTest, ValidateRepairsEverySettingAsTheTableSays)
       {cfg_input_height, 800, 800},        {cfg_input_height, 801, 48},
       {cfg_channel_window_height, 81, 25}, {cfg_channel_window_height, 9, 25},
       {cfg_channel_window_height, 10, 10}, {cfg_channel_window_height, 80, 80},
+      // The other switches, each once.
+      {cfg_url_hotlinking, 2, 0},          {cfg_compact_mode, 3, 1},
+      {cfg_cmd_pushthrough, -2, 0},        {cfg_local_echo, 4, 0},
+      {cfg_cmd_separator, 5, 1},           {cfg_button_tooltips, 2, 0},
+      {cfg_direction_button_enable, 3, 1}, {cfg_hint_button_enable, 2, 0},
+      {cfg_fkey_button_display, -3, 1},    {cfg_status_bar, 2, 0},
+      {cfg_sky_bar, 3, 1},                 {cfg_exp_display, 2, 0},
+      {cfg_hp_display, 3, 1},              {cfg_hpbar_enable, 2, 0},
+      {cfg_enemy_hp_display, 3, 1},        {cfg_enemy_hpbar_enable, 2, 0},
+      {cfg_popup_display, 3, 1},           {cfg_mw_scrollbar_enable, 2, 0},
+      {cfg_locking_scrollback_enable, 3, 1}, {cfg_group_status_inverted_bars, 2, 0},
+      {cfg_automap_display, 3, 1},         {cfg_channel_window_enable, 2, 0},
+      {cfg_channel_window_dupe, 3, 1},
   };
+  std::vector<bool> seen(cfg_setting_count, false);
   for (const clamp_case& c : cases) {
+    const std::string name = dconfig_settings[c.setting].name;
+    SCOPED_TRACE(name + " loaded as " + std::to_string(c.loaded));
+    seen[c.setting] = true;
     DConfig record;
     record.set_value(c.setting, c.loaded);
+    const size_t logged_before = log.text().size();
     record.validate();
-    EXPECT_EQ(c.repaired, record.value(c.setting))
-        << dconfig_settings[c.setting].name << " loaded as " << c.loaded;
+    EXPECT_EQ(c.repaired, record.value(c.setting));
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_EQ(c.repaired == c.loaded ? std::string()
+                                     : "Repairing configured " + name + " '" + std::to_string(c.loaded) +
+                                           "': " + repair_reason(c.setting) + "; using " +
+                                           std::to_string(c.repaired) + ".\n",
+              said);
   }
+  for (int i = 0; i < cfg_setting_count; ++i)
+    EXPECT_TRUE(seen[i]) << dconfig_settings[i].name << " has no row";
 }
 
+// The main font size is held to the sizes the fonts are drawn at, the
+// repair logged as the table's are; the button font size is left alone.
 TEST_F(DConfigTest, ValidateRepairsOnlyTheMainFontSize)
 {
+  debug_log_capture log;
+  const debug_level_guard level(1);
   const int cases[][2] = {{1, 10}, {2, 2}, {150, 150}, {151, 10}};
   for (const auto& c : cases) {
     DConfig record;
     record.font_size = c[0];
     record.button_font_size = 999;
+    const size_t logged_before = log.text().size();
     record.validate();
     EXPECT_EQ(c[1], record.font_size) << c[0];
     EXPECT_EQ(999, record.button_font_size);
+    EXPECT_EQ(c[0] == c[1] ? std::string()
+                           : "Repairing configured font_size '" + std::to_string(c[0]) +
+                                 "': not from 2 to 150; using 10.\n",
+              log.text().substr(logged_before))
+        << c[0];
   }
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,7 @@ TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
   ASSERT_TRUE(f.ok());
   child_process_options options = tavlin_program_options(f.home, f.work);
   options.stdout_path = f.dir.file("stdout.txt");
+  options.stderr_path = f.dir.file("stderr.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
   const std::string log = f.fallback() + "/tavlin_log.txt";
@@ -171,6 +173,29 @@ TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
   EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
   tavlin.kill_and_wait();
   EXPECT_TRUE(fs::is_empty(f.hidden()));
+}
+
+// A file where the hidden directory would go (which stops root too): the
+// client says on standard error and in its log which directory it could not
+// use, the system's reason, and which one it uses instead, and runs.
+TEST(StartUp, UnwriteableHomeDirectoryIsToldOnStandardErrorAndInTheLog)
+{
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(write_file(f.hidden(), "a file, not a directory"));
+  child_process_options options = tavlin_program_options(f.home, f.work);
+  options.stdout_path = f.dir.file("stdout.txt");
+  options.stderr_path = f.dir.file("stderr.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+  const std::string log = f.fallback() + "/tavlin_log.txt";
+  const std::string line = unwriteable_home_notice(f, ENOTDIR);
+  EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
+  EXPECT_TRUE(wait_until([&] { return read_file(f.dir.file("stderr.txt")).find(line) != std::string::npos; }))
+      << read_file(f.dir.file("stderr.txt"));
+  EXPECT_TRUE(tavlin.running());
+  tavlin.kill_and_wait();
+  EXPECT_EQ("a file, not a directory", read_file(f.hidden()));
 }
 
 // A TAVLIN_SERVER that is no host:port is refused on standard error (and the

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -102,21 +103,92 @@ TEST_F(StartUpSteps, DebugLogIsNamedInsideTheHiddenDirectory)
 }
 
 // A home directory others may write to is refused; the first steps (in a
-// child, as above) log which directory holds the settings instead, at the
-// default debug level, and the main window shows the same notice.
-TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldInTheLogAndTheMainDisplay)
+// child, as above) say on standard error and in the log which directory
+// holds the settings instead, at the default debug level, and the main
+// window shows the same notice.
+TEST_F(StartUpSteps, RefusedHomeDirectoryIsToldOnStandardErrorTheLogAndTheMainDisplay)
 {
   start_folders f(0777);
   ASSERT_TRUE(f.ok());
   const std::string &home = f.home, &work = f.work;
-  const std::string notice_file = f.dir.file("notice");
-  ASSERT_EQ(0, first_steps_in_child(home, work, 1, [&] {
-              return write_file(notice_file, config_directory_notice()) ? 0 : 4;
-            }));
+  const std::string notice_file = f.dir.file("notice"), stderr_file = f.dir.file("stderr");
+  ASSERT_EQ(0, first_steps_in_child(
+                   home, work, 1, [&] { return write_file(notice_file, config_directory_notice()) ? 0 : 4; },
+                   stderr_file));
   const std::string notice = read_file(notice_file);
   EXPECT_EQ(refused_home_notice(f), notice);
+  EXPECT_EQ(notice, read_file(stderr_file));
   EXPECT_EQ(notice, read_file(f.fallback() + "/tavlin_log.txt"));
   EXPECT_TRUE(shown_in_a_new_main_display(notice));
+}
+
+// A home whose hidden directory cannot be made or written to, even by root
+// (a file at its name, a home that is a file, a link to nowhere; a home
+// nobody may write to where permissions count): the first steps say on
+// standard error and in the log which directory was not used, the system's
+// reason, and which one holds the settings instead; the main window shows
+// the same notice. HOME is the user's environment: its bytes are quoted.
+// At debug level 0 the log stays quiet, standard error does not.
+TEST_F(StartUpSteps, UnwriteableHomeDirectoryIsToldOnStandardErrorTheLogAndTheMainDisplay)
+{
+  struct row {
+    const char* planted;
+    int error;
+    int debug_level;
+  };
+  const row rows[] = {
+      {"file at its name", ENOTDIR, 1},
+      {"home is a file", ENOTDIR, 1},
+      {"link to nowhere", ENOENT, 1},
+      {"home nobody may write to", EACCES, 1},
+      {"control bytes in HOME", ENOTDIR, 1},
+      {"file at its name", ENOTDIR, 0},
+  };
+  std::string last_notice;
+  for (const row& r : rows) {
+    const std::string planted = r.planted;
+    SCOPED_TRACE(planted + " at debug level " + std::to_string(r.debug_level));
+    if (planted == "home nobody may write to" && geteuid() == 0)
+      continue;  // root writes there all the same
+    start_folders f;
+    ASSERT_TRUE(f.ok());
+    const temp_dir& dir = f.dir;
+    std::string home = f.home, shown = f.hidden();
+    if (planted == "file at its name") {
+      ASSERT_TRUE(write_file(f.hidden(), "a file, not a directory"));
+    } else if (planted == "home is a file") {
+      home = dir.file("home file");
+      ASSERT_TRUE(write_file(home, "a file, not a directory"));
+      shown = home + "/.Yorvane";
+    } else if (planted == "link to nowhere") {
+      ASSERT_EQ(0, symlink(dir.file("gone").c_str(), f.hidden().c_str()));
+    } else if (planted == "home nobody may write to") {
+      ASSERT_EQ(0, chmod(home.c_str(), 0555));
+    } else {
+      home = dir.file("h\x1b[2J\nFORGED");
+      ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+      ASSERT_TRUE(write_file(home + "/.Yorvane", "a file, not a directory"));
+      shown = dir.file("h\\x1b[2J\\x0aFORGED/.Yorvane");
+    }
+    const std::string notice_file = dir.file("notice"), stderr_file = dir.file("stderr");
+    ASSERT_EQ(0, first_steps_in_child(
+                     home, f.work, r.debug_level,
+                     [&] { return write_file(notice_file, config_directory_notice()) ? 0 : 4; }, stderr_file));
+    const std::string notice = read_file(notice_file);
+    EXPECT_EQ(unused_directory_notice(shown,
+                                      std::string("it could not be made or written to (") + std::strerror(r.error) +
+                                          ")",
+                                      f.fallback()),
+              notice);
+    EXPECT_EQ(notice, read_file(stderr_file)) << "once, and nothing else";
+    EXPECT_EQ(r.debug_level > 0 ? notice : "", read_file(f.fallback() + "/tavlin_log.txt"));
+    // Nothing was made where the link points.
+    struct stat st;
+    EXPECT_NE(0, lstat(dir.file("gone").c_str(), &st));
+    chmod(f.home.c_str(), 0755);
+    last_notice = notice;
+  }
+  EXPECT_TRUE(shown_in_a_new_main_display(last_notice));
 }
 
 // Something at the debug log's name that the log is never opened as (a

@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,18 @@ protected:
   bool had_home = false;
 };
 
+// The candidates the last set-up passed over, each with its error number.
+std::vector<std::pair<std::string, int>> passed_over()
+{
+  std::vector<std::pair<std::string, int>> found;
+  for (int i = 0; i < vorn_client_passed_over_config_directory_count(); ++i) {
+    int error = -1;
+    const char* path = vorn_client_passed_over_config_directory(i, &error);
+    found.emplace_back(path ? path : "(none)", error);
+  }
+  return found;
+}
+
 bool is_empty_directory_with_mode_0700(const std::string& path)
 {
   struct stat st;
@@ -93,7 +108,8 @@ bool is_empty_directory_with_mode_0700(const std::string& path)
 
 TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
 {
-  for (int blocked = 0; blocked <= 3; ++blocked) {
+  // Fewest blocked last: a set-up forgets what an earlier one passed over.
+  for (int blocked = 3; blocked >= 0; --blocked) {
     SCOPED_TRACE("blocked candidates: " + std::to_string(blocked));
     TearDown();
     SetUp();
@@ -102,6 +118,12 @@ TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
     EXPECT_EQ(kept(blocked), vorn_client_get_config_directory());
     EXPECT_TRUE(is_empty_directory_with_mode_0700(candidate(blocked)));
+    // A file where a directory would go: the system says why it is no
+    // directory to write into.
+    std::vector<std::pair<std::string, int>> expected;
+    for (int i = 0; i < blocked; ++i)
+      expected.emplace_back(candidate(i), ENOTDIR);
+    EXPECT_EQ(expected, passed_over());
     std::string text = log.text();
     for (int i = 0; i < blocked; ++i)
       EXPECT_NE(std::string::npos,
@@ -112,6 +134,25 @@ TEST_F(config_directory, FirstUsableCandidateWinsInOrder)
               text.find("vorn_client_set_up_config_directory() - got final config directory '" +
                         kept(blocked) + "'\n"));
   }
+}
+
+// HOME is the user's environment, not the client's: its bytes reach the log
+// quoted, so a control byte in it neither starts a line of its own nor
+// reaches the terminal of whoever reads the log.
+TEST_F(config_directory, PathsFromHomeAreQuotedInTheLog)
+{
+  const std::string home = dir.file("h\x1b[2J\nFORGED");
+  std::filesystem::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  ASSERT_TRUE(write_file(home + "/." + base_name, "x"));
+  ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
+  const std::string quoted_home = dir.file("h\\x1b[2J\\x0aFORGED");
+  const std::string text = log.text();
+  EXPECT_NE(std::string::npos, text.find("Checking config directory: " + quoted_home + "/." + base_name + " [FAIL]\n"))
+      << text;
+  EXPECT_EQ(std::string::npos, text.find('\x1b')) << text;
+  EXPECT_EQ(std::string::npos, text.find("\nFORGED")) << text;
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{home + "/." + base_name, ENOTDIR}}), passed_over());
 }
 
 TEST_F(config_directory, AllCandidatesBlockedGivesUp)
@@ -166,9 +207,11 @@ TEST_F(config_directory, ForeignOrSharedTmpDirectoryIsRefused)
     }
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
     EXPECT_EQ(kept(3), vorn_client_get_config_directory());
-    // Kept for the client to tell once its log is ready.
-    ASSERT_NE(nullptr, vorn_client_refused_config_directory());
-    EXPECT_EQ(tmp, vorn_client_refused_config_directory());
+    // Kept for the client to tell once its log is ready: error 0 is a
+    // refusal of the client's own, not the system's.
+    const std::vector<std::pair<std::string, int>> expected = {
+        {candidate(0), ENOTDIR}, {candidate(1), ENOTDIR}, {tmp, 0}};
+    EXPECT_EQ(expected, passed_over());
     EXPECT_TRUE(std::filesystem::is_empty(foreign));
     if (k != symlink_to_directory) {
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
@@ -197,11 +240,10 @@ TEST_F(config_directory, HomeCandidateMayBeASymlinkToAPrivateDirectory)
     ASSERT_EQ(1, vorn_client_set_up_config_directory(base_name.c_str()));
     if (mode == 0700) {
       EXPECT_EQ(candidate(0), vorn_client_get_config_directory());
-      EXPECT_EQ(nullptr, vorn_client_refused_config_directory());
+      EXPECT_TRUE(passed_over().empty());
     } else {
       EXPECT_EQ(kept(1), vorn_client_get_config_directory());
-      ASSERT_NE(nullptr, vorn_client_refused_config_directory());
-      EXPECT_EQ(candidate(0), vorn_client_refused_config_directory());
+      EXPECT_EQ((std::vector<std::pair<std::string, int>>{{candidate(0), 0}}), passed_over());
       EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(kept_elsewhere),
                                   std::filesystem::directory_iterator()));
     }

@@ -6,6 +6,7 @@
 #include "client_test_configuration.h"
 #include "config_system_settings.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "main_window_parser_sink.h"
 #include "map_update_text.h"
@@ -43,16 +44,10 @@ protected:
   void SetUp() override
   {
     window = begin_offline_window_test(config_dir.path());
-    saved_level = vorn_debug_level;
-    vorn_debug_level = 1;
     receive(";slogin;Aria;elogin;");
     DConfig::SetSystemAudio(1);
   }
-  void TearDown() override
-  {
-    vorn_debug_level = saved_level;
-    end_main_window_test();
-  }
+  void TearDown() override { end_main_window_test(); }
 
   void receive(const std::string& bytes)
   {
@@ -71,10 +66,11 @@ protected:
     return n;
   }
 
+  // The starting level: the refusal is logged there.
+  const debug_level_guard debug_level{1};
   temp_dir config_dir;
   debug_log_capture log;
   vorn_mw* window = nullptr;
-  int saved_level = 1;
 };
 
 std::string number(long n) { return std::to_string(n); }

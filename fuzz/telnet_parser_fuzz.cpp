@@ -44,7 +44,8 @@ public:
   {
     const size_t word_length = strlen(tag_word);
     if (!inside || word_length > TELNET_TAG_WORD_LIMIT - 1 || length < 0 || length > TELNET_TAG_DATA_LIMIT - 1 ||
-        data[length] != 0 || memchr(data, '\r', static_cast<size_t>(length)) || memchr(tag_word, ';', word_length))
+        data[length] != 0 || memchr(data, '\r', static_cast<size_t>(length)) ||
+        memchr(data, 0, static_cast<size_t>(length)) || memchr(tag_word, ';', word_length))
       abort();
     events.push_back("G" + std::string(tag_word) + '\n' + std::string(data, static_cast<size_t>(length)));
   }

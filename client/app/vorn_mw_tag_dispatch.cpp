@@ -27,6 +27,8 @@
 
 namespace {
 
+// data is all length bytes of the tag: the parser drops a tag holding a NUL,
+// so an action may read it as text without losing any of it.
 typedef void (*tag_action)(vorn_mw& window, const char* tag_word, const char* data, int length);
 
 void login_tag(vorn_mw& w, const char*, const char* data, int) { w.handle_login_tag(data); }

@@ -14,7 +14,9 @@ public:
   // bytes are valid only during the call and are followed by a NUL.
   virtual void route_socket_text(const char* text, int length) = 0;
   // One tag: its word (at most 63 characters) and its NUL-terminated data
-  // (at most 14 999 characters; empty with length 0 for a bare tag).
+  // (at most 14 999 characters; empty with length 0 for a bare tag). Neither
+  // holds a NUL of its own (the parser drops such a tag whole), so the data
+  // read as text is all length bytes of it.
   virtual void process_tagged_data(const char* tag_word, const char* data, int length) = 0;
   // Telnet echo: DO ECHO shows the input line, DONT ECHO hides it.
   virtual void input_echo_on() = 0;

@@ -21,11 +21,45 @@ struct telnet_protocol_parser::block {
 
 namespace {
 
-// a and b are tag words the server sent: quoted.
-void warn(const char* format, const char* a = "", const char* b = "")
+typedef telnet_protocol_parser::tag_word tag_word;
+
+// A word the server sent, every byte of it (a NUL among them too).
+vorn_log_quote quoted(const tag_word& word) { return vorn_log_quote(word.bytes, static_cast<size_t>(word.length)); }
+
+void warn(const char* format)
 {
   if (vorn_debug_level > 1)
-    vorn_client_debug_printf(format, vorn_log_quote(a).text(), vorn_log_quote(b).text());
+    vorn_client_debug_printf("%s", format);
+}
+
+void warn(const char* format, const tag_word& a)
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf(format, quoted(a).text());
+}
+
+void warn(const char* format, const tag_word& a, const tag_word& b)
+{
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf(format, quoted(a).text(), quoted(b).text());
+}
+
+void empty_word(tag_word& word)
+{
+  word.bytes[0] = 0;
+  word.length = 0;
+}
+
+void finish_word(tag_word& word) { word.bytes[word.length] = 0; }
+
+bool same_bytes(const tag_word& a, const tag_word& b)
+{
+  return a.length == b.length && std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0;
+}
+
+bool holds_nul(const char* bytes, int length)
+{
+  return length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)) != nullptr;
 }
 
 }  // namespace
@@ -60,8 +94,8 @@ void telnet_protocol_parser::reset()
 {
   state = TELNET_STATE_TEXT;
   telnet_command = 0;
-  start_tag_word[0] = 0;
-  end_tag_word[0] = 0;
+  empty_word(start_tag_word);
+  empty_word(end_tag_word);
   tag_data[0] = 0;
   position = 0;
 }
@@ -124,9 +158,20 @@ void telnet_protocol_parser::flush(block& current)
     current.stop = true;
 }
 
-void telnet_protocol_parser::dispatch_tag(const char* word, const char* data, int length, block& current)
+void telnet_protocol_parser::dispatch_tag(const tag_word& word, const char* data, int length, block& current)
 {
-  sink->process_tagged_data(word, data, length);
+  // The sink's readers take the word and the data as text, up to a NUL: one
+  // inside would have them act on the part before it, a part the server
+  // never sent on its own (an identifier or a name cut short, kept and
+  // sent back). So the whole tag is refused, whatever its word.
+  if (holds_nul(word.bytes, word.length) || holds_nul(data, length)) {
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Warning in telnet_protocol_parser::process_tagged_rx_text(), tag '%s' with data '%s' "
+                               "holds a NUL byte; the tag is dropped.\n",
+                               quoted(word).text(), vorn_log_quote(data, static_cast<size_t>(length)).text());
+  } else {
+    sink->process_tagged_data(word.bytes, data, length);
+  }
   if (current.budget && current.budget->spend_tag())
     current.stop = true;
 }
@@ -183,7 +228,7 @@ void telnet_protocol_parser::option_byte(unsigned char byte, block& current)
 
 void telnet_protocol_parser::warn_pending_start_word()
 {
-  if (start_tag_word[0])
+  if (start_tag_word.length > 0)
     warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), double start tags?  Previous was '%s'.\n",
          start_tag_word);
 }
@@ -199,19 +244,19 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
   case 's':
     warn_pending_start_word();
     position = 0;
-    start_tag_word[0] = 0;
-    end_tag_word[0] = 0;
+    empty_word(start_tag_word);
+    empty_word(end_tag_word);
     state = byte == 't' ? TELNET_STATE_BARE_WORD : TELNET_STATE_START_WORD;
     return;
   case 'e':
-    if (end_tag_word[0])
+    if (end_tag_word.length > 0)
       warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), double end tags?  Previous was '%s'.\n",
            end_tag_word);
-    if (!start_tag_word[0])
+    if (start_tag_word.length == 0)
       warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), end tag '%s' without start tag.\n",
            end_tag_word);
     position = 0;
-    end_tag_word[0] = 0;
+    empty_word(end_tag_word);
     state = TELNET_STATE_END_WORD;
     return;
   default:
@@ -229,25 +274,25 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
 
 // One byte of a tag word. A word that reaches the limit is refused: it is
 // reported, forgotten, and the bytes after it are text again.
-void telnet_protocol_parser::add_word_byte(unsigned char byte, char* word, const char* kind)
+void telnet_protocol_parser::add_word_byte(unsigned char byte, tag_word& word, const char* kind)
 {
-  word[position++] = static_cast<char>(byte);
-  if (position < TELNET_TAG_WORD_LIMIT)
+  word.bytes[word.length++] = static_cast<char>(byte);
+  if (word.length < TELNET_TAG_WORD_LIMIT)
     return;
-  word[position] = 0;
+  finish_word(word);
   char format[120];
   snprintf(format, sizeof format, "Warning in telnet_protocol_parser::process_tagged_rx_text(), %s tag '%%s' too long?\n",
            kind);
   warn(format, word);
   state = TELNET_STATE_TEXT;
   position = 0;
-  word[0] = 0;
+  empty_word(word);
 }
 
 void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
 {
   if (byte == ';') {
-    start_tag_word[position] = 0;
+    finish_word(start_tag_word);
     position = 0;
     state = TELNET_STATE_TAG_DATA;
     return;
@@ -258,14 +303,14 @@ void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
 void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
 {
   if (byte == ';') {
-    end_tag_word[position] = 0;
+    finish_word(end_tag_word);
     state = TELNET_STATE_TEXT;
-    if (std::strcmp(end_tag_word, start_tag_word) != 0)
+    if (!same_bytes(end_tag_word, start_tag_word))
       warn("Warning telnet_protocol_parser::process_tagged_rx_text(), tve tag '%s' does not match tvs tag '%s'.\n",
            end_tag_word, start_tag_word);
     position = 0;
-    start_tag_word[0] = 0;
-    end_tag_word[0] = 0;
+    empty_word(start_tag_word);
+    empty_word(end_tag_word);
     return;
   }
   add_word_byte(byte, end_tag_word, "tve");
@@ -288,18 +333,18 @@ void telnet_protocol_parser::tag_data_byte(unsigned char byte, block& current)
   state = TELNET_STATE_TEXT;
   tag_data[0] = 0;
   position = 0;
-  end_tag_word[0] = 0;
+  empty_word(end_tag_word);
 }
 
 void telnet_protocol_parser::bare_word_byte(unsigned char byte, block& current)
 {
   if (byte == ';') {
-    start_tag_word[position] = 0;
+    finish_word(start_tag_word);
     state = TELNET_STATE_TEXT;
     position = 0;
     static const char empty[1] = {0};
     dispatch_tag(start_tag_word, empty, 0, current);
-    start_tag_word[0] = 0;
+    empty_word(start_tag_word);
     return;
   }
   add_word_byte(byte, start_tag_word, "tvt");

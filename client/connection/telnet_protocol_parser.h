@@ -7,7 +7,10 @@
 // Tag syntax: ";s<word>;<data>;e<word>;" (the data ends at its first ';',
 // CRs in it are dropped), the bare tag ";t<word>;", and ";;" for one ';' of
 // text. Words hold at most 63 characters and data at most 14 999; longer
-// ones are logged and dropped and the stream goes on as text.
+// ones are logged and dropped and the stream goes on as text. A tag is
+// judged on every byte it holds: one with a NUL in its word or data is
+// logged, quoted whole, and dropped, so the sink is handed only words and
+// data that read the same as text as they do by their length.
 //
 // Thread: one thread at a time (the GUI thread in the client). The parser
 // owns its word and data buffers; the sink is borrowed and must outlive it.
@@ -67,10 +70,16 @@ public:
   int process_rx_text(const char* bytes, int length, intake_budget& budget);
 
   int get_state() const { return state; }
-  const char* start_word() const { return start_tag_word; }
-  const char* end_word() const { return end_tag_word; }
+  const char* start_word() const { return start_tag_word.bytes; }
+  const char* end_word() const { return end_tag_word.bytes; }
 
   struct block;  // one call's text run and the block it reads
+  // A tag word as read so far: its bytes, their count (a NUL among them
+  // counts), and a NUL after them once the word has ended.
+  struct tag_word {
+    char bytes[TELNET_TAG_WORD_SIZE];
+    int length;
+  };
   typedef void (telnet_protocol_parser::*byte_handler)(unsigned char byte, block& current);
 
 private:
@@ -93,18 +102,18 @@ private:
 
   int run_block(const char* bytes, int length, const state_table& table, intake_budget* budget);
   void flush(block& current);
-  void dispatch_tag(const char* word, const char* data, int length, block& current);
+  void dispatch_tag(const tag_word& word, const char* data, int length, block& current);
   void add_text(unsigned char byte, block& current);
   void warn_pending_start_word();
-  void add_word_byte(unsigned char byte, char* word, const char* kind);
+  void add_word_byte(unsigned char byte, tag_word& word, const char* kind);
 
   telnet_parser_sink* sink;
   int state;
   unsigned char telnet_command;
-  char start_tag_word[TELNET_TAG_WORD_SIZE];
-  char end_tag_word[TELNET_TAG_WORD_SIZE];
+  tag_word start_tag_word;
+  tag_word end_tag_word;
   char tag_data[TELNET_TAG_DATA_SIZE];
-  int position;
+  int position;  // of the next data byte
 
   static const state_table tagged_table;
   static const state_table plain_table;

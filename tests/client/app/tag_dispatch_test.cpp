@@ -6,6 +6,8 @@
 #include "dconfig.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
+#include "main_window_parser_sink.h"
+#include "telnet_protocol_parser.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
@@ -50,6 +52,13 @@ protected:
   void TearDown() override { end_main_window_test(); }
 
   void tag(const char* word, const char* data = "") { window->process_tagged_data(word, data, std::strlen(data)); }
+  // Bytes as the server sends them, read by the parser the game connection
+  // uses into this window.
+  void receive(const std::string& bytes)
+  {
+    telnet_protocol_parser parser(&the_main_window_parser_sink());
+    parser.process_tagged_rx_text(bytes.data(), static_cast<int>(bytes.size()));
+  }
   bool logged(const std::string& text) { return log.text().find(text) != std::string::npos; }
   std::string display() { return ansi_display_text(*window->main_display); }
 
@@ -203,6 +212,47 @@ TEST_F(TagDispatch, UuidTagOfAnythingButOneVisibleWordIsRefusedAndTheIdentifierK
   const std::string longest = "!" + std::string(30, 'c') + "~";
   tag("uuid", longest.c_str());
   EXPECT_EQ(longest, uuid);
+}
+
+// The identifier is judged on every byte the server sent: a NUL anywhere in
+// the tag refuses it whole, quoted, and the identifier in use is kept and
+// not saved again; the part before the NUL never becomes the identifier,
+// nor does a NUL first make a new default one.
+TEST_F(TagDispatch, UuidTagHoldingANulAnywhereIsRefusedWholeAndTheIdentifierKept)
+{
+  const std::string path = config_dir.file("yorvane.cfg");
+  const std::string kept = "SRVR0123456789abcdef0123456789ab";
+  tag("uuid", kept.c_str());
+  vorn_debug_level = 1;
+  const std::string nul(1, '\0');
+  struct uuid_case {
+    const char* what;
+    std::string word, data;
+  };
+  const uuid_case cases[] = {
+      {"NUL after ten characters, 32 more after it", "uuid", "SRVCUT0123" + nul + std::string(32, 'X')},
+      {"NUL first", "uuid", nul + "SRVRffffffffffffffffffffffffffff"},
+      {"NUL last", "uuid", "SRVRffffffffffffffffffffffffffff" + nul},
+      {"NUL alone", "uuid", nul},
+      {"NUL in the tag word", "uuid" + nul, "SRVRffffffffffffffffffffffffffff"},
+  };
+  for (const uuid_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path.c_str());
+    const size_t before = log.text().size();
+    receive(";s" + c.word + ";" + c.data + ";e" + c.word + ";");
+    EXPECT_EQ(kept, uuid);
+    EXPECT_FALSE(std::ifstream(path).good()) << "nothing saved";
+    EXPECT_EQ(log.text().substr(before), "Warning in telnet_protocol_parser::process_tagged_rx_text(), tag '" +
+                                             log_quoted(c.word) + "' with data '" + log_quoted(c.data) +
+                                             "' holds a NUL byte; the tag is dropped.\n");
+  }
+  // The next save writes the identifier in use.
+  DConfig::save_system_config_file();
+  EXPECT_NE(read_file(path).find("<uuid>" + kept + "</uuid>"), std::string::npos) << read_file(path);
+  // The same path takes a whole identifier.
+  receive(";suuid;SRVCUT0123;euuid;");
+  EXPECT_STREQ(uuid, "SRVCUT0123");
 }
 
 TEST_F(TagDispatch, DirsSetsTheExitMask)

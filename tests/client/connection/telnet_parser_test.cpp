@@ -46,6 +46,8 @@ struct parser_case {
 
 std::string repeated(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
+const std::string NUL(1, '\0');
+
 std::vector<parser_case> tagged_cases()
 {
   return {
@@ -70,6 +72,18 @@ std::vector<parser_case> tagged_cases()
       {"data of 15000 characters discarded, rest is text", ";sa;" + repeated('d', 15000) + "rest;;x",
        {"text:rest", "text:;x"}},
       {"NUL dropped from text", std::string("a\0b", 3), {"text:ab"}},
+      // A tag is judged on all its bytes: a NUL anywhere in its word or
+      // data drops it whole, and the stream goes on after its end tag.
+      {"NUL inside data drops the tag", ";suuid;SRVCUT0123" + NUL + repeated('X', 32) + ";euuid;after",
+       {"text:after"}},
+      {"NUL first in data drops the tag", ";suuid;" + NUL + "SRVR0123;euuid;", {}},
+      {"NUL last in data drops the tag", ";sa;abc" + NUL + ";ea;", {}},
+      {"NUL alone as data drops the tag", ";sa;" + NUL + ";ea;", {}},
+      {"NUL inside the start word drops the tag", ";suuid" + NUL + "x;SRVR0123;euuid" + NUL + "x;", {}},
+      {"NUL first in the start word drops the tag", ";s" + NUL + "uuid;SRVR0123;e" + NUL + "uuid;", {}},
+      {"NUL in a bare word drops the tag", ";tbclear" + NUL + ";", {}},
+      {"NUL in the end word still dispatches", ";sa;x;ea" + NUL + ";", {"tag:a|x|1"}},
+      {"tags after a dropped one dispatch", ";sa;1" + NUL + ";ea;;sb;2;eb;;tc;", {"tag:b|2|1", "tag:c||0"}},
       {"bell rings and is not text", "a\x07" "b", {"bell", "text:ab"}},
       {"IAC DONT ECHO hides the input", "pw:" + IAC + DONT + ECHO_OPTION, {"text:pw:", "echo_off"}},
       {"IAC DO ECHO shows the input", IAC + DO + ECHO_OPTION + "ok", {"echo_on", "text:ok"}},
@@ -121,7 +135,8 @@ TEST(telnet_parser, brackets_every_block_even_an_empty_one)
 TEST(telnet_parser, split_at_every_byte_reads_as_one_block)
 {
   const std::string stream = "room;;x;sa;1\r\n2;ea;" + IAC + DONT + ECHO_OPTION + "pw;tbclear;" + IAC + IAC +
-                             "\x07" + "q;sbf3;look;ebf3;" + IAC + DO + ECHO_OPTION + "end;zz";
+                             "\x07" + "q;sbf3;look;ebf3;" + IAC + DO + ECHO_OPTION + ";suuid;cut" + NUL +
+                             "tail;euuid;;tb" + NUL + ";end;zz";
   recording_parser_sink whole;
   telnet_protocol_parser whole_parser(&whole);
   whole_parser.process_tagged_rx_text(stream.data(), static_cast<int>(stream.size()));
@@ -187,12 +202,39 @@ TEST(telnet_parser, malformed_tags_are_logged_at_debug_level_two)
       {";s\x1b[2J\nforged;x;sb;", "double start tags?  Previous was '\\x1b[2J\\x0aforged'.\n"},
       {";s\x1b;x;e\t;", "tve tag '\\x09' does not match tvs tag '\\x1b'.\n"},
       {";s\x07" + repeated('w', 63), "tvs tag '\\x07" + repeated('w', 63) + "' too long?\n"},
+      // Words are compared, and quoted, on all their bytes.
+      {";sa;x;ea" + NUL + "b;", "tve tag 'a\\x00b' does not match tvs tag 'a'.\n"},
+      {";sa" + NUL + ";x;sb;", "double start tags?  Previous was 'a\\x00'.\n"},
   };
   const debug_level_guard debug_level(2);
   for (const warning_case& c : cases) {
     debug_log_capture log;
     parse_tagged(c.block);
     EXPECT_NE(log.text().find(c.expected), std::string::npos) << c.expected << "\nlog:\n" << log.text();
+  }
+}
+
+// A tag dropped for a NUL is named at the starting debug level, its word
+// and data quoted whole, the NUL shown where it was.
+TEST(telnet_parser, a_tag_holding_a_nul_is_logged_quoted_at_the_starting_level)
+{
+  const std::string lead = "Warning in telnet_protocol_parser::process_tagged_rx_text(), tag '";
+  const std::string tail = "' holds a NUL byte; the tag is dropped.\n";
+  const std::vector<warning_case> cases = {
+      {";suuid;SRVCUT0123" + NUL + repeated('X', 32) + ";euuid;",
+       lead + "uuid' with data 'SRVCUT0123\\x00" + repeated('X', 32) + tail},
+      {";suuid;" + NUL + "SRVR;euuid;", lead + "uuid' with data '\\x00SRVR" + tail},
+      {";suu" + NUL + "id;x\x1b[2J\nFORGED;euu" + NUL + "id;",
+       lead + "uu\\x00id' with data 'x\\x1b[2J\\x0aFORGED" + tail},
+      {";tbclear" + NUL + ";", lead + "bclear\\x00' with data '" + tail},
+      {";sareaname;" + repeated('d', 300) + NUL + ";eareaname;",
+       lead + "areaname' with data '" + log_quoted(repeated('d', 300) + NUL) + tail},
+  };
+  const debug_level_guard debug_level(1);
+  for (const warning_case& c : cases) {
+    debug_log_capture log;
+    parse_tagged(c.block);
+    EXPECT_EQ(log.text(), c.expected);
   }
 }
 

@@ -102,6 +102,19 @@ void zod_file_manifest::add_entry(const char* name, const char* hash, int32_t si
   table.add(entry);
 }
 
+void zod_file_manifest::remove_entry(const char* name)
+{
+  for (manifest_entry** link = &head; *link; link = &(*link)->next) {
+    manifest_entry* entry = *link;
+    if (strcmp(entry->name, name) == 0) {
+      *link = entry->next;
+      table.remove(entry);
+      manifest_entry_free(entry);
+      return;
+    }
+  }
+}
+
 int zod_file_manifest::drop_missing_files(const char* destination)
 {
   int kept = 0;

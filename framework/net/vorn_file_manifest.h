@@ -23,6 +23,8 @@ public:
   manifest_entry* find_entry(const char* name) const;
   // A new entry at the front, or the existing one given the new hash and size.
   void add_entry(const char* name, const char* hash, int32_t size);
+  // Drops the entry of that name, if there is one.
+  void remove_entry(const char* name);
   // Drops every entry whose file under destination is not a regular file of
   // the listed size; the number left.
   int drop_missing_files(const char* destination);

@@ -801,6 +801,101 @@ TEST_F(updater_fixture, names_with_empty_or_dot_components_are_refused_and_odd_b
   EXPECT_EQ(server.request_count(), 3);
 }
 
+// The caller names the user's folders; every spelling of a name that leads
+// into one is refused before anything is asked of the host, and the user's
+// files stay as they were.
+TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_written_or_recorded)
+{
+  configure = [](file_manifest_updater* u) {
+    ASSERT_EQ(file_manifest_updater_add_user_folder(u, "custom"), 1);
+    ASSERT_EQ(file_manifest_updater_add_user_folder(u, "mine/sounds"), 1);
+  };
+  const std::string users_bytes = "the user's own recording";
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", users_bytes));
+  // Another name for the folder, made by the user.
+  ASSERT_EQ(symlink("custom", (destination + "/linked").c_str()), 0);
+  const char* const users_reason = "' - name inside a folder of the user's own.";
+  const char* const outside_reason = "' - name outside the destination directory.";
+  struct row {
+    std::string name;
+    const char* refusal;  // the log line's ending; null for a name that is installed
+  };
+  const row rows[] = {
+      {"custom/bell.ogg", users_reason},
+      {"custom/.hidden.ogg", users_reason},
+      {"custom/new/deeper.ogg", users_reason},
+      {"custom", users_reason},
+      {"linked/bell.ogg", users_reason},
+      {"linked", users_reason},
+      {"mine/sounds", users_reason},  // not there yet: refused all the same
+      {"mine/sounds/x.ogg", users_reason},
+      {"./custom/bell.ogg", outside_reason},
+      {"a/../custom/bell.ogg", outside_reason},
+      {"custom//bell.ogg", outside_reason},
+      {"custom/", outside_reason},
+      // The file system tells case apart: another folder.
+      {"Custom/bell.ogg", nullptr},
+      {"customary.ogg", nullptr},
+      {"mine/soundscape.ogg", nullptr},
+  };
+  for (const row& r : rows)
+    serve_file(r.name, "host's bytes", 'd');
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 12);
+  EXPECT_EQ(u.files_updated, 3);
+  file_manifest_updater_free(&u);
+
+  EXPECT_EQ(read_file(destination + "/custom/bell.ogg"), users_bytes);
+  const std::string manifest = read_file(manifest_path);
+  std::string log;
+  for (const std::string& m : messages)
+    log += m + "\n";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string quoted = "'" + log_quoted(r.name) + "'";
+    if (r.refusal) {
+      EXPECT_EQ(occurrences(log, quoted), 1) << log;
+      EXPECT_TRUE(said("Refusing file '" + log_quoted(r.name) + r.refusal));
+      EXPECT_EQ(requests_for("/root/" + r.name), 0);
+      EXPECT_EQ(manifest.find(" " + r.name + "\n"), std::string::npos) << manifest;
+    } else {
+      EXPECT_EQ(read_file(destination + "/" + r.name), "host's bytes");
+      EXPECT_NE(manifest.find(" " + r.name + "\n"), std::string::npos) << manifest;
+    }
+  }
+  struct stat st;
+  for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds"})
+    EXPECT_NE(lstat((destination + "/" + made).c_str(), &st), 0) << made;
+  EXPECT_TRUE(lstat((destination + "/linked").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+// An updater that once recorded a user's file (before it knew the folder)
+// drops the record; the file stays.
+TEST_F(updater_fixture, a_manifest_entry_in_the_users_folder_is_forgotten_and_the_file_kept)
+{
+  configure = [](file_manifest_updater* u) { file_manifest_updater_add_user_folder(u, "custom"); };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", "the user's"));
+  ASSERT_TRUE(write_file(destination + "/a.ogg", "pack"));
+  ASSERT_TRUE(write_file(manifest_path, list_line(hash_of('b'), "the user's", "custom/bell.ogg") +
+                                            list_line(hash_of('a'), "pack", "a.ogg")));
+  serve_file("a.ogg", "pack", 'a');
+  serve_file("custom/bell.ogg", "host's", 'd');
+  publish_list();
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_TRUE(said("Forgetting file 'custom/bell.ogg' - it is in a folder of the user's own."));
+  EXPECT_EQ(read_file(destination + "/custom/bell.ogg"), "the user's");
+  const std::string manifest = read_file(manifest_path);
+  EXPECT_EQ(manifest.find("custom/bell.ogg"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(hash_of('a') + "          4 a.ogg\n"), std::string::npos) << manifest;
+  EXPECT_EQ(server.request_count(), 1) << "the list alone";
+}
+
 TEST_F(updater_fixture, symlinks_in_the_tree_never_lead_a_write_outside_it)
 {
   temp_dir outside;

@@ -4,8 +4,11 @@
 #include "vorn_file_system.h"
 #include "vorn_hex_digit.h"
 #include "vorn_http_downloader.h"
+#include "vorn_keep_aside.h"
 #include "vorn_lock_file.h"
+#include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_net_log.h"
 #include "vorn_null_safe_string.h"
 #include "vorn_pointer_array.h"
 #include "vorn_remote_manifest_fetch.h"
@@ -600,6 +603,29 @@ int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* pa
   return u->lock_file_name ? 1 : 0;
 }
 
+namespace {
+
+// The probe the updater leaves is an empty file: anything else at its name
+// (a file with something in it, a link) is not of its making and is kept
+// aside before it is removed. False when it could not be kept.
+bool keep_aside_unless_own_probe(const std::string& probe, const struct stat& st)
+{
+  if (S_ISREG(st.st_mode) && st.st_size == 0)
+    return true;
+  std::string kept, why_not;
+  if (!vorn_keep_file_aside(probe, kept, why_not)) {
+    vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                  "Unable to keep '%s', which the updater did not make (%s); not replacing it.",
+                  vorn_log_quote(probe.c_str()).text(), why_not.c_str());
+    return false;
+  }
+  vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "'%s' was not made by the updater; kept it as '%s'.",
+                vorn_log_quote(probe.c_str()).text(), vorn_log_quote(kept.c_str()).text());
+  return true;
+}
+
+}  // namespace
+
 // The probe keeps to the rules of every other file the updater writes: below
 // the destination its directories must be real ones (a link there would
 // take the probe elsewhere), and whatever stands at its own name is
@@ -621,7 +647,8 @@ int file_manifest_updater_check_temp_file(file_manifest_updater* u)
     return 0;
   }
   struct stat st;
-  if (lstat(temporary.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(temporary.c_str()) != 0))
+  if (lstat(temporary.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || !keep_aside_unless_own_probe(temporary, st) || unlink(temporary.c_str()) != 0))
     return 0;
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)

@@ -382,7 +382,8 @@ TEST_F(soundpack_updater_test, links_planted_at_the_download_probe_touch_nothing
   ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
   ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
 
-  // A link at the probe's own name is replaced, and the update goes on.
+  // A link at the probe's own name is kept aside and replaced, and the
+  // update goes on.
   ASSERT_EQ(0, mkdir((pack + "tmp").c_str(), 0700));
   ASSERT_EQ(0, symlink(victim.c_str(), (pack + "tmp/update.tmp").c_str()));
   EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
@@ -390,11 +391,23 @@ TEST_F(soundpack_updater_test, links_planted_at_the_download_probe_touch_nothing
   struct stat st;
   ASSERT_EQ(0, lstat((pack + "tmp/update.tmp").c_str(), &st));
   EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(0, st.st_size);
+  EXPECT_TRUE(lstat((pack + "tmp/update.tmp.bad").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
   EXPECT_EQ("content", read_file(pack + "a.ogg"));
+
+  // The updater's own empty probe is simply replaced; a file with something
+  // in it is not the updater's and is kept aside first.
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_NE(0, lstat((pack + "tmp/update.tmp.bad2").c_str(), &st));
+  ASSERT_TRUE(write_file(pack + "tmp/update.tmp", "someone's notes"));
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ("someone's notes", read_file(pack + "tmp/update.tmp.bad2"));
+  EXPECT_EQ("", read_file(pack + "tmp/update.tmp"));
 
   // A linked "tmp" directory is not followed: the cycle fails, nothing is
   // made where it points.
-  ASSERT_EQ(0, unlink((pack + "tmp/update.tmp").c_str()));
+  for (const char* made : {"tmp/update.tmp", "tmp/update.tmp.bad", "tmp/update.tmp.bad2"})
+    ASSERT_EQ(0, unlink((pack + made).c_str())) << made;
   ASSERT_EQ(0, rmdir((pack + "tmp").c_str()));
   ASSERT_EQ(0, symlink(elsewhere.c_str(), (pack + "tmp").c_str()));
   EXPECT_EQ(vorn_soundpack::UPDATER_FAILURE_WAIT_MS, cycle());

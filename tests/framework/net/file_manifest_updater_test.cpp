@@ -648,6 +648,61 @@ TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
   }
 }
 
+// A manifest that was there but not read whole may hold what someone
+// needs: the save that replaces it keeps it as "<name>.bad" first. One the
+// updater wrote reads back whole and is replaced with nothing kept.
+TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_replaced)
+{
+  const std::string good = list_line(hash_of('a'), "1", "first");
+  struct row {
+    const char* name;
+    std::string content;  // empty: a FIFO at the manifest's name
+  };
+  const row rows[] = {
+      {"a bad line", "# notes\n" + good + "PRECIOUS unread\n"},
+      {"a FIFO", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    temp_dir fresh;
+    destination = fresh.file("pack");
+    manifest_path = destination + "/update_manifest.lst";
+    exclude_path = destination + "/update_exclude.lst";
+    temp_path = destination + "/tmp/update.tmp";
+    ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+    if (r.content.empty())
+      ASSERT_EQ(mkfifo(manifest_path.c_str(), 0600), 0);
+    else
+      ASSERT_TRUE(write_file(manifest_path, r.content));
+    list.clear();
+    serve_file("a.ogg", "one", 'a');
+    publish_list();
+    log_capture log;
+    EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+    struct stat st;
+    ASSERT_EQ(lstat((manifest_path + ".bad").c_str(), &st), 0);
+    if (r.content.empty())
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    else
+      EXPECT_EQ(read_file(manifest_path + ".bad"), r.content);
+    EXPECT_NE(log.text().find("The file manifest '" + log_quoted(manifest_path) +
+                              "' could not be read whole; kept it as '" + log_quoted(manifest_path + ".bad") +
+                              "' before saving.\n"),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(read_file(manifest_path).find(" a.ogg\n"), std::string::npos);
+
+    // Written by the updater: read whole, replaced with nothing kept.
+    list.clear();
+    serve_file("a.ogg", "two", 'b');
+    publish_list();
+    EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+    EXPECT_EQ(read_file(destination + "/a.ogg"), "two");
+    EXPECT_NE(lstat((manifest_path + ".bad2").c_str(), &st), 0);
+    EXPECT_EQ(occurrences(log.text(), "could not be read whole"), 1);
+  }
+}
+
 // The warning is one line, whatever the name: the name is quoted and no
 // empty line follows.
 TEST(file_manifest, short_hashes_are_written_with_a_warning)

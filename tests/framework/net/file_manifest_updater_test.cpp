@@ -701,6 +701,16 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
     EXPECT_NE(lstat((manifest_path + ".bad2").c_str(), &st), 0);
     EXPECT_EQ(occurrences(log.text(), "could not be read whole"), 1);
   }
+  // Saved every ten seconds while installing: only the first save keeps.
+  temp_dir again;
+  const std::string path = again.file("m.lst");
+  ASSERT_TRUE(write_file(path, rows[0].content));
+  zod_file_manifest manifest;
+  EXPECT_EQ(manifest.load_file(path.c_str()), -1);
+  ASSERT_EQ(manifest.save_file(path.c_str()), 1);
+  ASSERT_EQ(manifest.save_file(path.c_str()), 1);
+  EXPECT_EQ(read_file(path + ".bad"), rows[0].content);
+  EXPECT_NE(access((path + ".bad2").c_str(), F_OK), 0);
 }
 
 // The warning is one line, whatever the name: the name is quoted and no

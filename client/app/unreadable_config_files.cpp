@@ -1,6 +1,7 @@
 #include "unreadable_config_files.h"
 
 #include "vorn_debug_log.h"
+#include "vorn_keep_aside.h"
 #include "vorn_log.h"
 
 #include <sys/stat.h>
@@ -25,18 +26,6 @@ bool path_is_free(const std::string& path)
   return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// "<path>.bad", then "<path>.bad2", "<path>.bad3", ...; empty when every
-// name up to the last tried is taken.
-std::string free_keep_name(const std::string& path)
-{
-  for (int n = 1; n <= 1000; ++n) {
-    std::string candidate = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-    if (path_is_free(candidate))
-      return candidate;
-  }
-  return std::string();
-}
-
 }  // namespace
 
 void note_unreadable_config_file(const std::string& path) { noted_files().insert(path); }
@@ -50,12 +39,10 @@ bool keep_unreadable_config_file(const std::string& path)
     noted_files().erase(it);
     return true;
   }
-  const std::string kept = free_keep_name(path);
-  // rename() would replace a file that appeared at the kept name meanwhile;
-  // link() refuses to, so an earlier kept file survives any race.
-  if (kept.empty() || link(path.c_str(), kept.c_str()) != 0) {
+  std::string kept, why_not;
+  if (!vorn_keep_file_aside(path, kept, why_not)) {
     vorn_client_debug_printf("Unable to keep the unreadable configuration file '%s' (%s); not replacing it.\n",
-                             path.c_str(), kept.empty() ? "no free name" : std::strerror(errno));
+                             path.c_str(), why_not.c_str());
     return false;
   }
   noted_files().erase(it);

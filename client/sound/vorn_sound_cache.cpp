@@ -116,7 +116,9 @@ void custom_path(vorn_fixed_string& path, const char* name)
 {
   const char* slash = std::strchr(name, '/');
   path.append(config_directory());
-  path.append("/soundpack/custom/");
+  path.append("/soundpack/");
+  path.append(vorn_soundpack::user_sounds_folder);
+  path.append("/");
   path.append(slash ? slash + 1 : name);
   path.append(".ogg");
 }
@@ -301,7 +303,9 @@ vorn_sound_data* get_sound_data(const char* name)
   if (record->state == VORN_SOUND_NOT_LOADED) {
     vorn_fixed_string custom;
     custom_path(custom, name);
-    if (real_folder("soundpack") && real_folder("soundpack/custom") && load_from_file(record, custom.text))
+    vorn_fixed_string custom_folder("soundpack/");
+    custom_folder.append(vorn_soundpack::user_sounds_folder);
+    if (real_folder("soundpack") && real_folder(custom_folder.text) && load_from_file(record, custom.text))
       record->state = record->state == VORN_SOUND_LOADED ? VORN_SOUND_LOADED_CUSTOM : VORN_SOUND_NOT_LOADED;
     else if (vorn_debug_level > 2)
       vorn_client_debug_printf("vorn_soundpack::get_sound_data() - unable to open custom soundpack file '%s'.  "

@@ -80,6 +80,11 @@ struct vorn_soundpack_site {
 
 namespace vorn_soundpack {
 
+// The pack's folder of the user's own sounds: a sound there takes the place
+// of the pack's, and the updater never fetches, writes, records or removes
+// anything in it.
+inline constexpr char user_sounds_folder[] = "custom";
+
 // GUI thread: the cache half.
 void parse_audio_tag(const char* data);
 vorn_sound_data* get_sound_data(const char* name);

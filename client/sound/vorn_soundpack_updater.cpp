@@ -64,6 +64,7 @@ int update_with_lock(const vorn_soundpack_site& site, const vorn_fixed_string& d
   updater.port = site.port;
   updater.file_time_limit_ms = site.file_time_limit_ms;
   file_manifest_updater_set_lock_file(&updater, lock_path, 1);
+  file_manifest_updater_add_user_folder(&updater, vorn_soundpack::user_sounds_folder);
   int result = -1;
   if (!file_manifest_updater_set_destination(&updater, dir.text)) {
     if (vorn_debug_level > 2)

@@ -2,12 +2,14 @@
 
 #include "vorn_atomic_file_save.h"
 #include "vorn_file_system.h"
+#include "vorn_keep_aside.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_net_log.h"
 #include "vorn_string_hash.h"
 #include "vorn_tagged_file_readers.h"
 #include "vorn_update_temp_file.h"
+#include "vorn_what_is_at.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +45,19 @@ void zod_file_manifest::free_entries()
 {
   table.remove_all();
   manifest_entry_free_list(&head);
+  not_read_whole.clear();
 }
 
 int zod_file_manifest::load_file(const char* path)
 {
   FILE* file = vorn_fopen_regular_file(path);
-  if (!file)
+  if (!file) {
+    // A link, a directory or a file that cannot be read: not the updater's
+    // own manifest as it writes it.
+    if (vorn_look_at_path(path).kind != VORN_PATH_NOTHING)
+      not_read_whole = path;
     return -1;
+  }
   manifest_entry** tail = &head;
   while (*tail)
     tail = &(*tail)->next;
@@ -76,6 +84,8 @@ int zod_file_manifest::load_file(const char* path)
     ++count;
   }
   fclose(file);
+  if (result < 0)
+    not_read_whole = path;
   return result < 0 ? -1 : count;
 }
 
@@ -102,6 +112,19 @@ void zod_file_manifest::add_entry(const char* name, const char* hash, int32_t si
   table.add(entry);
 }
 
+void zod_file_manifest::remove_entry(const char* name)
+{
+  for (manifest_entry** link = &head; *link; link = &(*link)->next) {
+    manifest_entry* entry = *link;
+    if (strcmp(entry->name, name) == 0) {
+      *link = entry->next;
+      table.remove(entry);
+      manifest_entry_free(entry);
+      return;
+    }
+  }
+}
+
 int zod_file_manifest::drop_missing_files(const char* destination)
 {
   int kept = 0;
@@ -125,8 +148,22 @@ int zod_file_manifest::drop_missing_files(const char* destination)
   return kept;
 }
 
-int zod_file_manifest::save_file(const char* path) const
+int zod_file_manifest::save_file(const char* path)
 {
+  if (!not_read_whole.empty() && not_read_whole == path &&
+      vorn_look_at_path(path).kind != VORN_PATH_NOTHING) {
+    std::string kept, why_not;
+    if (!vorn_keep_file_aside(path, kept, why_not)) {
+      vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                    "Unable to keep the file manifest '%s' that could not be read whole (%s); not replacing it.",
+                    vorn_log_quote(path).text(), why_not.c_str());
+      return 0;
+    }
+    vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                  "The file manifest '%s' could not be read whole; kept it as '%s' before saving.",
+                  vorn_log_quote(path).text(), vorn_log_quote(kept.c_str()).text());
+  }
+  not_read_whole.clear();
   // A fresh file beside the manifest, renamed onto it: whatever stands at
   // the manifest's name (a link someone planted, say) is replaced, never
   // written through, and a crash never leaves a cut manifest.

@@ -4,8 +4,11 @@
 #include "vorn_file_system.h"
 #include "vorn_hex_digit.h"
 #include "vorn_http_downloader.h"
+#include "vorn_keep_aside.h"
 #include "vorn_lock_file.h"
+#include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_net_log.h"
 #include "vorn_null_safe_string.h"
 #include "vorn_pointer_array.h"
 #include "vorn_remote_manifest_fetch.h"
@@ -180,6 +183,34 @@ void local_path_of(vorn_fixed_string& path, const file_manifest_updater* u, cons
   path.append(name);
 }
 
+// Whether name is folder, or lies below it, by its spelling.
+bool spelled_into(const char* name, const std::string& folder)
+{
+  const size_t length = folder.size();
+  return strncmp(name, folder.c_str(), length) == 0 && (name[length] == 0 || name[length] == '/');
+}
+
+struct file_identity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const file_identity& other) const { return device == other.device && inode == other.inode; }
+};
+
+// What stands at a relative name below the destination, links followed:
+// one directory reached by two spellings has one identity.
+bool identity_below(const file_manifest_updater* u, const char* name, file_identity* identity)
+{
+  if (!u->destination)
+    return false;
+  vorn_fixed_string path;
+  local_path_of(path, u, name);
+  struct stat st;
+  if (path.overflowed() || stat(path.text, &st) != 0)
+    return false;
+  *identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
 // Bytes a URL path cannot carry raw ("?", "#", "%", blanks, anything beyond
 // ASCII) go as %XX, so the file fetched is the file named.
 void append_percent_encoded(vorn_fixed_string& path, const char* name)
@@ -195,6 +226,28 @@ void append_percent_encoded(vorn_fixed_string& path, const char* name)
       path.append_char(vorn_hex_digit_upper_char(c));
     }
   }
+}
+
+// Whether a listed name has one spelling, stays inside the destination and
+// misses the updater's own files; the user's folders are judged apart.
+bool name_stays_inside(file_manifest_updater* u, const char* name)
+{
+  if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_byte(name))
+    return false;
+  // The updater's unfinished downloads are removed at every run; a listed
+  // file of that name would be fetched again and again.
+  const char* leaf = strrchr(name, '/');
+  if (file_manifest_updater_is_leftover_name(leaf ? leaf + 1 : name))
+    return false;
+  vorn_fixed_string local;
+  local_path_of(local, u, name);
+  if (local.overflowed())
+    return false;
+  const char* own_files[] = {u->manifest_file_name, u->temp_file_name, u->exclude_file_name, u->lock_file_name};
+  for (const char* own : own_files)
+    if (same_file(local.text, own))
+      return false;
+  return true;
 }
 
 // Results of file_manifest_updater_download_file.
@@ -365,32 +418,67 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
   return VORN_UPDATE_DONE;
 }
 
-// The unfinished downloads found by the walk of the destination; the walk's
-// callback has no context of its own. The updater's thread only.
-thread_local std::vector<std::string>* leftovers_found = nullptr;
+// The walk of the destination for unfinished downloads; its callback has no
+// context of its own. The updater's thread only.
+struct leftover_walk {
+  file_manifest_updater* updater;
+  std::vector<std::string> found;
+  size_t root_length;  // of the walk's first path, the destination as nftw spells it
+};
+thread_local leftover_walk* current_walk = nullptr;
 
 int note_leftover(const char* path, const struct stat* st, int kind, struct FTW* where)
 {
+  leftover_walk* walk = current_walk;
+  if (where->level == 0) {
+    walk->root_length = strlen(path);
+    return FTW_CONTINUE;
+  }
+  const char* relative = path + walk->root_length;
+  while (*relative == '/')
+    ++relative;
+  // Nothing in the user's folders is the updater's, whatever its name.
+  if (kind == FTW_D && file_manifest_updater_name_is_users(walk->updater, relative))
+    return FTW_SKIP_SUBTREE;
   if (kind == FTW_F && S_ISREG(st->st_mode) && file_manifest_updater_is_leftover_name(path + where->base))
-    leftovers_found->push_back(path);
-  return 0;
+    walk->found.push_back(path);
+  return FTW_CONTINUE;
 }
 
 // Downloads cut short (the client quit in the middle of one) leave their
 // temporary files beside their targets. Only a run that holds the lock may
 // remove them: another process's run would be writing them right now. The
-// walk follows no links, so it never leaves the destination.
+// walk follows no links, so it never leaves the destination, and it never
+// enters the user's folders.
 void remove_leftovers(file_manifest_updater* u)
 {
-  std::vector<std::string> found;
-  leftovers_found = &found;
-  nftw(u->destination, note_leftover, 16, FTW_PHYS);
-  leftovers_found = nullptr;
-  for (const std::string& path : found)
+  leftover_walk walk = {u, {}, 0};
+  current_walk = &walk;
+  nftw(u->destination, note_leftover, 16, FTW_PHYS | FTW_ACTIONRETVAL);
+  current_walk = nullptr;
+  for (const std::string& path : walk.found)
     if (unlink(path.c_str()) == 0)
       ++u->leftovers_removed;
   if (u->leftovers_removed > 0)
     say(u, "Removed %d unfinished downloads.", u->leftovers_removed);
+}
+
+// A manifest entry in the user's folders (an older updater recorded one)
+// says the updater owns the user's file: the entry is dropped and the
+// manifest saved without it. The file itself stays as it is.
+int forget_entries_of_the_users(file_manifest_updater* u)
+{
+  std::vector<std::string> names;
+  for (const manifest_entry* entry = u->manifest.head; entry; entry = entry->next)
+    if (file_manifest_updater_name_is_users(u, entry->name))
+      names.push_back(entry->name);
+  if (names.empty())
+    return 1;
+  for (const std::string& name : names) {
+    say(u, "Forgetting file '%s' - it is in a folder of the user's own.", vorn_log_quote(name.c_str()).text());
+    u->manifest.remove_entry(name.c_str());
+  }
+  return save_manifest(u, "Saving file manifest.");
 }
 
 int run_with_lock_held(file_manifest_updater* u, const char* host, const char* root, const char* list)
@@ -400,6 +488,8 @@ int run_with_lock_held(file_manifest_updater* u, const char* host, const char* r
   path.append("/");
   path.append(list);
   remove_leftovers(u);
+  if (!forget_entries_of_the_users(u))
+    return VORN_UPDATE_SAVE_FAILED;
   std::unique_ptr<http_fetch_remote_manifest_data> fetch(new http_fetch_remote_manifest_data);
   fetch->progress_callback = updater_file_progress_thunk;
   fetch->progress_context = u;
@@ -418,8 +508,11 @@ int run_with_lock_held(file_manifest_updater* u, const char* host, const char* r
     if (exclude_list_contains(&u->excluded, record->name)) {
       say(u, "Skipping file '%s'.", vorn_log_quote(record->name).text());
       ++u->files_skipped;
-    } else if (!file_manifest_updater_name_is_confined(u, record->name)) {
+    } else if (!name_stays_inside(u, record->name)) {
       say(u, "Refusing file '%s' - name outside the destination directory.", vorn_log_quote(record->name).text());
+      ++u->files_refused;
+    } else if (file_manifest_updater_name_is_users(u, record->name)) {
+      say(u, "Refusing file '%s' - name inside a folder of the user's own.", vorn_log_quote(record->name).text());
       ++u->files_refused;
     } else if (file_manifest_updater_needs_update(u, record)) {
       todo.append(record);
@@ -472,6 +565,7 @@ void file_manifest_updater_free(file_manifest_updater* u)
   free_and_clear(&u->lock_file_name);
   u->manifest.free_entries();
   manifest_entry_free_list(&u->excluded.head);
+  u->user_folders.clear();
 }
 
 int file_manifest_updater_set_destination(file_manifest_updater* u, const char* directory)
@@ -493,6 +587,14 @@ int file_manifest_updater_set_temp_file(file_manifest_updater* u, const char* pa
   return file_manifest_updater_check_temp_file(u);
 }
 
+int file_manifest_updater_add_user_folder(file_manifest_updater* u, const char* folder)
+{
+  if (!folder || !*folder || folder[0] == '/' || has_unusual_component(folder))
+    return 0;
+  u->user_folders.push_back(folder);
+  return 1;
+}
+
 int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* path, int caller_holds_it)
 {
   free_and_clear(&u->lock_file_name);
@@ -500,6 +602,29 @@ int file_manifest_updater_set_lock_file(file_manifest_updater* u, const char* pa
   u->take_lock = u->lock_file_name && !caller_holds_it;
   return u->lock_file_name ? 1 : 0;
 }
+
+namespace {
+
+// The probe the updater leaves is an empty file: anything else at its name
+// (a file with something in it, a link) is not of its making and is kept
+// aside before it is removed. False when it could not be kept.
+bool keep_aside_unless_own_probe(const std::string& probe, const struct stat& st)
+{
+  if (S_ISREG(st.st_mode) && st.st_size == 0)
+    return true;
+  std::string kept, why_not;
+  if (!vorn_keep_file_aside(probe, kept, why_not)) {
+    vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                  "Unable to keep '%s', which the updater did not make (%s); not replacing it.",
+                  vorn_log_quote(probe.c_str()).text(), why_not.c_str());
+    return false;
+  }
+  vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "'%s' was not made by the updater; kept it as '%s'.",
+                vorn_log_quote(probe.c_str()).text(), vorn_log_quote(kept.c_str()).text());
+  return true;
+}
+
+}  // namespace
 
 // The probe keeps to the rules of every other file the updater writes: below
 // the destination its directories must be real ones (a link there would
@@ -522,7 +647,8 @@ int file_manifest_updater_check_temp_file(file_manifest_updater* u)
     return 0;
   }
   struct stat st;
-  if (lstat(temporary.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(temporary.c_str()) != 0))
+  if (lstat(temporary.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || !keep_aside_unless_own_probe(temporary, st) || unlink(temporary.c_str()) != 0))
     return 0;
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
@@ -566,22 +692,37 @@ int file_manifest_updater_load_exclude_list(file_manifest_updater* u, const char
 
 int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char* name)
 {
-  if (!name || !*name || name[0] == '/' || has_unusual_component(name) || has_control_byte(name))
+  return name_stays_inside(u, name) && !file_manifest_updater_name_is_users(u, name) ? 1 : 0;
+}
+
+int file_manifest_updater_name_is_users(file_manifest_updater* u, const char* name)
+{
+  if (!name || !*name)
     return 0;
-  // The updater's unfinished downloads are removed at every run; a listed
-  // file of that name would be fetched again and again.
-  const char* leaf = strrchr(name, '/');
-  if (file_manifest_updater_is_leftover_name(leaf ? leaf + 1 : name))
+  for (const std::string& folder : u->user_folders)
+    if (spelled_into(name, folder))
+      return 1;
+  std::vector<file_identity> folders;
+  for (const std::string& folder : u->user_folders) {
+    file_identity folder_identity;
+    if (identity_below(u, folder.c_str(), &folder_identity))
+      folders.push_back(folder_identity);
+  }
+  if (folders.empty())
     return 0;
-  vorn_fixed_string local;
-  local_path_of(local, u, name);
-  if (local.overflowed())
-    return 0;
-  const char* own_files[] = {u->manifest_file_name, u->temp_file_name, u->exclude_file_name, u->lock_file_name};
-  for (const char* own : own_files)
-    if (same_file(local.text, own))
+  // Each directory on the name's way, then the name itself.
+  for (const char* slash = name;; ++slash) {
+    slash = strchr(slash, '/');
+    const std::string part = slash ? std::string(name, slash) : std::string(name);
+    file_identity part_identity;
+    if (!identity_below(u, part.c_str(), &part_identity))
+      return 0;  // nothing there, so nothing further down either
+    for (const file_identity& folder_identity : folders)
+      if (part_identity == folder_identity)
+        return 1;
+    if (!slash)
       return 0;
-  return 1;
+  }
 }
 
 int file_manifest_updater_compare_entry(file_manifest_updater* u, const manifest_entry* record)

@@ -4,7 +4,12 @@
 // of what was installed before, downloads each new or changed file into a
 // temporary file and renames it into place, and saves the manifest. Names in
 // the exclude list are never touched; names that would reach outside the
-// directory, or onto the updater's own files, are refused.
+// directory, onto the updater's own files or into the user's folders are
+// refused.
+//
+// The user's folders: folders of the directory that hold the user's own
+// files, named by the caller. The updater never fetches, writes or records a
+// listed name that leads into one, and never removes anything in one.
 //
 // Threads: single-threaded and blocking; an updater object belongs to the
 // thread that runs it, and it has no global state. It owns its names, its
@@ -13,6 +18,9 @@
 #include "vorn_file_manifest.h"
 #include "vorn_http_port.h"
 #include "vorn_manifest_entry.h"
+
+#include <string>
+#include <vector>
 
 enum {
   VORN_UPDATER_SAVE_INTERVAL_SECONDS = 10,
@@ -79,6 +87,8 @@ struct file_manifest_updater {
   // quitting) are removed when a run starts.
   int file_time_limit_ms = VORN_UPDATER_FILE_TIME_LIMIT_MS;
   int leftovers_removed = 0;
+  // The user's folders, relative to the destination, one spelling each.
+  std::vector<std::string> user_folders;
 };
 
 void file_manifest_updater_init(file_manifest_updater* updater);
@@ -92,6 +102,10 @@ int file_manifest_updater_set_temp_file(file_manifest_updater* updater, const ch
 // caller must not hold the lock when run is to take it: the release would
 // drop the caller's lock too.
 int file_manifest_updater_set_lock_file(file_manifest_updater* updater, const char* path, int caller_holds_it);
+// Names a folder of the destination (relative: "custom", "sounds/mine") as
+// the user's own. 0 for a name with an empty, "." or ".." part, or an
+// absolute one: it could not be matched against the list's names.
+int file_manifest_updater_add_user_folder(file_manifest_updater* updater, const char* folder);
 int file_manifest_updater_check_temp_file(file_manifest_updater* updater);
 int file_manifest_updater_check_destination(file_manifest_updater* updater);
 int file_manifest_updater_load_manifest(file_manifest_updater* updater, const char* path);
@@ -104,6 +118,11 @@ int file_manifest_updater_is_leftover_name(const char* leaf);
 
 // Internal operations, reachable for tests.
 int file_manifest_updater_name_is_confined(file_manifest_updater* updater, const char* name);
+// Whether a name (relative to the destination) is one of the user's folders
+// or leads into one: by its spelling, or because a directory on its way is
+// that folder on disk under another name (a link to it, or another case of
+// its name where the file system folds case).
+int file_manifest_updater_name_is_users(file_manifest_updater* updater, const char* name);
 int file_manifest_updater_needs_update(file_manifest_updater* updater, const manifest_entry* record);
 int file_manifest_updater_compare_entry(file_manifest_updater* updater, const manifest_entry* record);
 int file_manifest_updater_periodic_save(file_manifest_updater* updater);

@@ -4,6 +4,7 @@
 #include "loopback_socket.h"
 #include "mixer_fixture.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "vorn_log.h"
 #include "vorn_soundpack.h"
 
@@ -381,7 +382,8 @@ TEST_F(soundpack_updater_test, links_planted_at_the_download_probe_touch_nothing
   ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
   ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
 
-  // A link at the probe's own name is replaced, and the update goes on.
+  // A link at the probe's own name is kept aside and replaced, and the
+  // update goes on.
   ASSERT_EQ(0, mkdir((pack + "tmp").c_str(), 0700));
   ASSERT_EQ(0, symlink(victim.c_str(), (pack + "tmp/update.tmp").c_str()));
   EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
@@ -389,11 +391,23 @@ TEST_F(soundpack_updater_test, links_planted_at_the_download_probe_touch_nothing
   struct stat st;
   ASSERT_EQ(0, lstat((pack + "tmp/update.tmp").c_str(), &st));
   EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(0, st.st_size);
+  EXPECT_TRUE(lstat((pack + "tmp/update.tmp.bad").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
   EXPECT_EQ("content", read_file(pack + "a.ogg"));
+
+  // The updater's own empty probe is simply replaced; a file with something
+  // in it is not the updater's and is kept aside first.
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_NE(0, lstat((pack + "tmp/update.tmp.bad2").c_str(), &st));
+  ASSERT_TRUE(write_file(pack + "tmp/update.tmp", "someone's notes"));
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ("someone's notes", read_file(pack + "tmp/update.tmp.bad2"));
+  EXPECT_EQ("", read_file(pack + "tmp/update.tmp"));
 
   // A linked "tmp" directory is not followed: the cycle fails, nothing is
   // made where it points.
-  ASSERT_EQ(0, unlink((pack + "tmp/update.tmp").c_str()));
+  for (const char* made : {"tmp/update.tmp", "tmp/update.tmp.bad", "tmp/update.tmp.bad2"})
+    ASSERT_EQ(0, unlink((pack + made).c_str())) << made;
   ASSERT_EQ(0, rmdir((pack + "tmp").c_str()));
   ASSERT_EQ(0, symlink(elsewhere.c_str(), (pack + "tmp").c_str()));
   EXPECT_EQ(vorn_soundpack::UPDATER_FAILURE_WAIT_MS, cycle());
@@ -411,6 +425,8 @@ TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_remove
   ASSERT_TRUE(write_file(outside, "keep me"));
   ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
   ASSERT_EQ(0, mkdir((pack + "weather").c_str(), 0700));
+  ASSERT_EQ(0, mkdir((pack + "custom").c_str(), 0700));
+  ASSERT_EQ(0, mkdir((pack + "custom/deeper").c_str(), 0700));
   struct row {
     std::string path;
     bool removed;
@@ -421,6 +437,9 @@ TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_remove
       {pack + ".update-short", false},     // not six characters
       {pack + ".update-ab.cde", false},    // not letters and digits
       {pack + "weather/update-abcdef", false},
+      // The user's own files, whatever their names.
+      {pack + "custom/.update-Mine01", false},
+      {pack + "custom/deeper/.update-Mine02", false},
   };
   for (const row& r : rows)
     ASSERT_TRUE(write_file(r.path, "partial")) << r.path;
@@ -443,6 +462,37 @@ TEST_F(soundpack_updater_test, unfinished_downloads_of_an_earlier_run_are_remove
       << "the planted link itself stays";
   EXPECT_EQ("not the pack's", read_file(linked_leftover));
   EXPECT_EQ("rain", read_file(pack + "weather/rain.ogg"));
+}
+
+// The user's own sounds are theirs alone: a list naming them changes nothing
+// there and records nothing, and the sound played is still the user's.
+TEST_F(soundpack_updater_test, the_list_cannot_reach_the_users_own_sounds)
+{
+  const std::string users_sound = read_file(std::string(TAVLIN_TEST_DATA_DIR) + "/mono_tone.ogg");
+  ASSERT_FALSE(users_sound.empty());
+  ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
+  ASSERT_EQ(0, mkdir((pack + "custom").c_str(), 0700));
+  ASSERT_TRUE(write_file(pack + "custom/bell.ogg", users_sound));
+  serve("custom/bell.ogg", "14 bytes here.", 'a');
+  serve("custom/.hidden.ogg", "hidden", 'b');
+  serve("fine.ogg", "fine", 'c');
+  publish();
+  EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
+  EXPECT_EQ(users_sound, read_file(pack + "custom/bell.ogg"));
+  struct stat st;
+  EXPECT_NE(0, lstat((pack + "custom/.hidden.ogg").c_str(), &st));
+  EXPECT_EQ("fine", read_file(pack + "fine.ogg"));
+  const std::string manifest = read_file(pack + "update_manifest.lst");
+  EXPECT_EQ(manifest.find("custom/"), std::string::npos) << manifest;
+  for (const char* name : {"custom/bell.ogg", "custom/.hidden.ogg"}) {
+    EXPECT_EQ(1, occurrences(log.text(), std::string("'") + name + "'")) << name;
+    EXPECT_TRUE(logged(std::string("Refusing file '") + name + "' - name inside a folder of the user's own.\n"));
+  }
+  EXPECT_EQ(2, server.request_count()) << "the list and fine.ogg";
+
+  vorn_soundpack::parse_audio_tag("chimes/bell");
+  EXPECT_EQ(1, mixer_active_count());
+  EXPECT_TRUE(logged("got custom sound 'chimes/bell'"));
 }
 
 TEST_F(soundpack_updater_test, a_listed_name_shaped_like_an_unfinished_download_is_refused)

@@ -648,6 +648,71 @@ TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
   }
 }
 
+// A manifest that was there but not read whole may hold what someone
+// needs: the save that replaces it keeps it as "<name>.bad" first. One the
+// updater wrote reads back whole and is replaced with nothing kept.
+TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_replaced)
+{
+  const std::string good = list_line(hash_of('a'), "1", "first");
+  struct row {
+    const char* name;
+    std::string content;  // empty: a FIFO at the manifest's name
+  };
+  const row rows[] = {
+      {"a bad line", "# notes\n" + good + "PRECIOUS unread\n"},
+      {"a FIFO", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    temp_dir fresh;
+    destination = fresh.file("pack");
+    manifest_path = destination + "/update_manifest.lst";
+    exclude_path = destination + "/update_exclude.lst";
+    temp_path = destination + "/tmp/update.tmp";
+    ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+    if (r.content.empty())
+      ASSERT_EQ(mkfifo(manifest_path.c_str(), 0600), 0);
+    else
+      ASSERT_TRUE(write_file(manifest_path, r.content));
+    list.clear();
+    serve_file("a.ogg", "one", 'a');
+    publish_list();
+    log_capture log;
+    EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+    struct stat st;
+    ASSERT_EQ(lstat((manifest_path + ".bad").c_str(), &st), 0);
+    if (r.content.empty())
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    else
+      EXPECT_EQ(read_file(manifest_path + ".bad"), r.content);
+    EXPECT_NE(log.text().find("The file manifest '" + log_quoted(manifest_path) +
+                              "' could not be read whole; kept it as '" + log_quoted(manifest_path + ".bad") +
+                              "' before saving.\n"),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(read_file(manifest_path).find(" a.ogg\n"), std::string::npos);
+
+    // Written by the updater: read whole, replaced with nothing kept.
+    list.clear();
+    serve_file("a.ogg", "two", 'b');
+    publish_list();
+    EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+    EXPECT_EQ(read_file(destination + "/a.ogg"), "two");
+    EXPECT_NE(lstat((manifest_path + ".bad2").c_str(), &st), 0);
+    EXPECT_EQ(occurrences(log.text(), "could not be read whole"), 1);
+  }
+  // Saved every ten seconds while installing: only the first save keeps.
+  temp_dir again;
+  const std::string path = again.file("m.lst");
+  ASSERT_TRUE(write_file(path, rows[0].content));
+  zod_file_manifest manifest;
+  EXPECT_EQ(manifest.load_file(path.c_str()), -1);
+  ASSERT_EQ(manifest.save_file(path.c_str()), 1);
+  ASSERT_EQ(manifest.save_file(path.c_str()), 1);
+  EXPECT_EQ(read_file(path + ".bad"), rows[0].content);
+  EXPECT_NE(access((path + ".bad2").c_str(), F_OK), 0);
+}
+
 // The warning is one line, whatever the name: the name is quoted and no
 // empty line follows.
 TEST(file_manifest, short_hashes_are_written_with_a_warning)
@@ -799,6 +864,101 @@ TEST_F(updater_fixture, names_with_empty_or_dot_components_are_refused_and_odd_b
   // the list.
   EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
   EXPECT_EQ(server.request_count(), 3);
+}
+
+// The caller names the user's folders; every spelling of a name that leads
+// into one is refused before anything is asked of the host, and the user's
+// files stay as they were.
+TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_written_or_recorded)
+{
+  configure = [](file_manifest_updater* u) {
+    ASSERT_EQ(file_manifest_updater_add_user_folder(u, "custom"), 1);
+    ASSERT_EQ(file_manifest_updater_add_user_folder(u, "mine/sounds"), 1);
+  };
+  const std::string users_bytes = "the user's own recording";
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", users_bytes));
+  // Another name for the folder, made by the user.
+  ASSERT_EQ(symlink("custom", (destination + "/linked").c_str()), 0);
+  const char* const users_reason = "' - name inside a folder of the user's own.";
+  const char* const outside_reason = "' - name outside the destination directory.";
+  struct row {
+    std::string name;
+    const char* refusal;  // the log line's ending; null for a name that is installed
+  };
+  const row rows[] = {
+      {"custom/bell.ogg", users_reason},
+      {"custom/.hidden.ogg", users_reason},
+      {"custom/new/deeper.ogg", users_reason},
+      {"custom", users_reason},
+      {"linked/bell.ogg", users_reason},
+      {"linked", users_reason},
+      {"mine/sounds", users_reason},  // not there yet: refused all the same
+      {"mine/sounds/x.ogg", users_reason},
+      {"./custom/bell.ogg", outside_reason},
+      {"a/../custom/bell.ogg", outside_reason},
+      {"custom//bell.ogg", outside_reason},
+      {"custom/", outside_reason},
+      // The file system tells case apart: another folder.
+      {"Custom/bell.ogg", nullptr},
+      {"customary.ogg", nullptr},
+      {"mine/soundscape.ogg", nullptr},
+  };
+  for (const row& r : rows)
+    serve_file(r.name, "host's bytes", 'd');
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_refused, 12);
+  EXPECT_EQ(u.files_updated, 3);
+  file_manifest_updater_free(&u);
+
+  EXPECT_EQ(read_file(destination + "/custom/bell.ogg"), users_bytes);
+  const std::string manifest = read_file(manifest_path);
+  std::string log;
+  for (const std::string& m : messages)
+    log += m + "\n";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string quoted = "'" + log_quoted(r.name) + "'";
+    if (r.refusal) {
+      EXPECT_EQ(occurrences(log, quoted), 1) << log;
+      EXPECT_TRUE(said("Refusing file '" + log_quoted(r.name) + r.refusal));
+      EXPECT_EQ(requests_for("/root/" + r.name), 0);
+      EXPECT_EQ(manifest.find(" " + r.name + "\n"), std::string::npos) << manifest;
+    } else {
+      EXPECT_EQ(read_file(destination + "/" + r.name), "host's bytes");
+      EXPECT_NE(manifest.find(" " + r.name + "\n"), std::string::npos) << manifest;
+    }
+  }
+  struct stat st;
+  for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds"})
+    EXPECT_NE(lstat((destination + "/" + made).c_str(), &st), 0) << made;
+  EXPECT_TRUE(lstat((destination + "/linked").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+// An updater that once recorded a user's file (before it knew the folder)
+// drops the record; the file stays.
+TEST_F(updater_fixture, a_manifest_entry_in_the_users_folder_is_forgotten_and_the_file_kept)
+{
+  configure = [](file_manifest_updater* u) { file_manifest_updater_add_user_folder(u, "custom"); };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", "the user's"));
+  ASSERT_TRUE(write_file(destination + "/a.ogg", "pack"));
+  ASSERT_TRUE(write_file(manifest_path, list_line(hash_of('b'), "the user's", "custom/bell.ogg") +
+                                            list_line(hash_of('a'), "pack", "a.ogg")));
+  serve_file("a.ogg", "pack", 'a');
+  serve_file("custom/bell.ogg", "host's", 'd');
+  publish_list();
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_TRUE(said("Forgetting file 'custom/bell.ogg' - it is in a folder of the user's own."));
+  EXPECT_EQ(read_file(destination + "/custom/bell.ogg"), "the user's");
+  const std::string manifest = read_file(manifest_path);
+  EXPECT_EQ(manifest.find("custom/bell.ogg"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(hash_of('a') + "          4 a.ogg\n"), std::string::npos) << manifest;
+  EXPECT_EQ(server.request_count(), 1) << "the list alone";
 }
 
 TEST_F(updater_fixture, symlinks_in_the_tree_never_lead_a_write_outside_it)

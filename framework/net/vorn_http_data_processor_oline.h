@@ -34,7 +34,16 @@ enum {
   VORN_HTTP_AUTH_SIZE = 64,
   // Cookies taken from received headers; a peer cannot grow the list further.
   VORN_HTTP_MAX_INCOMING_COOKIES = 100,
+  // Bytes of one message's head, counted together with the interim (1xx)
+  // answers and blank lines read before it: a peer sending header lines or
+  // interim answers without end is given up.
+  VORN_HTTP_HEAD_SIZE = 65536,
 };
+
+// The informational class (100 to 199): an interim answer, with no body,
+// that comes before the final one, as many times as the server likes. (101,
+// a switch of protocols, is refused: the engine never asks for one.)
+inline bool vorn_http_is_informational(int status) { return status >= 100 && status <= 199; }
 
 // Version codes of the last first line.
 enum {
@@ -108,6 +117,11 @@ public:
   int content_length;
   int head_lines;
   int in_head;
+  // The head being read is an interim answer's: its header lines are
+  // dropped with it, and the final answer's head follows.
+  int interim_head;
+  // Head bytes read since the last message ended; see VORN_HTTP_HEAD_SIZE.
+  int head_bytes;
   char first_line[VORN_HTTP_LINE_SIZE];
   int first_line_length;
   void* callback_context;
@@ -194,6 +208,9 @@ private:
   int end_of_head();
   int message_complete();
   int fail();
+  // A head that cannot be read: a client's exchange fails; a server answers
+  // 400 and reads nothing more.
+  int refuse_head();
   // Logs, quoted, the line take_line could not read whole (kind: what line
   // it is) and why.
   void log_line_fault(const char* kind);

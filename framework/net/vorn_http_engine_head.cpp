@@ -7,6 +7,7 @@
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_net_log.h"
+#include "vorn_text_utils.h"
 #include "vorn_whole_number.h"
 #include "vorn_words.h"
 
@@ -27,12 +28,24 @@ bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A status code is three digits, a word of its own.
+// A status code is three digits, a word of its own, of one of the five
+// classes (100 to 599): no other code can be understood.
 bool read_status_code(const char* word, int* code)
 {
   char digits[4];
   return vorn_http_copy_word(digits, sizeof digits, word) == 3 && is_digit(digits[0]) && is_digit(digits[1]) &&
-         is_digit(digits[2]) && vorn_parse_whole_int(digits, code);
+         is_digit(digits[2]) && vorn_parse_whole_int(digits, code) && *code >= 100 && *code <= 599;
+}
+
+// A status line holds blanks, tabs, visible characters and bytes above 127:
+// any other control byte belongs to no part of it, the reason phrase
+// included. (Line ends and NUL never reach a line.)
+bool has_control_byte_but_tab(const char* line)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p; ++p)
+    if (*p != '\t' && is_control_byte(*p))
+      return true;
+  return false;
 }
 
 // A Content-Length value: digits only, or a list of the same digits (a proxy
@@ -140,19 +153,30 @@ int vorn_http_data_processor_oline::parse_status_line()
 {
   const char* line = line_buffer;
   const char* status_word = next_arg(line);
-  const char* reason_word = status_word ? next_arg(status_word) : nullptr;
   int code = 0;
-  if (!status_word || !reason_word || !read_status_code(status_word, &code) || code <= 0) {
+  if (!status_word || !read_status_code(status_word, &code) || has_control_byte_but_tab(line)) {
     vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
                   "Warning in vorn_http_data_processor_oline::header_line_parse(), failed to parse response "
                   "line '%s'.",
                   vorn_log_quote(line).text());
     return VORN_HTTP_BAD_MESSAGE;
   }
+  // The engine never asks for another protocol: what follows a switch to
+  // one is no HTTP it could read.
+  if (code == 101) {
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::header_line_parse(), got a switch of protocols no "
+                  "request asked for: '%s'.",
+                  vorn_log_quote(line).text());
+    return VORN_HTTP_BAD_MESSAGE;
+  }
   vorn_http_copy_word(version_word, VORN_HTTP_WORD_SIZE, line);
   version_code = try_extract_http_version_number(version_word);
   status = code;
-  vorn_http_copy_cut(reason, VORN_HTTP_TEXT_SIZE, reason_word);
+  interim_head = vorn_http_is_informational(code);
+  // The reason phrase may be empty, and the blank before it left out.
+  const char* reason_word = next_arg(status_word);
+  vorn_http_copy_cut(reason, VORN_HTTP_TEXT_SIZE, reason_word ? reason_word : "");
   return VORN_HTTP_HEADER_ACCEPTED;
 }
 
@@ -349,6 +373,9 @@ int vorn_http_data_processor_oline::header_line_parse()
       return parse_status_line();
     return parse_request_line();
   }
+  // An interim answer's header lines are dropped with it, unread.
+  if (interim_head)
+    return VORN_HTTP_HEADER_ACCEPTED;
   const char* name = line_buffer;
   while (vorn_is_word_separator(*name))
     ++name;

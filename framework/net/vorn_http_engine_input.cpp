@@ -22,8 +22,6 @@ enum input_state_index {
   INPUT_UNTIL_CLOSE = 6,
 };
 
-bool is_informational(int status) { return status >= 100 && status <= 199; }
-
 int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX : total + more; }
 
 // The chunk size of a size line: hex digits, as many leading zeros as the
@@ -121,6 +119,15 @@ int vorn_http_data_processor_oline::refuse_chunk_line(const char* kind)
 int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
 {
   int used = take_line(bytes, length);
+  head_bytes = add_saturated(head_bytes, used);
+  if (head_bytes > VORN_HTTP_HEAD_SIZE) {
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::process_incoming_data(), got a message head longer "
+                  "than %d bytes, counting the interim answers before it.",
+                  VORN_HTTP_HEAD_SIZE);
+    clear_line();
+    return refuse_head();
+  }
   if (!line_complete)
     return used;
   if (line_length > 0) {
@@ -131,21 +138,11 @@ int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
     else
       result = header_line_parse();
     clear_line();
-    if (client_mode) {
-      // A bad header is ignored; a bad first line or length, or a line
-      // that cannot be read whole, ends it.
-      if (result == VORN_HTTP_BAD_MESSAGE)
-        return fail();
-      return used;
-    }
-    if (result != VORN_HTTP_HEADER_ACCEPTED) {
-      if (!send_response_400("Bad Request"))
-        return fail();
-      close_after_send = 1;
-      stop_after_message = 1;
-      return 0;
-    }
-    return used;
+    // A client ignores a bad header and gives up at a bad first line or
+    // length, or a line that cannot be read whole; a server refuses a
+    // request with any bad line.
+    bool refused = client_mode ? result == VORN_HTTP_BAD_MESSAGE : result != VORN_HTTP_HEADER_ACCEPTED;
+    return refused ? refuse_head() : used;
   }
   clear_line();
   // Blank lines between messages carry nothing.
@@ -154,12 +151,30 @@ int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
   return end_of_head() < 0 ? -1 : used;
 }
 
+int vorn_http_data_processor_oline::refuse_head()
+{
+  if (client_mode)
+    return fail();
+  if (!send_response_400("Bad Request"))
+    return fail();
+  close_after_send = 1;
+  stop_after_message = 1;
+  return 0;
+}
+
 int vorn_http_data_processor_oline::end_of_head()
 {
   ++head_lines;
   int is_response = status > 0;
   if (client_mode ? !is_response : is_response)
     return fail();
+  if (interim_head) {
+    // Nothing of an interim answer reaches the owner: the next status line
+    // starts the answer again, and its head counts on from this one's bytes.
+    reset_message();
+    return 0;
+  }
+  head_bytes = 0;
   int has_body = message_has_body();
   if (has_body) {
     in_body = 1;
@@ -184,7 +199,7 @@ int vorn_http_data_processor_oline::message_complete()
     return fail();
   if (finished)
     return 0;
-  if (close_after_receive && !is_informational(status)) {
+  if (close_after_receive) {
     call_close();
     close_after_send = 0;
     close_after_receive = 0;
@@ -283,7 +298,7 @@ int vorn_http_data_processor_oline::step_until_close(const char* bytes, int leng
 int vorn_http_data_processor_oline::message_has_body() const
 {
   if (status > 0) {
-    if (is_informational(status) || status == 204 || status == 304)
+    if (vorn_http_is_informational(status) || status == 204 || status == 304)
       return 0;
     if (strcmp(sent_method, "HEAD") == 0)
       return 0;

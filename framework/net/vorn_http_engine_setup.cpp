@@ -46,6 +46,7 @@ void vorn_http_data_processor_oline::clear()
   line_complete = 0;
   line_fault = VORN_HTTP_LINE_WHOLE;
   previous_character = 0;
+  head_bytes = 0;
   reset_message();
   // Dropping the heads alone would leak every record on the lists.
   vorn_http_cookie::free_list(&incoming_cookies);
@@ -74,6 +75,7 @@ void vorn_http_data_processor_oline::reset_message()
   content_length = -1;
   head_lines = 0;
   in_head = 0;
+  interim_head = 0;
   first_line[0] = 0;
   first_line_length = 0;
 }

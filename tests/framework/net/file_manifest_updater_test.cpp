@@ -467,6 +467,7 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
       {"list.ogg", ok + "Content-Length: 10, 10\r\n\r\n" + body, body, "", ""},
       {"leading_zeros_whole.ogg", chunked + "000000000000000000005\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", body, "",
        ""},
+      {"after_continue.ogg", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 10\r\n\r\n" + body, body, "", ""},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
@@ -478,7 +479,7 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   log_capture log;
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_updated, 2);
+  EXPECT_EQ(u.files_updated, 3);
   EXPECT_EQ(u.download_failures, 10);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);

@@ -156,6 +156,8 @@ TEST(http_downloader, failures_return_0_and_leave_no_file_behind)
     {"chunked body cut off", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly part",
      "connection closed before the whole body arrived."},
     {"closed without an answer", "", "connection closed before the response head arrived."},
+    {"closed after an interim answer", "HTTP/1.1 100 Continue\r\n\r\n",
+     "connection closed before the response head arrived."},
     {"garbage answer", "SSH-2.0-something\r\n\r\n", "http data fetch failed."},
   };
   for (const failed_download& c : cases) {

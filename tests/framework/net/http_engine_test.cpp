@@ -101,6 +101,33 @@ void PrintTo(const response_case& c, std::ostream* out) { *out << c.name; }
 
 const std::string nul(1, '\0');
 
+const std::string continue_100 = "HTTP/1.1 100 Continue\r\n\r\n";
+const std::string ok_hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+
+// Interim answers, then a final head and the body "hi": the heads are
+// head_bytes bytes in all.
+std::string answer_with_heads_of(size_t head_bytes)
+{
+  const std::string final_head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+  const std::string interim = "HTTP/1.1 100 Continue\r\nX-Pad: ";  // then the padding and "\r\n\r\n"
+  const size_t least = interim.size() + 4;
+  std::string out;
+  for (size_t left = head_bytes - final_head.size(); left > 0;) {
+    size_t size = left >= 2 * 4000 ? 4000 : left;
+    out += interim + std::string(size - least, 'p') + "\r\n\r\n";
+    left -= size;
+  }
+  return out + final_head + "hi";
+}
+
+std::string repeated(const std::string& text, int times)
+{
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
 const response_case response_cases[] = {
   {"content_length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 1, "hello", 1, 0},
   {"reason_of_several_words", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno", 1, "no", 1, 0},
@@ -121,7 +148,6 @@ const response_case response_cases[] = {
   {"bad_header_ignored_by_client", "HTTP/1.1 200 OK\r\nContent-Type:\r\nExpect: nothing\r\nContent-Length: 1\r\n\r\nx", 1,
    "x", 1, 0},
   {"short_body_waits_for_more", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1, "abc", 0, 0},
-  {"status_line_without_reason", "HTTP/1.1 200\r\n\r\n", -1, "", 0, 0},
   {"status_not_a_number", "HTTP/1.1 abc OK\r\n\r\n", -1, "", 0, 0},
   {"status_zero", "HTTP/1.1 0 OK\r\n\r\n", -1, "", 0, 0},
   {"request_instead_of_response", "GET / HTTP/1.1\r\n\r\n", -1, "", 0, 0},
@@ -150,6 +176,56 @@ const response_case response_cases[] = {
   {"status_of_four_digits", "HTTP/1.1 2000 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
   {"status_of_two_digits", "HTTP/1.1 20 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
   {"status_with_plus", "HTTP/1.1 +200 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  // The reason phrase may be empty, and the blank before it left out; it
+  // holds blanks, tabs, visible characters and bytes above 127, and no other
+  // control byte.
+  {"status_line_with_an_empty_reason", "HTTP/1.1 200 \r\nContent-Length: 5\r\n\r\nhello", 1, "hello", 1, 0},
+  {"status_line_without_the_blank_before_the_reason", "HTTP/1.1 200\r\nContent-Length: 5\r\n\r\nhello", 1, "hello",
+   1, 0},
+  {"status_line_without_a_reason_read_to_close", "HTTP/1.1 200\r\n\r\nabc", 1, "abc", 0, 0},
+  {"reason_with_tabs_and_bytes_above_127", "HTTP/1.1 200 O\tK \xc3\xa9\xff\r\nContent-Length: 5\r\n\r\nhello", 1,
+   "hello", 1, 0},
+  {"reason_with_a_control_byte", "HTTP/1.1 200 O\x01K\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"reason_with_an_escape_sequence", "HTTP/1.1 200 \x1b[2J\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"reason_with_a_delete", "HTTP/1.1 200 OK\x7f\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"status_line_of_the_version_alone", "HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"status_line_of_the_version_and_a_blank", "HTTP/1.1 \r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"status_below_the_classes", "HTTP/1.1 099 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"status_above_the_classes", "HTTP/1.1 600 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  // Interim answers (1xx) before the final one are read and dropped, their
+  // header lines unused; a switch of protocols is no interim answer.
+  {"interim_continue_then_the_answer", continue_100 + ok_hello, 1, "hello", 1, 0},
+  {"two_interim_answers_then_the_answer",
+   continue_100 + "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n\r\n" + ok_hello, 1, "hello", 1,
+   0},
+  {"interim_answer_header_lines_unused",
+   "HTTP/1.1 103 Early Hints\r\nConnection: close\r\nContent-Length: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+       ok_hello,
+   1, "hello", 1, 0},
+  {"interim_answer_without_a_reason", "HTTP/1.1 100\r\n\r\nHTTP/1.1 200 \r\nContent-Length: 5\r\n\r\nhello", 1,
+   "hello", 1, 0},
+  {"interim_answer_then_an_answer_without_a_body", continue_100 + "HTTP/1.1 204 No Content\r\n\r\n", 1, "", 1, 0},
+  {"switching_protocols_refused",
+   "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\nConnection: Upgrade\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"interim_answer_then_nothing", continue_100, 1, "", 0, 0},
+  {"interim_answer_then_a_cut_head", continue_100 + "HTTP/1.1 200 OK\r\nContent-Le", 1, "", 0, 0},
+  {"interim_answer_then_a_cut_body", continue_100 + "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1, "abc", 0,
+   0},
+  {"interim_status_of_four_digits", "HTTP/1.1 1000 Continue\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"interim_status_of_two_digits", continue_100 + "HTTP/1.1 10 Continue\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"interim_status_with_a_letter", "HTTP/1.1 1x0 Continue\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"nul_in_an_interim_header_line", "HTTP/1.1 103 Early Hints\r\nLink: a" + nul + "b\r\n\r\n" + ok_hello, -1, "", 0,
+   0},
+  {"request_after_an_interim_answer", continue_100 + "GET / HTTP/1.1\r\n\r\n", -1, "", 0, 0},
+  // The heads of one answer, its interim answers' and blank lines included,
+  // are 65536 bytes at most: endless ones are given up.
+  {"heads_at_their_bound", answer_with_heads_of(65536), 1, "hi", 1, 0},
+  {"heads_over_their_bound", answer_with_heads_of(65537), -1, "", 0, 0},
+  {"endless_interim_answers", repeated(continue_100, 3000) + ok_hello, -1, "", 0, 0},
+  {"endless_blank_lines_before_the_answer", repeated("\r\n", 33000) + ok_hello, -1, "", 0, 0},
+  {"final_head_over_the_bound",
+   "HTTP/1.1 200 OK\r\n" + repeated("X-Pad: " + std::string(5990, 'p') + "\r\n", 11) + "Content-Length: 5\r\n\r\nhello",
+   -1, "", 0, 0},
   {"chunk_size_not_hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", -1, "", 0, 0},
   {"chunk_size_beyond_int", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffff\r\n", -1, "", 0, 0},
   {"chunk_data_longer_than_its_size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhiX\r\n", -1, "hi",
@@ -236,6 +312,26 @@ TEST(http_engine, content_length_body_in_the_same_input_is_one_data_call_then_co
   EXPECT_EQ(r.engine.status, 200);
   EXPECT_STREQ(r.engine.reason, "OK");
   EXPECT_EQ(r.engine.version_code, VORN_HTTP_VERSION_1_1);
+}
+
+// The owner hears of the final answer alone: its head, status and reason,
+// nothing of the interim answers before it.
+TEST(http_engine, interim_answers_reach_no_callback_and_leave_the_final_answers_fields)
+{
+  for (bool byte_by_byte : {false, true}) {
+    SCOPED_TRACE(byte_by_byte ? "byte by byte" : "whole");
+    engine_recorder r;
+    r.start_client();
+    EXPECT_EQ(r.feed(continue_100 + "HTTP/1.1 103 Early Hints\r\nContent-Type: text/html\r\n\r\n", byte_by_byte), 1);
+    EXPECT_EQ(r.head_calls, 0);
+    EXPECT_EQ(r.feed("HTTP/1.1 200 \r\nContent-Length: 2\r\n\r\nhi", byte_by_byte), 1);
+    EXPECT_EQ(r.head_calls, 1);
+    EXPECT_EQ(r.complete_calls, 1);
+    EXPECT_EQ(r.engine.status, 200);
+    EXPECT_STREQ(r.engine.reason, "");
+    EXPECT_STREQ(r.engine.content_type_text, "");
+    EXPECT_STREQ(r.engine.first_line, "HTTP/1.1 200 ");
+  }
 }
 
 TEST(http_engine, a_lone_line_feed_ends_its_line_only_when_the_next_byte_arrives)
@@ -325,6 +421,37 @@ TEST(http_engine, a_refused_line_is_one_quoted_warning)
        body + "line after chunk data: " + log_quoted("\x1b[2J")},
       {"trailer line with a NUL", chunked + "0\r\nX: " + nul + "\r\n\r\n",
        take + "trailer line holding a NUL: " + log_quoted("X: " + nul)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    engine_recorder recorder;
+    recorder.start_client();
+    log_capture log;
+    EXPECT_EQ(recorder.feed(r.input), -1);
+    EXPECT_EQ(log.text(), r.logged + "\n");
+  }
+}
+
+// A status line or head the engine refuses is one warning that says why,
+// quoting the line it refused.
+TEST(http_engine, a_refused_answer_is_one_warning)
+{
+  const std::string head = "Warning in vorn_http_data_processor_oline::header_line_parse(), ";
+  struct row {
+    const char* what;
+    std::string input;
+    std::string logged;
+  };
+  const row rows[] = {
+      {"switch of protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n\r\n",
+       head + "got a switch of protocols no request asked for: 'HTTP/1.1 101 Switching Protocols'."},
+      {"control byte in the reason", "HTTP/1.1 200 \x1b[2J\r\n\r\n",
+       head + "failed to parse response line '" + log_quoted("HTTP/1.1 200 \x1b[2J") + "'."},
+      {"bad status in an interim answer", continue_100 + "HTTP/1.1 1000 Continue\r\n\r\n",
+       head + "failed to parse response line 'HTTP/1.1 1000 Continue'."},
+      {"heads over their bound", answer_with_heads_of(65537),
+       "Warning in vorn_http_data_processor_oline::process_incoming_data(), got a message head longer than 65536 "
+       "bytes, counting the interim answers before it."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -480,6 +607,7 @@ TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sendin
     {"GET / HTTP/1.1\r\nContent-Length: x\r\n"},
     {"GET / HTTP/1.1\r\nContent-Length: 1" + nul + "0\r\n"},
     {"GET / HTTP/1.1\r\nX-Pad: " + std::string(6000, 'p') + "\r\n"},
+    {"GET / HTTP/1.1\r\n" + repeated("X-Pad: " + std::string(5990, 'p') + "\r\n", 11)},
   };
   for (const bad_request& c : cases) {
     SCOPED_TRACE(log_quoted(c.input));
@@ -489,6 +617,20 @@ TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sendin
     EXPECT_EQ(r.drain(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(r.close_calls, 1);
     EXPECT_EQ(r.engine.finished, 1);
+  }
+}
+
+// The head bound is per message: requests one after another on a
+// connection, each under it, are all read however much they add up to.
+TEST(http_engine, each_message_head_has_its_own_bound)
+{
+  const std::string request = "GET / HTTP/1.1\r\n" + repeated("X-Pad: " + std::string(5990, 'p') + "\r\n", 6) + "\r\n";
+  for (bool byte_by_byte : {false, true}) {
+    SCOPED_TRACE(byte_by_byte ? "byte by byte" : "whole");
+    engine_recorder r;
+    EXPECT_EQ(r.feed(request + request + request, byte_by_byte), 1);
+    EXPECT_EQ(r.complete_calls, 3);
+    EXPECT_EQ(r.drain(), "");
   }
 }
 

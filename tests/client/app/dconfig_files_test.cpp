@@ -131,6 +131,9 @@ TEST_F(ConfigFilesTest, SystemAndCharacterFilesRoundTrip)
   DConfig* brisk_again = DConfig::find_or_load("Brisk");
   ASSERT_NE(nullptr, brisk_again);
   EXPECT_EQ(0, brisk_again->value(cfg_current_layout));
+  // What the client wrote it reads whole: the next save keeps no copy.
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg", "char_configs/Brisk.cfg"}), files());
 }
 
 TEST_F(ConfigFilesTest, UnnamedCurrentRecordLeavesOutCurrConfig)
@@ -343,6 +346,24 @@ TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
   EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>99</input_height>"));
 }
 
+// A nested record of a name that no file may take is used for the run,
+// but no save can move it: the system file that holds it is kept first.
+TEST_F(ConfigFilesTest, NestedRecordOfANameNoFileTakesIsKeptInTheSystemFileCopy)
+{
+  const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                           "<curr_config>Old Timer</curr_config>\n"
+                           "<single_config>\n<name>Old Timer</name>\n<input_height>99</input_height>\n"
+                           "</single_config>\n</system_config_list>\n";
+  write_file(dir.file("yorvane.cfg"), text);
+  load_system_config();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ("Old Timer", DConfig::current()->name);
+  EXPECT_EQ(99, DConfig::GetInputHeight());
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad"}), files());
+  EXPECT_EQ(text, read_file(dir.file("yorvane.cfg.bad")));
+}
+
 TEST_F(ConfigFilesTest, OlderPerCharacterFileWinsAndIsMigrated)
 {
   fs::create_directory(dir.file("char_configs"));
@@ -520,6 +541,10 @@ TEST_F(ConfigFilesTest, PopupRecordsAreBoundedFromFilesAndFromNewNames)
   DConfig::select_for_player("Arlen");
   ASSERT_NE(nullptr, DConfig::current());
   EXPECT_EQ(DConfig::current()->popup_window_list.size(), size_t(popup_window_geometry::RECORD_LIMIT));
+  // The file held more places than the client keeps: it is kept whole
+  // before the first save.
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(text, read_file(char_file("Arlen") + ".bad"));
 
   popup_window_geometry g;
   g.set_name("newest");
@@ -762,6 +787,8 @@ TEST_F(ConfigFilesTest, PopupPlacesComeBackForEveryName)
       records += name == g.name;
     EXPECT_EQ(1, records) << name;
   }
+  // Each session's save read back whole: no copy was ever kept.
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
 }
 
 // Files saved before every byte was kept hold '?' for the bytes, and often
@@ -839,6 +866,8 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ(latin, vote_menu_entries[0].url);
   EXPECT_EQ("p\xe4ss&<word>", stored_server_settings().packet_password);
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
 }
 
 // Numbers in a character file are read whole and within the range their

@@ -940,6 +940,19 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
   }
 }
 
+// The table's setting of that name; a name no setting has (a misspelt
+// row) fails the test that asks.
+::testing::AssertionResult setting_named(const char* name, dconfig_setting* found)
+{
+  for (int i = 0; i < cfg_setting_count; ++i) {
+    if (std::string(dconfig_settings[i].name) == name) {
+      *found = static_cast<dconfig_setting>(i);
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "no setting is named '" << name << "'";
+}
+
 // What the setting table repairs after a character file is read is logged
 // at the starting level, with the value found and what is used instead: the
 // value in use and the one the next save writes. A theme code is one the
@@ -1007,10 +1020,9 @@ TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
       EXPECT_EQ(c.used, *c.system_value);
     } else {
       ASSERT_NE(nullptr, record);
-      int setting = 0;
-      while (std::string(dconfig_settings[setting].name) != c.element)
-        ++setting;
-      EXPECT_EQ(c.used, record->value(static_cast<dconfig_setting>(setting)));
+      dconfig_setting setting = cfg_setting_count;
+      ASSERT_TRUE(setting_named(c.element, &setting));
+      EXPECT_EQ(c.used, record->value(setting));
     }
     if (c.line) {
       EXPECT_NE(std::string::npos, said.find(c.line)) << said;

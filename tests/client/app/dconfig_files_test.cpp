@@ -1693,4 +1693,54 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   }
 }
 
+// The one line that tells of a kept file says why it was not read whole,
+// the file's own text in it quoted.
+TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const std::string tester = "<single_config>\n<name>Tester</name>\n</single_config>\n";
+  const std::string own = "char_configs/Tester.cfg";
+  const struct {
+    std::vector<std::pair<std::string, std::string>> written;
+    std::string kept;
+    std::string why;
+  } cases[] = {
+      {{{own, tester + "notes\n"}}, own, "holds text outside its elements"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<later&#27;[2J&#10;FORGED a=\"1\">1</later&#27;[2J&#10;FORGED>\n"
+              "</single_config>\n"}},
+       own, "holds an element the client does not know ('later\\x1b[2J\\x0aFORGED')"},
+      {{{own, tester + "<single_config>\n<name>Other&#27;</name>\n</single_config>\n"}}, own,
+       "holds a record of another name ('Other\\x1b')"},
+      {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
+       "holds more than one record of 'Tester'"},
+      {{{own, tester + "<junk"}}, own, "could not be read whole"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + tester +
+                            "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "holds an older record of 'Tester', whose own file is used instead"},
+      {{{"Tester.cfg", tester}, {own, tester}}, own, "is replaced by the older file '" + dir.file("Tester.cfg") + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    fs::create_directory(dir.file("char_configs"));
+    for (const auto& [place, content] : c.written)
+      ASSERT_TRUE(write_file(dir.file(place), content));
+    const size_t logged_before = log.text().size();
+    restart();
+    DConfig* record = DConfig::find_or_load("Tester");
+    DConfig::get_list().current_char_cfg = record ? record : named("Tester");
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    const std::string said = log.text().substr(logged_before);
+    const std::string line = "The configuration file '" + dir.file(c.kept) + "' " + c.why + "; kept it as '" +
+                             dir.file(c.kept) + ".bad' before saving.\n";
+    EXPECT_NE(std::string::npos, said.find(line)) << said;
+    EXPECT_EQ(said.find("; kept it as '"), said.rfind("; kept it as '")) << "one kept file, one line: " << said;
+    EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  }
+}
+
 }  // namespace

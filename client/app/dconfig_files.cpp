@@ -20,7 +20,6 @@
 #include "vorn_what_is_at.h"
 #include "vorn_whole_number.h"
 #include "vorn_words.h"
-#include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 #include "popup_geometry_bounds.h"
 
@@ -312,10 +311,10 @@ bool may_hold_settings(const std::string& path)
   return kind == VORN_PATH_REGULAR_FILE || kind == VORN_PATH_LINK || kind == VORN_PATH_UNKNOWN;
 }
 
-// A record of the older single-file layout, nested in the system file, of
-// the directory's system file. It moves to its own file in "char_configs"
-// at the next save, which drops it from the system file; so it is taken
-// only when nothing else would be lost. A file of that character already
+// A record of the older single-file layout, nested in the system file in
+// directory. It moves to its own file in "char_configs" at the next save,
+// which drops it from the system file; so it is taken only when nothing
+// else would be lost. A file of that character already
 // in "char_configs" (or at the older per-character place) is the newer
 // one: it wins, and the nested record is left out, so that the system file
 // is kept before that save. A record of a name no file can hold is used
@@ -573,9 +572,9 @@ struct character_file_read {
 };
 
 // Reads the file at path for the character name. Nothing at path, or
-// something there that is no regular file, gives nothing; a file there that
-// cannot be opened is noted, as a file not read whole is not, since the
-// caller may yet keep it in place.
+// something there that is no regular file, gives nothing. A file there that
+// cannot be opened is noted at once; one read, but not whole, is left to
+// the caller, which may set it aside rather than save over it.
 character_file_read read_character_file(const std::string& path, const char* name)
 {
   character_file_read result;

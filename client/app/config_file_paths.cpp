@@ -33,3 +33,11 @@ std::string old_character_config_path(const char* directory, const char* name)
 {
   return config_path(directory, (std::string(name ? name : "") + ".cfg").c_str());
 }
+
+std::string config_directory_of(const std::string& file_path)
+{
+  const size_t slash = file_path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? std::string("/") : file_path.substr(0, slash);
+}

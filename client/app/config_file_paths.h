@@ -17,3 +17,6 @@ std::string system_config_path(const char* directory);
 std::string character_config_directory(const char* directory);
 std::string character_config_path(const char* directory, const char* name);
 std::string old_character_config_path(const char* directory, const char* name);
+// The directory a configuration file's path names it in ("." for a bare
+// file name): where the files beside it are looked for.
+std::string config_directory_of(const std::string& file_path);

@@ -12,6 +12,7 @@
 #include "sent_line_text.h"
 #include "server_settings.h"
 #include "setting_repair.h"
+#include "settings_file_read.h"
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
 #include "vorn_file_system.h"
@@ -20,7 +21,6 @@
 #include "vorn_what_is_at.h"
 #include "vorn_whole_number.h"
 #include "vorn_words.h"
-#include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 #include "popup_geometry_bounds.h"
 
@@ -32,6 +32,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,12 +186,13 @@ bool has_popup_record(const DConfig& record, const char* name)
   return false;
 }
 
-void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
+void load_popup_window_list(settings_file_read& in, DConfig* record)
 {
+  vorn_xml_reader& reader = in.reader();
   char tag[TAG_SIZE];
   while (reader.read_tag(tag, sizeof tag)) {
     if (!same_word(tag, "single_popup_window")) {
-      reader.skip_data();
+      in.pass_over_unknown(tag);
       continue;
     }
     popup_window_geometry g;
@@ -209,20 +212,27 @@ void load_popup_window_list(vorn_xml_reader& reader, DConfig* record)
       } else if (same_word(inner, "height")) {
         read_int(reader, "height", &g.height, 0, POPUP_SCREEN_LIMIT);
       } else {
-        reader.skip_data();
+        in.pass_over_unknown(inner);
       }
     }
-    // Records past the limit, and records of a name that does not fit its
-    // field, are read and dropped; so are later records of a name already
-    // read (older files hold many of one name), since a window uses only one.
-    if (!name_refused && record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT &&
-        !has_popup_record(*record, g.name))
+    // Records of a name that does not fit its field are refused, as any
+    // value is (and logged); later records of a name already read are
+    // dropped (older files hold many of one name), since a window uses only
+    // one. Records past the limit are dropped too, and the file then keeps
+    // more than the client does.
+    if (name_refused || has_popup_record(*record, g.name))
+      continue;
+    if (record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
       record->popup_window_list.push_front(g);
+    else
+      in.leave_out("holds more than " + std::to_string(+popup_window_geometry::RECORD_LIMIT) +
+                   " popup window places");
   }
 }
 
-void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
+void load_xml_single_config(settings_file_read& in, DConfig* record)
 {
+  vorn_xml_reader& reader = in.reader();
   char tag[TAG_SIZE];
   while (reader.read_tag(tag, sizeof tag)) {
     const int setting = setting_of_tag(tag);
@@ -257,45 +267,94 @@ void load_xml_single_config(vorn_xml_reader& reader, DConfig* record)
       if (older)
         record->settings[cfg_font_colors_setting] = 3;
     } else if (same_word(tag, "popup_window_list")) {
-      load_popup_window_list(reader, record);
+      load_popup_window_list(in, record);
     } else {
-      reader.skip_data();
+      in.pass_over_unknown(tag);
     }
   }
   record->validate();
 }
 
-// One "single_config" element into the list; expected_name, when given,
-// must be the record's name exactly.
-void load_xml_single_system_config(vorn_xml_reader& reader, const char* expected_name)
+// One "single_config" element into *loaded; true when it may be used: it
+// has a name, and expected_name, when given, is that name exactly. A record
+// that may not is logged and left out of what the file gave.
+bool load_xml_single_system_config(settings_file_read& in, const char* expected_name, DConfig* loaded)
 {
-  DConfig loaded;
-  load_xml_single_config(reader, &loaded);
-  if (!loaded.has_name()) {
+  load_xml_single_config(in, loaded);
+  if (!loaded->has_name()) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
-    return;
+    in.leave_out("holds a record with no name");
+    return false;
   }
-  if (expected_name && !loaded.name_matches(expected_name)) {
+  const vorn_log_quote name(loaded->name.c_str());
+  if (expected_name && !loaded->name_matches(expected_name)) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
-          vorn_log_quote(loaded.name.c_str()).text(), vorn_log_quote(expected_name).text());
-    return;
+          name.text(), vorn_log_quote(expected_name).text());
+    in.leave_out("holds a record of another name ('" + std::string(name.text()) + "')");
+    return false;
   }
-  DConfig::add(loaded);
   if (vorn_debug_level > 2) {
     // Faces are the file's text, up to 9999 characters: quoted.
-    vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", loaded.font_size,
-                             vorn_log_quote(loaded.font.c_str()).text());
+    vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", loaded->font_size,
+                             vorn_log_quote(loaded->font.c_str()).text());
     vorn_client_debug_printf("DConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n",
-                             loaded.button_font_size, vorn_log_quote(loaded.button_font.c_str()).text());
+                             loaded->button_font_size, vorn_log_quote(loaded->button_font.c_str()).text());
   }
+  return true;
 }
 
-void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
+// Whether something that may hold a character's settings is at path: a
+// file, a link, or a name that cannot be looked at. A FIFO, a device or a
+// directory holds none.
+bool may_hold_settings(const std::string& path)
 {
+  const vorn_path_kind kind = vorn_look_at_path(path.c_str()).kind;
+  return kind == VORN_PATH_REGULAR_FILE || kind == VORN_PATH_LINK || kind == VORN_PATH_UNKNOWN;
+}
+
+// A record of the older single-file layout, nested in the system file in
+// directory. It moves to its own file in "char_configs" at the next save,
+// which drops it from the system file; so it is taken only when nothing
+// else would be lost. A file of that character already
+// in "char_configs" (or at the older per-character place) is the newer
+// one: it wins, and the nested record is left out, so that the system file
+// is kept before that save. A record of a name no file can hold is used
+// for the run; a second record of one name replaces the first.
+void load_nested_record(settings_file_read& in, const std::string& directory, std::set<std::string>* taken)
+{
+  DConfig loaded;
+  if (!load_xml_single_system_config(in, nullptr, &loaded))
+    return;
+  const char* name = loaded.name.c_str();
+  const std::string quoted = vorn_log_quote(name).text();
+  if (is_safe_character_file_name(name)) {
+    for (const std::string& path :
+         {character_config_path(directory.c_str(), name), old_character_config_path(directory.c_str(), name)}) {
+      if (!may_hold_settings(path))
+        continue;
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("Not using the older record of '%s' in the system file: '%s' holds that "
+                                 "character's settings.\n",
+                                 quoted.c_str(), path.c_str());
+      in.leave_out("holds an older record of '" + quoted + "', whose own file is used instead");
+      return;
+    }
+  } else {
+    in.leave_out("holds a record of '" + quoted + "', a name that no file of its own can hold");
+  }
+  if (!taken->insert(loaded.name).second)
+    in.leave_out("holds more than one record of '" + quoted + "'");
+  DConfig::add(loaded);
+}
+
+void load_xml_system_config(settings_file_read& in, const std::string& directory, std::string* curr_config)
+{
+  vorn_xml_reader& reader = in.reader();
+  std::set<std::string> nested_records;
   char tag[TAG_SIZE];
   server_settings& servers = stored_server_settings();
   while (reader.read_tag(tag, sizeof tag)) {
@@ -343,7 +402,7 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       if (read_text(reader, vote_name, text, sizeof text))
         set_vote_menu_text(vote_field, text);
     } else if (same_word(tag, "single_config")) {
-      load_xml_single_system_config(reader, nullptr);
+      load_nested_record(in, directory, &nested_records);
     } else if (same_word(tag, "game_server") || same_word(tag, "web_host")) {
       const bool game = same_word(tag, "game_server");
       const char* name = game ? "game_server" : "web_host";
@@ -356,8 +415,11 @@ void load_xml_system_config(vorn_xml_reader& reader, std::string* curr_config)
       read_text(reader, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
       read_text(reader, "ca_file", &servers.ca_file, SHORT_TEXT_SIZE);
+    } else if (same_word(tag, "bootloader_version") || same_word(tag, "autoupdate_executable1_state") ||
+               same_word(tag, "autoupdate_executable2_state")) {
+      reader.skip_data();  // older keys, of what the client no longer has
     } else {
-      reader.skip_data();  // older keys and unknown elements
+      in.pass_over_unknown(tag);
     }
   }
 }
@@ -471,36 +533,98 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
     note_unreadable_config_file(path);
     std::fclose(file);
   } else {
-    bool read_whole = false;
+    settings_file_read in(file);
+    vorn_xml_reader& reader = in.reader();
     std::vector<char> line(LONG_TEXT_SIZE + 1);
-    vorn_xml_file_reader reader(file);
     if (!std::fgets(line.data(), static_cast<int>(line.size()), file) ||
         !reader.check_xml_header_string(line.data())) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Warning in load_system_config_file() - bad XML header, bailing.\n");
+      note_unreadable_config_file(path);
     } else {
       char tag[TAG_SIZE];
       bool found_list = false;
       while (reader.read_tag(tag, sizeof tag)) {
         if (same_word(tag, "system_config_list")) {
-          load_xml_system_config(reader, curr_config);
+          load_xml_system_config(in, config_directory_of(path), curr_config);
           found_list = true;
         } else {
           if (vorn_debug_level > 0)
             vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n",
                                      vorn_log_quote(tag).text());
-          reader.skip_data();
+          in.pass_over_unknown(tag);
         }
       }
-      // A read that stopped before the end, or met a tag or value it could
-      // not take whole, may have passed over settings of the user's.
-      read_whole = found_list && reader.read_whole() && !std::ferror(file);
+      if (!found_list)
+        in.leave_out("holds no system_config_list");
+      // What the read passed over, or could not reach, may be settings of
+      // the user's that the next save would drop.
+      if (!in.taken_whole())
+        note_unreadable_config_file(path, in.why_not_whole());
     }
-    if (!read_whole)
-      note_unreadable_config_file(path);
     std::fclose(file);
   }
 }
+
+namespace {
+
+// What one character file gave for its character.
+struct character_file_read {
+  bool opened = false;              // a regular file there was read
+  std::unique_ptr<DConfig> record;  // its character's record, when it held one
+  bool whole = false;               // all of it was taken into the record
+  std::string why_not_whole;
+  // A record that stands for all the file held.
+  bool usable() const { return record && whole; }
+};
+
+// Reads the file at path for the character name. Nothing at path, or
+// something there that is no regular file, gives nothing. A file there that
+// cannot be opened is noted at once; one read, but not whole, is left to
+// the caller, which may set it aside rather than save over it.
+character_file_read read_character_file(const std::string& path, const char* name)
+{
+  character_file_read result;
+  FILE* file = vorn_fopen_regular_file(path.c_str());
+  if (!file) {
+    if (errno == EINVAL) {
+      if (vorn_debug_level > 0)
+        vorn_client_debug_printf("DConfig::get_or_load() - '%s' is not a regular file; not loaded.\n",
+                                 path.c_str());
+    } else if (errno != ENOENT) {  // there, but not for us to read
+      note_unreadable_config_file(path);
+    }
+    return result;
+  }
+  result.opened = true;
+  if (config_file_is_too_large(file, path)) {
+    result.why_not_whole = "could not be read";
+  } else {
+    settings_file_read in(file);
+    vorn_xml_reader& reader = in.reader();
+    char tag[TAG_SIZE];
+    while (reader.read_tag(tag, sizeof tag)) {
+      if (!same_word(tag, "single_config")) {
+        in.pass_over_unknown(tag);
+        continue;
+      }
+      auto loaded = std::make_unique<DConfig>();
+      if (!load_xml_single_system_config(in, name, loaded.get()))
+        continue;
+      // A character's file holds its one record: an earlier one would be
+      // replaced by this, and lost at the next save.
+      if (result.record)
+        in.leave_out("holds more than one record of '" + std::string(vorn_log_quote(name).text()) + "'");
+      result.record = std::move(loaded);
+    }
+    result.whole = in.taken_whole();
+    result.why_not_whole = in.why_not_whole();
+  }
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace
 
 DConfig* DConfig::get_or_load(const char* name)
 {
@@ -516,60 +640,43 @@ DConfig* DConfig::get_or_load(const char* name)
   }
   const char* directory = config_directory();
   const std::string old_path = old_character_config_path(directory, name);
-  bool old_file = false;
-  std::string path = old_path;
-  FILE* file = vorn_fopen_regular_file(old_path.c_str());
-  if (file) {
-    old_file = true;
-    if (vorn_debug_level > 0)
-      vorn_client_debug_printf("DConfig::get_or_load() - got old style per-char config file '%s'.\n",
-                               old_path.c_str());
-  } else {
-    path = character_config_path(directory, name);
-    file = vorn_fopen_regular_file(path.c_str());
-    if (!file) {
-      if (errno == EINVAL) {
-        if (vorn_debug_level > 0)
-          vorn_client_debug_printf("DConfig::get_or_load() - '%s' is not a regular file; not loaded.\n",
-                                   path.c_str());
-        return nullptr;
-      }
-      if (errno != ENOENT)  // there, but not for us to read
-        note_unreadable_config_file(path);
-      if (vorn_debug_level > 1)
-        vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n", path.c_str());
-      return nullptr;
+  const std::string path = character_config_path(directory, name);
+  character_file_read older = read_character_file(old_path, name);
+  if (older.opened && vorn_debug_level > 0)
+    vorn_client_debug_printf("DConfig::get_or_load() - got old style per-char config file '%s'.\n",
+                             old_path.c_str());
+  // An older file that stands for all it held wins, and "char_configs" is
+  // not read. Otherwise one there that does wins over it; and when neither
+  // does, the older one's record still comes first, as it always did.
+  character_file_read own;
+  if (!older.usable())
+    own = read_character_file(path, name);
+  if (own.opened && !own.usable())
+    note_unreadable_config_file(path, own.why_not_whole);
+  const bool older_wins = older.record && (older.whole || !own.usable());
+  character_file_read& used = older_wins ? older : own;
+  DConfig* found = used.record ? add(*used.record) : nullptr;
+  if (older.opened) {
+    // The older file moves to "char_configs": no save replaces it, and the
+    // next start would read it before the moved one. It goes once all of it
+    // is safely saved there, and one not read whole is set aside instead.
+    // Moved, it replaces the file already in "char_configs", which is kept
+    // aside first: unread, or not read whole, or the loser.
+    bool saved = false;
+    if (older_wins) {
+      note_unreadable_config_file(path, "is replaced by the older file '" + old_path + "'");
+      saved = found->save_char_config_file();
     }
-  }
-  bool read_whole = false;
-  if (!config_file_is_too_large(file, path)) {
-    vorn_xml_file_reader reader(file);
-    char tag[TAG_SIZE];
-    while (reader.read_tag(tag, sizeof tag)) {
-      if (same_word(tag, "single_config"))
-        load_xml_single_system_config(reader, name);
-      else
-        reader.skip_data();
-    }
-    read_whole = reader.read_whole() && !std::ferror(file);
-  }
-  std::fclose(file);
-  DConfig* found = find(name);
-  const bool usable = found && read_whole;
-  if (!usable)
-    note_unreadable_config_file(path);
-  if (old_file) {
-    // What was read moves to "char_configs". No save replaces the older
-    // file, and the next start would read it before the moved one: it goes
-    // once all of it is safely saved, and one not read whole is set aside.
-    // The older file wins over one already in "char_configs", which is then
-    // replaced unread: it is kept aside first, as an unreadable one is.
-    note_unreadable_config_file(character_config_path(directory, name));
-    const bool saved = found && found->save_char_config_file();
-    if (usable && saved)
+    if (older.usable() && saved)
       unlink(old_path.c_str());
-    else if (!usable)
-      set_aside_unreadable_config_file(old_path);
+    else if (!older.usable())
+      set_aside_unreadable_config_file(old_path, older.why_not_whole.empty() ? "holds no record of its character"
+                                                                             : older.why_not_whole);
+  }
+  if (!found) {
+    if (vorn_debug_level > 1)
+      vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n", path.c_str());
+    return nullptr;
   }
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("DConfig::get_or_load() - load of config '%s' success.\n", name);

@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 
 namespace {
 
-std::set<std::string>& noted_files()
+// Each noted path, with why it was not read whole.
+std::map<std::string, std::string>& noted_files()
 {
-  static std::set<std::string>* files = new std::set<std::string>;
+  static std::map<std::string, std::string>* files = new std::map<std::string, std::string>;
   return *files;
 }
 
@@ -28,7 +29,10 @@ bool path_is_free(const std::string& path)
 
 }  // namespace
 
-void note_unreadable_config_file(const std::string& path) { noted_files().insert(path); }
+void note_unreadable_config_file(const std::string& path, const std::string& why)
+{
+  noted_files().emplace(path, why);
+}
 
 bool keep_unreadable_config_file(const std::string& path)
 {
@@ -45,15 +49,15 @@ bool keep_unreadable_config_file(const std::string& path)
                              path.c_str(), why_not.c_str());
     return false;
   }
+  vorn_client_debug_printf("The configuration file '%s' %s; kept it as '%s' before saving.\n", path.c_str(),
+                           it->second.c_str(), kept.c_str());
   noted_files().erase(it);
-  vorn_client_debug_printf("The configuration file '%s' could not be read; kept it as '%s' before saving.\n",
-                           path.c_str(), kept.c_str());
   return true;
 }
 
-bool set_aside_unreadable_config_file(const std::string& path)
+bool set_aside_unreadable_config_file(const std::string& path, const std::string& why)
 {
-  note_unreadable_config_file(path);
+  note_unreadable_config_file(path, why);
   if (!keep_unreadable_config_file(path))
     return false;
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {

@@ -30,6 +30,9 @@ const byte_class_table bytes;
 
 bool is_printable(int c) { return c >= 32 && c <= 126; }
 
+// The bytes a writer lays elements out with: they hold nothing.
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
 
 vorn_xml_reader::vorn_xml_reader() : stack(nullptr) {}
@@ -52,6 +55,8 @@ int vorn_xml_reader::skip_to_open_bracket()
       return 0;
     if (c == '<')
       return 1;
+    if (!is_blank(c))
+      stray_text_ = true;
   }
 }
 

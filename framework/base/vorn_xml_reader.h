@@ -2,8 +2,10 @@
 // A pull reader for the framework's XML dialect: it hands out one tag or one
 // element value at a time, keeps a stack of the open elements and checks
 // every end tag against it. Only bytes 32-126 are accepted inside a tag or a
-// value, and references are decoded as vorn_xml_escape.h says; text between
-// elements is skipped. The medium is whatever read_char reads from.
+// value, and references are decoded as vorn_xml_escape.h says. Text between
+// elements is passed over: blanks (space, tab, line feed, carriage return)
+// are the layout a writer indents with, and anything else there is noted
+// (stray_text). The medium is whatever read_char reads from.
 //
 // A reader belongs to one thread. It owns its stack of open elements.
 
@@ -67,15 +69,20 @@ public:
   // DEPTH_LIMIT: that tag and the rest of the input are not read, and every
   // read returns 0 (0 bytes for read_cdata) at once.
   bool gave_up() const { return gave_up_; }
+  // True once text other than blanks stood outside every tag: before,
+  // between or after elements, or after the last one. No element holds it,
+  // so no caller was asked to take it.
+  bool stray_text() const { return stray_text_; }
   // True when the input was read to its end, every element closed, with no
   // fault of the reader's own on the way: no tag or value that the end of
-  // the input cut, no tag cut by a second '<', no give-up. (A tag holding a
-  // byte outside 32-126 ends the read of its element early, so the end or
-  // the element's close is missed.) Values refused whole and elements
-  // skipped whole do not count against it: the input still lines up after
-  // them. A caller that keeps what the input said uses this to tell whether
-  // all of it was seen.
-  bool read_whole() const { return reached_end_ && !misread_ && !gave_up_ && !stack; }
+  // the input cut, no tag cut by a second '<', no give-up, no stray text.
+  // (A tag holding a byte outside 32-126 ends the read of its element
+  // early, so the end or the element's close is missed.) Values refused
+  // whole and elements skipped whole do not count against it: the input
+  // still lines up after them, and whether the caller may pass over an
+  // element is the caller's to judge. A caller that keeps what the input
+  // said uses this to tell whether all of it was seen.
+  bool read_whole() const { return reached_end_ && !misread_ && !gave_up_ && !stray_text_ && !stack; }
 
 protected:
   vorn_xml_tag_node* stack;
@@ -100,6 +107,7 @@ private:
   // A tag was cut, by the end of the input or by a second '<': what
   // followed it may have been misread.
   bool misread_ = false;
+  bool stray_text_ = false;
   value_fault value_fault_ = VALUE_WHOLE;
   size_t value_length_ = 0;
 };

@@ -131,6 +131,9 @@ TEST_F(ConfigFilesTest, SystemAndCharacterFilesRoundTrip)
   DConfig* brisk_again = DConfig::find_or_load("Brisk");
   ASSERT_NE(nullptr, brisk_again);
   EXPECT_EQ(0, brisk_again->value(cfg_current_layout));
+  // What the client wrote it reads whole: the next save keeps no copy.
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg", "char_configs/Brisk.cfg"}), files());
 }
 
 TEST_F(ConfigFilesTest, UnnamedCurrentRecordLeavesOutCurrConfig)
@@ -343,6 +346,24 @@ TEST_F(ConfigFilesTest, NestedRecordOfTheOlderLayoutMovesToItsOwnFile)
   EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>99</input_height>"));
 }
 
+// A nested record of a name that no file may take is used for the run,
+// but no save can move it: the system file that holds it is kept first.
+TEST_F(ConfigFilesTest, NestedRecordOfANameNoFileTakesIsKeptInTheSystemFileCopy)
+{
+  const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                           "<curr_config>Old Timer</curr_config>\n"
+                           "<single_config>\n<name>Old Timer</name>\n<input_height>99</input_height>\n"
+                           "</single_config>\n</system_config_list>\n";
+  write_file(dir.file("yorvane.cfg"), text);
+  load_system_config();
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ("Old Timer", DConfig::current()->name);
+  EXPECT_EQ(99, DConfig::GetInputHeight());
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad"}), files());
+  EXPECT_EQ(text, read_file(dir.file("yorvane.cfg.bad")));
+}
+
 TEST_F(ConfigFilesTest, OlderPerCharacterFileWinsAndIsMigrated)
 {
   fs::create_directory(dir.file("char_configs"));
@@ -520,6 +541,10 @@ TEST_F(ConfigFilesTest, PopupRecordsAreBoundedFromFilesAndFromNewNames)
   DConfig::select_for_player("Arlen");
   ASSERT_NE(nullptr, DConfig::current());
   EXPECT_EQ(DConfig::current()->popup_window_list.size(), size_t(popup_window_geometry::RECORD_LIMIT));
+  // The file held more places than the client keeps: it is kept whole
+  // before the first save.
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(text, read_file(char_file("Arlen") + ".bad"));
 
   popup_window_geometry g;
   g.set_name("newest");
@@ -763,6 +788,8 @@ TEST_F(ConfigFilesTest, PopupPlacesComeBackForEveryName)
       records += name == g.name;
     EXPECT_EQ(1, records) << name;
   }
+  // Each session's save read back whole: no copy was ever kept.
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
 }
 
 // Files saved before every byte was kept hold '?' for the bytes, and often
@@ -840,6 +867,8 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ(latin, vote_menu_entries[0].url);
   EXPECT_EQ("p\xe4ss&<word>", stored_server_settings().packet_password);
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
 }
 
 // Numbers in a character file are read whole and within the range their
@@ -916,6 +945,19 @@ TEST_F(ConfigFilesTest, CharacterNumbersAreReadWholeAndInRangeOrKeepTheDefault)
     EXPECT_NE(std::string::npos, saved.find(std::string("<") + c.element + ">" + c.saved + "</" + c.element + ">"))
         << saved;
   }
+}
+
+// The table's setting of that name; a name no setting has (a misspelt
+// row) fails the test that asks.
+::testing::AssertionResult setting_named(const char* name, dconfig_setting* found)
+{
+  for (int i = 0; i < cfg_setting_count; ++i) {
+    if (std::string(dconfig_settings[i].name) == name) {
+      *found = static_cast<dconfig_setting>(i);
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "no setting is named '" << name << "'";
 }
 
 // What the setting table repairs after a character file is read is logged
@@ -1000,10 +1042,9 @@ TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
       EXPECT_EQ(c.used, *c.system_value);
     } else {
       ASSERT_NE(nullptr, record);
-      int setting = 0;
-      while (std::string(dconfig_settings[setting].name) != c.element)
-        ++setting;
-      EXPECT_EQ(c.used, record->value(static_cast<dconfig_setting>(setting)));
+      dconfig_setting setting = cfg_setting_count;
+      ASSERT_TRUE(setting_named(c.element, &setting));
+      EXPECT_EQ(c.used, record->value(setting));
     }
     if (c.line) {
       EXPECT_NE(std::string::npos, said.find(c.line)) << said;
@@ -1105,11 +1146,14 @@ TEST_F(ConfigFilesTest, FileLargerThanTheBoundIsRefusedUnreadAndKept)
     const bool refused = size > CONFIG_FILE_SIZE_LIMIT;
     fs::remove(dir.file("yorvane.cfg.bad"));
     fs::remove(char_file("Arlen") + ".bad");
-    // Sparse past the text: the rest reads as NUL bytes, and costs no disk.
-    ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), system_text));
-    ASSERT_TRUE(write_file(char_file("Arlen"), character_text));
-    ASSERT_EQ(0, truncate(dir.file("yorvane.cfg").c_str(), size));
-    ASSERT_EQ(0, truncate(char_file("Arlen").c_str(), size));
+    // A file taken is filled out with line feeds, the blanks a file may
+    // hold between elements. One refused is sparse past the text: it is
+    // never read, and costs no disk.
+    for (const auto& [path, text] : {std::make_pair(dir.file("yorvane.cfg"), system_text),
+                                     std::make_pair(char_file("Arlen"), character_text)}) {
+      ASSERT_TRUE(write_file(path, refused ? text : text + std::string(size - text.size(), '\n')));
+      ASSERT_EQ(0, truncate(path.c_str(), size));
+    }
     const size_t logged_before = log.text().size();
     restart();
     DConfig* record = DConfig::get_or_load("Arlen");
@@ -1434,84 +1478,291 @@ TEST(ServerSettings, BareHostsAndRelativeCertificateFilesFromTheEnvironment)
 
 namespace {
 
-// A file read only in part still holds what the reader never reached: it is
-// kept as "<file>.bad" byte for byte, whatever its place. A file at the old
-// place ("<Name>.cfg" beside "yorvane.cfg") is read before "char_configs" at
-// every start, so it never stays there: it goes once its record is safely
-// moved, and is set aside when it was not read whole. A whole element the
-// client does not know is still passed over as before.
+// A settings file is replaced without a copy only when all it held was
+// taken into what the client keeps. One read only in part (cut, nested too
+// deep, an element left unended), or holding what the client passed over
+// (text outside its elements, an element the client does not know, a
+// record of another name or a second record), is kept as "<file>.bad" byte
+// for byte before the first save, whatever its place. A file at the old
+// place ("<Name>.cfg" beside "yorvane.cfg") is read before "char_configs"
+// at every start, so it never stays there: it goes once its record is
+// safely moved, and is set aside when it was not read whole; then a file in
+// "char_configs" that was read whole is the one used. A record nested in
+// the system file (the older single-file layout) moves to "char_configs"
+// only when that character has no file of its own. The blanks a file is
+// laid out with, and the older keys the client drops, are no loss.
 TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
 {
   const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
-  const std::string record =
-      "<single_config>\n<name>Tester</name>\n<input_height>77</input_height>\n</single_config>\n";
+  auto record = [](const char* name, const std::string& settings) {
+    return "<single_config>\n<name>" + std::string(name) + "</name>\n" + settings + "</single_config>\n";
+  };
+  auto system_file = [&](const std::string& inside) {
+    return header + "<system_config_list>\n" + inside + "</system_config_list>\n";
+  };
+  const std::string current = "<curr_config>Tester</curr_config>\n";
+  const std::string tester = record("Tester", "<input_height>77</input_height>\n");
+  // A newer file of Tester's in "char_configs", and an older one.
+  const std::string good = record("Tester", "<current_layout>0</current_layout>\n<automap_size>77</automap_size>\n"
+                                            "<input_height>200</input_height>\n");
+  const std::string older = record("Tester", "<current_layout>1</current_layout>\n<automap_size>33</automap_size>\n");
+  const std::string stale = "<automap_size>11</automap_size>\n";
   std::string deep;
   for (int i = 0; i < 40; ++i)
     deep += "<a>";
   for (int i = 0; i < 40; ++i)
     deep += "</a>";
+  struct values {
+    int layout, automap_size, input_height;
+  };
+  const values from_tester = {2, 9, 77}, from_good = {0, 77, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
+  const std::string own = "char_configs/Tester.cfg", old_place = "Tester.cfg", system = "yorvane.cfg";
   const struct {
     const char* name;
-    std::string place;  // relative to the configuration directory
-    std::string content;
-    bool kept;
-    bool used = true;  // its record is in use
+    std::vector<std::pair<std::string, std::string>> written;  // place (in the directory), content
+    std::set<std::string> kept;  // the places kept as "<place>.bad"
+    std::set<std::string> left;  // every file there after the first save, and after the next
+    values used;                 // the character's values in use, and after a restart
+    const char* who = "Tester";
+    bool found = true;  // a file held the character's record
   } cases[] = {
-      {"system file cut inside a tag after the record", "yorvane.cfg",
-       header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + record +
-           "</system_config_list>\nPRECIOUS <junk",
-       true},
-      {"character file cut inside a tag after the record", "char_configs/Tester.cfg", record + "PRECIOUS <junk",
-       true},
-      {"character file cut by a second '<' in a tag", "char_configs/Tester.cfg",
-       record + "<font<font>PRECIOUS-UNREAD</font>\n", true},
-      {"old-place file nested too deep after the record", "Tester.cfg",
-       record + deep + "\n<font>PRECIOUS-UNREAD</font>\n", true},
-      {"old-place file with an element left unended after the record", "Tester.cfg",
-       record + "<kept_by_a_later_version>\n<font>PRECIOUS-UNREAD</font>\n", true},
-      {"old-place file cut inside a tag after the record", "Tester.cfg", record + "PRECIOUS <junk", true},
-      {"old-place file ending its read at a stray end tag", "Tester.cfg",
-       record + "</single_config>\n<font>PRECIOUS-UNREAD</font>\n", true},
-      {"old-place file holding another name's record", "Tester.cfg",
-       "<single_config>\n<name>Arlen</name>\n<input_height>77</input_height>\n</single_config>\n", true, false},
-      {"well-formed old-place file", "Tester.cfg", record, false},
-      {"old-place file with a whole unknown element", "Tester.cfg",
-       record + "<kept_by_a_later_version><font>1</font></kept_by_a_later_version>\n", false},
+      {"system file cut inside a tag after the record",
+       {{system, system_file(current + tester) + "PRECIOUS <junk"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"character file cut inside a tag after the record",
+       {{own, tester + "PRECIOUS <junk"}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file cut by a second '<' in a tag",
+       {{own, tester + "<font<font>PRECIOUS-UNREAD</font>\n"}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"old-place file nested too deep after the record",
+       {{old_place, tester + deep + "\n<font>PRECIOUS-UNREAD</font>\n"}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_tester},
+      {"old-place file with an element left unended after the record",
+       {{old_place, tester + "<kept_by_a_later_version>\n<font>PRECIOUS-UNREAD</font>\n"}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_tester},
+      {"old-place file cut inside a tag after the record",
+       {{old_place, tester + "PRECIOUS <junk"}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_tester},
+      {"old-place file ending its read at a stray end tag",
+       {{old_place, tester + "</single_config>\n<font>PRECIOUS-UNREAD</font>\n"}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_tester},
+      {"old-place file holding another name's record",
+       {{old_place, record("Arlen", "<input_height>77</input_height>\n")}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       defaults,
+       "Tester",
+       false},
+      {"well-formed old-place file", {{old_place, tester}}, {}, {system, own}, from_tester},
+      {"old-place file with a whole unknown element",
+       {{old_place, tester + "<kept_by_a_later_version><font>1</font></kept_by_a_later_version>\n"}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_tester},
+      // What the client passed over.
+      {"character file with a line of plain text after its record",
+       {{own, tester + "PRECIOUS-UNREAD notes\n"}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file with another name's record after its own",
+       {{own, tester + record("Other", stale)}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file with a second record of its own name",
+       {{own, tester + record("Tester", stale)}},
+       {own},
+       {system, own, own + ".bad"},
+       {2, 11, 48}},
+      {"character file with an element the client does not know",
+       {{own, record("Tester", "<input_height>77</input_height>\n<kept_by_a_later_version>1</kept_by_a_later_version>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file with an unknown element in a popup window's place",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n<single_popup_window><name>who"
+                               "</name><columns>80</columns></single_popup_window>\n</popup_window_list>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"system file with plain text between its elements",
+       {{system, system_file(current + "PRECIOUS-UNREAD notes\n" + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"system file with an element the client does not know",
+       {{system, system_file(current + tester + "<kept_by_a_later_version>1</kept_by_a_later_version>\n")}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"system file with an element beside its list",
+       {{system, system_file(current + tester) + "<kept_by_a_later_version>1</kept_by_a_later_version>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"system file with the older keys the client drops, laid out with CR LF",
+       {{system, header + "<system_config_list>\r\n\t<curr_config>Tester</curr_config>\r\n"
+                          "<bootloader_version>3</bootloader_version>\r\n"
+                          "<autoupdate_executable1_state>1</autoupdate_executable1_state>\r\n"
+                          "<AUTOUPDATE_EXECUTABLE2_STATE>0</AUTOUPDATE_EXECUTABLE2_STATE>\r\n" +
+                          tester + "</system_config_list>\r\n\r\n"}},
+       {},
+       {system, own},
+       from_tester},
+      // An old-place file not read whole never wins over a good one.
+      {"old-place file with plain text after its record beside a good one in char_configs",
+       {{old_place, tester + "PRECIOUS-UNREAD notes\n"}, {own, good}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_good},
+      {"old-place file cut short beside a good one in char_configs",
+       {{old_place, older.substr(0, older.find("</single_config>"))}, {own, good}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_good},
+      {"old-place file holding another name's record beside a good one in char_configs",
+       {{old_place, record("Arlen", stale)}, {own, good}},
+       {old_place},
+       {system, old_place + ".bad", own},
+       from_good},
+      {"well-formed old-place file beside one in char_configs",
+       {{old_place, older}, {own, good}},
+       {own},
+       {system, own, own + ".bad"},
+       from_older},
+      {"old-place file and the one in char_configs both cut",
+       {{old_place, older + "PRECIOUS <junk"}, {own, good + "PRECIOUS <junk"}},
+       {old_place, own},
+       {system, old_place + ".bad", own, own + ".bad"},
+       from_older},
+      // A nested record never replaces a file of its character's.
+      {"older record nested in the system file beside its character's file in char_configs",
+       {{system, system_file(record("Other", stale))},
+        {"char_configs/Other.cfg", record("Other", "<automap_size>77</automap_size>\n<input_height>200</input_height>\n")}},
+       {system},
+       {system, system + ".bad", "char_configs/Other.cfg"},
+       {2, 77, 200},
+       "Other"},
+      {"older record of the current character nested in the system file beside its file in char_configs",
+       {{system, system_file(current + record("Tester", stale))}, {own, good}},
+       {system},
+       {system, system + ".bad", own},
+       from_good},
+      {"older record nested in the system file beside a file at the old place",
+       {{system, system_file(current + record("Tester", stale))}, {old_place, older}},
+       {system},
+       {system, system + ".bad", own},
+       from_older},
+      {"older record nested in the system file with no file of its own",
+       {{system, system_file(current + tester)}},
+       {},
+       {system, own},
+       from_tester},
+      {"two older records of one name nested in the system file",
+       {{system, system_file(current + record("Tester", stale) + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& entry : fs::directory_iterator(dir.path()))
       fs::remove_all(entry.path());
     fs::create_directory(dir.file("char_configs"));
-    ASSERT_TRUE(write_file(dir.file(c.place), c.content));
+    for (const auto& [place, content] : c.written)
+      ASSERT_TRUE(write_file(dir.file(place), content));
     restart();
-    DConfig* record_read = DConfig::find_or_load("Tester");
-    ASSERT_EQ(c.used, record_read != nullptr);
+    DConfig* record_read = DConfig::find_or_load(c.who);
+    ASSERT_EQ(c.found, record_read != nullptr);
     if (!record_read)
-      record_read = named("Tester");  // as a login does when no record could be read
+      record_read = named(c.who);  // as a login does when no record could be read
     // What is in use, and what the next start must read back.
-    const int input_height = record_read->value(cfg_input_height);
-    EXPECT_EQ(c.used, input_height == 77);
-    DConfig::get_list().current_char_cfg = record_read;
-    ASSERT_EQ(1, DConfig::save_system_config_file());
-
-    std::set<std::string> expected = {"yorvane.cfg", "char_configs/Tester.cfg"};
-    if (c.kept)
-      expected.insert(c.place + ".bad");
-    EXPECT_EQ(expected, files());
-    if (c.kept) {
-      EXPECT_EQ(c.content, read_file(dir.file(c.place + ".bad")));
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "first start" : "after a restart");
+      if (start > 0) {
+        restart();
+        record_read = DConfig::find_or_load(c.who);
+        ASSERT_NE(nullptr, record_read);
+      }
+      EXPECT_EQ(c.used.layout, record_read->value(cfg_current_layout));
+      EXPECT_EQ(c.used.automap_size, record_read->value(cfg_automap_size));
+      EXPECT_EQ(c.used.input_height, record_read->value(cfg_input_height));
+      DConfig::get_list().current_char_cfg = record_read;
+      ASSERT_EQ(1, DConfig::save_system_config_file());
+      // The next start has nothing more to keep.
+      EXPECT_EQ(c.left, files());
     }
+    for (const auto& [place, content] : c.written) {
+      if (c.kept.count(place)) {
+        EXPECT_EQ(content, read_file(dir.file(place + ".bad"))) << place;
+      }
+    }
+  }
+}
 
-    // The next start reads the record from where it was saved, and has
-    // nothing more to keep.
+// The one line that tells of a kept file says why it was not read whole,
+// the file's own text in it quoted.
+TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const std::string tester = "<single_config>\n<name>Tester</name>\n</single_config>\n";
+  const std::string own = "char_configs/Tester.cfg";
+  const struct {
+    std::vector<std::pair<std::string, std::string>> written;
+    std::string kept;
+    std::string why;
+  } cases[] = {
+      {{{own, tester + "notes\n"}}, own, "holds text outside its elements"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<later&#27;[2J&#10;FORGED a=\"1\">1</later&#27;[2J&#10;FORGED>\n"
+              "</single_config>\n"}},
+       own, "holds an element the client does not know ('later\\x1b[2J\\x0aFORGED')"},
+      {{{own, tester + "<single_config>\n<name>Other&#27;</name>\n</single_config>\n"}}, own,
+       "holds a record of another name ('Other\\x1b')"},
+      {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
+       "holds more than one record of 'Tester'"},
+      {{{own, tester + "<junk"}}, own, "could not be read whole"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + tester +
+                            "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "holds an older record of 'Tester', whose own file is used instead"},
+      {{{"Tester.cfg", tester}, {own, tester}}, own, "is replaced by the older file '" + dir.file("Tester.cfg") + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    fs::create_directory(dir.file("char_configs"));
+    for (const auto& [place, content] : c.written)
+      ASSERT_TRUE(write_file(dir.file(place), content));
+    const size_t logged_before = log.text().size();
     restart();
-    record_read = DConfig::find_or_load("Tester");
-    ASSERT_NE(nullptr, record_read);
-    EXPECT_EQ(input_height, record_read->value(cfg_input_height));
-    DConfig::get_list().current_char_cfg = record_read;
+    DConfig* record = DConfig::find_or_load("Tester");
+    DConfig::get_list().current_char_cfg = record ? record : named("Tester");
     ASSERT_EQ(1, DConfig::save_system_config_file());
-    EXPECT_EQ(expected, files());
+    const std::string said = log.text().substr(logged_before);
+    const std::string line = "The configuration file '" + dir.file(c.kept) + "' " + c.why + "; kept it as '" +
+                             dir.file(c.kept) + ".bad' before saving.\n";
+    EXPECT_NE(std::string::npos, said.find(line)) << said;
+    EXPECT_EQ(said.find("; kept it as '"), said.rfind("; kept it as '")) << "one kept file, one line: " << said;
+    EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
   }
 }
 

@@ -751,9 +751,10 @@ void read_everything(vorn_xml_reader& reader)
 }
 
 // An input counts as read whole only when the reader reached its end with
-// every element closed and no tag or value of it cut or spoiled: what a cut
-// or a give-up passed over may hold anything. A refused value and a skipped
-// element leave the rest lined up, and do not count against it.
+// every element closed, no tag or value of it cut or spoiled and no text
+// but blanks outside the elements: what a cut or a give-up passed over, and
+// text that no element holds, may be anything. A refused value and a
+// skipped element leave the rest lined up, and do not count against it.
 TEST(XmlReader, ReadWholeOnlyWhenTheEndWasReachedWithNothingCut)
 {
   std::string deep;
@@ -770,6 +771,12 @@ TEST(XmlReader, ReadWholeOnlyWhenTheEndWasReachedWithNothingCut)
       {"values in a container", "<list><v>1</v>\n<v>2</v></list>\n", true},
       {"skipped element", "<list><skipped><x>1</x><y><z>2</z></y></skipped></list>", true},
       {"refused value", "<list><v>a\x01b</v><v>x<y>z</y></v><v>bare > bracket</v></list>", true},
+      {"blanks around and between elements", "\r\n\t <list>\r\n  <v>1</v>\t\r\n<v>2</v>\n</list>\r\n \n", true},
+      {"text inside a skipped element", "<list><skipped>notes<x>1</x> more</skipped></list>", true},
+      {"text after the last element", "<list><v>1</v></list>\nPRECIOUS-UNREAD notes\n", false},
+      {"text between elements", "<list><v>1</v>\nPRECIOUS\n<v>2</v></list>", false},
+      {"text before the first element", "PRECIOUS\n<list><v>1</v></list>", false},
+      {"a NUL outside the elements", std::string("<list><v>1</v></list>\0", 22), false},
       {"cut inside a tag after the end", "<list><v>1</v></list>\nPRECIOUS <junk", false},
       {"cut inside an end tag", "<list><v>1</v></li", false},
       {"cut inside a value", "<list><v>PRECIOUS", false},

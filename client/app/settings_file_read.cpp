@@ -1,0 +1,38 @@
+#include "settings_file_read.h"
+
+#include "vorn_log_quote.h"
+#include "vorn_xml_tag_node.h"
+
+settings_file_read::settings_file_read(FILE* file) : file_(file), reader_(file) {}
+
+void settings_file_read::pass_over_unknown(const char* tag)
+{
+  // The start tag may hold anything after the name: only the name is told.
+  leave_out("holds an element the client does not know ('" +
+            std::string(vorn_log_quote(tag, vorn_xml_tag_name_length(tag)).text()) + "')");
+  reader_.skip_data();
+}
+
+void settings_file_read::leave_out(const std::string& what)
+{
+  if (left_out_.empty())
+    left_out_ = what;
+}
+
+bool settings_file_read::taken_whole() const
+{
+  return left_out_.empty() && reader_.read_whole() && !std::ferror(file_);
+}
+
+std::string settings_file_read::why_not_whole() const
+{
+  if (taken_whole())
+    return std::string();
+  if (std::ferror(file_))
+    return "could not be read";
+  if (!left_out_.empty())
+    return left_out_;
+  if (reader_.stray_text())
+    return "holds text outside its elements";
+  return "could not be read whole";
+}

@@ -59,12 +59,14 @@ const char* refusal_reason(vorn_xml_reader::value_fault fault)
 // Reads an element's text value into dest (size bytes with its NUL). A value
 // the reader refuses, or one longer than its field, is refused whole and
 // logged, and dest is left empty: cut or mangled, it would be used and saved
-// back as something the file never said. The length is that of the decoded
+// back as something the file never said. A refused value is not kept, so
+// the file is not taken whole: the save that drops the value keeps it first. The length is that of the decoded
 // text, the text the client wrote. The log names the element by name, the
 // client's own spelling of it: the file's start tag may hold anything after
 // the name (a line feed, a terminal's control bytes).
-bool read_text(vorn_xml_reader& reader, const char* name, char* dest, int size)
+bool read_text(settings_file_read& in, const char* name, char* dest, int size)
 {
+  vorn_xml_reader& reader = in.reader();
   // At least a log quote's worth is kept, so that a refusal shows the
   // value's start with its whole length.
   std::vector<char> value(std::max(size, VORN_LOG_QUOTE_LIMIT + 1));
@@ -75,6 +77,7 @@ bool read_text(vorn_xml_reader& reader, const char* name, char* dest, int size)
     std::memcpy(dest, value.data(), length + 1);
     return true;
   }
+  in.refuse_value(name);
   if (vorn_debug_level > 0) {
     const vorn_log_quote quoted(value.data(), length);
     if (read)
@@ -87,10 +90,10 @@ bool read_text(vorn_xml_reader& reader, const char* name, char* dest, int size)
   return false;
 }
 
-bool read_text(vorn_xml_reader& reader, const char* name, std::string* dest, int size)
+bool read_text(settings_file_read& in, const char* name, std::string* dest, int size)
 {
   std::vector<char> buffer(size);
-  if (!read_text(reader, name, buffer.data(), size))
+  if (!read_text(in, name, buffer.data(), size))
     return false;
   *dest = buffer.data();
   return true;
@@ -100,13 +103,14 @@ bool read_text(vorn_xml_reader& reader, const char* name, std::string* dest, int
 // its use allows). Anything else leaves *dest unchanged (its default, which
 // the next save writes) and is logged under name, as read_text's are, with
 // the value kept; a whole number outside the range as a repair.
-void read_int(vorn_xml_reader& reader, const char* name, int* dest, int low = INT_MIN, int high = INT_MAX)
+void read_int(settings_file_read& in, const char* name, int* dest, int low = INT_MIN, int high = INT_MAX)
 {
   char text[100];
-  if (!read_text(reader, name, text, sizeof text))
+  if (!read_text(in, name, text, sizeof text))
     return;
   int value = 0;
   if (!vorn_parse_whole_int(text, &value)) {
+    in.refuse_value(name);
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d; using %d.\n", name,
                                vorn_log_quote(text).text(), low, high, *dest);
@@ -201,16 +205,16 @@ void load_popup_window_list(settings_file_read& in, DConfig* record)
     while (reader.read_tag(inner, sizeof inner)) {
       if (same_word(inner, "name")) {
         char name[popup_window_geometry::NAME_SIZE];
-        name_refused = !read_text(reader, "name", name, sizeof name);
+        name_refused = !read_text(in, "name", name, sizeof name);
         g.set_name(name);
       } else if (same_word(inner, "x")) {
-        read_int(reader, "x", &g.x, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
+        read_int(in, "x", &g.x, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "y")) {
-        read_int(reader, "y", &g.y, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
+        read_int(in, "y", &g.y, -POPUP_SCREEN_LIMIT, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "width")) {
-        read_int(reader, "width", &g.width, 0, POPUP_SCREEN_LIMIT);
+        read_int(in, "width", &g.width, 0, POPUP_SCREEN_LIMIT);
       } else if (same_word(inner, "height")) {
-        read_int(reader, "height", &g.height, 0, POPUP_SCREEN_LIMIT);
+        read_int(in, "height", &g.height, 0, POPUP_SCREEN_LIMIT);
       } else {
         in.pass_over_unknown(inner);
       }
@@ -238,32 +242,32 @@ void load_xml_single_config(settings_file_read& in, DConfig* record)
     const int setting = setting_of_tag(tag);
     int older = 0;
     if (setting >= 0) {
-      read_int(reader, dconfig_settings[setting].name, &record->settings[setting]);
+      read_int(in, dconfig_settings[setting].name, &record->settings[setting]);
     } else if (same_word(tag, "name")) {
       std::string name;
-      read_text(reader, "name", &name, LONG_TEXT_SIZE);
+      read_text(in, "name", &name, LONG_TEXT_SIZE);
       record->set_name(name.c_str());
     } else if (same_word(tag, "font")) {
-      read_text(reader, "font", &record->font, LONG_TEXT_SIZE);
+      read_text(in, "font", &record->font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "button_font")) {
-      read_text(reader, "button_font", &record->button_font, LONG_TEXT_SIZE);
+      read_text(in, "button_font", &record->button_font, LONG_TEXT_SIZE);
     } else if (same_word(tag, "font_size")) {
-      read_int(reader, "font_size", &record->font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
+      read_int(in, "font_size", &record->font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "button_font_size")) {
-      read_int(reader, "button_font_size", &record->button_font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
+      read_int(in, "button_font_size", &record->button_font_size, DConfig::FONT_SIZE_LOW, DConfig::FONT_SIZE_HIGH);
     } else if (same_word(tag, "use_new_layout")) {
-      read_int(reader, "use_new_layout", &older);
+      read_int(in, "use_new_layout", &older);
       record->settings[cfg_current_layout] = older ? 1 : 0;
     } else if (same_word(tag, "bright_color_display")) {
-      read_int(reader, "bright_color_display", &older);
+      read_int(in, "bright_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 1;
     } else if (same_word(tag, "zmud_color_display")) {
-      read_int(reader, "zmud_color_display", &older);
+      read_int(in, "zmud_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 2;
     } else if (same_word(tag, "gmud_color_display")) {
-      read_int(reader, "gmud_color_display", &older);
+      read_int(in, "gmud_color_display", &older);
       if (older)
         record->settings[cfg_font_colors_setting] = 3;
     } else if (same_word(tag, "popup_window_list")) {
@@ -362,15 +366,15 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
     char vote_name[VOTE_MENU_NAME_SIZE];
     if (same_word(tag, "curr_config")) {
       // The current record's name, as long as the record's own name field.
-      read_text(reader, "curr_config", curr_config, LONG_TEXT_SIZE);
+      read_text(in, "curr_config", curr_config, LONG_TEXT_SIZE);
     } else if (same_word(tag, "system_audio_enable")) {
       // A switch: like the record's switches, only bit 0 counts.
       int& audio = DConfig::get_list().system_audio_enable;
-      read_int(reader, "system_audio_enable", &audio);
+      read_int(in, "system_audio_enable", &audio);
       repair_configured_setting("system_audio_enable", switch_rule, &audio);
     } else if (same_word(tag, "uuid")) {
       char text[SHORT_TEXT_SIZE];
-      if (!read_text(reader, "uuid", text, sizeof text)) {
+      if (!read_text(in, "uuid", text, sizeof text)) {
         uuid[0] = 0;
       } else if (is_sendable_uuid(text)) {
         std::memcpy(uuid, text, std::strlen(text) + 1);
@@ -381,6 +385,10 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
         // Sent as a word of the identification line: a hand-edited line
         // feed would send the rest as a command of its own, and a cut one
         // would be an identifier the file never held.
+        // An empty one is what a save before any identifier was made
+        // writes: nothing of the file's is lost.
+        if (text[0])
+          in.refuse_value("uuid");
         DConfig::create_default_uuid();
         if (vorn_debug_level > 0)
           vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of 1 to %d characters from 33 "
@@ -388,18 +396,18 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
                                    vorn_log_quote(text).text(), UUID_LENGTH, uuid);
       }
     } else if (same_word(tag, "uuid_create_time")) {
-      read_int(reader, "uuid_create_time", &uuid_create_time, 0);
+      read_int(in, "uuid_create_time", &uuid_create_time, 0);
     } else if (same_word(tag, "last_voting_time")) {
-      read_int(reader, "last_voting_time", &last_voting_time, 0);
+      read_int(in, "last_voting_time", &last_voting_time, 0);
     } else if (same_word(tag, "last_voting_reminder_time")) {
-      read_int(reader, "last_voting_reminder_time", &last_voting_reminder_time, 0);
+      read_int(in, "last_voting_reminder_time", &last_voting_reminder_time, 0);
     } else if (same_word(tag, "voting_reminders")) {
       // A switch too: the client status line sends it as one.
-      read_int(reader, "voting_reminders", &voting_reminders);
+      read_int(in, "voting_reminders", &voting_reminders);
       repair_configured_setting("voting_reminders", switch_rule, &voting_reminders);
     } else if ((vote_field = vote_menu_field(tag, vote_name)) != nullptr) {
       char text[SHORT_TEXT_SIZE];
-      if (read_text(reader, vote_name, text, sizeof text))
+      if (read_text(in, vote_name, text, sizeof text))
         set_vote_menu_text(vote_field, text);
     } else if (same_word(tag, "single_config")) {
       load_nested_record(in, directory, &nested_records);
@@ -408,13 +416,16 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
       const char* name = game ? "game_server" : "web_host";
       host_and_port* target = game ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
-      if (read_text(reader, name, text, sizeof text) && !parse_host_and_port(text, target) && vorn_debug_level > 0)
-        vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", name,
-                                 vorn_log_quote(text).text());
+      if (read_text(in, name, text, sizeof text) && !parse_host_and_port(text, target)) {
+        in.refuse_value(name);
+        if (vorn_debug_level > 0)
+          vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", name,
+                                   vorn_log_quote(text).text());
+      }
     } else if (same_word(tag, "packet_password")) {
-      read_text(reader, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
+      read_text(in, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
-      read_text(reader, "ca_file", &servers.ca_file, SHORT_TEXT_SIZE);
+      read_text(in, "ca_file", &servers.ca_file, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "bootloader_version") || same_word(tag, "autoupdate_executable1_state") ||
                same_word(tag, "autoupdate_executable2_state")) {
       reader.skip_data();  // older keys, of what the client no longer has

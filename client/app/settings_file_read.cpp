@@ -19,6 +19,11 @@ void settings_file_read::leave_out(const std::string& what)
     left_out_ = what;
 }
 
+void settings_file_read::refuse_value(const char* name)
+{
+  leave_out("holds a value of " + std::string(name) + " that the client could not keep");
+}
+
 bool settings_file_read::taken_whole() const
 {
   return left_out_.empty() && reader_.read_whole() && !std::ferror(file_);

@@ -5,7 +5,8 @@
 // file is taken whole when the reader read it whole (to its end, every
 // element closed, nothing cut, no text but blanks outside the elements),
 // the file read without an error, and the loader left nothing out (no
-// element it does not know, no record it did not take).
+// element it does not know, no value it refused, no record it did not
+// take).
 // The caller opens the file before and closes it after. GUI thread only.
 
 #include "vorn_xml_file_reader.h"
@@ -27,6 +28,9 @@ public:
   // name in a log line ("holds a record of another name ('Other')"). The
   // first one noted is the one told.
   void leave_out(const std::string& what);
+  // Notes a value of the element name (the client's own spelling) that was
+  // refused: the default takes its place, and the file's value is not kept.
+  void refuse_value(const char* name);
   bool taken_whole() const;
   // Why the file was not taken whole, in the same words; empty when it was.
   std::string why_not_whole() const;

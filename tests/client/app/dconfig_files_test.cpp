@@ -1482,7 +1482,7 @@ namespace {
 // taken into what the client keeps. One read only in part (cut, nested too
 // deep, an element left unended), or holding what the client passed over
 // (text outside its elements, an element the client does not know, a
-// record of another name or a second record), is kept as "<file>.bad" byte
+// value it refused, a record of another name or a second record), is kept as "<file>.bad" byte
 // for byte before the first save, whatever its place. A file at the old
 // place ("<Name>.cfg" beside "yorvane.cfg") is read before "char_configs"
 // at every start, so it never stays there: it goes once its record is
@@ -1613,6 +1613,28 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        from_tester},
       {"system file with an element beside its list",
        {{system, system_file(current + tester) + "<kept_by_a_later_version>1</kept_by_a_later_version>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      // A value refused for what it holds: the default takes its place, and
+      // the file's value is kept in the copy.
+      {"character file with a value longer than its field",
+       {{own, record("Tester", "<input_height>77</input_height>\n<font>" + std::string(10000, 'f') + "</font>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file with a number that is not one",
+       {{own, record("Tester", "<input_height>77</input_height>\n<automap_size>PRECIOUS</automap_size>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"system file with a game server that is not host:port",
+       {{system, system_file(current + "<game_server>PRECIOUS notes</game_server>\n" + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"system file with a uuid that is not one word",
+       {{system, system_file(current + "<uuid>PRECIOUS notes</uuid>\n" + tester)}},
        {system},
        {system, system + ".bad", own},
        from_tester},

@@ -70,16 +70,32 @@ stop_started() {
 
 stop_wait() {
   local seen status
-  # A caught signal ends `wait` early; only a wait that no signal broke saw
-  # the process end.
+  # A caught signal ends `wait` early, and bash may end the next `wait` at
+  # once too, for a signal that came between the two and whose handler has
+  # already run: the process has ended only when no new signal came and it is
+  # no longer this shell's child.
   while :; do
     seen=$stop_signals
     status=0
     wait "$1" || status=$?
-    [ "$seen" != "$stop_signals" ] || break
+    if [ "$seen" = "$stop_signals" ] && ! stop_is_child "$1"; then
+      break
+    fi
   done
   unset "stop_targets[$1]"
   return "$status"
+}
+
+# Whether PID is a process (a zombie too) whose parent is this shell.
+stop_is_child() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  # The fields after the name, which may hold anything but ends in ')':
+  # state, parent.
+  stat=${stat##*) }
+  [ "${stat#* }" != "$stat" ] || return 1
+  stat=${stat#* }
+  [ "${stat%% *}" = "$BASHPID" ]
 }
 
 stop_requested() {

@@ -90,8 +90,8 @@ stop_wait() {
 stop_is_child() {
   local stat
   { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-  # The fields after the name, which may hold anything but ends in ')':
-  # state, parent.
+  # The name, in parentheses, may hold anything; the fields after it start
+  # with the state and the parent.
   stat=${stat##*) }
   [ "${stat#* }" != "$stat" ] || return 1
   stat=${stat#* }

@@ -89,8 +89,9 @@ fi
 
 # The tests run with a temporary directory of their own, and a private /tmp
 # where the system allows it; whatever they leave in either fails the run.
-# reaped_run returns only when every process they started has ended, so that
-# a stop (Ctrl-C) ends them all before the prompt comes back, and the check
+# reaped_run returns only when every process they started has ended (those
+# they leave running fail the run), so that a stop (Ctrl-C, Ctrl-\, the
+# terminal closed) ends them all before the prompt comes back, and the check
 # sees what they left when nothing of theirs runs any more.
 source tools/test_leftovers.sh
 status=0

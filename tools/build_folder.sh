@@ -6,13 +6,17 @@
 #
 #   cmake_true VALUE   whether CMake's if() takes VALUE, a variable's value,
 #                      as true: anything but the empty string, 0, N, NO,
-#                      OFF, FALSE, IGNORE, NOTFOUND and *-NOTFOUND, in any
-#                      case (so 1, on, Yes, y, 2 and -1 are true)
+#                      OFF, FALSE and IGNORE in any case, and NOTFOUND and
+#                      *-NOTFOUND in upper case only (so 1, on, Yes, y, 2,
+#                      -1, notfound and x-notfound are true)
 #   build_folder       prints the folder, from BUILD_DIR and TAVLIN_SANITIZE
 
 cmake_true() {
+  case "$1" in
+    NOTFOUND | *-NOTFOUND) return 1 ;;
+  esac
   case "${1^^}" in
-    '' | 0 | N | NO | OFF | FALSE | IGNORE | NOTFOUND | *-NOTFOUND) return 1 ;;
+    '' | 0 | N | NO | OFF | FALSE | IGNORE) return 1 ;;
   esac
 }
 

@@ -6,10 +6,19 @@
 // the processes it started to the system, which may not reap them, and no
 // script can wait for what is not its own child. As a child subreaper this
 // program takes in those processes and reaps them. Once COMMAND has ended,
-// the ones that still run (and those they leave in turn) get TERM, and
-// KILL when they are still there a while later. INT or TERM to this program is passed to COMMAND as TERM.
-// The exit status is COMMAND's, or 128 + the signal that ended it.
+// the ones that still run (and those they leave in turn) get TERM, and KILL
+// when they are still there a while later; each is named on standard error,
+// and the run fails (status 1 when COMMAND itself passed): a test that leaves
+// a process running is a faulty test. A stop (HUP, INT, QUIT or TERM) to
+// this program is passed to COMMAND as TERM.
+// The exit status is COMMAND's, or 128 + the signal that ended it. Where the
+// system does not list a process's children, what COMMAND leaves running
+// cannot be found: this program says so and fails instead of waiting.
 // One thread; it owns nothing but its children.
+#include "vorn_file_system.h"
+#include "vorn_log_quote.h"
+#include "vorn_monotonic_clock.h"
+
 #include <errno.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,25 +27,79 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
 namespace {
 
 // How long the processes left behind get to end on TERM before KILL.
-constexpr int seconds_before_kill = 10;
+constexpr int64_t ms_before_kill = 10000;
 
-// This process's children now (they include the ones it took in).
-std::set<pid_t> children_now()
+// The whole of a file under /proc; false when it cannot be opened.
+bool read_proc_file(const std::string& path, std::string* text)
+{
+  FILE* file = vorn_fopen_regular_file(path.c_str());
+  if (!file)
+    return false;
+  text->clear();
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    text->append(buffer, got);
+  std::fclose(file);
+  return true;
+}
+
+std::string children_list_path()
 {
   const std::string self = std::to_string(getpid());
-  std::ifstream list("/proc/" + self + "/task/" + self + "/children");
-  std::set<pid_t> children;
-  for (pid_t pid; list >> pid;)
-    children.insert(pid);
-  return children;
+  return "/proc/" + self + "/task/" + self + "/children";
+}
+
+// This process's children now (they include the ones it took in); false
+// when the system does not list them.
+bool children_now(std::set<pid_t>* children)
+{
+  std::string text;
+  if (!read_proc_file(children_list_path(), &text))
+    return false;
+  children->clear();
+  const char* at = text.c_str();
+  for (char* end;; at = end) {
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at)
+      break;
+    children->insert(static_cast<pid_t>(pid));
+  }
+  return true;
+}
+
+// Whether the process has ended and only waits to be reaped.
+bool is_zombie(pid_t pid)
+{
+  std::string stat;
+  if (!read_proc_file("/proc/" + std::to_string(pid) + "/stat", &stat))
+    return false;
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// The process's command line, its arguments parted by blanks, quoted: the
+// names come from whatever the tests ran.
+std::string name_of(pid_t pid)
+{
+  std::string line;
+  read_proc_file("/proc/" + std::to_string(pid) + "/cmdline", &line);
+  while (!line.empty() && line.back() == '\0')
+    line.pop_back();
+  for (char& c : line) {
+    if (c == '\0')
+      c = ' ';
+  }
+  return std::string("'") + vorn_log_quote(line.data(), line.size()).text() + "'";
 }
 
 int status_of(int wait_status)
@@ -75,9 +138,8 @@ int main(int argc, char** argv)
   // The signals are taken one at a time by sigtimedwait, never by handlers.
   sigset_t awaited, before;
   sigemptyset(&awaited);
-  sigaddset(&awaited, SIGCHLD);
-  sigaddset(&awaited, SIGINT);
-  sigaddset(&awaited, SIGTERM);
+  for (const int signal : {SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+    sigaddset(&awaited, signal);
   sigprocmask(SIG_BLOCK, &awaited, &before);
   const pid_t command = start(argv + 1, before);
   if (command < 0) {
@@ -86,34 +148,56 @@ int main(int argc, char** argv)
   }
   bool command_ended = false;
   int command_status = 1;
-  std::set<pid_t> told;  // the processes left behind that got TERM
-  time_t kill_at = 0;
+  bool left_running = false;
+  std::set<pid_t> told;    // the processes left behind that got TERM
+  std::set<pid_t> killed;  // and those of them that got KILL
+  int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
   for (;;) {
     int wait_status = 0;
     pid_t reaped;
     while ((reaped = waitpid(-1, &wait_status, WNOHANG)) > 0) {
       told.erase(reaped);
+      killed.erase(reaped);
       if (reaped == command) {
         command_ended = true;
         command_status = status_of(wait_status);
-        kill_at = time(nullptr) + seconds_before_kill;
+        kill_at = vorn_monotonic_ms() + ms_before_kill;
       }
     }
     if (reaped < 0 && errno == ECHILD)
       break;
     if (command_ended) {
-      const bool kill_now = time(nullptr) >= kill_at;
-      for (const pid_t left : children_now()) {
-        if (kill_now)
-          kill(left, SIGKILL);
-        else if (told.insert(left).second)
-          kill(left, SIGTERM);
+      std::set<pid_t> left;
+      if (!children_now(&left)) {
+        const int error = errno;
+        std::fprintf(stderr,
+                     "reaped_run: %s cannot be read (%s): the processes left running cannot be found, and are "
+                     "left to the system\n",
+                     children_list_path().c_str(), std::strerror(error));
+        return command_status != 0 ? command_status : 1;
+      }
+      const bool kill_now = vorn_monotonic_ms() >= kill_at;
+      for (const pid_t pid : left) {
+        if (is_zombie(pid))
+          continue;
+        if (told.insert(pid).second) {
+          std::fprintf(stderr, "reaped_run: ended process %d %s: it was left running\n", static_cast<int>(pid),
+                       name_of(pid).c_str());
+          kill(pid, SIGTERM);
+          left_running = true;
+        } else if (kill_now && killed.insert(pid).second) {
+          std::fprintf(stderr, "reaped_run: killed process %d %s: it did not end on TERM\n", static_cast<int>(pid),
+                       name_of(pid).c_str());
+          kill(pid, SIGKILL);
+        }
       }
     }
     const timespec tick{1, 0};
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
-    if ((signal == SIGINT || signal == SIGTERM) && !command_ended)
+    if (signal > 0 && signal != SIGCHLD && !command_ended)
       kill(command, SIGTERM);
   }
+  if (left_running && command_status == 0)
+    return 1;
   return command_status;
 }

@@ -1,41 +1,115 @@
-# A command that the script running it can stop, waiting for it to end:
-# what the test run starts must be gone before the run deletes the folder it
-# works in, and nothing may print after the prompt has come back.
-# Sourced by the test run's scripts; the function must not run in a shell
+# How the test run's scripts are stopped: what the run starts must be gone
+# before the run deletes the folder it works in, and nothing may print after
+# the prompt has come back. A stop is any of HUP (the terminal closed), INT
+# (Ctrl-C), QUIT (Ctrl-\) and TERM.
+# Sourced by the test run's scripts; the functions must not run in a shell
 # with job control (an interactive one).
 #
+#   stop_guarded FUNCTION [ARG...]
+#     runs FUNCTION in this shell with the stops caught: a stop only notes
+#     itself, and ends with TERM every process FUNCTION started with
+#     stop_started and has not yet waited for with stop_wait. The status is
+#     then 128 + the first stop's number (129 HUP, 130 INT, 131 QUIT, 143
+#     TERM), else FUNCTION's own. The shell's own handlers of the stops are
+#     put back afterwards. Inside a guard of the same shell it only runs
+#     FUNCTION, under the outer guard.
+#   stop_started PID
+#     (in a guard) PID, a child of this shell, gets TERM at a stop; at once
+#     when a stop came before its number was known.
+#   stop_wait PID
+#     (in a guard) PID's status, once it has ended: a caught stop does not
+#     end the wait.
+#   stop_requested
+#     (in a guard) whether a stop came.
 #   stoppable_run COMMAND [ARG...]
-#     runs COMMAND (a program or a shell function) in the background and
-#     waits for it. When the shell gets INT or TERM meanwhile, COMMAND gets
-#     TERM and is still waited for; the status is then 130 (INT) or 143
-#     (TERM), else COMMAND's own. COMMAND must end, and wait for, what it
-#     started when it gets TERM. The shell's own handlers of INT and TERM are
-#     put back afterwards.
+#     runs COMMAND (a program or a shell function) in the background, guarded,
+#     and waits for it. COMMAND must end, and wait for, what it started when
+#     it gets TERM.
 #
-# A command started in the background of a script ignores INT (a Ctrl-C at
-# the terminal reaches only the foreground), so stops are passed on as TERM.
+# A command started in the background of a script ignores INT and QUIT (only
+# the foreground gets them from the terminal), and a script cannot catch a
+# signal that it was started ignoring, so stops are passed on as TERM.
+
+stop_guarded() {
+  if [ "${stop_guard_shell:-}" = "$BASHPID" ]; then
+    local stop_inner_status=0
+    "$@" || stop_inner_status=$?
+    return "$stop_inner_status"
+  fi
+  # Subshells see these variables too, but not the handlers: the guard is
+  # this shell's only.
+  local stop_guard_shell=$BASHPID stop_saved stop_caught=0 stop_signals=0 stop_status=0
+  local -A stop_targets=()
+  stop_saved=$(trap -p HUP INT QUIT TERM)
+  trap 'stop_caught_now 129' HUP
+  trap 'stop_caught_now 130' INT
+  trap 'stop_caught_now 131' QUIT
+  trap 'stop_caught_now 143' TERM
+  "$@" || stop_status=$?
+  trap - HUP INT QUIT TERM
+  eval "$stop_saved"
+  if [ "$stop_caught" != 0 ]; then
+    return "$stop_caught"
+  fi
+  return "$stop_status"
+}
+
+# The handler of the stops: STATUS.
+stop_caught_now() {
+  [ "$stop_caught" != 0 ] || stop_caught=$1
+  stop_signals=$((stop_signals + 1))
+  if ((${#stop_targets[@]})); then
+    kill -TERM "${!stop_targets[@]}" 2>/dev/null || true
+  fi
+}
+
+stop_started() {
+  stop_targets[$1]=1
+  [ "$stop_caught" = 0 ] || kill -TERM "$1" 2>/dev/null || true
+}
+
+stop_wait() {
+  local seen status
+  # A caught signal ends `wait` early, and bash may end the next `wait` at
+  # once too, for a signal that came between the two and whose handler has
+  # already run: the process has ended only when no new signal came and it is
+  # no longer this shell's child.
+  while :; do
+    seen=$stop_signals
+    status=0
+    wait "$1" || status=$?
+    if [ "$seen" = "$stop_signals" ] && ! stop_is_child "$1"; then
+      break
+    fi
+  done
+  unset "stop_targets[$1]"
+  return "$status"
+}
+
+# Whether PID is a process (a zombie too) whose parent is this shell.
+stop_is_child() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  # The name, in parentheses, may hold anything; the fields after it start
+  # with the state and the parent.
+  stat=${stat##*) }
+  [ "${stat#* }" != "$stat" ] || return 1
+  stat=${stat#* }
+  [ "${stat%% *}" = "$BASHPID" ]
+}
+
+stop_requested() {
+  [ "$stop_caught" != 0 ]
+}
 
 stoppable_run() {
-  local stoppable_saved stoppable_child='' stoppable_caught=0 stoppable_signals=0 stoppable_seen stoppable_status
-  stoppable_saved=$(trap -p INT TERM)
-  trap 'stoppable_caught=130; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null || true' INT
-  trap 'stoppable_caught=143; stoppable_signals=$((stoppable_signals + 1)); [ -z "$stoppable_child" ] || kill -TERM "$stoppable_child" 2>/dev/null || true' TERM
+  stop_guarded stoppable_run_guarded "$@"
+}
+
+stoppable_run_guarded() {
+  local pid
   "$@" &
-  stoppable_child=$!
-  # A stop that came before the child's number was known.
-  [ "$stoppable_caught" = 0 ] || kill -TERM "$stoppable_child" 2>/dev/null || true
-  # A trapped signal ends `wait` early; only a wait that no signal broke
-  # saw the child end.
-  while :; do
-    stoppable_seen=$stoppable_signals
-    stoppable_status=0
-    wait "$stoppable_child" || stoppable_status=$?
-    [ "$stoppable_seen" != "$stoppable_signals" ] || break
-  done
-  trap - INT TERM
-  eval "$stoppable_saved"
-  if [ "$stoppable_caught" != 0 ]; then
-    return "$stoppable_caught"
-  fi
-  return "$stoppable_status"
+  pid=$!
+  stop_started "$pid"
+  stop_wait "$pid"
 }

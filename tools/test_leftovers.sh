@@ -14,8 +14,10 @@
 #     is judged. Afterwards TMPDIR must be empty and the private SHARED hold
 #     nothing of the project's but TMPDIR; what is left is listed on
 #     standard error and fails the run (status 1). The status is COMMAND's
-#     when COMMAND fails. On INT or TERM COMMAND gets TERM and is waited for
-#     (see stoppable_run.sh). TMPDIR is removed in any case.
+#     when COMMAND fails. A run that removed its TMPDIR fails too, saying
+#     so. A stop (see stoppable_run.sh) gives COMMAND TERM and waits for it;
+#     the status is then 128 + the stop's number. TMPDIR is removed in any
+#     case.
 #
 # The private SHARED is a file system of its own (tmpfs) mounted over it in a
 # mount namespace of the run's own: as root directly, else in a user
@@ -66,15 +68,25 @@ leftovers_can_be_private() {
 # The part of the run inside its namespace (or without one):
 # SHARED RUN PRIVATE(yes|no) COMMAND [ARG...].
 leftovers_inside() {
+  stop_guarded leftovers_inside_guarded "$@"
+}
+
+leftovers_inside_guarded() {
   local shared=$1 run=$2 private=$3
   shift 3
-  mkdir -p -m 700 "$run"
+  mkdir -p -m 700 "$run" || return 1
   export TMPDIR=$run
   local status=0
   stoppable_run "$@" || status=$?
-  case "$status" in 130 | 143) return "$status" ;; esac
-  local left
-  left=$(find "$run" -mindepth 1 -maxdepth 1 -printf '%p\n' | sort)
+  ! stop_requested || return 0
+  local left=''
+  if [ -L "$run" ] || [ ! -d "$run" ]; then
+    echo "The tests removed their temporary directory $run: what they left in it cannot be judged." >&2
+    [ "$status" != 0 ] || status=1
+  elif ! left=$(find "$run" -mindepth 1 -maxdepth 1 -printf '%p\n' | sort); then
+    echo "The tests' temporary directory $run could not be listed: what they left in it cannot be judged." >&2
+    [ "$status" != 0 ] || status=1
+  fi
   if [ "$private" = yes ]; then
     left+=$'\n'$(leftovers_of_project "$shared" | grep -vxF "$run" || true)
   fi
@@ -88,6 +100,10 @@ leftovers_inside() {
 }
 
 leftovers_run() {
+  stop_guarded leftovers_run_guarded "$@"
+}
+
+leftovers_run_guarded() {
   local shared=$1
   shift
   local run status=0
@@ -100,6 +116,7 @@ leftovers_run() {
     echo "The tests share $shared with the rest of this machine: only their own TMPDIR is checked for leftovers."
     stoppable_run leftovers_inside "$shared" "$run" no "$@" || status=$?
   fi
+  # Inside the guard: a stop now still lets the folder go.
   rm -rf "$run"
   return "$status"
 }

@@ -2,8 +2,8 @@
 # The tests of `./build.sh test` after the build: ctest's tests on an X
 # display, then each test program whole, then a short run of every libFuzzer
 # target under ASan+UBSan (clang only). Stops at the first phase that fails.
-# On TERM (INT too, when run in the foreground) the running phase is ended
-# and waited for.
+# A stop (HUP, INT, QUIT or TERM; only TERM and HUP when run in the
+# background) ends the running phase and waits for it.
 #   tools/test_phases.sh BUILD_DIR JOBS
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,55 +12,45 @@
 #     JOBS runs at a time; prints a line when it starts and a line a run, the
 #     output of each failed run, and fails when any run failed.
 #     TEST_SHUFFLE_SEED (default 1) changes the seed of the shuffled runs.
-#     On INT or TERM it ends every run (program, time limit and display),
-#     waits for them, and returns 130 or 143, printing nothing more.
+#     A stop (see stoppable_run.sh) ends every run (program, time limit and
+#     display), waits for them, and returns 128 + the stop's number,
+#     printing nothing more.
 #   on_own_display COMMAND [ARG...]
 #     COMMAND's status, run on a fresh Xvfb of its own (the server chooses a
-#     free display number). On TERM (INT too, when run in the foreground)
-#     it ends COMMAND and the Xvfb, waits for both, and returns 143 or 130.
+#     free display number). A stop ends COMMAND and the Xvfb, waits for
+#     both, and returns 128 + the stop's number.
 
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/stoppable_run.sh"
 
 on_own_display() {
-  local own_saved own_display_file own_server='' own_caught=0 own_signals=0 own_seen own_status=0
-  own_saved=$(trap -p INT TERM)
-  trap 'own_caught=130; own_signals=$((own_signals + 1)); kill -TERM $own_server 2>/dev/null || true' INT
-  trap 'own_caught=143; own_signals=$((own_signals + 1)); kill -TERM $own_server 2>/dev/null || true' TERM
-  own_display_file=$(mktemp) || return 1
+  stop_guarded on_own_display_guarded "$@"
+}
+
+on_own_display_guarded() {
+  local display_file server status=0 tries=0
+  display_file=$(mktemp) || return 1
   # -noreset: by default Xvfb resets whenever its last client leaves, and a
   # GUI test program that connects during such a reset is refused (EAGAIN or
   # a connection reset), which fails a test that has nothing wrong with it.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$own_display_file" >/dev/null 2>&1 &
-  own_server=$!
-  local tries=0
-  until [ "$own_caught" != 0 ] || { [ -s "$own_display_file" ] && grep -q '^[0-9]' "$own_display_file"; }; do
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+  server=$!
+  stop_started "$server"
+  until stop_requested || { [ -s "$display_file" ] && grep -q '^[0-9]' "$display_file"; }; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 600 ] || ! kill -0 "$own_server" 2>/dev/null; then
+    if [ "$tries" -gt 600 ] || ! kill -0 "$server" 2>/dev/null; then
       echo "Xvfb did not start" >&2
-      own_status=1
+      status=1
       break
     fi
     sleep 0.05
   done
-  if [ "$own_caught" = 0 ] && [ "$own_status" = 0 ]; then
-    # stoppable_run takes the stops while the command runs, and puts this
-    # function's handlers back afterwards.
-    DISPLAY=":$(head -n 1 "$own_display_file")" stoppable_run "$@" || own_status=$?
-    case "$own_status" in 130 | 143) own_caught=$own_status ;; esac
+  if ! stop_requested && [ "$status" = 0 ]; then
+    DISPLAY=":$(head -n 1 "$display_file")" stoppable_run "$@" || status=$?
   fi
-  kill -TERM "$own_server" 2>/dev/null || true
-  while :; do
-    own_seen=$own_signals
-    wait "$own_server" 2>/dev/null || true
-    [ "$own_seen" != "$own_signals" ] || break
-  done
-  rm -f "$own_display_file"
-  trap - INT TERM
-  eval "$own_saved"
-  if [ "$own_caught" != 0 ]; then
-    return "$own_caught"
-  fi
-  return "$own_status"
+  kill -TERM "$server" 2>/dev/null || true
+  stop_wait "$server" || true
+  rm -f "$display_file"
+  return "$status"
 }
 
 # One whole run: PROGRAM ORDER (written|shuffled) LOG. timeout ends the
@@ -81,64 +71,59 @@ test_programs_whole() {
     return 1
   fi
   echo "Running each of the ${#programs[@]} test programs whole, in its written order and shuffled, $jobs at a time."
-  local whole_saved whole_logs whole_caught=0 whole_signals=0 whole_seen
-  local -A whole_running=()
-  local whole_status=()
-  whole_logs=$(mktemp -d) || return 1
-  whole_saved=$(trap -p INT TERM)
-  trap 'whole_caught=130; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' INT
-  trap 'whole_caught=143; whole_signals=$((whole_signals + 1)); kill -TERM "${!whole_running[@]}" 2>/dev/null || true' TERM
-  local runs=() i=0 program order pid status
-  for program in "${programs[@]}"; do
+  local logs
+  logs=$(mktemp -d) || return 1
+  local runs=() statuses=() status=0
+  stop_guarded test_programs_whole_guarded "$jobs" "$logs" "${programs[@]}" || status=$?
+  if [ "$status" != 0 ]; then
+    rm -rf "$logs"
+    return "$status"
+  fi
+  local failed=0 n
+  for n in "${!runs[@]}"; do
+    if [ "${statuses[$n]:-1}" = 0 ]; then
+      echo "whole run passed: ${runs[$n]}"
+    else
+      echo "whole run FAILED: ${runs[$n]}"
+      tail -n 80 "$logs/$n.log"
+      failed=1
+    fi
+  done
+  rm -rf "$logs"
+  return "$failed"
+}
+
+# The runs, JOBS at a time, in the caller's `runs` (their names) and
+# `statuses`: JOBS LOGS PROGRAM... A stop ends them, and the runs not yet
+# started are not.
+test_programs_whole_guarded() {
+  local jobs=$1 logs=$2
+  shift 2
+  local -A running=()
+  local i=0 program order pid
+  for program in "$@"; do
     for order in written shuffled; do
-      while [ "$whole_caught" = 0 ] && ((${#whole_running[@]} >= jobs)); do
+      while ! stop_requested && ((${#running[@]} >= jobs)); do
         # Until a run ends (or a stop comes); a plain wait for its number
         # then gives its status, which the shell keeps once it has reaped it.
         wait -n 2>/dev/null || true
-        for pid in "${!whole_running[@]}"; do
+        for pid in "${!running[@]}"; do
           kill -0 "$pid" 2>/dev/null && continue
-          status=0
-          wait "$pid" || status=$?
-          whole_status[${whole_running[$pid]}]=$status
-          unset "whole_running[$pid]"
+          statuses[${running[$pid]}]=0
+          stop_wait "$pid" || statuses[${running[$pid]}]=$?
+          unset "running[$pid]"
         done
       done
-      [ "$whole_caught" = 0 ] || break 2
-      test_program_run "$program" "$order" "$whole_logs/$i.log" &
-      whole_running[$!]=$i
-      # A stop that came before the run's number was known.
-      [ "$whole_caught" = 0 ] || kill -TERM "$!" 2>/dev/null || true
+      stop_requested && break 2
+      test_program_run "$program" "$order" "$logs/$i.log" &
+      running[$!]=$i
+      stop_started "$!"
       runs+=("$(basename "$program") ($order)")
       i=$((i + 1))
     done
   done
-  for pid in "${!whole_running[@]}"; do
-    # A trapped signal ends `wait` early; only a wait that no signal broke
-    # saw the run end.
-    while :; do
-      whole_seen=$whole_signals
-      status=0
-      wait "$pid" || status=$?
-      [ "$whole_seen" != "$whole_signals" ] || break
-    done
-    whole_status[${whole_running[$pid]}]=$status
+  for pid in "${!running[@]}"; do
+    statuses[${running[$pid]}]=0
+    stop_wait "$pid" || statuses[${running[$pid]}]=$?
   done
-  trap - INT TERM
-  eval "$whole_saved"
-  if [ "$whole_caught" != 0 ]; then
-    rm -rf "$whole_logs"
-    return "$whole_caught"
-  fi
-  local failed=0 n
-  for n in "${!runs[@]}"; do
-    if [ "${whole_status[$n]:-1}" = 0 ]; then
-      echo "whole run passed: ${runs[$n]}"
-    else
-      echo "whole run FAILED: ${runs[$n]}"
-      tail -n 80 "$whole_logs/$n.log"
-      failed=1
-    fi
-  done
-  rm -rf "$whole_logs"
-  return "$failed"
 }

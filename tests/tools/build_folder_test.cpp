@@ -60,10 +60,14 @@ struct sanitize_case {
 
 const sanitize_case sanitize_cases[] = {
     {nullptr, false}, {"", false},       {"OFF", false},   {"off", false},   {"0", false},
-    {"NO", false},    {"n", false},      {"False", false}, {"IGNORE", false}, {"NOTFOUND", false},
-    {"X-NOTFOUND", false}, {"ON", true}, {"on", true},     {"On", true},     {"1", true},
-    {"YES", true},    {"yes", true},     {"TRUE", true},   {"true", true},   {"Y", true},
-    {"y", true},      {"2", true},       {"-1", true},     {"0.5", true},
+    {"NO", false},    {"n", false},      {"False", false}, {"IGNORE", false}, {"ignore", false},
+    {"NOTFOUND", false}, {"X-NOTFOUND", false}, {"x-NOTFOUND", false}, {"-NOTFOUND", false},
+    {"ON", true},     {"on", true},      {"On", true},     {"1", true},      {"YES", true},
+    {"yes", true},    {"TRUE", true},    {"true", true},   {"Y", true},      {"y", true},
+    {"2", true},      {"-1", true},      {"0.5", true},    {"00", true},
+    // NOTFOUND, alone or as the end, counts in upper case only.
+    {"notfound", true}, {"NotFound", true}, {"x-notfound", true}, {"X-notfound", true},
+    {"x-NotFound", true}, {"-notfound", true},
 };
 
 TEST(BuildFolder, TheSanitizerBuildHasAFolderOfItsOwnWhateverTrueCMakeReads)

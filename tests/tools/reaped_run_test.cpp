@@ -1,6 +1,7 @@
 // reaped_run, the test run's wrapper that returns only when everything its
 // command started is gone: it passes the command's status on, ends and reaps
-// what the command left running, and passes a stop on to the command.
+// what the command left running, naming each and failing the run, and passes
+// a stop on to the command.
 #include "child_process.h"
 #include "temp_dir.h"
 #include "wait_until.h"
@@ -9,7 +10,10 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,46 @@ pid_t noted_pid(const std::string& path)
   return static_cast<pid_t>(std::stol(text));
 }
 
+// A failed case leaves nothing running to the tests after it.
+void end_if_there(pid_t pid)
+{
+  if (!gone(pid))
+    kill(pid, SIGKILL);
+}
+
+struct outcome {
+  bool ended = false;  // within the wait
+  int status = -1;
+  std::string err;
+};
+
+// reaped_run with `command` after it, standard error in `dir`.
+outcome run_reaped(const temp_dir& dir, const std::vector<std::string>& command,
+                   const std::map<std::string, std::string>& environment = {})
+{
+  child_process_options options;
+  options.arguments = {program};
+  options.arguments.insert(options.arguments.end(), command.begin(), command.end());
+  options.set_environment = environment;
+  options.stderr_path = dir.file("err");
+  child_process run(options);
+  outcome result;
+  result.ended = run.wait(&result.status);
+  result.err = read_file(dir.file("err"));
+  return result;
+}
+
+// Shell that waits until the process just started in the background has
+// become `sleep`, so that it is named as such: until then it is a copy of
+// the shell. (Bounded, should it never get there.)
+const std::string sleep_started =
+    "n=0; until [ \"$(cat /proc/$!/comm 2>/dev/null)\" = sleep ] || [ $((n += 1)) -gt 100000 ]; do :; done; ";
+
+std::string ended_line(pid_t pid, const std::string& quoted_name)
+{
+  return "reaped_run: ended process " + std::to_string(pid) + " '" + quoted_name + "': it was left running\n";
+}
+
 struct status_case {
   const char* command;
   int status;
@@ -44,46 +88,126 @@ TEST(ReapedRun, TheCommandsStatusIsItsOwn)
       {"exit 0", 0},
       {"exit 5", 5},
       {"kill -TERM $$", 128 + SIGTERM},
+      {"sleep 0 & wait; exit 0", 0},
   };
   for (const status_case& c : cases) {
     SCOPED_TRACE(c.command);
-    child_process_options options;
-    options.arguments = {program, "/bin/sh", "-c", c.command};
-    child_process run(options);
-    int status = -1;
-    ASSERT_TRUE(run.wait(&status));
-    EXPECT_EQ(c.status, status);
+    temp_dir dir;
+    const outcome result = run_reaped(dir, {"/bin/sh", "-c", c.command});
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(c.status, result.status);
+    EXPECT_EQ("", result.err);
   }
 }
 
+struct left_case {
+  const char* name;
+  std::string start;        // shell that starts the process left running
+  int command_status;       // the command's own
+  const char* quoted_name;  // the left process's name as reported
+};
+
 // The command ends and leaves a process running (a test server whose test
-// program ended, say): reaped_run ends it, and reaps it, before it returns.
-TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedAndReaped)
+// program ended, say): reaped_run ends it, and reaps it, before it returns,
+// names it on standard error (its bytes quoted: the tests name their
+// processes) and fails the run unless the command failed already.
+TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
+{
+  const left_case cases[] = {
+      {"passed", "sleep 1000 & ", 0, "sleep 1000"},
+      {"failed", "sleep 1000 & ", 3, "sleep 1000"},
+      {"odd name", "exec -a $'odd\\tname\\e\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x5c 1000"},
+  };
+  for (const left_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    const outcome result =
+        run_reaped(dir, {"/bin/bash", "-c",
+                         c.start + sleep_started + "echo $! >\"$0\"; exit " + std::to_string(c.command_status),
+                         dir.file("left")});
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(c.command_status != 0 ? c.command_status : 1, result.status);
+    const pid_t left = noted_pid(dir.file("left"));
+    EXPECT_EQ(ended_line(left, c.quoted_name), result.err);
+    EXPECT_TRUE(gone(left));
+    end_if_there(left);
+  }
+}
+
+// A process left behind that does not end on TERM gets KILL ten seconds
+// later, however the time of day moves meanwhile (here it is set back a
+// day): the wait is measured on a clock that only goes forward.
+TEST(ReapedRun, WhatDoesNotEndOnTermIsKilledWhenTheClockIsSetBack)
 {
   temp_dir dir;
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  // The library is loaded before the sanitizer's, which must allow it.
+  const std::string asan = std::string(asan_options ? asan_options : "") + ":verify_asan_link_order=0";
+  const outcome result = run_reaped(dir,
+                                    {"/usr/bin/env", "-u", "LD_PRELOAD", "/bin/sh", "-c",
+                                     "(trap '' TERM; exec sleep 1000) & " + sleep_started + "echo $! >\"$0\"",
+                                     dir.file("left")},
+                                    {{"LD_PRELOAD", TAVLIN_WALL_CLOCK_SET_BACK}, {"ASAN_OPTIONS", asan}});
+  EXPECT_TRUE(result.ended) << "still waiting";
+  const pid_t left = noted_pid(dir.file("left"));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(ended_line(left, "sleep 1000") + "reaped_run: killed process " + std::to_string(left) +
+                " 'sleep 1000': it did not end on TERM\n",
+            result.err);
+  end_if_there(left);
+}
+
+// Where the system does not list a process's children (here: /proc is an
+// empty folder), what the command left cannot be found: reaped_run says so
+// and fails at once instead of waiting for it for ever.
+TEST(ReapedRun, WithoutAListOfChildrenItSaysSoAndFails)
+{
+  temp_dir dir;
+  const std::vector<std::string> without_proc = {
+      "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+      "mount -t tmpfs tavlin-no-proc /proc && exec \"$@\"", "sh"};
+  child_process_options probe_options;
+  probe_options.arguments = without_proc;
+  probe_options.arguments.push_back("/bin/true");
+  probe_options.stderr_path = dir.file("probe");
+  child_process probe(probe_options);
+  int probe_status = -1;
+  if (!probe.wait(&probe_status) || probe_status != 0)
+    GTEST_SKIP() << "no mount namespace can be had here: " << read_file(dir.file("probe"));
   child_process_options options;
-  options.arguments = {program, "/bin/sh", "-c", "sleep 1000 & echo $! >\"$0\"; exit 3", dir.file("left")};
+  // unshare and the shell become reaped_run: it keeps the number started.
+  options.arguments = without_proc;
+  for (const std::string& argument : {program, std::string("/bin/sh"), std::string("-c"),
+                                      std::string("sleep 1000 & echo $! >\"$0\""), dir.file("left")})
+    options.arguments.push_back(argument);
+  options.stderr_path = dir.file("err");
   child_process run(options);
   int status = -1;
-  EXPECT_TRUE(run.wait(&status));
-  EXPECT_EQ(3, status);
+  EXPECT_TRUE(run.wait(&status)) << "still waiting";
   const pid_t left = noted_pid(dir.file("left"));
-  EXPECT_TRUE(gone(left));
-  if (!gone(left))
-    kill(left, SIGKILL);
+  EXPECT_EQ(1, status);
+  const std::string self = std::to_string(run.pid());
+  EXPECT_EQ("reaped_run: /proc/" + self + "/task/" + self +
+                "/children cannot be read (No such file or directory): the processes left running cannot be "
+                "found, and are left to the system\n",
+            read_file(dir.file("err")));
+  end_if_there(left);
 }
 
 // A stop while the command runs: the command gets TERM, and what it started,
-// left to reaped_run when the command ends, is ended and reaped before
-// reaped_run returns with the command's status.
+// left to reaped_run when the command ends, is ended, named and reaped
+// before reaped_run returns with the command's status. Every stop counts: a
+// Ctrl-C, a Ctrl-\, a closed terminal, a TERM.
 TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
 {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     temp_dir dir;
     child_process_options options;
-    options.arguments = {program, "/bin/sh", "-c", "sleep 1000 & echo $! >\"$0\"; echo $$ >\"$1\"; wait",
+    options.arguments = {program, "/bin/sh", "-c",
+                         "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
                          dir.file("started"), dir.file("command")};
+    options.stderr_path = dir.file("err");
     child_process run(options);
     const pid_t command = noted_pid(dir.file("command"));
     const pid_t started = noted_pid(dir.file("started"));
@@ -91,11 +215,10 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
     int status = -1;
     EXPECT_TRUE(run.wait(&status));
     EXPECT_EQ(128 + SIGTERM, status);
-    // A failed stop leaves nothing running to the tests after this one.
+    EXPECT_EQ(ended_line(started, "sleep 1000"), read_file(dir.file("err")));
     for (const pid_t pid : {command, started}) {
       EXPECT_TRUE(gone(pid)) << pid;
-      if (!gone(pid))
-        kill(pid, SIGKILL);
+      end_if_there(pid);
     }
   }
 }

@@ -168,43 +168,71 @@ TEST(TestLeftovers, AFailedCommandKeepsItsStatus)
   }
 }
 
-// A stop (TERM, as build.sh passes on a Ctrl-C) while the tests run: the
-// command gets TERM and has ended before the run returns 143, and the run's
-// TMPDIR is gone with it.
+// A run whose tests removed their TMPDIR, or put a file in its place, fails
+// saying why: what they left there cannot be judged.
+TEST(TestLeftovers, ARunWhoseTmpdirWentFailsSayingSo)
+{
+  const char* removals[] = {"rm -r \"$TMPDIR\"", "rm -r \"$TMPDIR\"; touch \"$TMPDIR\""};
+  for (const shared_kind kind : kinds_here()) {
+    for (const char* removal : removals) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + ", " + removal);
+      temp_dir shared, sync;
+      const outcome result =
+          run_bash(kind, "leftovers_run \"$1\" bash -c 'echo \"$TMPDIR\" >\"$0/tmpdir\"; eval \"$1\"' \"$2\" \"$3\"",
+                   {shared.path(), sync.path(), removal});
+      EXPECT_EQ(1, result.status);
+      std::string tmpdir = read_file(sync.file("tmpdir"));
+      ASSERT_FALSE(tmpdir.empty());
+      tmpdir.pop_back();
+      EXPECT_EQ("The tests removed their temporary directory " + tmpdir + ": what they left in it cannot be judged.\n",
+                result.err);
+      EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
+    }
+  }
+}
+
+// A stop while the tests run (TERM, as build.sh passes one on, and the stops
+// from a terminal: INT, QUIT, HUP): the command gets TERM and has ended
+// before the run returns 128 + the stop's number, and the run's TMPDIR is
+// gone with it.
 TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
 {
   for (const shared_kind kind : kinds_here()) {
-    SCOPED_TRACE(kind_name(kind));
-    temp_dir shared, sync, tools;
-    child_process_options options;
-    options.arguments = {"/bin/bash", "-c",
-                         "set -euo pipefail; source \"$0\"; leftovers_run \"$1\" bash -c "
-                         "'echo \"$TMPDIR\" >\"$0/tmpdir\"; echo $$ >\"$0/pid\"; exec sleep 1000' \"$2\"",
-                         script, shared.path(), sync.path()};
-    give_kind(kind, tools, options);
-    options.stdout_path = sync.file("out");
-    options.stderr_path = sync.file("err");
-    child_process bash(options);
-    std::string pid_text;
-    ASSERT_TRUE(wait_until([&] {
-      pid_text = read_file(sync.file("pid"));
-      return !pid_text.empty() && pid_text.back() == '\n';
-    }));
-    const pid_t command = static_cast<pid_t>(std::stol(pid_text));
-    ASSERT_EQ(0, kill(bash.pid(), SIGTERM));
-    int status = -1;
-    EXPECT_TRUE(bash.wait(&status));
-    EXPECT_EQ(143, status) << read_file(sync.file("err"));
-    errno = 0;
-    const bool gone = kill(command, 0) == -1 && errno == ESRCH;
-    EXPECT_TRUE(gone) << "the command still runs";
-    if (!gone)
-      kill(command, SIGKILL);
-    std::string tmpdir = read_file(sync.file("tmpdir"));
-    tmpdir.pop_back();
-    EXPECT_EQ(0u, tmpdir.find(shared.path() + "/tavlin-test-run-")) << tmpdir;
-    EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
-    EXPECT_EQ("", read_file(sync.file("err")));
+    for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + ", " + strsignal(signal));
+      temp_dir shared, sync, tools;
+      child_process_options options;
+      // The stops are taken as from a terminal even where this test runs
+      // with some of them ignored, which bash could not trap.
+      options.arguments = {"/usr/bin/env", "--default-signal=HUP,INT,QUIT,TERM", "/bin/bash", "-c",
+                           "set -euo pipefail; source \"$0\"; leftovers_run \"$1\" bash -c "
+                           "'echo \"$TMPDIR\" >\"$0/tmpdir\"; echo $$ >\"$0/pid\"; exec sleep 1000' \"$2\"",
+                           script, shared.path(), sync.path()};
+      give_kind(kind, tools, options);
+      options.stdout_path = sync.file("out");
+      options.stderr_path = sync.file("err");
+      child_process bash(options);
+      std::string pid_text;
+      ASSERT_TRUE(wait_until([&] {
+        pid_text = read_file(sync.file("pid"));
+        return !pid_text.empty() && pid_text.back() == '\n';
+      }));
+      const pid_t command = static_cast<pid_t>(std::stol(pid_text));
+      ASSERT_EQ(0, kill(bash.pid(), signal));
+      int status = -1;
+      EXPECT_TRUE(bash.wait(&status));
+      EXPECT_EQ(128 + signal, status) << read_file(sync.file("err"));
+      errno = 0;
+      const bool gone = kill(command, 0) == -1 && errno == ESRCH;
+      EXPECT_TRUE(gone) << "the command still runs";
+      if (!gone)
+        kill(command, SIGKILL);
+      std::string tmpdir = read_file(sync.file("tmpdir"));
+      tmpdir.pop_back();
+      EXPECT_EQ(0u, tmpdir.find(shared.path() + "/tavlin-test-run-")) << tmpdir;
+      EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
+      EXPECT_EQ("", read_file(sync.file("err")));
+    }
   }
 }
 

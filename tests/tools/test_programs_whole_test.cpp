@@ -59,10 +59,11 @@ protected:
   child_process_options whole_options() const
   {
     child_process_options options;
-    // As build.sh runs it: any failed command ends the shell. INT is taken
-    // as from a terminal even when this test runs where INT is ignored (a
-    // test run started in the background), which bash could not trap.
-    options.arguments = {"/usr/bin/env", "--default-signal=INT", "/bin/bash", "-c",
+    // As build.sh runs it: any failed command ends the shell. The stops are
+    // taken as from a terminal even when this test runs where some are
+    // ignored (INT and QUIT in a test run started in the background), which
+    // bash could not trap.
+    options.arguments = {"/usr/bin/env", "--default-signal=HUP,INT,QUIT,TERM", "/bin/bash", "-c",
                          "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script, build.path()};
     options.unset_environment = {"TEST_SHUFFLE_SEED"};
     options.stdout_path = notes.file("out");
@@ -159,13 +160,14 @@ std::map<pid_t, std::string> descendants_of(pid_t ancestor)
   return found;
 }
 
-// A stop while the programs run, by TERM or by INT (a Ctrl-C): the runner
-// ends every process it started (the programs, their time limits, their
-// displays, the runs' shells) and waits for them before it returns 143 or
-// 130, printing nothing after its opening line.
+// A stop while the programs run, by TERM, by INT (a Ctrl-C), by QUIT (a
+// Ctrl-\) or by HUP (the terminal closed): the runner ends every process it
+// started (the programs, their time limits, their displays, the runs'
+// shells) and waits for them before it returns 128 + the signal's number,
+// printing nothing after its opening line.
 TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
 {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     std::filesystem::remove(notes.file("runs"));
     blocking_program("tests/base/base_tests");

@@ -90,13 +90,25 @@ protected:
 
   void start_flood(const std::string& kind, int packets, int packet_size = largest_flood_packet)
   {
+    note_flood_start();
+    ask_flood_packets(kind, packets, packet_size);
+    end_flood();
+  }
+  // What the display and the server held before the flood.
+  void note_flood_start()
+  {
     flood_seen = false;
     text_before = ansi_display_text(*window->main_display).size();
     server_lines_before = static_cast<int>(server.lines().size());
-    server.command("flood " + kind + " " + std::to_string(packets) + " " + std::to_string(packet_size));
-    // The last word of the flood: the hint buttons hidden, then the end.
-    server.command("send ;sconfig;hint_buttons disable;econfig;flood end\\n");
   }
+  // Commands after a flood wait until all of it is queued, so that packets
+  // asked for while a flood is under way follow it straight on.
+  void ask_flood_packets(const std::string& kind, int packets, int packet_size)
+  {
+    server.command("flood " + kind + " " + std::to_string(packets) + " " + std::to_string(packet_size));
+  }
+  // The last word of the flood: the hint buttons hidden, then the end.
+  void end_flood() { server.command("send ;sconfig;hint_buttons disable;econfig;flood end\\n"); }
 
   // One flood while ticking back to back: the typed line leaves while the
   // flood runs, every packet's text arrives in order, the last tag comes
@@ -127,6 +139,13 @@ protected:
   }
 
   void flood_in_event_loop(const std::string& kind, int packets, int packet_size);
+  // The ticks of the window's own timer between two passes of the flood
+  // that the next tick followed still between passes, and how many of them
+  // a paint of the main display followed before that next tick.
+  int ticks_judged = 0;
+  int ticks_painted = 0;
+  bool last_tick_between_passes = false;
+  bool painted_since_tick = false;
 
   bool flood_seen = false;
   size_t text_before = 0;
@@ -190,19 +209,62 @@ TEST_F(FloodIntake, AServerClosingRightBehindAFloodLosesNoneOfIt)
 }
 
 // The toolkit's own event loop runs the window (its timer ticks, idle
-// iterations catch up): while the flood runs, the main display is painted
-// several times and a typed line reaches the server.
+// iterations catch up): ticks come between the flood's passes, the main
+// display is painted after them, and a typed line reaches the server while
+// the flood runs.
+//
+// A tick is between passes when it finds a catch-up iteration waiting. It
+// asks for a repaint, which the toolkit makes in its next frame; it is
+// judged by whether a paint came before the next tick, when that tick is
+// between passes as well (the flood's last tick has no such next one). A
+// frame that waits for the frame clock until after the next tick makes the
+// two repaints one paint, so at least every other judged tick must be
+// followed by a paint; a loop that runs pass after pass without a tick, or
+// a tick that repaints nothing, has none or few.
+//
+// How many ticks a flood of a given size spans depends on how fast the
+// machine takes it in, so the flood comes in parts of `packets` packets,
+// one after the other, until enough ticks have been judged (or, when ticks
+// do not come between the passes, until a bound on the parts).
 void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int packet_size)
 {
+  const int ticks_wanted = 10;
+  const int most_parts = 100;
   DConfig::SetHintButtonEnable(1);
-  int paints = 0;
-  bool running = false;
-  window->main_display->text_control().Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-    if (running)
-      ++paints;
+
+  // The handlers stay bound until the window goes, so they keep their
+  // state in the fixture.
+  window->Bind(
+      wxEVT_TIMER,
+      [this](wxTimerEvent& event) {
+        // Runs before the window's own tick, which then asks for the repaint.
+        const bool between_passes = window->catch_up_scheduled && flood_started() && !flood_ended();
+        if (between_passes && last_tick_between_passes) {
+          ++ticks_judged;
+          if (painted_since_tick)
+            ++ticks_painted;
+        }
+        last_tick_between_passes = between_passes;
+        painted_since_tick = false;
+        event.Skip();
+      },
+      window->main_timer.GetId());
+  window->main_display->text_control().Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    painted_since_tick = true;
     event.Skip();
   });
-  start_flood(kind, packets, packet_size);
+
+  // Each part starts with a line that names it.
+  int parts_asked = 0;
+  int parts_shown = 0;
+  int rows_looked_at = 0;
+  const auto ask_part = [&] {
+    server.command("send part " + std::to_string(++parts_asked) + " begins\\n");
+    ask_flood_packets(kind, packets, packet_size);
+  };
+  note_flood_start();
+  ask_part();
+  bool end_asked = false;
   const std::string typed = "typed while the window is flooded";
   bool typed_sent = false;
   bool line_arrived = false;
@@ -212,9 +274,38 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
   wxTimer watch;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(100);
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    // The rows before the last one, which text may still be added to.
+    vorn_textctrl& rows = window->main_display->text_control();
+    std::string row;
+    for (; rows_looked_at < rows.line_count() - 1; ++rows_looked_at) {
+      rows.line_text(rows_looked_at, &row);
+      if (row.find("part " + std::to_string(parts_shown + 1) + " begins") != std::string::npos)
+        ++parts_shown;
+    }
+    // The clearing may take the first part's first packet away before it is
+    // looked for.
+    if (parts_shown > 0)
+      flood_seen = true;
+    // The next part is asked for once the display has begun to show the
+    // last one, so that it follows straight on. The scrollback is cleared
+    // then (as its user may), so that it holds less than one part before it
+    // and never reaches its line bound: past it, dropping the oldest lines
+    // repaints the display of its own accord, which would hide whether the
+    // ticks do. The paint for the clearing answers no tick, and the new part
+    // is shown whole.
+    if (!end_asked && (ticks_judged >= ticks_wanted || parts_asked == most_parts)) {
+      end_flood();
+      end_asked = true;
+    }
+    if (!end_asked && parts_shown == parts_asked) {
+      window->main_display->clear();
+      rows_looked_at = 0;
+      last_tick_between_passes = false;
+      ask_part();
+    }
+
     const bool ended = flood_ended();
-    running = flood_started() && !ended;
-    if (!typed_sent && running) {
+    if (!typed_sent && flood_started() && !ended) {
       type_line_and_enter(window, typed.c_str());
       typed_sent = true;
     }
@@ -230,27 +321,32 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
   watch.Start(5);
   loop.Run();
 
-  ASSERT_TRUE(flood_ended()) << markers().size() << " of " << packets;
+  ASSERT_TRUE(flood_ended()) << parts_asked << " parts asked for";
   ASSERT_TRUE(line_arrived) << server.all_lines();
   EXPECT_FALSE(ended_before_line) << "the typed line reached the server while the flood ran";
-  // The flood takes over a hundred passes; ticks, each asking for a
-  // repaint, come between them.
-  EXPECT_GE(paints, 5);
+  EXPECT_GE(ticks_judged, ticks_wanted) << "ticks between the passes of " << parts_asked << " parts";
+  EXPECT_GE(ticks_painted * 2, ticks_judged) << "of " << ticks_judged << " ticks between passes, " << ticks_painted
+                                             << " were followed by a paint";
   EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
-  EXPECT_EQ(static_cast<int>(markers().size()), packets);
+  // The last part shown whole and in order, then the end.
+  const std::string shown = ansi_display_text(*window->main_display);
+  const size_t last_part = shown.rfind("flood 0\n");
+  ASSERT_NE(last_part, std::string::npos);
+  EXPECT_EQ(numbers_after(shown.substr(last_part), "flood"), numbers_up_to(packets));
   // The catch-up iterations between ticks left nothing behind in the event
   // loop for its later turns to walk.
   EXPECT_EQ(lingering_main_loop_sources(), 0);
 }
 
-// 8 MB of text in passes of at most 256 KB.
+// Parts of 8 MB of text (about 100 000 rows, half the scrollback's line
+// bound), in passes of at most 256 KB.
 TEST_F(FloodIntake, TheEventLoopPaintsTheDisplayAndSendsATypedLineWhileTheFloodRuns)
 {
   flood_in_event_loop("text", 130, largest_flood_packet);
 }
 
-// About 40 000 toggles of the hint buttons, each a layout of the window if
-// it were made at once (milliseconds of the toolkit's work each).
+// Parts of about 40 000 toggles of the hint buttons, each a layout of the
+// window if it were made at once (milliseconds of the toolkit's work each).
 TEST_F(FloodIntake, TheEventLoopPaintsAndSendsATypedLineWhileConfigTogglesFlood)
 {
   flood_in_event_loop("config", 400, 4000);

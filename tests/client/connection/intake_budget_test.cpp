@@ -128,6 +128,37 @@ TEST(intake_budget, a_used_up_pass_reads_nothing_until_renewed_and_its_blocks_sh
   EXPECT_TRUE(budget.exhausted());
 }
 
+// A tag dropped for a NUL in it was still read and logged: a flood of them
+// is cut into passes like any flood of tags, each pass ending on its 64th,
+// and the stream goes on whole in the next pass.
+TEST(intake_budget, a_tag_dropped_for_a_nul_counts_against_the_tag_bound)
+{
+  debug_log_capture log;  // each dropped tag is logged at the starting level
+  recording_parser_sink sink;
+  telnet_protocol_parser parser(&sink);
+  test_clock_now = 0;
+  intake_budget budget(test_clock);
+  const std::string up_to_data_end = std::string(";sa;") + '\0' + ";";
+  const std::string dropped = up_to_data_end + "ea;";
+  std::string flood;
+  for (int i = 0; i < INTAKE_TAGS_PER_PASS + 36; ++i)
+    flood += dropped;
+  flood += ";sb;kept;eb;";
+
+  budget.renew();
+  const int first = parser.process_tagged_rx_text(flood.data(), static_cast<int>(flood.size()), budget);
+  EXPECT_EQ(first, static_cast<int>((INTAKE_TAGS_PER_PASS - 1) * dropped.size() + up_to_data_end.size()))
+      << "the pass ends right after its 64th tag";
+  EXPECT_TRUE(budget.exhausted());
+  EXPECT_EQ(budget.kept_record().most_tags, INTAKE_TAGS_PER_PASS);
+  EXPECT_TRUE(sink.calls.empty());
+
+  budget.renew();
+  EXPECT_EQ(parser.process_tagged_rx_text(flood.data() + first, static_cast<int>(flood.size()) - first, budget),
+            static_cast<int>(flood.size()) - first);
+  EXPECT_EQ(sink.calls, lines{"tag:b|kept|4"});
+}
+
 // Each text run takes 1 ms, so every pass ends on its eighth run (8 ms
 // after the pass began), however late the pass begins: 80 000 bytes in
 // runs of 10 000.

@@ -97,7 +97,7 @@ void telnet_protocol_parser::reset()
   empty_word(start_tag_word);
   empty_word(end_tag_word);
   tag_data[0] = 0;
-  position = 0;
+  data_length = 0;
 }
 
 void telnet_protocol_parser::process_tagged_rx_text(const char* bytes, int length)
@@ -243,7 +243,6 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
   case 't':
   case 's':
     warn_pending_start_word();
-    position = 0;
     empty_word(start_tag_word);
     empty_word(end_tag_word);
     state = byte == 't' ? TELNET_STATE_BARE_WORD : TELNET_STATE_START_WORD;
@@ -255,7 +254,6 @@ void telnet_protocol_parser::after_semicolon_byte(unsigned char byte, block& cur
     if (start_tag_word.length == 0)
       warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), end tag '%s' without start tag.\n",
            end_tag_word);
-    position = 0;
     empty_word(end_tag_word);
     state = TELNET_STATE_END_WORD;
     return;
@@ -285,7 +283,6 @@ void telnet_protocol_parser::add_word_byte(unsigned char byte, tag_word& word, c
            kind);
   warn(format, word);
   state = TELNET_STATE_TEXT;
-  position = 0;
   empty_word(word);
 }
 
@@ -293,7 +290,7 @@ void telnet_protocol_parser::start_word_byte(unsigned char byte, block&)
 {
   if (byte == ';') {
     finish_word(start_tag_word);
-    position = 0;
+    data_length = 0;
     state = TELNET_STATE_TAG_DATA;
     return;
   }
@@ -308,7 +305,6 @@ void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
     if (!same_bytes(end_tag_word, start_tag_word))
       warn("Warning telnet_protocol_parser::process_tagged_rx_text(), tve tag '%s' does not match tvs tag '%s'.\n",
            end_tag_word, start_tag_word);
-    position = 0;
     empty_word(start_tag_word);
     empty_word(end_tag_word);
     return;
@@ -319,20 +315,20 @@ void telnet_protocol_parser::end_word_byte(unsigned char byte, block&)
 void telnet_protocol_parser::tag_data_byte(unsigned char byte, block& current)
 {
   if (byte == ';') {
-    tag_data[position] = 0;
+    tag_data[data_length] = 0;
     state = TELNET_STATE_AFTER_SEMICOLON;
-    dispatch_tag(start_tag_word, tag_data, position, current);
+    dispatch_tag(start_tag_word, tag_data, data_length, current);
     return;
   }
   if (byte == '\r')
     return;
-  tag_data[position++] = static_cast<char>(byte);
-  if (position < TELNET_TAG_DATA_LIMIT)
+  tag_data[data_length++] = static_cast<char>(byte);
+  if (data_length < TELNET_TAG_DATA_LIMIT)
     return;
   warn("Warning in telnet_protocol_parser::process_tagged_rx_text(), tagged data was too long, discarding.\n");
   state = TELNET_STATE_TEXT;
   tag_data[0] = 0;
-  position = 0;
+  data_length = 0;
   empty_word(end_tag_word);
 }
 
@@ -341,7 +337,6 @@ void telnet_protocol_parser::bare_word_byte(unsigned char byte, block& current)
   if (byte == ';') {
     finish_word(start_tag_word);
     state = TELNET_STATE_TEXT;
-    position = 0;
     static const char empty[1] = {0};
     dispatch_tag(start_tag_word, empty, 0, current);
     empty_word(start_tag_word);

@@ -113,7 +113,7 @@ private:
   tag_word start_tag_word;
   tag_word end_tag_word;
   char tag_data[TELNET_TAG_DATA_SIZE];
-  int position;  // of the next data byte
+  int data_length;  // bytes of tag_data read so far (each word keeps its own)
 
   static const state_table tagged_table;
   static const state_table plain_table;

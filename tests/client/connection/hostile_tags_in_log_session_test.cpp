@@ -215,13 +215,15 @@ TEST_F(HostileTagsInLog, NoServerByteOrLineReachesTheLogRaw)
 
   int row = 0;
   for (field_nul nul : {NO_NUL, NUL_LAST, NUL_INSIDE}) {
+    // The bare words first: a bare "uuid" or "bclear" after the rows would
+    // put back what a row had kept of its fields.
+    for (int i = 0; i < count; ++i)
+      send(";t" + std::string(words[i]) + ";");
     for (const tag_form& form : tag_forms) {
       const std::string label = std::string(form.word) + std::to_string(row++);
       send(";s" + std::string(form.word) + ";" + fill(form.data, label, nul) + ";e" + form.word + ";" +
            fill(form.after, label, nul));
     }
-    for (int i = 0; i < count; ++i)
-      send(";t" + std::string(words[i]) + ";");
     for (const char* form : parser_forms)
       send(fill(form, "parser" + std::to_string(row++), nul));
   }

@@ -70,8 +70,6 @@ public:
   int process_rx_text(const char* bytes, int length, intake_budget& budget);
 
   int get_state() const { return state; }
-  const char* start_word() const { return start_tag_word.bytes; }
-  const char* end_word() const { return end_tag_word.bytes; }
 
   struct block;  // one call's text run and the block it reads
   // A tag word as read so far: its bytes, their count (a NUL among them

@@ -9,8 +9,9 @@
 // text. Words hold at most 63 characters and data at most 14 999; longer
 // ones are logged and dropped and the stream goes on as text. A tag is
 // judged on every byte it holds: one with a NUL in its word or data is
-// logged, quoted whole, and dropped, so the sink is handed only words and
-// data that read the same as text as they do by their length.
+// logged (word and data each in the log's bounded quote, the NUL among the
+// bytes shown) and dropped, so the sink is handed only words and data that
+// read the same as text as they do by their length.
 //
 // Thread: one thread at a time (the GUI thread in the client). The parser
 // owns its word and data buffers; the sink is borrowed and must outlive it.

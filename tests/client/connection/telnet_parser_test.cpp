@@ -215,7 +215,8 @@ TEST(telnet_parser, malformed_tags_are_logged_at_debug_level_two)
 }
 
 // A tag dropped for a NUL is named at the starting debug level, its word
-// and data quoted whole, the NUL shown where it was.
+// and data quoted on all their bytes up to the quote's bound, the NUL shown
+// where it was.
 TEST(telnet_parser, a_tag_holding_a_nul_is_logged_quoted_at_the_starting_level)
 {
   const std::string lead = "Warning in telnet_protocol_parser::process_tagged_rx_text(), tag '";

@@ -655,13 +655,22 @@ TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
 TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_replaced)
 {
   const std::string good = list_line(hash_of('a'), "1", "first");
+  enum what_stands { TEXT, FIFO, LINK };
   struct row {
     const char* name;
-    std::string content;  // empty: a FIFO at the manifest's name
+    what_stands kind;
+    std::string content;  // of the file, or of the file the link leads to
+    std::string why;      // logged while loading, before the path
   };
   const row rows[] = {
-      {"a bad line", "# notes\n" + good + "PRECIOUS unread\n"},
-      {"a FIFO", ""},
+      {"a bad line", TEXT, "# notes\n" + good + "PRECIOUS unread\n",
+       "Syntax error in file manifest - bad or missing hash field for line: PRECIOUS unread\n"},
+      {"a second record of a name", TEXT, good + list_line(hash_of('b'), "22", "first"),
+       "' lists 'first' a second time; the first record is used.\n"},
+      {"a last line cut short", TEXT, good + hash_of('c') + " 3 cu",
+       "' ends inside the line '" + hash_of('c') + " 3 cu'.\n"},
+      {"a FIFO", FIFO, "", ""},
+      {"a link to a whole manifest", LINK, good, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -670,11 +679,16 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
     manifest_path = destination + "/update_manifest.lst";
     exclude_path = destination + "/update_exclude.lst";
     temp_path = destination + "/tmp/update.tmp";
+    const std::string elsewhere = fresh.file("elsewhere.lst");
     ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
-    if (r.content.empty())
+    if (r.kind == FIFO) {
       ASSERT_EQ(mkfifo(manifest_path.c_str(), 0600), 0);
-    else
+    } else if (r.kind == LINK) {
+      ASSERT_TRUE(write_file(elsewhere, r.content));
+      ASSERT_EQ(symlink(elsewhere.c_str(), manifest_path.c_str()), 0);
+    } else {
       ASSERT_TRUE(write_file(manifest_path, r.content));
+    }
     list.clear();
     serve_file("a.ogg", "one", 'a');
     publish_list();
@@ -682,10 +696,15 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
     EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
     struct stat st;
     ASSERT_EQ(lstat((manifest_path + ".bad").c_str(), &st), 0);
-    if (r.content.empty())
+    if (r.kind == FIFO) {
       EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    else
+    } else if (r.kind == LINK) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_EQ(read_file(elsewhere), r.content);
+    } else {
       EXPECT_EQ(read_file(manifest_path + ".bad"), r.content);
+    }
+    EXPECT_NE(log.text().find(r.why), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("The file manifest '" + log_quoted(manifest_path) +
                               "' could not be read whole; kept it as '" + log_quoted(manifest_path + ".bad") +
                               "' before saving.\n"),

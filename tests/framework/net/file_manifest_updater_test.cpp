@@ -733,6 +733,42 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
   EXPECT_NE(access((path + ".bad2").c_str(), F_OK), 0);
 }
 
+// With every name for a kept copy taken, a file the updater did not make or
+// could not read whole stays where it is: a probe that is not the
+// updater's stops the run before anything is fetched, and a manifest not
+// read whole is not replaced.
+TEST_F(updater_fixture, a_file_that_cannot_be_kept_aside_is_left_in_place)
+{
+  auto take_every_kept_name = [](const std::string& path) {
+    for (int n = 1; n <= 1000; ++n)
+      ASSERT_TRUE(write_file(path + ".bad" + (n == 1 ? std::string() : std::to_string(n)), "taken"));
+  };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/tmp").c_str(), 0700), 0);
+  serve_file("a.ogg", "one", 'a');
+  publish_list();
+  log_capture log;
+
+  ASSERT_TRUE(write_file(temp_path, "someone's notes"));
+  take_every_kept_name(temp_path);
+  EXPECT_EQ(run_once(), -1);
+  EXPECT_EQ(read_file(temp_path), "someone's notes");
+  EXPECT_EQ(log.text(), "Unable to keep '" + log_quoted(temp_path) +
+                            "', which the updater did not make (no free name); not replacing it.\n");
+  EXPECT_EQ(server.request_count(), 0);
+  ASSERT_EQ(unlink(temp_path.c_str()), 0);
+
+  const std::string unread = "PRECIOUS unread\n";
+  ASSERT_TRUE(write_file(manifest_path, unread));
+  take_every_kept_name(manifest_path);
+  EXPECT_EQ(run_once(), VORN_UPDATE_SAVE_FAILED);
+  EXPECT_EQ(read_file(manifest_path), unread);
+  EXPECT_NE(log.text().find("Unable to keep the file manifest '" + log_quoted(manifest_path) +
+                            "' that could not be read whole (no free name); not replacing it.\n"),
+            std::string::npos)
+      << log.text();
+}
+
 // The warning is one line, whatever the name: the name is quoted and no
 // empty line follows.
 TEST(file_manifest, short_hashes_are_written_with_a_warning)
@@ -956,6 +992,19 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
   for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds"})
     EXPECT_NE(lstat((destination + "/" + made).c_str(), &st), 0) << made;
   EXPECT_TRUE(lstat((destination + "/linked").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+// A user's folder is matched against the list's names by its spelling too:
+// one named so that no listed name could ever spell it is refused.
+TEST(file_manifest_updater, a_users_folder_is_named_by_one_relative_spelling)
+{
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  for (const char* folder : {"", "/custom", "custom/", "./custom", "a/../custom", "mine//sounds", ".", ".."})
+    EXPECT_EQ(file_manifest_updater_add_user_folder(&u, folder), 0) << folder;
+  EXPECT_EQ(file_manifest_updater_add_user_folder(&u, nullptr), 0);
+  EXPECT_TRUE(u.user_folders.empty());
+  file_manifest_updater_free(&u);
 }
 
 // An updater that once recorded a user's file (before it knew the folder)

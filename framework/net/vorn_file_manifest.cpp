@@ -66,11 +66,12 @@ int zod_file_manifest::load_file(const char* path)
   std::unique_ptr<char[]> line(new char[MANIFEST_LINE_SIZE]);
   int count = 0;
   int result = 0;
-  while (fget_line(file, line.get(), MANIFEST_LINE_SIZE) > 0) {
-    // save_file ends every line: a file that ends inside one was cut short,
-    // and its last record may name another file.
-    if (feof(file)) {
-      vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "The file manifest '%s' ends inside the line '%s'.",
+  for (int stored; (stored = fget_line(file, line.get(), MANIFEST_LINE_SIZE)) > 0;) {
+    // save_file ends every line and writes none too long for this reader:
+    // a line the file's end cuts, or one that fills the reader (its tail
+    // dropped), was cut, and its record may name another file.
+    if (feof(file) || stored >= MANIFEST_LINE_SIZE) {
+      vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "The file manifest '%s' holds a cut line '%s'.",
                     vorn_log_quote(path).text(), vorn_log_quote(line.get()).text());
       result = -1;
       break;

@@ -668,7 +668,10 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
       {"a second record of a name", TEXT, good + list_line(hash_of('b'), "22", "first"),
        "' lists 'first' a second time; the first record is used.\n"},
       {"a last line cut short", TEXT, good + hash_of('c') + " 3 cu",
-       "' ends inside the line '" + hash_of('c') + " 3 cu'.\n"},
+       "' holds a cut line '" + hash_of('c') + " 3 cu'.\n"},
+      {"a line longer than any the updater writes", TEXT,
+       good + hash_of('c') + " 3 " + std::string(9000, 'x') + "\n" + list_line(hash_of('d'), "4", "last"),
+       "' holds a cut line '" + log_quoted(hash_of('c') + " 3 " + std::string(8191 - 24 - 3, 'x')) + "'.\n"},
       {"a FIFO", FIFO, "", ""},
       {"a link to a whole manifest", LINK, good, ""},
   };

@@ -110,14 +110,22 @@ bool make_room(int64_t bytes, const vorn_sound_data* loading)
   return c.held_bytes + bytes <= VORN_SOUND_CACHE_LIMIT;
 }
 
+// The folder of the user's own sounds, relative to the configuration
+// directory.
+void append_users_folder(vorn_fixed_string& path)
+{
+  path.append("soundpack/");
+  path.append(vorn_soundpack::user_sounds_folder);
+}
+
 // The user's own copy of name: what follows its first "/" (all of it
 // without one).
 void custom_path(vorn_fixed_string& path, const char* name)
 {
   const char* slash = std::strchr(name, '/');
   path.append(config_directory());
-  path.append("/soundpack/");
-  path.append(vorn_soundpack::user_sounds_folder);
+  path.append("/");
+  append_users_folder(path);
   path.append("/");
   path.append(slash ? slash + 1 : name);
   path.append(".ogg");
@@ -303,8 +311,8 @@ vorn_sound_data* get_sound_data(const char* name)
   if (record->state == VORN_SOUND_NOT_LOADED) {
     vorn_fixed_string custom;
     custom_path(custom, name);
-    vorn_fixed_string custom_folder("soundpack/");
-    custom_folder.append(vorn_soundpack::user_sounds_folder);
+    vorn_fixed_string custom_folder;
+    append_users_folder(custom_folder);
     if (real_folder("soundpack") && real_folder(custom_folder.text) && load_from_file(record, custom.text))
       record->state = record->state == VORN_SOUND_LOADED ? VORN_SOUND_LOADED_CUSTOM : VORN_SOUND_NOT_LOADED;
     else if (vorn_debug_level > 2)

@@ -50,11 +50,13 @@ void zod_file_manifest::free_entries()
 
 int zod_file_manifest::load_file(const char* path)
 {
-  FILE* file = vorn_fopen_regular_file(path);
+  // save_file leaves a regular file at path itself: a link (whatever it
+  // leads to), a FIFO, a directory or a file that cannot be read is not the
+  // updater's own manifest, and is not read.
+  const vorn_path_kind kind = vorn_look_at_path(path).kind;
+  FILE* file = kind == VORN_PATH_LINK ? nullptr : vorn_fopen_regular_file(path);
   if (!file) {
-    // A link, a directory or a file that cannot be read: not the updater's
-    // own manifest as it writes it.
-    if (vorn_look_at_path(path).kind != VORN_PATH_NOTHING)
+    if (kind != VORN_PATH_NOTHING)
       not_read_whole = path;
     return -1;
   }
@@ -64,7 +66,16 @@ int zod_file_manifest::load_file(const char* path)
   std::unique_ptr<char[]> line(new char[MANIFEST_LINE_SIZE]);
   int count = 0;
   int result = 0;
-  while (fget_line(file, line.get(), MANIFEST_LINE_SIZE) > 0) {
+  for (int stored; (stored = fget_line(file, line.get(), MANIFEST_LINE_SIZE)) > 0;) {
+    // save_file ends every line and writes none too long for this reader:
+    // a line the file's end cuts, or one that fills the reader (its tail
+    // dropped), was cut, and its record may name another file.
+    if (feof(file) || stored >= MANIFEST_LINE_SIZE) {
+      vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER, "The file manifest '%s' holds a cut line '%s'.",
+                    vorn_log_quote(path).text(), vorn_log_quote(line.get()).text());
+      result = -1;
+      break;
+    }
     manifest_entry* entry = nullptr;
     int parsed = parse_manifest_line(line.get(), "file manifest", &entry);
     if (parsed == MANIFEST_LINE_BAD) {
@@ -75,7 +86,13 @@ int zod_file_manifest::load_file(const char* path)
       continue;
     if (find_entry(entry->name)) {
       // A name listed twice would leave an entry the table cannot reach.
+      // save_file never writes one twice: the second record is dropped,
+      // and the file was not read whole.
+      vorn_net_logf(VORN_LOG_FAILURE, VORN_FAC_UPDATER,
+                    "The file manifest '%s' lists '%s' a second time; the first record is used.",
+                    vorn_log_quote(path).text(), vorn_log_quote(entry->name).text());
       manifest_entry_free(entry);
+      not_read_whole = path;
       continue;
     }
     *tail = entry;

@@ -19,10 +19,11 @@ public:
   zod_file_manifest(const zod_file_manifest&) = delete;
   zod_file_manifest& operator=(const zod_file_manifest&) = delete;
 
-  // Appends the records of a manifest file; their number, or -1 when the
-  // file cannot be opened or a line is bad (the entries before it stay).
-  // Something at path that was not read whole is kept aside (as
-  // "<path>.bad") by the first save_file that replaces it.
+  // Appends the records of a manifest file; their number, or -1 when no
+  // regular file stands at path itself (a link is not followed), or a line
+  // is bad or cut by the file's end (the entries before it stay). A second
+  // record of a name is dropped. Something at path that was not read whole
+  // is kept aside (as "<path>.bad") by the first save_file that replaces it.
   int load_file(const char* path);
   manifest_entry* find_entry(const char* name) const;
   // A new entry at the front, or the existing one given the new hash and size.

@@ -690,11 +690,6 @@ int file_manifest_updater_load_exclude_list(file_manifest_updater* u, const char
   return 1;
 }
 
-int file_manifest_updater_name_is_confined(file_manifest_updater* u, const char* name)
-{
-  return name_stays_inside(u, name) && !file_manifest_updater_name_is_users(u, name) ? 1 : 0;
-}
-
 int file_manifest_updater_name_is_users(file_manifest_updater* u, const char* name)
 {
   if (!name || !*name)

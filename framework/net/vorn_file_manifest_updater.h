@@ -117,7 +117,6 @@ int file_manifest_updater_run(file_manifest_updater* updater, const char* host, 
 int file_manifest_updater_is_leftover_name(const char* leaf);
 
 // Internal operations, reachable for tests.
-int file_manifest_updater_name_is_confined(file_manifest_updater* updater, const char* name);
 // Whether a name (relative to the destination) is one of the user's folders
 // or leads into one: by its spelling, or because a directory on its way is
 // that folder on disk under another name (a link to it, or another case of

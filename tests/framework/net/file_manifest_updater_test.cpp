@@ -655,13 +655,25 @@ TEST(file_manifest, a_bad_line_stops_loading_and_keeps_what_came_before)
 TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_replaced)
 {
   const std::string good = list_line(hash_of('a'), "1", "first");
+  enum what_stands { TEXT, FIFO, LINK };
   struct row {
     const char* name;
-    std::string content;  // empty: a FIFO at the manifest's name
+    what_stands kind;
+    std::string content;  // of the file, or of the file the link leads to
+    std::string why;      // logged while loading, before the path
   };
   const row rows[] = {
-      {"a bad line", "# notes\n" + good + "PRECIOUS unread\n"},
-      {"a FIFO", ""},
+      {"a bad line", TEXT, "# notes\n" + good + "PRECIOUS unread\n",
+       "Syntax error in file manifest - bad or missing hash field for line: PRECIOUS unread\n"},
+      {"a second record of a name", TEXT, good + list_line(hash_of('b'), "22", "first"),
+       "' lists 'first' a second time; the first record is used.\n"},
+      {"a last line cut short", TEXT, good + hash_of('c') + " 3 cu",
+       "' holds a cut line '" + hash_of('c') + " 3 cu'.\n"},
+      {"a line longer than any the updater writes", TEXT,
+       good + hash_of('c') + " 3 " + std::string(9000, 'x') + "\n" + list_line(hash_of('d'), "4", "last"),
+       "' holds a cut line '" + log_quoted(hash_of('c') + " 3 " + std::string(8191 - 24 - 3, 'x')) + "'.\n"},
+      {"a FIFO", FIFO, "", ""},
+      {"a link to a whole manifest", LINK, good, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -670,11 +682,16 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
     manifest_path = destination + "/update_manifest.lst";
     exclude_path = destination + "/update_exclude.lst";
     temp_path = destination + "/tmp/update.tmp";
+    const std::string elsewhere = fresh.file("elsewhere.lst");
     ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
-    if (r.content.empty())
+    if (r.kind == FIFO) {
       ASSERT_EQ(mkfifo(manifest_path.c_str(), 0600), 0);
-    else
+    } else if (r.kind == LINK) {
+      ASSERT_TRUE(write_file(elsewhere, r.content));
+      ASSERT_EQ(symlink(elsewhere.c_str(), manifest_path.c_str()), 0);
+    } else {
       ASSERT_TRUE(write_file(manifest_path, r.content));
+    }
     list.clear();
     serve_file("a.ogg", "one", 'a');
     publish_list();
@@ -682,10 +699,15 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
     EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
     struct stat st;
     ASSERT_EQ(lstat((manifest_path + ".bad").c_str(), &st), 0);
-    if (r.content.empty())
+    if (r.kind == FIFO) {
       EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    else
+    } else if (r.kind == LINK) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_EQ(read_file(elsewhere), r.content);
+    } else {
       EXPECT_EQ(read_file(manifest_path + ".bad"), r.content);
+    }
+    EXPECT_NE(log.text().find(r.why), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("The file manifest '" + log_quoted(manifest_path) +
                               "' could not be read whole; kept it as '" + log_quoted(manifest_path + ".bad") +
                               "' before saving.\n"),
@@ -712,6 +734,42 @@ TEST_F(updater_fixture, a_manifest_not_read_whole_is_kept_aside_before_it_is_rep
   ASSERT_EQ(manifest.save_file(path.c_str()), 1);
   EXPECT_EQ(read_file(path + ".bad"), rows[0].content);
   EXPECT_NE(access((path + ".bad2").c_str(), F_OK), 0);
+}
+
+// With every name for a kept copy taken, a file the updater did not make or
+// could not read whole stays where it is: a probe that is not the
+// updater's stops the run before anything is fetched, and a manifest not
+// read whole is not replaced.
+TEST_F(updater_fixture, a_file_that_cannot_be_kept_aside_is_left_in_place)
+{
+  auto take_every_kept_name = [](const std::string& path) {
+    for (int n = 1; n <= 1000; ++n)
+      ASSERT_TRUE(write_file(path + ".bad" + (n == 1 ? std::string() : std::to_string(n)), "taken"));
+  };
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/tmp").c_str(), 0700), 0);
+  serve_file("a.ogg", "one", 'a');
+  publish_list();
+  log_capture log;
+
+  ASSERT_TRUE(write_file(temp_path, "someone's notes"));
+  take_every_kept_name(temp_path);
+  EXPECT_EQ(run_once(), -1);
+  EXPECT_EQ(read_file(temp_path), "someone's notes");
+  EXPECT_EQ(log.text(), "Unable to keep '" + log_quoted(temp_path) +
+                            "', which the updater did not make (no free name); not replacing it.\n");
+  EXPECT_EQ(server.request_count(), 0);
+  ASSERT_EQ(unlink(temp_path.c_str()), 0);
+
+  const std::string unread = "PRECIOUS unread\n";
+  ASSERT_TRUE(write_file(manifest_path, unread));
+  take_every_kept_name(manifest_path);
+  EXPECT_EQ(run_once(), VORN_UPDATE_SAVE_FAILED);
+  EXPECT_EQ(read_file(manifest_path), unread);
+  EXPECT_NE(log.text().find("Unable to keep the file manifest '" + log_quoted(manifest_path) +
+                            "' that could not be read whole (no free name); not replacing it.\n"),
+            std::string::npos)
+      << log.text();
 }
 
 // The warning is one line, whatever the name: the name is quoted and no
@@ -937,6 +995,19 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
   for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds"})
     EXPECT_NE(lstat((destination + "/" + made).c_str(), &st), 0) << made;
   EXPECT_TRUE(lstat((destination + "/linked").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+// A user's folder is matched against the list's names by its spelling too:
+// one named so that no listed name could ever spell it is refused.
+TEST(file_manifest_updater, a_users_folder_is_named_by_one_relative_spelling)
+{
+  file_manifest_updater u;
+  file_manifest_updater_init(&u);
+  for (const char* folder : {"", "/custom", "custom/", "./custom", "a/../custom", "mine//sounds", ".", ".."})
+    EXPECT_EQ(file_manifest_updater_add_user_folder(&u, folder), 0) << folder;
+  EXPECT_EQ(file_manifest_updater_add_user_folder(&u, nullptr), 0);
+  EXPECT_TRUE(u.user_folders.empty());
+  file_manifest_updater_free(&u);
 }
 
 // An updater that once recorded a user's file (before it knew the folder)

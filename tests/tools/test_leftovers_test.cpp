@@ -7,6 +7,7 @@
 // same time do not. Where no private directory can be had (here: an
 // `unshare` that fails), only TMPDIR is judged, and the run says so.
 #include "child_process.h"
+#include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
@@ -14,7 +15,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -222,8 +222,7 @@ TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
       int status = -1;
       EXPECT_TRUE(bash.wait(&status));
       EXPECT_EQ(128 + signal, status) << read_file(sync.file("err"));
-      errno = 0;
-      const bool gone = kill(command, 0) == -1 && errno == ESRCH;
+      const bool gone = process_gone(command);
       EXPECT_TRUE(gone) << "the command still runs";
       if (!gone)
         kill(command, SIGKILL);

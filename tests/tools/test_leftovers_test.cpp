@@ -168,11 +168,13 @@ TEST(TestLeftovers, AFailedCommandKeepsItsStatus)
   }
 }
 
-// A run whose tests removed their TMPDIR, or put a file in its place, fails
-// saying why: what they left there cannot be judged.
+// A run whose tests removed their TMPDIR, or put a file or a link to an
+// empty folder in its place, fails saying why: what they left there cannot
+// be judged. The folder a link names is not the run's to remove.
 TEST(TestLeftovers, ARunWhoseTmpdirWentFailsSayingSo)
 {
-  const char* removals[] = {"rm -r \"$TMPDIR\"", "rm -r \"$TMPDIR\"; touch \"$TMPDIR\""};
+  const char* removals[] = {"rm -r \"$TMPDIR\"", "rm -r \"$TMPDIR\"; touch \"$TMPDIR\"",
+                            "rm -r \"$TMPDIR\"; mkdir \"$0/empty\"; ln -s \"$0/empty\" \"$TMPDIR\""};
   for (const shared_kind kind : kinds_here()) {
     for (const char* removal : removals) {
       SCOPED_TRACE(std::string(kind_name(kind)) + ", " + removal);
@@ -186,7 +188,9 @@ TEST(TestLeftovers, ARunWhoseTmpdirWentFailsSayingSo)
       tmpdir.pop_back();
       EXPECT_EQ("The tests removed their temporary directory " + tmpdir + ": what they left in it cannot be judged.\n",
                 result.err);
-      EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmpdir))) << tmpdir;
+      EXPECT_EQ(std::string(removal).find("ln -s") != std::string::npos,
+                std::filesystem::is_directory(sync.file("empty")));
     }
   }
 }

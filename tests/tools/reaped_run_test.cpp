@@ -109,7 +109,7 @@ TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
   const left_case cases[] = {
       {"passed", "sleep 1000 & ", 0, "sleep 1000"},
       {"failed", "sleep 1000 & ", 3, "sleep 1000"},
-      {"odd name", "exec -a $'odd\\tname\\e\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x5c 1000"},
+      {"odd name", "exec -a $'odd\\tname\\e\\n\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x0a\\x5c 1000"},
   };
   for (const left_case& c : cases) {
     SCOPED_TRACE(c.name);

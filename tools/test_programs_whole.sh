@@ -108,10 +108,7 @@ test_programs_whole_guarded() {
         # then gives its status, which the shell keeps once it has reaped it.
         wait -n 2>/dev/null || true
         for pid in "${!running[@]}"; do
-          kill -0 "$pid" 2>/dev/null && continue
-          statuses[${running[$pid]}]=0
-          stop_wait "$pid" || statuses[${running[$pid]}]=$?
-          unset "running[$pid]"
+          kill -0 "$pid" 2>/dev/null || whole_run_ended "$pid"
         done
       done
       stop_requested && break 2
@@ -123,7 +120,15 @@ test_programs_whole_guarded() {
     done
   done
   for pid in "${!running[@]}"; do
-    statuses[${running[$pid]}]=0
-    stop_wait "$pid" || statuses[${running[$pid]}]=$?
+    whole_run_ended "$pid"
   done
+}
+
+# The run PID, of the caller's `running`, has ended or is being ended: its
+# status, once it has ended, goes into `statuses`, and it is no longer
+# running.
+whole_run_ended() {
+  statuses[${running[$1]}]=0
+  stop_wait "$1" || statuses[${running[$1]}]=$?
+  unset "running[$1]"
 }

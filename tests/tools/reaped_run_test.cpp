@@ -3,13 +3,13 @@
 // what the command left running, naming each and failing the run, and passes
 // a stop on to the command.
 #include "child_process.h"
+#include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -18,13 +18,6 @@
 namespace {
 
 const std::string program = TAVLIN_BINARY_DIR "/tools/reaped_run";
-
-// Whether the process is gone, reaped too (a zombie still counts as there).
-bool gone(pid_t pid)
-{
-  errno = 0;
-  return kill(pid, 0) == -1 && errno == ESRCH;
-}
 
 // The number the command wrote to `path`, once it is there.
 pid_t noted_pid(const std::string& path)
@@ -40,7 +33,7 @@ pid_t noted_pid(const std::string& path)
 // A failed case leaves nothing running to the tests after it.
 void end_if_there(pid_t pid)
 {
-  if (!gone(pid))
+  if (!process_gone(pid))
     kill(pid, SIGKILL);
 }
 
@@ -116,7 +109,7 @@ TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
   const left_case cases[] = {
       {"passed", "sleep 1000 & ", 0, "sleep 1000"},
       {"failed", "sleep 1000 & ", 3, "sleep 1000"},
-      {"odd name", "exec -a $'odd\\tname\\e\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x5c 1000"},
+      {"odd name", "exec -a $'odd\\tname\\e\\n\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x0a\\x5c 1000"},
   };
   for (const left_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +122,7 @@ TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
     EXPECT_EQ(c.command_status != 0 ? c.command_status : 1, result.status);
     const pid_t left = noted_pid(dir.file("left"));
     EXPECT_EQ(ended_line(left, c.quoted_name), result.err);
-    EXPECT_TRUE(gone(left));
+    EXPECT_TRUE(process_gone(left));
     end_if_there(left);
   }
 }
@@ -217,7 +210,7 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
     EXPECT_EQ(128 + SIGTERM, status);
     EXPECT_EQ(ended_line(started, "sleep 1000"), read_file(dir.file("err")));
     for (const pid_t pid : {command, started}) {
-      EXPECT_TRUE(gone(pid)) << pid;
+      EXPECT_TRUE(process_gone(pid)) << pid;
       end_if_there(pid);
     }
   }

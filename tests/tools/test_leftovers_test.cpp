@@ -7,6 +7,7 @@
 // same time do not. Where no private directory can be had (here: an
 // `unshare` that fails), only TMPDIR is judged, and the run says so.
 #include "child_process.h"
+#include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
@@ -14,7 +15,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -168,11 +168,13 @@ TEST(TestLeftovers, AFailedCommandKeepsItsStatus)
   }
 }
 
-// A run whose tests removed their TMPDIR, or put a file in its place, fails
-// saying why: what they left there cannot be judged.
+// A run whose tests removed their TMPDIR, or put a file or a link to an
+// empty folder in its place, fails saying why: what they left there cannot
+// be judged. The folder a link names is not the run's to remove.
 TEST(TestLeftovers, ARunWhoseTmpdirWentFailsSayingSo)
 {
-  const char* removals[] = {"rm -r \"$TMPDIR\"", "rm -r \"$TMPDIR\"; touch \"$TMPDIR\""};
+  const char* removals[] = {"rm -r \"$TMPDIR\"", "rm -r \"$TMPDIR\"; touch \"$TMPDIR\"",
+                            "rm -r \"$TMPDIR\"; mkdir \"$0/empty\"; ln -s \"$0/empty\" \"$TMPDIR\""};
   for (const shared_kind kind : kinds_here()) {
     for (const char* removal : removals) {
       SCOPED_TRACE(std::string(kind_name(kind)) + ", " + removal);
@@ -186,7 +188,9 @@ TEST(TestLeftovers, ARunWhoseTmpdirWentFailsSayingSo)
       tmpdir.pop_back();
       EXPECT_EQ("The tests removed their temporary directory " + tmpdir + ": what they left in it cannot be judged.\n",
                 result.err);
-      EXPECT_FALSE(std::filesystem::exists(tmpdir)) << tmpdir;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmpdir))) << tmpdir;
+      EXPECT_EQ(std::string(removal).find("ln -s") != std::string::npos,
+                std::filesystem::is_directory(sync.file("empty")));
     }
   }
 }
@@ -222,8 +226,7 @@ TEST(TestLeftovers, AStopEndsTheCommandBeforeTheRunGoes)
       int status = -1;
       EXPECT_TRUE(bash.wait(&status));
       EXPECT_EQ(128 + signal, status) << read_file(sync.file("err"));
-      errno = 0;
-      const bool gone = kill(command, 0) == -1 && errno == ESRCH;
+      const bool gone = process_gone(command);
       EXPECT_TRUE(gone) << "the command still runs";
       if (!gone)
         kill(command, SIGKILL);

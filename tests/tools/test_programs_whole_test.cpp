@@ -5,18 +5,16 @@
 // output; other programs of the folder are not run. A stop ends every run
 // and waits for it.
 #include "child_process.h"
+#include "process_table.h"
 #include "temp_dir.h"
-
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -129,30 +127,12 @@ TEST_F(TestProgramsWhole, ARunThatFailsFailsTheWholeAndShowsItsOutput)
 // Every process that descends from `ancestor` now, with its name.
 std::map<pid_t, std::string> descendants_of(pid_t ancestor)
 {
-  std::map<pid_t, pid_t> parents;
-  std::map<pid_t, std::string> names;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0)
-      continue;
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-      continue;
-    names[pid] = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    parents[pid] = parent;
-  }
-  closedir(proc);
+  const std::map<pid_t, process_entry> processes = processes_now();
   std::map<pid_t, std::string> found;
-  for (const auto& [pid, parent] : parents) {
-    for (pid_t up = parent; up > 1 && parents.count(up); up = parents[up]) {
+  for (const auto& [pid, process] : processes) {
+    for (pid_t up = process.parent; up > 1 && processes.count(up); up = processes.at(up).parent) {
       if (up == ancestor) {
-        found[pid] = names[pid];
+        found[pid] = process.name;
         break;
       }
     }
@@ -185,8 +165,7 @@ TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
     EXPECT_TRUE(bash.wait(&status));
     EXPECT_EQ(128 + signal, status);
     for (const auto& [pid, name] : started) {
-      errno = 0;
-      const bool gone = kill(pid, 0) == -1 && errno == ESRCH;
+      const bool gone = process_gone(pid);
       EXPECT_TRUE(gone) << name << " " << pid << " still runs";
       // A failed stop leaves nothing to the tests after this one.
       if (!gone)

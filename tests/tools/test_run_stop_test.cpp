@@ -6,26 +6,22 @@
 // the run has ended by the time its shell has, and the run's temporary
 // folder is gone. The processes of the run are those of the terminal's
 // session, wherever they were re-parented.
+#include "child_ends_with_parent.h"
+#include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,23 +33,10 @@ namespace {
 std::map<pid_t, std::string> processes_of_session(pid_t session)
 {
   std::map<pid_t, std::string> found;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0)
-      continue;
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-      continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0, group = 0, its_session = 0;
-    rest >> state >> parent >> group >> its_session;
-    if (its_session == session)
-      found[pid] = stat.substr(open + 1, close - open - 1);
+  for (const auto& [pid, process] : processes_now()) {
+    if (process.session == session)
+      found[pid] = process.name;
   }
-  closedir(proc);
   return found;
 }
 
@@ -76,9 +59,7 @@ public:
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent)
-        _exit(126);
+      end_child_with_parent(parent);
       setsid();
       const int slave = open(terminal.c_str(), O_RDWR);  // becomes the controlling terminal
       if (slave < 0)

@@ -1788,4 +1788,41 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
   }
 }
 
+// The configuration directory comes from HOME (or the start-up directory):
+// the lines that name a settings file quote its path, so that a control
+// byte in it neither reaches the terminal of whoever reads the log nor
+// starts a line of its own.
+TEST_F(ConfigFilesTest, SettingsFilePathsAreQuotedInTheLog)
+{
+  debug_log_capture log;
+  const debug_level_guard level(2);
+  const std::string folder = dir.file("cfg\x1b[2J\nFORGED");
+  const std::string quoted = dir.file("cfg\\x1b[2J\\x0aFORGED");
+  fs::create_directories(folder + "/char_configs");
+  use_config_files_directory(folder.c_str());
+  const std::string tester = "<single_config>\n<name>Tester</name>\n</single_config>\n";
+  // A nested record beside its character's own file, an old-place file
+  // beside one in char_configs, and a cut system file: each is named.
+  ASSERT_TRUE(write_file(folder + "/yorvane.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                  "<system_config_list>\n" + tester + "</system_config_list>\n<junk"));
+  ASSERT_TRUE(write_file(folder + "/char_configs/Tester.cfg", tester));
+  ASSERT_TRUE(write_file(folder + "/Tester.cfg", tester));
+  restart();
+  DConfig* record = DConfig::find_or_load("Tester");
+  ASSERT_NE(nullptr, record);
+  DConfig::get_list().current_char_cfg = record;
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string said = log.text();
+  for (const std::string& line :
+       {"The configuration file '" + quoted + "/yorvane.cfg' holds an older record of 'Tester', whose own file is "
+        "used instead; kept it as '" + quoted + "/yorvane.cfg.bad' before saving.\n",
+        "The configuration file '" + quoted + "/char_configs/Tester.cfg' is replaced by the older file '" + quoted +
+            "/Tester.cfg'; kept it as '" + quoted + "/char_configs/Tester.cfg.bad' before saving.\n",
+        "DConfig::get_or_load() - got old style per-char config file '" + quoted + "/Tester.cfg'.\n"}) {
+    EXPECT_NE(std::string::npos, said.find(line)) << line << said;
+  }
+  EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  EXPECT_EQ(std::string::npos, said.find("\nFORGED")) << said;
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
 #include "vorn_keep_aside.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_what_is_at.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,12 +22,6 @@ std::map<std::string, std::string>& noted_files()
   return *files;
 }
 
-bool path_is_free(const std::string& path)
-{
-  struct stat st;
-  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 }  // namespace
 
 // The paths name the configuration directory, which comes from HOME or the
@@ -42,7 +36,7 @@ bool keep_unreadable_config_file(const std::string& path)
   auto it = noted_files().find(path);
   if (it == noted_files().end())
     return true;
-  if (path_is_free(path)) {  // gone meanwhile: nothing left to keep
+  if (vorn_look_at_path(path.c_str()).kind == VORN_PATH_NOTHING) {  // gone meanwhile: nothing left to keep
     noted_files().erase(it);
     return true;
   }

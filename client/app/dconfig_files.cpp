@@ -77,16 +77,9 @@ bool read_text(settings_file_read& in, const char* name, char* dest, int size)
     std::memcpy(dest, value.data(), length + 1);
     return true;
   }
-  in.refuse_value(name);
-  if (vorn_debug_level > 0) {
-    const vorn_log_quote quoted(value.data(), length);
-    if (read)
-      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", name, quoted.text(),
-                               size - 1);
-    else
-      vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", name, quoted.text(),
-                               refusal_reason(reader.last_value_fault()));
-  }
+  in.refuse_value(name, vorn_log_quote(value.data(), length),
+                  read ? "longer than " + std::to_string(size - 1) + " characters"
+                       : std::string(refusal_reason(reader.last_value_fault())));
   return false;
 }
 
@@ -110,10 +103,9 @@ void read_int(settings_file_read& in, const char* name, int* dest, int low = INT
     return;
   int value = 0;
   if (!vorn_parse_whole_int(text, &value)) {
-    in.refuse_value(name);
-    if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d; using %d.\n", name,
-                               vorn_log_quote(text).text(), low, high, *dest);
+    in.refuse_value(name, vorn_log_quote(text),
+                    "not a whole number from " + std::to_string(low) + " to " + std::to_string(high) + "; using " +
+                        std::to_string(*dest));
     return;
   }
   repair_configured_setting(name, {clamp_range, low, high, *dest}, &value);
@@ -387,13 +379,13 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
         // would be an identifier the file never held.
         // An empty one is what a save before any identifier was made
         // writes: nothing of the file's is lost.
-        if (text[0])
-          in.refuse_value("uuid");
         DConfig::create_default_uuid();
-        if (vorn_debug_level > 0)
-          vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of 1 to %d characters from 33 "
-                                   "to 126; using new default '%s'.\n",
-                                   vorn_log_quote(text).text(), UUID_LENGTH, uuid);
+        const std::string why = "not one word of 1 to " + std::to_string(UUID_LENGTH) +
+                                " characters from 33 to 126; using new default '" + uuid + "'";
+        if (text[0])
+          in.refuse_value("uuid", vorn_log_quote(text), why);
+        else
+          log_ignored_value("uuid", vorn_log_quote(text), why);
       }
     } else if (same_word(tag, "uuid_create_time")) {
       read_int(in, "uuid_create_time", &uuid_create_time, 0);
@@ -416,12 +408,8 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
       const char* name = game ? "game_server" : "web_host";
       host_and_port* target = game ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
-      if (read_text(in, name, text, sizeof text) && !parse_host_and_port(text, target)) {
-        in.refuse_value(name);
-        if (vorn_debug_level > 0)
-          vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", name,
-                                   vorn_log_quote(text).text());
-      }
+      if (read_text(in, name, text, sizeof text) && !parse_host_and_port(text, target))
+        in.refuse_value(name, vorn_log_quote(text), "expected host:port");
     } else if (same_word(tag, "packet_password")) {
       read_text(in, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {

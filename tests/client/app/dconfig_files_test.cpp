@@ -1735,8 +1735,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     fs::create_directory(dir.file("char_configs"));
     for (const auto& [place, content] : c.written)
       ASSERT_TRUE(write_file(dir.file(place), content));
-    if (c.linked)
+    if (c.linked) {
       ASSERT_EQ(0, symlink(linked_file.c_str(), dir.file(c.linked).c_str()));
+    }
     restart();
     DConfig* record_read = DConfig::find_or_load(c.who);
     ASSERT_EQ(c.found, record_read != nullptr);
@@ -1763,8 +1764,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
         EXPECT_EQ(content, read_file(dir.file(place + ".bad"))) << place;
       }
     }
-    if (c.linked)
+    if (c.linked) {
       EXPECT_EQ(record("Other", "<automap_size>77</automap_size>\n"), read_file(linked_file)) << "written through";
+    }
   }
 }
 

@@ -117,10 +117,8 @@ void DConfig::set_defaults()
 
 void DConfig::validate()
 {
-  for (int i = 0; i < cfg_setting_count; ++i) {
-    const dconfig_setting setting = static_cast<dconfig_setting>(i);
-    repair_configured_setting(dconfig_settings[i].name, dconfig_range_rule(setting), &settings[i]);
-  }
+  for (int i = 0; i < cfg_setting_count; ++i)
+    repair_configured_setting(dconfig_settings[i].name, dconfig_settings[i].range, &settings[i]);
   repair_configured_setting("font_size", {clamp_range, FONT_SIZE_LOW, FONT_SIZE_HIGH, 10}, &font_size);
 }
 

@@ -77,16 +77,9 @@ bool read_text(settings_file_read& in, const char* name, char* dest, int size)
     std::memcpy(dest, value.data(), length + 1);
     return true;
   }
-  in.refuse_value(name);
-  if (vorn_debug_level > 0) {
-    const vorn_log_quote quoted(value.data(), length);
-    if (read)
-      vorn_client_debug_printf("Ignoring configured %s '%s': longer than %d characters.\n", name, quoted.text(),
-                               size - 1);
-    else
-      vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", name, quoted.text(),
-                               refusal_reason(reader.last_value_fault()));
-  }
+  in.refuse_value(name, vorn_log_quote(value.data(), length),
+                  read ? "longer than " + std::to_string(size - 1) + " characters"
+                       : std::string(refusal_reason(reader.last_value_fault())));
   return false;
 }
 
@@ -110,10 +103,9 @@ void read_int(settings_file_read& in, const char* name, int* dest, int low = INT
     return;
   int value = 0;
   if (!vorn_parse_whole_int(text, &value)) {
-    in.refuse_value(name);
-    if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Ignoring configured %s '%s': not a whole number from %d to %d; using %d.\n", name,
-                               vorn_log_quote(text).text(), low, high, *dest);
+    in.refuse_value(name, vorn_log_quote(text),
+                    "not a whole number from " + std::to_string(low) + " to " + std::to_string(high) + "; using " +
+                        std::to_string(*dest));
     return;
   }
   repair_configured_setting(name, {clamp_range, low, high, *dest}, &value);
@@ -343,7 +335,7 @@ void load_nested_record(settings_file_read& in, const std::string& directory, st
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Not using the older record of '%s' in the system file: '%s' holds that "
                                  "character's settings.\n",
-                                 quoted.c_str(), path.c_str());
+                                 quoted.c_str(), vorn_log_quote(path.c_str()).text());
       in.leave_out("holds an older record of '" + quoted + "', whose own file is used instead");
       return;
     }
@@ -387,13 +379,13 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
         // would be an identifier the file never held.
         // An empty one is what a save before any identifier was made
         // writes: nothing of the file's is lost.
-        if (text[0])
-          in.refuse_value("uuid");
         DConfig::create_default_uuid();
-        if (vorn_debug_level > 0)
-          vorn_client_debug_printf("Ignoring configured uuid '%s': not one word of 1 to %d characters from 33 "
-                                   "to 126; using new default '%s'.\n",
-                                   vorn_log_quote(text).text(), UUID_LENGTH, uuid);
+        const std::string why = "not one word of 1 to " + std::to_string(UUID_LENGTH) +
+                                " characters from 33 to 126; using new default '" + uuid + "'";
+        if (text[0])
+          in.refuse_value("uuid", vorn_log_quote(text), why);
+        else
+          log_ignored_value("uuid", vorn_log_quote(text), why);
       }
     } else if (same_word(tag, "uuid_create_time")) {
       read_int(in, "uuid_create_time", &uuid_create_time, 0);
@@ -416,12 +408,8 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
       const char* name = game ? "game_server" : "web_host";
       host_and_port* target = game ? &servers.game_server : &servers.web_host;
       char text[SHORT_TEXT_SIZE];
-      if (read_text(in, name, text, sizeof text) && !parse_host_and_port(text, target)) {
-        in.refuse_value(name);
-        if (vorn_debug_level > 0)
-          vorn_client_debug_printf("Ignoring configured %s '%s': expected host:port.\n", name,
-                                   vorn_log_quote(text).text());
-      }
+      if (read_text(in, name, text, sizeof text) && !parse_host_and_port(text, target))
+        in.refuse_value(name, vorn_log_quote(text), "expected host:port");
     } else if (same_word(tag, "packet_password")) {
       read_text(in, "packet_password", &servers.packet_password, SHORT_TEXT_SIZE);
     } else if (same_word(tag, "ca_file")) {
@@ -513,7 +501,8 @@ void DConfig::load_system_config_file()
   remove_file(directory, "sound_version.cfg");
   const std::string path = system_config_path(directory);
   if (vorn_debug_level > 2)
-    vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n", path.c_str());
+    vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n",
+                             vorn_log_quote(path.c_str()).text());
   std::string curr_config;
   read_system_config_file(path, &curr_config);
   if (!uuid[0]) {
@@ -533,12 +522,14 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
     // settings to keep: the next save replaces it, or fails and says so.
     if (errno == EINVAL) {
       if (vorn_debug_level > 0)
-        vorn_client_debug_printf("Unable to load system config - '%s' is not a regular file.\n", path.c_str());
+        vorn_client_debug_printf("Unable to load system config - '%s' is not a regular file.\n",
+                                 vorn_log_quote(path.c_str()).text());
     } else {
       if (errno != ENOENT)  // there, but not for us to read
         note_unreadable_config_file(path);
       if (vorn_debug_level > 0)
-        vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n", path.c_str());
+        vorn_client_debug_printf("Unable to load system config - cannot open config file '%s'.\n",
+                                 vorn_log_quote(path.c_str()).text());
     }
   } else if (config_file_is_too_large(file, path)) {
     note_unreadable_config_file(path);
@@ -601,7 +592,7 @@ character_file_read read_character_file(const std::string& path, const char* nam
     if (errno == EINVAL) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("DConfig::get_or_load() - '%s' is not a regular file; not loaded.\n",
-                                 path.c_str());
+                                 vorn_log_quote(path.c_str()).text());
     } else if (errno != ENOENT) {  // there, but not for us to read
       note_unreadable_config_file(path);
     }
@@ -655,7 +646,7 @@ DConfig* DConfig::get_or_load(const char* name)
   character_file_read older = read_character_file(old_path, name);
   if (older.opened && vorn_debug_level > 0)
     vorn_client_debug_printf("DConfig::get_or_load() - got old style per-char config file '%s'.\n",
-                             old_path.c_str());
+                             vorn_log_quote(old_path.c_str()).text());
   // An older file that stands for all it held wins, and "char_configs" is
   // not read. Otherwise one there that does wins over it; and when neither
   // does, the older one's record still comes first, as it always did.
@@ -675,7 +666,8 @@ DConfig* DConfig::get_or_load(const char* name)
     // aside first: unread, or not read whole, or the loser.
     bool saved = false;
     if (older_wins) {
-      note_unreadable_config_file(path, "is replaced by the older file '" + old_path + "'");
+      const vorn_log_quote older_name(old_path.c_str());
+      note_unreadable_config_file(path, "is replaced by the older file '" + std::string(older_name.text()) + "'");
       saved = found->save_char_config_file();
     }
     if (older.usable() && saved)
@@ -686,7 +678,8 @@ DConfig* DConfig::get_or_load(const char* name)
   }
   if (!found) {
     if (vorn_debug_level > 1)
-      vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n", path.c_str());
+      vorn_client_debug_printf("DConfig::get_or_load() - no config file for '%s'.\n",
+                               vorn_log_quote(path.c_str()).text());
     return nullptr;
   }
   if (vorn_debug_level > 1)
@@ -708,7 +701,8 @@ int DConfig::save_system_config_file()
   atomic_file_save out(path);
   if (!out.opened()) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to save system config - cannot open config file '%s'.\n", path.c_str());
+      vorn_client_debug_printf("Unable to save system config - cannot open config file '%s'.\n",
+                               vorn_log_quote(path.c_str()).text());
     return 0;
   }
   {
@@ -726,7 +720,7 @@ int DConfig::save_system_config_file()
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
           "Error in DConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
-          path.c_str());
+          vorn_log_quote(path.c_str()).text());
     return 0;
   }
   return 1;
@@ -749,7 +743,7 @@ int DConfig::save_char_config_file() const
   if (!directory || !vorn_create_and_check_real_directory(char_directory.c_str(), 0700) ||
       !vorn_client_check_config_directory(char_directory.c_str())) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to save config file '%s': %s.\n", path.c_str(),
+      vorn_client_debug_printf("Unable to save config file '%s': %s.\n", vorn_log_quote(path.c_str()).text(),
                                character_directory_refusal(char_directory).c_str());
     return 0;
   }
@@ -764,7 +758,7 @@ int DConfig::save_char_config_file() const
   }
   if (!saved) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to save config file '%s'.\n", path.c_str());
+      vorn_client_debug_printf("Unable to save config file '%s'.\n", vorn_log_quote(path.c_str()).text());
     return 0;
   }
   return 1;

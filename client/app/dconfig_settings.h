@@ -70,16 +70,12 @@ enum dconfig_setter_kind {
 struct dconfig_setting_info {
   const char* name;
   int default_value;
-  dconfig_clamp_kind clamp;
-  int low, high, fallback;
+  setting_range_rule range;  // how a value read from a file is brought into range
   int menu_item;  // 0: none
   dconfig_setter_kind setter;
 };
 
 extern const dconfig_setting_info dconfig_settings[cfg_setting_count];
-
-// The setting's load range, as repair_configured_setting takes it.
-setting_range_rule dconfig_range_rule(dconfig_setting setting);
 
 // The order in which the character file lists the settings.
 extern const dconfig_setting dconfig_file_order[cfg_setting_count];

@@ -1,5 +1,7 @@
 #include "settings_file_read.h"
 
+#include "vorn_debug_log.h"
+#include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_xml_tag_node.h"
 
@@ -19,9 +21,16 @@ void settings_file_read::leave_out(const std::string& what)
     left_out_ = what;
 }
 
-void settings_file_read::refuse_value(const char* name)
+void log_ignored_value(const char* name, const vorn_log_quote& value, const std::string& why)
+{
+  if (vorn_debug_level > 0)
+    vorn_client_debug_printf("Ignoring configured %s '%s': %s.\n", name, value.text(), why.c_str());
+}
+
+void settings_file_read::refuse_value(const char* name, const vorn_log_quote& value, const std::string& why)
 {
   leave_out("holds a value of " + std::string(name) + " that the client could not keep");
+  log_ignored_value(name, value, why);
 }
 
 bool settings_file_read::taken_whole() const

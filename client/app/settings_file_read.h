@@ -14,6 +14,13 @@
 #include <cstdio>
 #include <string>
 
+class vorn_log_quote;
+
+// The one log line, at the starting debug level, for a value of the element
+// name that the client does not use: "Ignoring configured <name>
+// '<value>': <why>." The value is the file's text, quoted.
+void log_ignored_value(const char* name, const vorn_log_quote& value, const std::string& why);
+
 class settings_file_read {
 public:
   explicit settings_file_read(FILE* file);
@@ -30,7 +37,8 @@ public:
   void leave_out(const std::string& what);
   // Notes a value of the element name (the client's own spelling) that was
   // refused: the default takes its place, and the file's value is not kept.
-  void refuse_value(const char* name);
+  // Logged as log_ignored_value does.
+  void refuse_value(const char* name, const vorn_log_quote& value, const std::string& why);
   bool taken_whole() const;
   // Why the file was not taken whole, in the same words; empty when it was.
   std::string why_not_whole() const;

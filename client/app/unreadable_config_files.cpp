@@ -3,8 +3,9 @@
 #include "vorn_debug_log.h"
 #include "vorn_keep_aside.h"
 #include "vorn_log.h"
+#include "vorn_log_quote.h"
+#include "vorn_what_is_at.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,14 +22,10 @@ std::map<std::string, std::string>& noted_files()
   return *files;
 }
 
-bool path_is_free(const std::string& path)
-{
-  struct stat st;
-  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 }  // namespace
 
+// The paths name the configuration directory, which comes from HOME or the
+// start-up directory: the log lines quote them.
 void note_unreadable_config_file(const std::string& path, const std::string& why)
 {
   noted_files().emplace(path, why);
@@ -39,18 +36,19 @@ bool keep_unreadable_config_file(const std::string& path)
   auto it = noted_files().find(path);
   if (it == noted_files().end())
     return true;
-  if (path_is_free(path)) {  // gone meanwhile: nothing left to keep
+  if (vorn_look_at_path(path.c_str()).kind == VORN_PATH_NOTHING) {  // gone meanwhile: nothing left to keep
     noted_files().erase(it);
     return true;
   }
   std::string kept, why_not;
   if (!vorn_keep_file_aside(path, kept, why_not)) {
     vorn_client_debug_printf("Unable to keep the unreadable configuration file '%s' (%s); not replacing it.\n",
-                             path.c_str(), why_not.c_str());
+                             vorn_log_quote(path.c_str()).text(), why_not.c_str());
     return false;
   }
-  vorn_client_debug_printf("The configuration file '%s' %s; kept it as '%s' before saving.\n", path.c_str(),
-                           it->second.c_str(), kept.c_str());
+  vorn_client_debug_printf("The configuration file '%s' %s; kept it as '%s' before saving.\n",
+                           vorn_log_quote(path.c_str()).text(), it->second.c_str(),
+                           vorn_log_quote(kept.c_str()).text());
   noted_files().erase(it);
   return true;
 }
@@ -61,8 +59,9 @@ bool set_aside_unreadable_config_file(const std::string& path, const std::string
   if (!keep_unreadable_config_file(path))
     return false;
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
     vorn_client_debug_printf("Unable to remove the unreadable configuration file '%s' after keeping it (%s).\n",
-                             path.c_str(), std::strerror(errno));
+                             vorn_log_quote(path.c_str()).text(), std::strerror(error));
     return false;
   }
   return true;

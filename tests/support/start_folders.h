@@ -51,10 +51,15 @@ inline std::string refused_home_notice(const start_folders& f)
                                  f.fallback());
 }
 
-// The same for a home directory that could not be made or written to, with
+// Why a directory that could not be made or written to was not used, with
 // the system's words for error.
+inline std::string unwriteable_directory_reason(int error)
+{
+  return std::string("it could not be made or written to (") + std::strerror(error) + ")";
+}
+
+// The notice for a home directory that could not be made or written to.
 inline std::string unwriteable_home_notice(const start_folders& f, int error)
 {
-  return unused_directory_notice(
-      f.hidden(), std::string("it could not be made or written to (") + std::strerror(error) + ")", f.fallback());
+  return unused_directory_notice(f.hidden(), unwriteable_directory_reason(error), f.fallback());
 }

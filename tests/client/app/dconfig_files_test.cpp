@@ -1517,6 +1517,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   };
   const values from_tester = {2, 9, 77}, from_good = {0, 77, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
   const std::string own = "char_configs/Tester.cfg", old_place = "Tester.cfg", system = "yorvane.cfg";
+  temp_dir elsewhere;
+  const std::string linked_file = elsewhere.file("Other.cfg");
+  ASSERT_TRUE(write_file(linked_file, record("Other", "<automap_size>77</automap_size>\n")));
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> written;  // place (in the directory), content
@@ -1525,6 +1528,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     values used;                 // the character's values in use, and after a restart
     const char* who = "Tester";
     bool found = true;  // a file held the character's record
+    const char* linked = nullptr;  // a place holding a link to a file of the character's elsewhere
   } cases[] = {
       {"system file cut inside a tag after the record",
        {{system, system_file(current + tester) + "PRECIOUS <junk"}},
@@ -1592,6 +1596,12 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {2, 11, 48}},
       {"character file with an element the client does not know",
        {{own, record("Tester", "<input_height>77</input_height>\n<kept_by_a_later_version>1</kept_by_a_later_version>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file with an unknown element in its popup window list",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n<kept_by_a_later_version>1"
+                               "</kept_by_a_later_version>\n</popup_window_list>\n")}},
        {own},
        {system, own, own + ".bad"},
        from_tester},
@@ -1696,6 +1706,22 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {},
        {system, own},
        from_tester},
+      {"older record with no name nested in the system file",
+       {{system, system_file(current + "<single_config>\n" + stale + "</single_config>\n" + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      // A link at the character's name is read through: the file it leads
+      // to wins as any file there does (the save then puts a file of the
+      // client's own in the link's place, never writing through it).
+      {"older record nested in the system file beside a link at its character's file in char_configs",
+       {{system, system_file(record("Other", stale))}},
+       {system},
+       {system, system + ".bad", "char_configs/Other.cfg"},
+       {2, 77, 48},
+       "Other",
+       true,
+       "char_configs/Other.cfg"},
       {"two older records of one name nested in the system file",
        {{system, system_file(current + record("Tester", stale) + tester)}},
        {system},
@@ -1709,6 +1735,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     fs::create_directory(dir.file("char_configs"));
     for (const auto& [place, content] : c.written)
       ASSERT_TRUE(write_file(dir.file(place), content));
+    if (c.linked) {
+      ASSERT_EQ(0, symlink(linked_file.c_str(), dir.file(c.linked).c_str()));
+    }
     restart();
     DConfig* record_read = DConfig::find_or_load(c.who);
     ASSERT_EQ(c.found, record_read != nullptr);
@@ -1734,6 +1763,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       if (c.kept.count(place)) {
         EXPECT_EQ(content, read_file(dir.file(place + ".bad"))) << place;
       }
+    }
+    if (c.linked) {
+      EXPECT_EQ(record("Other", "<automap_size>77</automap_size>\n"), read_file(linked_file)) << "written through";
     }
   }
 }
@@ -1761,6 +1793,10 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
       {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
        "holds more than one record of 'Tester'"},
       {{{own, tester + "<junk"}}, own, "could not be read whole"},
+      // Of two things left out, the first is told.
+      {{{own, "<single_config>\n<name>Tester</name>\n<later>1</later>\n</single_config>\n"
+              "<single_config>\n<name>Other</name>\n</single_config>\n"}},
+       own, "holds an element the client does not know ('later')"},
       {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n" + tester +
                             "</system_config_list>\n"},
         {own, tester}},
@@ -1786,6 +1822,43 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
     EXPECT_EQ(said.find("; kept it as '"), said.rfind("; kept it as '")) << "one kept file, one line: " << said;
     EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
   }
+}
+
+// The configuration directory comes from HOME (or the start-up directory):
+// the lines that name a settings file quote its path, so that a control
+// byte in it neither reaches the terminal of whoever reads the log nor
+// starts a line of its own.
+TEST_F(ConfigFilesTest, SettingsFilePathsAreQuotedInTheLog)
+{
+  debug_log_capture log;
+  const debug_level_guard level(2);
+  const std::string folder = dir.file("cfg\x1b[2J\nFORGED");
+  const std::string quoted = dir.file("cfg\\x1b[2J\\x0aFORGED");
+  fs::create_directories(folder + "/char_configs");
+  use_config_files_directory(folder.c_str());
+  const std::string tester = "<single_config>\n<name>Tester</name>\n</single_config>\n";
+  // A nested record beside its character's own file, an old-place file
+  // beside one in char_configs, and a cut system file: each is named.
+  ASSERT_TRUE(write_file(folder + "/yorvane.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                  "<system_config_list>\n" + tester + "</system_config_list>\n<junk"));
+  ASSERT_TRUE(write_file(folder + "/char_configs/Tester.cfg", tester));
+  ASSERT_TRUE(write_file(folder + "/Tester.cfg", tester));
+  restart();
+  DConfig* record = DConfig::find_or_load("Tester");
+  ASSERT_NE(nullptr, record);
+  DConfig::get_list().current_char_cfg = record;
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string said = log.text();
+  for (const std::string& line :
+       {"The configuration file '" + quoted + "/yorvane.cfg' holds an older record of 'Tester', whose own file is "
+        "used instead; kept it as '" + quoted + "/yorvane.cfg.bad' before saving.\n",
+        "The configuration file '" + quoted + "/char_configs/Tester.cfg' is replaced by the older file '" + quoted +
+            "/Tester.cfg'; kept it as '" + quoted + "/char_configs/Tester.cfg.bad' before saving.\n",
+        "DConfig::get_or_load() - got old style per-char config file '" + quoted + "/Tester.cfg'.\n"}) {
+    EXPECT_NE(std::string::npos, said.find(line)) << line << said;
+  }
+  EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  EXPECT_EQ(std::string::npos, said.find("\nFORGED")) << said;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -156,46 +157,38 @@ TEST(StartUp, WithAFreshHomeItEntersItsPrivateDirectoryAndShowsTheWindow)
   EXPECT_EQ("", kept);
 }
 
-// A hidden directory in the home directory that others may write to is not
-// used; the client says so in its log at the default level, naming the
-// directory that holds the settings instead.
-TEST(StartUp, UnsafeHomeDirectoryIsReportedWithTheOneUsedInstead)
+// A hidden directory in the home directory that the client does not use:
+// one others may write to (refused), or a file where it would go (which
+// stops root too). The client says so on standard error and in its log at
+// the default level, naming the directory, why, and the one that holds the
+// settings instead; it runs on, and leaves what it found as it was.
+TEST(StartUp, UnusedHomeDirectoryIsToldOnStandardErrorAndInTheLog)
 {
-  start_folders f(0777);
-  ASSERT_TRUE(f.ok());
-  child_process_options options = tavlin_program_options(f.home, f.work);
-  options.stdout_path = f.dir.file("stdout.txt");
-  options.stderr_path = f.dir.file("stderr.txt");
-  child_process tavlin(options);
-  ASSERT_TRUE(tavlin.started());
-  const std::string log = f.fallback() + "/tavlin_log.txt";
-  const std::string line = refused_home_notice(f);
-  EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
-  tavlin.kill_and_wait();
-  EXPECT_TRUE(fs::is_empty(f.hidden()));
-}
-
-// A file where the hidden directory would go (which stops root too): the
-// client says on standard error and in its log which directory it could not
-// use, the system's reason, and which one it uses instead, and runs.
-TEST(StartUp, UnwriteableHomeDirectoryIsToldOnStandardErrorAndInTheLog)
-{
-  start_folders f;
-  ASSERT_TRUE(f.ok());
-  ASSERT_TRUE(write_file(f.hidden(), "a file, not a directory"));
-  child_process_options options = tavlin_program_options(f.home, f.work);
-  options.stdout_path = f.dir.file("stdout.txt");
-  options.stderr_path = f.dir.file("stderr.txt");
-  child_process tavlin(options);
-  ASSERT_TRUE(tavlin.started());
-  const std::string log = f.fallback() + "/tavlin_log.txt";
-  const std::string line = unwriteable_home_notice(f, ENOTDIR);
-  EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
-  EXPECT_TRUE(wait_until([&] { return read_file(f.dir.file("stderr.txt")).find(line) != std::string::npos; }))
-      << read_file(f.dir.file("stderr.txt"));
-  EXPECT_TRUE(tavlin.running());
-  tavlin.kill_and_wait();
-  EXPECT_EQ("a file, not a directory", read_file(f.hidden()));
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "others may write to it" : "a file at its name");
+    std::unique_ptr<start_folders> made = shared ? std::make_unique<start_folders>(0777)
+                                                 : std::make_unique<start_folders>();
+    start_folders& f = *made;
+    ASSERT_TRUE(f.ok());
+    if (!shared)
+      ASSERT_TRUE(write_file(f.hidden(), "a file, not a directory"));
+    child_process_options options = tavlin_program_options(f.home, f.work);
+    options.stdout_path = f.dir.file("stdout.txt");
+    options.stderr_path = f.dir.file("stderr.txt");
+    child_process tavlin(options);
+    ASSERT_TRUE(tavlin.started());
+    const std::string log = f.fallback() + "/tavlin_log.txt";
+    const std::string line = shared ? refused_home_notice(f) : unwriteable_home_notice(f, ENOTDIR);
+    EXPECT_TRUE(wait_until([&] { return read_file(log).find(line) != std::string::npos; })) << read_file(log);
+    EXPECT_TRUE(wait_until([&] { return read_file(f.dir.file("stderr.txt")).find(line) != std::string::npos; }))
+        << read_file(f.dir.file("stderr.txt"));
+    EXPECT_TRUE(tavlin.running());
+    tavlin.kill_and_wait();
+    if (shared)
+      EXPECT_TRUE(fs::is_empty(f.hidden()));
+    else
+      EXPECT_EQ("a file, not a directory", read_file(f.hidden()));
+  }
 }
 
 // A TAVLIN_SERVER that is no host:port is refused on standard error (and the

@@ -175,11 +175,7 @@ TEST_F(StartUpSteps, UnwriteableHomeDirectoryIsToldOnStandardErrorTheLogAndTheMa
                      home, f.work, r.debug_level,
                      [&] { return write_file(notice_file, config_directory_notice()) ? 0 : 4; }, stderr_file));
     const std::string notice = read_file(notice_file);
-    EXPECT_EQ(unused_directory_notice(shown,
-                                      std::string("it could not be made or written to (") + std::strerror(r.error) +
-                                          ")",
-                                      f.fallback()),
-              notice);
+    EXPECT_EQ(unused_directory_notice(shown, unwriteable_directory_reason(r.error), f.fallback()), notice);
     EXPECT_EQ(notice, read_file(stderr_file)) << "once, and nothing else";
     EXPECT_EQ(r.debug_level > 0 ? notice : "", read_file(f.fallback() + "/tavlin_log.txt"));
     // Nothing was made where the link points.

@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ClientStatusLineHasTwentyDigitsAndThreeNumbers)
 {
   DConfig* record = DConfig::current();
   for (int i = 0; i < cfg_setting_count; ++i)
-    if (dconfig_settings[i].clamp == clamp_bit)
+    if (dconfig_settings[i].range.clamp == clamp_bit)
       record->set_value(static_cast<dconfig_setting>(i), 1);
   record->set_value(cfg_group_status_display, 2);
   record->set_value(cfg_current_layout, 1);

@@ -1843,7 +1843,10 @@ TEST_F(ConfigFilesTest, SettingsFilePathsAreQuotedInTheLog)
                                                   "<system_config_list>\n" + tester + "</system_config_list>\n<junk"));
   ASSERT_TRUE(write_file(folder + "/char_configs/Tester.cfg", tester));
   ASSERT_TRUE(write_file(folder + "/Tester.cfg", tester));
+  // And a file past the size bound, refused unread.
+  ASSERT_TRUE(write_file(folder + "/char_configs/Big.cfg", std::string(CONFIG_FILE_SIZE_LIMIT + 1, '\n')));
   restart();
+  EXPECT_EQ(nullptr, DConfig::find_or_load("Big"));
   DConfig* record = DConfig::find_or_load("Tester");
   ASSERT_NE(nullptr, record);
   DConfig::get_list().current_char_cfg = record;
@@ -1854,7 +1857,10 @@ TEST_F(ConfigFilesTest, SettingsFilePathsAreQuotedInTheLog)
         "used instead; kept it as '" + quoted + "/yorvane.cfg.bad' before saving.\n",
         "The configuration file '" + quoted + "/char_configs/Tester.cfg' is replaced by the older file '" + quoted +
             "/Tester.cfg'; kept it as '" + quoted + "/char_configs/Tester.cfg.bad' before saving.\n",
-        "DConfig::get_or_load() - got old style per-char config file '" + quoted + "/Tester.cfg'.\n"}) {
+        "DConfig::get_or_load() - got old style per-char config file '" + quoted + "/Tester.cfg'.\n",
+        "Unable to load config file '" + quoted + "/char_configs/Big.cfg': " +
+            std::to_string(CONFIG_FILE_SIZE_LIMIT + 1) + " bytes, more than the " +
+            std::to_string(CONFIG_FILE_SIZE_LIMIT) + " a config file may hold.\n"}) {
     EXPECT_NE(std::string::npos, said.find(line)) << line << said;
   }
   EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;

@@ -170,8 +170,9 @@ TEST(StartUp, UnusedHomeDirectoryIsToldOnStandardErrorAndInTheLog)
                                                  : std::make_unique<start_folders>();
     start_folders& f = *made;
     ASSERT_TRUE(f.ok());
-    if (!shared)
+    if (!shared) {
       ASSERT_TRUE(write_file(f.hidden(), "a file, not a directory"));
+    }
     child_process_options options = tavlin_program_options(f.home, f.work);
     options.stdout_path = f.dir.file("stdout.txt");
     options.stderr_path = f.dir.file("stderr.txt");

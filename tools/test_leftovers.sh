@@ -29,8 +29,16 @@
 leftovers_script=$(realpath "${BASH_SOURCE[0]}")
 source "$(dirname "$leftovers_script")/stoppable_run.sh"
 
+# Names read NUL-separated, written one a line, sorted, the way the client
+# quotes outside text in its log: the backslash and every byte outside
+# 32-126 as \xHH. A test may leave any name; none may start a line of its
+# own in the report or reach the terminal.
+printable_names() {
+  LC_ALL=C perl -0 -ne 'chomp; s/([^\x20-\x5b\x5d-\x7e])/sprintf("\\x%02x", ord $1)/ge; print "$_\n"' | sort
+}
+
 leftovers_of_project() {
-  find "$1" -mindepth 1 -maxdepth 1 \( -iname 'tavlin*' -o -iname '*yorvane*' \) -printf '%p\n' 2>/dev/null | sort
+  find "$1" -mindepth 1 -maxdepth 1 \( -iname 'tavlin*' -o -iname '*yorvane*' \) -print0 2>/dev/null | printable_names
 }
 
 # Becomes COMMAND in a mount namespace with an empty tmpfs over SHARED
@@ -83,7 +91,7 @@ leftovers_inside_guarded() {
   if [ -L "$run" ] || [ ! -d "$run" ]; then
     echo "The tests removed their temporary directory $run: what they left in it cannot be judged." >&2
     [ "$status" != 0 ] || status=1
-  elif ! left=$(find "$run" -mindepth 1 -maxdepth 1 -printf '%p\n' | sort); then
+  elif ! left=$(find "$run" -mindepth 1 -maxdepth 1 -print0 | printable_names); then
     echo "The tests' temporary directory $run could not be listed: what they left in it cannot be judged." >&2
     [ "$status" != 0 ] || status=1
   fi

@@ -45,13 +45,17 @@ struct outcome {
 
 // reaped_run with `command` after it, standard error in `dir`; with
 // `stderr_closed_pipe`, standard error is a pipe whose reader has gone
-// instead.
+// instead. It is started as from a shell, with SIGPIPE's default handling,
+// which this test program may have set aside (its network code ignores it).
 outcome run_reaped(const temp_dir& dir, const std::vector<std::string>& command,
                    const std::map<std::string, std::string>& environment = {}, bool stderr_closed_pipe = false)
 {
   child_process_options options;
-  if (stderr_closed_pipe)
-    options.arguments = {"/bin/bash", "-c", "exec 2> >(:); wait $!; exec \"$@\"", "bash"};
+  options.arguments = {"/usr/bin/env", "--default-signal=PIPE"};
+  if (stderr_closed_pipe) {
+    for (const char* argument : {"/bin/bash", "-c", "exec 2> >(:); wait $!; exec \"$@\"", "bash"})
+      options.arguments.push_back(argument);
+  }
   options.arguments.push_back(program);
   options.arguments.insert(options.arguments.end(), command.begin(), command.end());
   options.set_environment = environment;

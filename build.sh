@@ -92,8 +92,11 @@ fi
 # reaped_run returns only when every process they started has ended (those
 # they leave running fail the run), so that a stop (Ctrl-C, Ctrl-\, the
 # terminal closed) ends them all before the prompt comes back, and the check
-# sees what they left when nothing of theirs runs any more.
+# sees what they left when nothing of theirs runs any more. Should this
+# shell be ended in a way no trap sees (KILL), the run notices and ends all
+# the same, and removes its TMPDIR, within seconds.
 source tools/test_leftovers.sh
 status=0
-leftovers_run /tmp "$build_dir/tools/reaped_run" tools/test_phases.sh "$build_dir" "$jobs" || status=$?
+reaped_run=$build_dir/tools/reaped_run
+leftovers_run_watched "$reaped_run" /tmp "$reaped_run" tools/test_phases.sh "$build_dir" "$jobs" || status=$?
 exit "$status"

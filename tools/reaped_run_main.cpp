@@ -10,7 +10,12 @@
 // when they are still there a while later; each is named on standard error,
 // and the run fails (status 1 when COMMAND itself passed): a test that leaves
 // a process running is a faulty test. A stop (HUP, INT, QUIT or TERM) to
-// this program is passed to COMMAND as TERM.
+// this program is passed to COMMAND as TERM, and so is the end of its parent
+// (seen within a second): a parent ended by KILL, which no trap sees, must
+// not leave the run going on its own.
+// Its messages cannot stop it: standard error may be a pipe whose reader has
+// gone (a `| tee` ended by the same Ctrl-C), and the write that fails there
+// must not end this program before it has ended what it has to.
 // The exit status is COMMAND's, or 128 + the signal that ended it. Where the
 // system does not list a process's children, what COMMAND leaves running
 // cannot be found: this program says so and fails instead of waiting.
@@ -111,10 +116,13 @@ int status_of(int wait_status)
   return 1;
 }
 
-pid_t start(char** command, const sigset_t& unblocked)
+// COMMAND gets the signal mask and the handling of SIGPIPE that this
+// program was started with.
+pid_t start(char** command, const sigset_t& unblocked, const struct sigaction& broken_pipe)
 {
   const pid_t pid = fork();
   if (pid == 0) {
+    sigaction(SIGPIPE, &broken_pipe, nullptr);
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     execvp(command[0], command);
     std::perror(command[0]);
@@ -141,7 +149,16 @@ int main(int argc, char** argv)
   for (const int signal : {SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM})
     sigaddset(&awaited, signal);
   sigprocmask(SIG_BLOCK, &awaited, &before);
-  const pid_t command = start(argv + 1, before);
+  // A write to a pipe with no reader fails with EPIPE instead of ending this
+  // program.
+  struct sigaction ignore_pipe {}, broken_pipe {};
+  ignore_pipe.sa_handler = SIG_IGN;
+  sigemptyset(&ignore_pipe.sa_mask);
+  sigaction(SIGPIPE, &ignore_pipe, &broken_pipe);
+  // Taken before COMMAND starts: once the parent has ended, this process has
+  // another.
+  const pid_t parent = getppid();
+  const pid_t command = start(argv + 1, before, broken_pipe);
   if (command < 0) {
     std::perror("reaped_run: fork");
     return 1;
@@ -152,6 +169,7 @@ int main(int argc, char** argv)
   std::set<pid_t> told;    // the processes left behind that got TERM
   std::set<pid_t> killed;  // and those of them that got KILL
   int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
+  bool parent_gone = false;
   for (;;) {
     int wait_status = 0;
     pid_t reaped;
@@ -196,6 +214,12 @@ int main(int argc, char** argv)
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
     if (signal > 0 && signal != SIGCHLD && !command_ended)
       kill(command, SIGTERM);
+    // Its end sends this process nothing: the parent is looked at each tick.
+    if (!parent_gone && getppid() != parent) {
+      parent_gone = true;
+      if (!command_ended)
+        kill(command, SIGTERM);
+    }
   }
   if (left_running && command_status == 0)
     return 1;

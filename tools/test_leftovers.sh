@@ -18,6 +18,12 @@
 #     so. A stop (see stoppable_run.sh) gives COMMAND TERM and waits for it;
 #     the status is then 128 + the stop's number. TMPDIR is removed in any
 #     case.
+#   leftovers_run_watched REAPED_RUN SHARED COMMAND [ARG...]
+#     leftovers_run SHARED COMMAND [ARG...] under REAPED_RUN (the built
+#     tools/reaped_run), a child of this shell that outlives it: however this
+#     shell ends, KILL included (which no trap sees, and which `su` sends the
+#     command it ran when it is stopped itself), REAPED_RUN sees it go and
+#     stops the run, which ends what it started and removes its TMPDIR.
 #
 # The private SHARED is a file system of its own (tmpfs) mounted over it in a
 # mount namespace of the run's own: as root directly, else in a user
@@ -127,4 +133,10 @@ leftovers_run_guarded() {
   # Inside the guard: a stop now still lets the folder go.
   rm -rf "$run"
   return "$status"
+}
+
+leftovers_run_watched() {
+  local reaped_run=$1
+  shift
+  stoppable_run "$reaped_run" bash -c 'set -euo pipefail; source "$0"; leftovers_run "$@"' "$leftovers_script" "$@"
 }

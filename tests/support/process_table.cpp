@@ -27,11 +27,10 @@ std::map<pid_t, process_entry> processes_now()
     if (open == std::string::npos || close == std::string::npos || close < open)
       continue;
     std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
     pid_t group = 0;
     process_entry& process = found[pid];
     process.name = stat.substr(open + 1, close - open - 1);
-    rest >> state >> process.parent >> group >> process.session;
+    rest >> process.state >> process.parent >> group >> process.session;
   }
   closedir(proc);
   return found;

@@ -12,6 +12,7 @@ struct process_entry {
   std::string name;  // the command's name, as the kernel keeps it
   pid_t parent = 0;
   pid_t session = 0;
+  char state = 0;  // as /proc shows it: 'Z' for one that has ended and waits to be reaped
 };
 
 // Every process now, by number.

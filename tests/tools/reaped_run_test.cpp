@@ -1,7 +1,7 @@
 // reaped_run, the test run's wrapper that returns only when everything its
 // command started is gone: it passes the command's status on, ends and reaps
 // what the command left running, naming each and failing the run, and passes
-// a stop on to the command.
+// a stop on to the command (its parent's end is one).
 #include "child_process.h"
 #include "process_table.h"
 #include "temp_dir.h"
@@ -43,12 +43,20 @@ struct outcome {
   std::string err;
 };
 
-// reaped_run with `command` after it, standard error in `dir`.
+// reaped_run with `command` after it, standard error in `dir`; with
+// `stderr_closed_pipe`, standard error is a pipe whose reader has gone
+// instead. It is started as from a shell, with SIGPIPE's default handling,
+// which this test program may have set aside (its network code ignores it).
 outcome run_reaped(const temp_dir& dir, const std::vector<std::string>& command,
-                   const std::map<std::string, std::string>& environment = {})
+                   const std::map<std::string, std::string>& environment = {}, bool stderr_closed_pipe = false)
 {
   child_process_options options;
-  options.arguments = {program};
+  options.arguments = {"/usr/bin/env", "--default-signal=PIPE"};
+  if (stderr_closed_pipe) {
+    for (const char* argument : {"/bin/bash", "-c", "exec 2> >(:); wait $!; exec \"$@\"", "bash"})
+      options.arguments.push_back(argument);
+  }
+  options.arguments.push_back(program);
   options.arguments.insert(options.arguments.end(), command.begin(), command.end());
   options.set_environment = environment;
   options.stderr_path = dir.file("err");
@@ -82,6 +90,8 @@ TEST(ReapedRun, TheCommandsStatusIsItsOwn)
       {"exit 5", 5},
       {"kill -TERM $$", 128 + SIGTERM},
       {"sleep 0 & wait; exit 0", 0},
+      // The command handles SIGPIPE as it would without reaped_run.
+      {"kill -PIPE $$", 128 + SIGPIPE},
   };
   for (const status_case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -98,30 +108,35 @@ struct left_case {
   std::string start;        // shell that starts the process left running
   int command_status;       // the command's own
   const char* quoted_name;  // the left process's name as reported
+  bool stderr_closed_pipe;  // standard error a pipe whose reader has gone: nothing is read
 };
 
 // The command ends and leaves a process running (a test server whose test
 // program ended, say): reaped_run ends it, and reaps it, before it returns,
 // names it on standard error (its bytes quoted: the tests name their
-// processes) and fails the run unless the command failed already.
+// processes) and fails the run unless the command failed already. The write
+// to a standard error that nobody reads any more does not stop it.
 TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
 {
   const left_case cases[] = {
-      {"passed", "sleep 1000 & ", 0, "sleep 1000"},
-      {"failed", "sleep 1000 & ", 3, "sleep 1000"},
-      {"odd name", "exec -a $'odd\\tname\\e\\n\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x0a\\x5c 1000"},
+      {"passed", "sleep 1000 & ", 0, "sleep 1000", false},
+      {"failed", "sleep 1000 & ", 3, "sleep 1000", false},
+      {"odd name", "exec -a $'odd\\tname\\e\\n\\\\' sleep 1000 & ", 0, "odd\\x09name\\x1b\\x0a\\x5c 1000", false},
+      {"standard error a closed pipe", "sleep 1000 & ", 0, "", true},
   };
   for (const left_case& c : cases) {
     SCOPED_TRACE(c.name);
     temp_dir dir;
     const outcome result =
-        run_reaped(dir, {"/bin/bash", "-c",
-                         c.start + sleep_started + "echo $! >\"$0\"; exit " + std::to_string(c.command_status),
-                         dir.file("left")});
+        run_reaped(dir,
+                   {"/bin/bash", "-c",
+                    c.start + sleep_started + "echo $! >\"$0\"; exit " + std::to_string(c.command_status),
+                    dir.file("left")},
+                   {}, c.stderr_closed_pipe);
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(c.command_status != 0 ? c.command_status : 1, result.status);
     const pid_t left = noted_pid(dir.file("left"));
-    EXPECT_EQ(ended_line(left, c.quoted_name), result.err);
+    EXPECT_EQ(c.stderr_closed_pipe ? "" : ended_line(left, c.quoted_name), result.err);
     EXPECT_TRUE(process_gone(left));
     end_if_there(left);
   }
@@ -214,6 +229,28 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
       end_if_there(pid);
     }
   }
+}
+
+// The end of reaped_run's parent, by KILL, which no trap sees, is a stop
+// too: the command gets TERM, and what it started is ended and named.
+TEST(ReapedRun, TheEndOfItsParentIsAStop)
+{
+  temp_dir dir;
+  child_process_options options;
+  options.arguments = {"/bin/sh", "-c", "\"$@\" & wait", "sh", program, "/bin/sh", "-c",
+                       "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
+                       dir.file("started"), dir.file("command")};
+  options.stderr_path = dir.file("err");
+  child_process parent(options);
+  const pid_t command = noted_pid(dir.file("command"));
+  const pid_t started = noted_pid(dir.file("started"));
+  ASSERT_EQ(0, kill(parent.pid(), SIGKILL));
+  int status = -1;
+  EXPECT_TRUE(parent.wait(&status));
+  EXPECT_TRUE(wait_until([&] { return process_gone(command) && process_gone(started); }));
+  EXPECT_EQ(ended_line(started, "sleep 1000"), read_file(dir.file("err")));
+  for (const pid_t pid : {command, started})
+    end_if_there(pid);
 }
 
 }  // namespace

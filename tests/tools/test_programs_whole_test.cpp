@@ -153,10 +153,17 @@ TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
     blocking_program("tests/base/base_tests");
     child_process bash(whole_options());
     ASSERT_TRUE(wait_until([&] { return runs().size() == 2; })) << read_file(notes.file("err"));
-    const std::map<pid_t, std::string> started = descendants_of(bash.pid());
+    // Waited for: a stand-in program is named `sleep` only once it has
+    // replaced itself with it, a little after it noted its run.
+    std::map<pid_t, std::string> started;
     std::multiset<std::string> kinds;
-    for (const auto& [pid, name] : started)
-      kinds.insert(name);
+    wait_until([&] {
+      started = descendants_of(bash.pid());
+      kinds.clear();
+      for (const auto& [pid, name] : started)
+        kinds.insert(name);
+      return kinds.count("Xvfb") == 2 && kinds.count("timeout") == 2 && kinds.count("sleep") == 2;
+    });
     EXPECT_EQ(2u, kinds.count("Xvfb"));
     EXPECT_EQ(2u, kinds.count("timeout"));
     EXPECT_EQ(2u, kinds.count("sleep"));

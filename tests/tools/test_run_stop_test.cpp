@@ -1,11 +1,17 @@
 // The test run of `./build.sh test` (the leftovers check, reaped_run, the
 // phases), run as build.sh runs it, in a terminal of its own, over a build
-// folder whose one ctest test blocks. However the run is stopped while ctest
-// runs (its terminal closed, a Ctrl-C or Ctrl-\ typed, HUP to its process
-// group or to every process of its session, TERM to it), every process of
+// folder whose one ctest test blocks, having started a process in a process
+// group of its own (which the time limit, ending its own group, misses).
+// However the run is stopped while ctest runs (its terminal closed, a Ctrl-C
+// or Ctrl-\ typed, HUP to its process group or to every process of its
+// session, TERM to it; a Ctrl-C with its standard error a pipe whose reader
+// has gone, as with a `| tee` that the same Ctrl-C ended), every process of
 // the run has ended by the time its shell has, and the run's temporary
-// folder is gone. The processes of the run are those of the terminal's
-// session, wherever they were re-parented.
+// folder is gone. Its shell ended by KILL, which no trap sees, it cannot
+// wait for them: they end, and the folder goes, a little later. The
+// processes of the run are those of its session, wherever they were
+// re-parented; those that ended unreaped by a parent outside the run (the
+// system's first process) are not.
 #include "child_ends_with_parent.h"
 #include "process_table.h"
 #include "temp_dir.h"
@@ -29,12 +35,12 @@ extern char** environ;
 
 namespace {
 
-// Every process of the session now, with its name.
+// Every process of the session that has not ended, with its name.
 std::map<pid_t, std::string> processes_of_session(pid_t session)
 {
   std::map<pid_t, std::string> found;
   for (const auto& [pid, process] : processes_now()) {
-    if (process.session == session)
+    if (process.session == session && process.state != 'Z')
       found[pid] = process.name;
   }
   return found;
@@ -42,11 +48,12 @@ std::map<pid_t, std::string> processes_of_session(pid_t session)
 
 // A program run as the leader of a session whose controlling terminal is a
 // fresh pseudo-terminal, with the terminal's signals as a shell at a prompt
-// leaves them. Whatever of the session is left when the object goes is
+// leaves them; with `stderr_closed_pipe`, its standard error is a pipe with
+// no reader. Whatever of the session is left when the object goes is
 // killed.
 class terminal_session {
 public:
-  explicit terminal_session(const std::vector<std::string>& arguments)
+  terminal_session(const std::vector<std::string>& arguments, bool stderr_closed_pipe)
   {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
@@ -67,6 +74,13 @@ public:
       for (int fd = 0; fd < 3; ++fd)
         dup2(slave, fd);
       close(slave);
+      int ends[2];
+      if (stderr_closed_pipe && (pipe(ends) != 0 || dup2(ends[1], 2) != 2))
+        _exit(126);
+      if (stderr_closed_pipe) {
+        close(ends[0]);
+        close(ends[1]);
+      }
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -86,7 +100,9 @@ public:
     if (pid_ > 0) {
       // A failed stop leaves nothing running to the tests after this one.
       wait_until([&] {
-        const std::map<pid_t, std::string> left = processes_of_session(pid_);
+        std::map<pid_t, std::string> left = processes_of_session(pid_);
+        if (other_session_ > 0)
+          left.merge(processes_of_session(other_session_));
         for (const auto& [pid, name] : left)
           kill(pid, SIGKILL);
         if (!ended_)
@@ -98,6 +114,9 @@ public:
   }
 
   pid_t pid() const { return pid_; }
+
+  // A session that the leader started, whose processes are killed too.
+  void also_end(pid_t session) { other_session_ = session; }
 
   // What the session wrote to the terminal so far.
   const std::string& output()
@@ -134,29 +153,42 @@ public:
 private:
   int master_ = -1;
   pid_t pid_ = -1;
+  pid_t other_session_ = -1;
   bool ended_ = false;
   int status_ = -1;
   std::string output_;
 };
 
-enum class stop_kind { terminal_closed, ctrl_c, ctrl_backslash, hup_to_group, hup_to_session, term_to_shell };
+enum class stop_kind {
+  terminal_closed,
+  ctrl_c,
+  ctrl_backslash,
+  hup_to_group,
+  hup_to_session,
+  term_to_shell,
+  kill_to_shell,
+};
 
 struct stop_case {
   const char* name;
   stop_kind kind;
+  bool stderr_closed_pipe;
   int status;  // the run's
 };
 
 const stop_case stop_cases[] = {
-    {"the terminal closed", stop_kind::terminal_closed, 128 + SIGHUP},
-    {"Ctrl-C", stop_kind::ctrl_c, 128 + SIGINT},
-    {"Ctrl-\\", stop_kind::ctrl_backslash, 128 + SIGQUIT},
-    {"HUP to the process group", stop_kind::hup_to_group, 128 + SIGHUP},
-    {"HUP to every process of the session", stop_kind::hup_to_session, 128 + SIGHUP},
-    {"TERM to the run's shell", stop_kind::term_to_shell, 128 + SIGTERM},
+    {"the terminal closed", stop_kind::terminal_closed, false, 128 + SIGHUP},
+    {"Ctrl-C", stop_kind::ctrl_c, false, 128 + SIGINT},
+    {"Ctrl-C, standard error a closed pipe", stop_kind::ctrl_c, true, 128 + SIGINT},
+    {"Ctrl-\\", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
+    {"HUP to the process group", stop_kind::hup_to_group, false, 128 + SIGHUP},
+    {"HUP to every process of the session", stop_kind::hup_to_session, false, 128 + SIGHUP},
+    {"TERM to the run's shell", stop_kind::term_to_shell, false, 128 + SIGTERM},
+    {"KILL to the run's shell", stop_kind::kill_to_shell, false, 128 + SIGKILL},
 };
 
-void stop(terminal_session& run, stop_kind kind)
+// The run's shell is `top`, the leader of the run's session.
+void stop(terminal_session& run, stop_kind kind, pid_t top)
 {
   switch (kind) {
   case stop_kind::terminal_closed:
@@ -169,16 +201,50 @@ void stop(terminal_session& run, stop_kind kind)
     run.type("\x1c");
     break;
   case stop_kind::hup_to_group:
-    EXPECT_EQ(0, kill(-run.pid(), SIGHUP));
+    EXPECT_EQ(0, kill(-top, SIGHUP));
     break;
   case stop_kind::hup_to_session:
-    for (const auto& [pid, name] : processes_of_session(run.pid()))
+    for (const auto& [pid, name] : processes_of_session(top))
       kill(pid, SIGHUP);
     break;
   case stop_kind::term_to_shell:
-    EXPECT_EQ(0, kill(run.pid(), SIGTERM));
+    EXPECT_EQ(0, kill(top, SIGTERM));
+    break;
+  case stop_kind::kill_to_shell:
+    EXPECT_EQ(0, kill(top, SIGKILL));
     break;
   }
+}
+
+// The names of the processes of the session, counted.
+std::multiset<std::string> names_in_session(pid_t session)
+{
+  std::multiset<std::string> names;
+  for (const auto& [pid, name] : processes_of_session(session))
+    names.insert(name);
+  return names;
+}
+
+// The run as measured: the leftovers check's and the phases' reaped_run,
+// ctest under its time limit, on a display of its own, its test and what
+// that left in a group of its own.
+bool runs_as_measured(const std::multiset<std::string>& names)
+{
+  const std::map<std::string, std::size_t> expected = {
+      {"reaped_run", 2}, {"Xvfb", 1}, {"timeout", 1}, {"ctest", 1}, {"sleep", 2}};
+  for (const auto& [name, count] : expected) {
+    if (names.count(name) != count)
+      return false;
+  }
+  return true;
+}
+
+std::string listed(const std::multiset<std::string>& names)
+{
+  std::string list;
+  for (const std::string& name : names)
+    list += name + " ";
+  return list;
 }
 
 TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
@@ -187,30 +253,46 @@ TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
     SCOPED_TRACE(c.name);
     temp_dir shared, build, notes;
     write_file(build.file("CTestTestfile.cmake"),
-               "add_test(blocks \"/bin/sh\" \"-c\" \"echo started >>'" + notes.file("started") +
-                   "'; exec sleep 1000\")\n");
-    terminal_session run({"/bin/bash", "-c",
-                          "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
-                          "leftovers_run \"$1\" \"$2\" tools/test_phases.sh \"$3\" 2",
-                          TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()});
+               "add_test(blocks \"/bin/sh\" \"-c\" \"perl -e 'setpgrp; exec @ARGV' sleep 1000 & exec sleep 1000\")\n");
+    std::vector<std::string> arguments = {
+        "/bin/bash", "-c",
+        "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
+        "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 2",
+        TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()};
+    const bool killed = c.kind == stop_kind::kill_to_shell;
+    if (killed) {
+      // As `su` runs a command: in a session of its own with no terminal,
+      // whose end therefore sends no HUP to anything.
+      arguments.insert(arguments.begin(), {"/bin/bash", "-c", "setsid \"$@\" & echo $! >\"$0\"; wait $!",
+                                           notes.file("top")});
+    }
+    terminal_session run(arguments, c.stderr_closed_pipe);
     if (run.pid() <= 0)
       GTEST_SKIP() << "no pseudo-terminal can be had here";
-    ASSERT_TRUE(wait_until([&] { return !read_file(notes.file("started")).empty() || run.ended(nullptr); }))
-        << run.output();
-    ASSERT_FALSE(run.ended(nullptr)) << run.output();
-    // The run as measured: ctest under its time limit, on a display of its
-    // own, under reaped_run.
+    pid_t top = run.pid();
+    if (killed) {
+      ASSERT_TRUE(wait_until([&] { return !read_file(notes.file("top")).empty(); }));
+      top = std::stoi(read_file(notes.file("top")));
+      run.also_end(top);
+    }
+    // Waited for: each process is named once it has replaced the shell that
+    // started it.
     std::multiset<std::string> names;
-    for (const auto& [pid, name] : processes_of_session(run.pid()))
-      names.insert(name);
-    for (const char* name : {"reaped_run", "Xvfb", "timeout", "ctest", "sleep"})
-      EXPECT_EQ(1u, names.count(name)) << name;
-    stop(run, c.kind);
+    EXPECT_TRUE(wait_until([&] {
+      names = names_in_session(top);
+      return runs_as_measured(names) || run.ended(nullptr);
+    })) << listed(names);
+    ASSERT_FALSE(run.ended(nullptr)) << run.output();
+    ASSERT_TRUE(runs_as_measured(names)) << listed(names);
+    stop(run, c.kind, top);
     int status = -1;
     EXPECT_TRUE(wait_until([&] { return run.ended(&status); })) << run.output();
     EXPECT_EQ(c.status, status) << run.output();
-    const std::map<pid_t, std::string> left = processes_of_session(run.pid());
-    for (const auto& [pid, name] : left)
+    const auto folder_empty = [&] { return std::filesystem::is_empty(shared.path()); };
+    if (killed) {
+      EXPECT_TRUE(wait_until([&] { return processes_of_session(top).empty() && folder_empty(); }));
+    }
+    for (const auto& [pid, name] : processes_of_session(top))
       ADD_FAILURE() << name << " " << pid << " still runs";
     for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
       ADD_FAILURE() << entry.path() << " is left";

@@ -52,36 +52,11 @@ fi
 
 source tools/game_server_choice.sh
 
-# With no real game server on this machine, the test game server plays a
-# short demo for the client, and stops when the client ends. It is the web
-# host too, serving the demo's sound pack to the client's updater, unless
-# TAVLIN_WEB_HOST names another.
-run_with_demo_server() {
-  events=$(mktemp -d)
-  "$build_dir/tools/test_game_server" --script tools/demo_game_script.txt --sound-pack tools/demo_sounds \
-    --no-stdin >"$events/out" 2>"$events/log" &
-  server_pid=$!
-  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$events"' EXIT
-  for _ in $(seq 300); do
-    grep -q '^web ' "$events/out" && break
-    sleep 0.1
-  done
-  local port ca web
-  port=$(awk '/^listening /{print $3; exit}' "$events/out")
-  ca=$(awk '/^ca /{print $2; exit}' "$events/out")
-  web=$(awk '/^web /{print $2 ":" $3; exit}' "$events/out")
-  if [ -z "$port" ] || [ -z "$ca" ] || [ -z "$web" ]; then
-    echo "the demo game server did not start:" >&2
-    cat "$events/log" >&2
-    exit 1
-  fi
-  TAVLIN_SERVER="localhost:$port" TAVLIN_CA_FILE="$ca" TAVLIN_WEB_HOST="${TAVLIN_WEB_HOST:-$web}" \
-    "$build_dir/client/tavlin" "$@"
-}
+source tools/demo_run.sh
 
 if [ "$mode" = run ]; then
   case "$(game_server_choice "$HOME/.Yorvane/yorvane.cfg" "$build_dir/client/tavlin")" in
-    demo) run_with_demo_server "${@:2}" ;;
+    demo) demo_run "$build_dir" "$build_dir/client/tavlin" "${@:2}" ;;
     *) exec "$build_dir/client/tavlin" "${@:2}" ;;
   esac
   exit

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds every fuzz target with clang (ASan + UBSan + libFuzzer) and runs each
-# one for a short while, from its seed inputs in fuzz/corpus/<name> when it
-# has them. Any crash, sanitizer report or failed check ends the script with
-# an error.
+# Builds every fuzz target with clang (ASan + UBSan + libFuzzer) in a build
+# folder of its own (FUZZ_BUILD_DIR, default build-fuzz) and runs each one
+# for a short while, from its seed inputs in fuzz/corpus/<name> when it has
+# them. Any crash, sanitizer report or failed check ends the script with an
+# error. Prints a line a target (libFuzzer's last); the targets' whole output
+# goes to smoke.log in the build folder.
 #   fuzz/smoke.sh [seconds per target, default 20]
 # JOBS sets the number of build jobs, as for build.sh.
 set -euo pipefail
@@ -21,6 +23,12 @@ for source in fuzz/*_fuzz.cpp; do
 done
 cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
+# What the targets write (the code under test logs every malformed input it
+# drops, tens of thousands of lines a run) goes to one file beside the
+# build, not to the terminal; the terminal gets each target's result line.
+log="$(cd "$build_dir" && pwd)/smoke.log"
+: >"$log"
+echo "fuzz smoke: ${#targets[@]} targets, ${seconds}s each; their output goes to $log"
 corpus=""
 trap '[ -z "$corpus" ] || rm -rf "$corpus" "$corpus.log"' EXIT
 for target in "${targets[@]}"; do
@@ -30,11 +38,19 @@ for target in "${targets[@]}"; do
   # with valid page checksums, an XML header).
   seeds=()
   [ -d "fuzz/corpus/${target%_fuzz}" ] && seeds=("fuzz/corpus/${target%_fuzz}")
-  echo "fuzz smoke: $target for ${seconds}s"
-  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" "${seeds[@]}" 2>"$corpus.log" || {
+  echo "== $target" >>"$log"
+  # libFuzzer reports on standard error, the code under test logs on
+  # standard output; the report is kept apart for the terminal, then added.
+  status=0
+  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" "${seeds[@]}" \
+    >>"$log" 2>"$corpus.log" || status=$?
+  cat "$corpus.log" >>"$log"
+  if [ "$status" != 0 ]; then
+    echo "fuzz smoke: $target FAILED (status $status):"
     tail -n 60 "$corpus.log"
+    echo "fuzz smoke: the whole output is in $log"
     exit 1
-  }
-  tail -n 1 "$corpus.log"
+  fi
+  echo "fuzz smoke: $target: $(tail -n 1 "$corpus.log")"
   rm -rf "$corpus" "$corpus.log"
 done

@@ -21,11 +21,12 @@
 //   quit                  ends the server
 // One connection at a time; a new one is accepted after the last closed.
 // Single-threaded: a poll loop over the listener, the connection and stdin.
-// SIGTERM and SIGINT end it as "quit" does, so its certificate directory
-// goes with it.
+// A stop signal (stop_signals.h) ends it as "quit" does, so its certificate
+// directory goes with it.
 
 #include "loopback_socket.h"
 #include "server_certificates.h"
+#include "stop_signals.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,30 +43,6 @@
 #include <string>
 
 namespace {
-
-volatile sig_atomic_t stop_requested = 0;
-
-void on_stop_signal(int) { stop_requested = 1; }
-
-// The stop signals are held back except while the loop waits in ppoll, so
-// one that comes between a look at the flag and the wait still ends the
-// wait. Returns the mask to wait with.
-sigset_t take_stop_signals()
-{
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  sigset_t stops, waiting;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTERM);
-  sigaddset(&stops, SIGINT);
-  sigprocmask(SIG_BLOCK, &stops, &waiting);
-  sigdelset(&waiting, SIGTERM);
-  sigdelset(&waiting, SIGINT);
-  return waiting;
-}
 
 void event(const std::string& text)
 {
@@ -163,7 +140,7 @@ int main(int argc, char** argv)
   connection client;
   std::string command;
   bool running = true;
-  while (running && !stop_requested) {
+  while (running && !stop_signal_came()) {
     pollfd fds[2] = {{client.open() ? client.fd : listener, POLLIN, 0}, {0, POLLIN, 0}};
     if (ppoll(fds, 2, nullptr, &waiting_mask) < 0)
       continue;

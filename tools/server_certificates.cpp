@@ -32,8 +32,9 @@ server_certificates::~server_certificates()
 {
   if (!own_directory_)
     return;
+  // The private key first: whatever stops the rest, it is not left behind.
+  unlink(files_.key_file.c_str());
   unlink(files_.ca_file.c_str());
   unlink(files_.certificate_file.c_str());
-  unlink(files_.key_file.c_str());
   rmdir(directory_.c_str());
 }

@@ -14,7 +14,7 @@
 //
 // Without --cert-dir the certificates are made in a fresh directory under
 // the temporary directory (TMPDIR, else /tmp) that is removed at the end,
-// SIGTERM and SIGINT included.
+// a stop signal's (stop_signals.h) included.
 //
 // Standard output, one event per line, flushed at once (the record file gets
 // the same lines):
@@ -93,6 +93,7 @@
 #include "game_script.h"
 #include "server_certificates.h"
 #include "sound_pack_site.h"
+#include "stop_signals.h"
 #include "vorn_fixed_string.h"
 
 #include "vorn_hex_digit.h"
@@ -132,10 +133,7 @@
 
 namespace {
 
-volatile sig_atomic_t stop_requested = 0;
 FILE* record_file = nullptr;
-
-void on_stop_signal(int) { stop_requested = 1; }
 
 // The most game text one packet carries: the frame layer stores a packet
 // with its 2-byte type as one unit of at most 65000 bytes, and a larger one
@@ -794,9 +792,8 @@ int main(int argc, char** argv)
     }
   }
 
-  signal(SIGTERM, on_stop_signal);
-  signal(SIGINT, on_stop_signal);
   signal(SIGPIPE, SIG_IGN);
+  const sigset_t waiting_mask = take_stop_signals();
 
   const server_certificates certificates(cert_dir, "test-server");
   if (!certificates.ok())
@@ -868,7 +865,7 @@ int main(int argc, char** argv)
   std::string stdin_buffer;
 
   int64_t last_second = vorn_server_clock_seconds;
-  while (!stop_requested && !runner.quit) {
+  while (!stop_signal_came() && !runner.quit) {
     const unsigned work_before = vorn_server_socket::socket_work_count();
     update_clock();
     vorn_server_socket::read_sockets();
@@ -899,7 +896,9 @@ int main(int argc, char** argv)
                         vorn_server_socket::input_pass_left_input() ||
                         vorn_server_socket::read_pass_filled_a_bound();
     const double now = now_seconds();
-    poll(fds.data(), fds.size(), worked ? 5 : quiet_wait_ms(now, runner.next_due(now)));
+    const int wait_ms = worked ? 5 : quiet_wait_ms(now, runner.next_due(now));
+    const timespec wait{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    ppoll(fds.data(), fds.size(), &wait, &waiting_mask);
 
     if (read_stdin) {
       char chunk[4096];

@@ -9,8 +9,12 @@
 #
 #   test_programs_whole BUILD_DIR JOBS
 #     runs every tests/**/*_tests and *_uitests program of BUILD_DIR twice,
-#     JOBS runs at a time; prints a line when it starts and a line a run, the
-#     output of each failed run, and fails when any run failed.
+#     JOBS runs at a time; prints a line when it starts and a line a run, and
+#     fails when any run failed. For a failed run it prints what failed (the
+#     failing tests' names and assertions: tools/failed_test_lines.awk) and
+#     the path of its whole log, kept in BUILD_DIR/whole-run-logs (outside
+#     the temporary directory, which the test run removes) until the next
+#     whole runs; the logs of passed runs are not kept.
 #     TEST_SHUFFLE_SEED (default 1) changes the seed of the shuffled runs.
 #     A stop (see stoppable_run.sh) ends every run (program, time limit and
 #     display), waits for them, and returns 128 + the stop's number,
@@ -20,7 +24,8 @@
 #     free display number). A stop ends COMMAND and the Xvfb, waits for
 #     both, and returns 128 + the stop's number.
 
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/stoppable_run.sh"
+whole_runs_tools=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+source "$whole_runs_tools/stoppable_run.sh"
 
 on_own_display() {
   stop_guarded on_own_display_guarded "$@"
@@ -72,8 +77,10 @@ test_programs_whole() {
   fi
   echo "Running each of the ${#programs[@]} test programs whole, in its written order and shuffled, $jobs at a time."
   local logs
-  logs=$(mktemp -d) || return 1
-  local runs=() statuses=() status=0
+  logs="$(cd "$build_dir" && pwd)/whole-run-logs" || return 1
+  rm -rf "$logs"
+  mkdir "$logs" || return 1
+  local runs=() run_logs=() statuses=() status=0
   stop_guarded test_programs_whole_guarded "$jobs" "$logs" "${programs[@]}" || status=$?
   if [ "$status" != 0 ]; then
     rm -rf "$logs"
@@ -83,18 +90,20 @@ test_programs_whole() {
   for n in "${!runs[@]}"; do
     if [ "${statuses[$n]:-1}" = 0 ]; then
       echo "whole run passed: ${runs[$n]}"
+      rm -f "${run_logs[$n]}"
     else
       echo "whole run FAILED: ${runs[$n]}"
-      tail -n 80 "$logs/$n.log"
+      awk -f "$whole_runs_tools/failed_test_lines.awk" "${run_logs[$n]}"
+      echo "whole log: ${run_logs[$n]}"
       failed=1
     fi
   done
-  rm -rf "$logs"
+  [ "$failed" != 0 ] || rm -rf "$logs"
   return "$failed"
 }
 
-# The runs, JOBS at a time, in the caller's `runs` (their names) and
-# `statuses`: JOBS LOGS PROGRAM... A stop ends them, and the runs not yet
+# The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`
+# and `statuses`: JOBS LOGS PROGRAM... A stop ends them, and the runs not yet
 # started are not.
 test_programs_whole_guarded() {
   local jobs=$1 logs=$2
@@ -112,7 +121,9 @@ test_programs_whole_guarded() {
         done
       done
       stop_requested && break 2
-      test_program_run "$program" "$order" "$logs/$i.log" &
+      # Program names are build targets': no two alike.
+      run_logs+=("$logs/$(basename "$program").$order.log")
+      test_program_run "$program" "$order" "${run_logs[$i]}" &
       running[$!]=$i
       stop_started "$!"
       runs+=("$(basename "$program") ($order)")

@@ -1,5 +1,6 @@
 // Process entry: hands the arguments to the toolkit, which makes the
 // application object through the factory registered here and runs its loop.
+#include "quit_signals.h"
 #include "saved_game_server.h"
 #include "toolkit_assert_log.h"
 #include "vorn_app.h"
@@ -21,5 +22,8 @@ int main(int argc, char** argv)
     return print_saved_game_server(argc, argv);
   // Before the toolkit starts: its start-up may assert too.
   install_toolkit_assert_log();
-  return wxEntry(argc, argv);
+  const int status = wxEntry(argc, argv);
+  // The loop ends with 0 when the window has gone; a quit that a signal
+  // started says so in the status.
+  return status != 0 ? status : quit_signal_exit_status();
 }

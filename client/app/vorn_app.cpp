@@ -1,5 +1,6 @@
 #include "vorn_app.h"
 
+#include "quit_signals.h"
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
 #include "server_settings.h"
@@ -99,6 +100,7 @@ bool vorn_app::OnInit()
       vorn_client_debug_printf("Unable to start main server loop.  Exiting.\n");
     exit(1);
   }
+  take_quit_signals();
   startup_switch_themes();
   // The window makes itself the process's main_window.
   vorn_mw* window = new vorn_mw();

@@ -7,6 +7,7 @@
 #include "dconfig.h"
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
+#include "quit_signals.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
@@ -173,6 +174,18 @@ void vorn_mw::system_shutdown_handler()
   exit_countdown = 10;
 }
 
+// The line goes where the framework's signal reports go; a second signal
+// while the countdown runs changes nothing.
+void vorn_mw::quit_on_signal(int signal_number)
+{
+  std::printf("\nSignal %d caught.  Quitting.\n", signal_number);
+  std::fflush(stdout);
+  if (vorn_debug_level > 1)
+    vorn_client_debug_printf("vorn_mw::quit_on_signal(%d)\n", signal_number);
+  if (exit_countdown == 0)
+    system_shutdown_handler();
+}
+
 void vorn_mw::OnTimer(wxTimerEvent&) { tick(); }
 
 bool vorn_mw::tick_steps_idle() const
@@ -189,6 +202,8 @@ void vorn_mw::tick()
     return;
   }
   vorn_mw_services& services = mw_services();
+  if (const int signal_number = take_quit_signal())
+    quit_on_signal(signal_number);
   clear_idle_wakeup_skip();
   const bool quiet_start = tick_steps_idle();
   if (focus_pending) {
@@ -232,7 +247,7 @@ void vorn_mw::tick()
     if (exit_countdown == 0) {
       if (vorn_debug_level > 1)
         vorn_client_debug_printf("vorn_mw::shutdown - exit forced.\n");
-      services.exit_process(0);
+      services.exit_process(quit_signal_exit_status());
       return;
     }
     if (exit_countdown == 1) {

@@ -122,6 +122,9 @@ public:
 
   // Life.
   void system_shutdown_handler();
+  // SIGINT, SIGTERM or SIGHUP came (quit_signals.h): says so on standard
+  // output and quits as the Quit menu does, without asking.
+  void quit_on_signal(int signal_number);
 
   // Event handlers (bound by the static event table).
   void OnTimer(wxTimerEvent& event);

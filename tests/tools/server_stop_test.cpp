@@ -1,7 +1,8 @@
 // The test servers under tools/, started without a certificate directory,
 // make their throwaway certificates under TMPDIR, and take them away again
 // when stopped as the tests and benchmarks stop them (SIGTERM) or as a
-// person does (Ctrl-C, SIGINT): a run of the suite leaves nothing behind.
+// person does (Ctrl-C, SIGINT; Ctrl-\, SIGQUIT; the terminal closed,
+// SIGHUP): a run of the suite or of the demo leaves nothing behind.
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "wait_until.h"
@@ -27,8 +28,12 @@ struct stop_case {
 const stop_case stop_cases[] = {
     {"RawTextServerOnTerm", "raw_text_server", SIGTERM},
     {"RawTextServerOnInterrupt", "raw_text_server", SIGINT},
+    {"RawTextServerOnQuitKey", "raw_text_server", SIGQUIT},
+    {"RawTextServerOnHangUp", "raw_text_server", SIGHUP},
     {"GameServerOnTerm", "test_game_server", SIGTERM},
     {"GameServerOnInterrupt", "test_game_server", SIGINT},
+    {"GameServerOnQuitKey", "test_game_server", SIGQUIT},
+    {"GameServerOnHangUp", "test_game_server", SIGHUP},
 };
 
 // The program started with TMPDIR naming `directory`; the test's own

@@ -124,6 +124,88 @@ TEST_F(TestProgramsWhole, ARunThatFailsFailsTheWholeAndShowsItsOutput)
   EXPECT_NE(std::string::npos, out.find("whole run passed: base_tests (shuffled)")) << out;
 }
 
+// A failed run shows what failed among whatever the program logged: the
+// failing test's name, its assertion and its end, and the path of its whole
+// log, kept in the build folder (the test run's temporary directory goes).
+TEST_F(TestProgramsWhole, AFailedRunShowsItsFailingTestsAndKeepsItsWholeLog)
+{
+  const std::string log = "[==========] Running 3 tests from 1 test suite.\n"
+                          "[ RUN      ] Suite.Passes\n"
+                          "noise of a passing test\n"
+                          "[       OK ] Suite.Passes (0 ms)\n"
+                          "[ RUN      ] Suite.Fails\n"
+                          "noise before the assertion\n"
+                          "/src/tests/a_test.cpp:12: Failure\n"
+                          "Expected equality of these values:\n"
+                          "  1\n"
+                          "  2\n"
+                          "[  FAILED  ] Suite.Fails (3 ms)\n";
+  std::string noise;
+  for (int i = 0; i < 200; ++i)
+    noise += "a log line of the program\n";
+  write_file(notes.file("log"), noise + log + noise + "[  FAILED  ] 1 test, listed below:\n");
+  const std::string path = build.path() + "/tests/app/app_tests";
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  write_file(path, "#!/bin/sh\ncat '" + notes.file("log") + "'\nexit 1\n");
+  chmod(path.c_str(), 0755);
+  program("tests/base/base_tests");
+
+  EXPECT_NE(0, run_whole());
+  const std::string kept = build.path() + "/whole-run-logs/app_tests.written.log";
+  EXPECT_NE(std::string::npos, out.find("whole run FAILED: app_tests (written)\n"
+                                        "[ RUN      ] Suite.Fails\n"
+                                        "/src/tests/a_test.cpp:12: Failure\n"
+                                        "Expected equality of these values:\n"
+                                        "  1\n"
+                                        "  2\n"
+                                        "[  FAILED  ] Suite.Fails (3 ms)\n"
+                                        "whole log: " + kept + "\n"))
+      << out;
+  EXPECT_EQ(std::string::npos, out.find("noise")) << out;
+  EXPECT_EQ(std::string::npos, out.find("a log line")) << out;
+  EXPECT_EQ(noise + log + noise + "[  FAILED  ] 1 test, listed below:\n", read_file(kept));
+  // Only the failed runs' logs are kept.
+  std::set<std::string> logs;
+  for (const auto& entry : std::filesystem::directory_iterator(build.path() + "/whole-run-logs"))
+    logs.insert(entry.path().filename().string());
+  EXPECT_EQ((std::set<std::string>{"app_tests.shuffled.log", "app_tests.written.log"}), logs);
+}
+
+// A program that ends inside a test (a crash, a time-out) shows that test
+// and its last lines; one that fails outside its tests shows its last lines.
+TEST_F(TestProgramsWhole, AFailedRunOutsideAFinishedTestShowsItsLastLines)
+{
+  std::string lines;
+  for (int i = 1; i <= 40; ++i)
+    lines += "line " + std::to_string(i) + "\n";
+  write_file(notes.file("crash"), "[ RUN      ] Suite.Crashes\n" + lines);
+  write_file(notes.file("after"), "[ RUN      ] Suite.Passes\n[       OK ] Suite.Passes (0 ms)\n" + lines);
+  for (const char* name : {"crash", "after"}) {
+    const std::string path = build.path() + "/tests/" + name + "_tests";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    write_file(path, "#!/bin/sh\ncat '" + notes.file(name) + "'\nexit 1\n");
+    chmod(path.c_str(), 0755);
+  }
+  std::string last_lines;
+  for (int i = 11; i <= 40; ++i)
+    last_lines += "line " + std::to_string(i) + "\n";
+
+  EXPECT_NE(0, run_whole());
+  EXPECT_NE(std::string::npos, out.find("whole run FAILED: crash_tests (written)\n[ RUN      ] Suite.Crashes\n" +
+                                        last_lines + "(the program ended inside Suite.Crashes)\nwhole log: "))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("whole run FAILED: after_tests (written)\n" + last_lines + "whole log: ")) << out;
+  EXPECT_EQ(std::string::npos, out.find("line 10\n")) << out;
+}
+
+// When every run passed, no log is kept.
+TEST_F(TestProgramsWhole, PassedRunsKeepNoLog)
+{
+  program("tests/base/base_tests");
+  EXPECT_EQ(0, run_whole()) << out;
+  EXPECT_FALSE(std::filesystem::exists(build.path() + "/whole-run-logs"));
+}
+
 // Every process that descends from `ancestor` now, with its name.
 std::map<pid_t, std::string> descendants_of(pid_t ancestor)
 {

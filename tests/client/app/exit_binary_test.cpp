@@ -1,11 +1,15 @@
 // Runs the built client and closes its main window as a window manager's
 // close box would: the client counts down, saves its configuration and ends
-// with status 0.
+// with status 0. An interrupt, a TERM or a closed terminal ends it the same
+// way, with a line that says so and 128 + the signal's number; Ctrl-\ still
+// asks for the stack dump.
 #include "child_process.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 // After GoogleTest: the X headers this pulls in define macros (None, Bool)
 // that clash with GoogleTest's own names.
@@ -52,5 +56,55 @@ TEST(ClientExit, CloseBoxWhileLoggedOutCountsDownSavesAndEndsWithStatusZero)
   const std::string saved = read_file(home + "/.Yorvane/yorvane.cfg");
   EXPECT_NE(std::string::npos, saved.find("<uuid>DFLT")) << saved;
 }
+
+struct signal_case {
+  const char* name;
+  int signal_number;
+  int status;
+  const char* line;    // what standard output must hold
+  bool saves_settings;  // the quit's configuration save ran
+};
+
+const signal_case signal_cases[] = {
+    {"Interrupt", SIGINT, 130, "\nSignal 2 caught.  Quitting.\n", true},
+    {"Term", SIGTERM, 143, "\nSignal 15 caught.  Quitting.\n", true},
+    {"HangUp", SIGHUP, 129, "\nSignal 1 caught.  Quitting.\n", true},
+    {"QuitKeyDumps", SIGQUIT, 6, "\nSignal 3 caught.  Exiting.\n", false},
+};
+
+class ClientSignal : public ::testing::TestWithParam<signal_case> {};
+
+TEST_P(ClientSignal, EndsTheClientAsTheTableSays)
+{
+  const signal_case& c = GetParam();
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  fs::create_directory(home);
+  child_process_options options = tavlin_program_options(home, dir.path());
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+
+  // The window is made after the handlers are in place.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, display);
+  Window window = 0;
+  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display, tavlin.pid())) != 0; }));
+  XCloseDisplay(display);
+  ASSERT_NE(0u, window);
+  ASSERT_EQ(0, kill(tavlin.pid(), c.signal_number));
+
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(c.status, status);
+  const std::string out = read_file(dir.file("stdout.txt"));
+  EXPECT_NE(std::string::npos, out.find(c.line)) << out;
+  // The stack dump ends with the section line.
+  EXPECT_EQ(!c.saves_settings, out.find("\nSection: ") != std::string::npos) << out;
+  EXPECT_EQ(c.saves_settings, fs::exists(home + "/.Yorvane/yorvane.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClientSignal, ::testing::ValuesIn(signal_cases),
+                         [](const ::testing::TestParamInfo<signal_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,75 @@
+# The demo of `./build.sh run`: with no real game server on this machine, the
+# test game server plays a short demo for the client, and stops when the
+# client ends. It is the web host too, serving the demo's sound pack to the
+# client's updater, unless TAVLIN_WEB_HOST names another.
+# Sourced by build.sh; kept apart so that its tests can run it alone.
+#
+#   demo_run BUILD_DIR CLIENT [ARG...]
+#     starts BUILD_DIR's test game server, then CLIENT with ARGs pointed at
+#     it, and ends the shell with the client's status. Every way out (the
+#     client ending, a failed start, HUP, INT, QUIT or TERM to the shell or
+#     its process group) ends the server and the client, waits for both and
+#     removes the folder it made, and a stop ends the shell with 128 + the
+#     stop's number. The server is stopped first: it takes its private key
+#     away as it ends.
+# The clean-up runs on the shell's way out: nothing in it may stop it, and
+# set -e does not hold there.
+
+demo_run() {
+  local build_dir=$1
+  shift
+  demo_server_pid="" demo_client_pid="" demo_events=""
+  trap demo_clean_up EXIT
+  trap 'demo_stopped 129' HUP
+  trap 'demo_stopped 130' INT
+  trap 'demo_stopped 131' QUIT
+  trap 'demo_stopped 143' TERM
+  demo_events=$(mktemp -d -t tavlin-demo-XXXXXX)
+  "$build_dir/tools/test_game_server" --script tools/demo_game_script.txt --sound-pack tools/demo_sounds \
+    --no-stdin >"$demo_events/out" 2>"$demo_events/log" &
+  demo_server_pid=$!
+  local tries
+  for ((tries = 0; tries < 300; tries++)); do
+    grep -q '^web ' "$demo_events/out" && break
+    kill -0 "$demo_server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  local port ca web
+  port=$(awk '/^listening /{print $3; exit}' "$demo_events/out")
+  ca=$(awk '/^ca /{print $2; exit}' "$demo_events/out")
+  web=$(awk '/^web /{print $2 ":" $3; exit}' "$demo_events/out")
+  if [ -z "$port" ] || [ -z "$ca" ] || [ -z "$web" ]; then
+    echo "the demo game server did not start:" >&2
+    cat "$demo_events/log" >&2
+    exit 1
+  fi
+  # In the background, so that a stop sent to this shell alone is taken at
+  # once rather than when the client ends; its standard input stays the
+  # terminal's.
+  TAVLIN_SERVER="localhost:$port" TAVLIN_CA_FILE="$ca" TAVLIN_WEB_HOST="${TAVLIN_WEB_HOST:-$web}" \
+    "$@" <&0 &
+  demo_client_pid=$!
+  local status=0
+  wait "$demo_client_pid" || status=$?
+  demo_client_pid=""
+  exit "$status"
+}
+
+# A stop: STATUS. The clean-up runs on the way out.
+demo_stopped() {
+  exit "$1"
+}
+
+demo_clean_up() {
+  set +e
+  # Further stops while it runs would cut it short.
+  trap '' HUP INT QUIT TERM
+  local pid
+  for pid in "$demo_server_pid" "$demo_client_pid"; do
+    [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null
+  done
+  for pid in "$demo_server_pid" "$demo_client_pid"; do
+    [ -z "$pid" ] || wait "$pid" 2>/dev/null
+  done
+  [ -z "$demo_events" ] || rm -rf "$demo_events"
+}

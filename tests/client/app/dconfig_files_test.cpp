@@ -998,7 +998,16 @@ TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
       {"keypad_walking", "3", nullptr, 1,
        "Repairing configured keypad_walking '3': a switch keeps only its lowest bit; using 1.\n"},
       {"theme_bg_setting", "6", nullptr, 3, "Repairing configured theme_bg_setting '6': not from 0 to 5; using 3.\n"},
-      {"automap_size", "401", nullptr, 9, "Repairing configured automap_size '401': not from 1 to 400; using 9.\n"},
+      {"automap_size", "401", nullptr, 9,
+       "Repairing configured automap_size '401': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "4", nullptr, 9,
+       "Repairing configured automap_size '4': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "32", nullptr, 33,
+       "Repairing configured automap_size '32': not an odd number from 5 to 49; using 33.\n"},
+      {"automap_size", "50", nullptr, 9,
+       "Repairing configured automap_size '50': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "5", nullptr, 5, nullptr},
+      {"automap_size", "49", nullptr, 49, nullptr},
       {"input_height", "801", nullptr, 48, "Repairing configured input_height '801': not from 24 to 800; using 48.\n"},
       {"channel_window_height", "9", nullptr, 25,
        "Repairing configured channel_window_height '9': not from 10 to 80; using 25.\n"},
@@ -1503,7 +1512,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   const std::string current = "<curr_config>Tester</curr_config>\n";
   const std::string tester = record("Tester", "<input_height>77</input_height>\n");
   // A newer file of Tester's in "char_configs", and an older one.
-  const std::string good = record("Tester", "<current_layout>0</current_layout>\n<automap_size>77</automap_size>\n"
+  const std::string good = record("Tester", "<current_layout>0</current_layout>\n<automap_size>37</automap_size>\n"
                                             "<input_height>200</input_height>\n");
   const std::string older = record("Tester", "<current_layout>1</current_layout>\n<automap_size>33</automap_size>\n");
   const std::string stale = "<automap_size>11</automap_size>\n";
@@ -1515,11 +1524,11 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   struct values {
     int layout, automap_size, input_height;
   };
-  const values from_tester = {2, 9, 77}, from_good = {0, 77, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
+  const values from_tester = {2, 9, 77}, from_good = {0, 37, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
   const std::string own = "char_configs/Tester.cfg", old_place = "Tester.cfg", system = "yorvane.cfg";
   temp_dir elsewhere;
   const std::string linked_file = elsewhere.file("Other.cfg");
-  ASSERT_TRUE(write_file(linked_file, record("Other", "<automap_size>77</automap_size>\n")));
+  ASSERT_TRUE(write_file(linked_file, record("Other", "<automap_size>37</automap_size>\n")));
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> written;  // place (in the directory), content
@@ -1686,10 +1695,10 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       // A nested record never replaces a file of its character's.
       {"older record nested in the system file beside its character's file in char_configs",
        {{system, system_file(record("Other", stale))},
-        {"char_configs/Other.cfg", record("Other", "<automap_size>77</automap_size>\n<input_height>200</input_height>\n")}},
+        {"char_configs/Other.cfg", record("Other", "<automap_size>37</automap_size>\n<input_height>200</input_height>\n")}},
        {system},
        {system, system + ".bad", "char_configs/Other.cfg"},
-       {2, 77, 200},
+       {2, 37, 200},
        "Other"},
       {"older record of the current character nested in the system file beside its file in char_configs",
        {{system, system_file(current + record("Tester", stale))}, {own, good}},
@@ -1718,7 +1727,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {{system, system_file(record("Other", stale))}},
        {system},
        {system, system + ".bad", "char_configs/Other.cfg"},
-       {2, 77, 48},
+       {2, 37, 48},
        "Other",
        true,
        "char_configs/Other.cfg"},
@@ -1765,7 +1774,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       }
     }
     if (c.linked) {
-      EXPECT_EQ(record("Other", "<automap_size>77</automap_size>\n"), read_file(linked_file)) << "written through";
+      EXPECT_EQ(record("Other", "<automap_size>37</automap_size>\n"), read_file(linked_file)) << "written through";
     }
   }
 }

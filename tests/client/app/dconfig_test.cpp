@@ -60,7 +60,7 @@ std::string repair_reason(dconfig_setting setting)
   case cfg_theme_bg_setting:
     return "not from 0 to 5";
   case cfg_automap_size:
-    return "not from 1 to 400";
+    return "not an odd number from 5 to 49";
   case cfg_input_height:
     return "not from 24 to 800";
   case cfg_channel_window_height:
@@ -89,8 +89,12 @@ TEST_F(DConfigTest, ValidateRepairsEverySettingAsTheTableSays)
       {cfg_font_colors_setting, 4, 0},     {cfg_font_colors_setting, -1, 0},
       {cfg_font_colors_setting, 3, 3},     {cfg_theme_bg_setting, 6, 3},
       {cfg_theme_bg_setting, 5, 5},        {cfg_theme_bg_setting, -2, 3},
-      {cfg_automap_size, 0, 9},            {cfg_automap_size, 1, 1},
-      {cfg_automap_size, 400, 400},        {cfg_automap_size, 401, 9},
+      // The map's sizes: odd, from 5 to 49; an even one within draws as
+      // the odd one above it.
+      {cfg_automap_size, 0, 9},            {cfg_automap_size, 4, 9},
+      {cfg_automap_size, 5, 5},            {cfg_automap_size, 32, 33},
+      {cfg_automap_size, 48, 49},          {cfg_automap_size, 49, 49},
+      {cfg_automap_size, 50, 9},           {cfg_automap_size, 400, 9},
       {cfg_input_height, 23, 48},          {cfg_input_height, 24, 24},
       {cfg_input_height, 800, 800},        {cfg_input_height, 801, 48},
       {cfg_channel_window_height, 81, 25}, {cfg_channel_window_height, 9, 25},

@@ -75,6 +75,11 @@ public:
   int settings[cfg_setting_count];
   // Front of the list first.
   std::list<popup_window_geometry> popup_window_list;
+  // Read from the system file, as a record nested there by the older
+  // layout, and not yet saved in a file of its own: each save of the system
+  // file writes it back there until its own file is saved. Not copied with
+  // the settings.
+  bool kept_in_system_file = false;
 
   // The list and the current record.
   static config_list& get_list();
@@ -149,6 +154,9 @@ public:
   // Configuration files (dconfig_files.cpp).
   static void load_system_config_if_directory();
   static void load_system_config_file();
+  // 1 when the system file and the own file of every record whose name a
+  // file can hold were saved; a file not saved is told in the main window
+  // (settings_save_notices.h).
   static int save_system_config_file();
   int save_char_config_file() const;
 };

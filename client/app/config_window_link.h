@@ -5,6 +5,8 @@
 // effects behind this interface lets the record be tested without a window.
 // GUI thread only.
 
+#include <string>
+
 class config_window_link {
 public:
   virtual ~config_window_link() = default;
@@ -24,6 +26,8 @@ public:
   virtual void show_automap() = 0;
   virtual void set_automap_zoom(int cell_size) = 0;
   virtual void apply_font_colors(int setting) = 0;
+  // A line for the user in the main display (ending in a line feed).
+  virtual void show_notice(const std::string& text) = 0;
 
   virtual void show_status_bar(bool on) = 0;
   virtual void show_sky_display(bool on) = 0;

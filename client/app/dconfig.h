@@ -75,6 +75,11 @@ public:
   int settings[cfg_setting_count];
   // Front of the list first.
   std::list<popup_window_geometry> popup_window_list;
+  // Read from the system file, as a record nested there by the older
+  // layout, and not yet saved in a file of its own: each save of the system
+  // file writes it back there until its own file is saved. Not copied with
+  // the settings.
+  bool kept_in_system_file = false;
 
   // The list and the current record.
   static config_list& get_list();
@@ -137,8 +142,13 @@ public:
   static void set_uuid(const char* text);
 
   // Fonts, menus and popup windows.
+  // The fonts in use, as the window has them. A face the record names that
+  // this machine lacks stays in the record (the fonts are drawn with a
+  // fallback) until the user picks a font: pick_* store the picked face.
   static void store_main_font(const wxFont& font);
   static void store_button_font(const wxFont& font);
+  static void pick_main_font(const wxFont& font);
+  static void pick_button_font(const wxFont& font);
   static void apply_font();
   static void apply_theme_checks();
   static void apply_menu_checks();
@@ -149,6 +159,9 @@ public:
   // Configuration files (dconfig_files.cpp).
   static void load_system_config_if_directory();
   static void load_system_config_file();
+  // 1 when the system file and the own file of every record whose name a
+  // file can hold were saved; a file not saved is told in the main window
+  // (settings_save_notices.h).
   static int save_system_config_file();
   int save_char_config_file() const;
 };
@@ -157,6 +170,9 @@ public:
 
 void load_system_config();
 void save_system_config();
+// The face a font description names, when this machine has no such face (a
+// font package removed, a file from another machine); else empty.
+std::string missing_font_face(const std::string& description);
 // Reads the system file at path into the settings in memory, its
 // curr_config into *curr_config, and nothing more: no record is chosen, no
 // file removed or saved. A file that is there but cannot be read whole is

@@ -11,7 +11,9 @@
 #include "vorn_config_directory.h"
 #include "sent_line_text.h"
 #include "server_settings.h"
+#include "repeated_settings_elements.h"
 #include "setting_repair.h"
+#include "settings_save_notices.h"
 #include "settings_file_read.h"
 #include "unreadable_config_files.h"
 #include "vorn_debug_log.h"
@@ -193,8 +195,12 @@ void load_popup_window_list(settings_file_read& in, DConfig* record)
     }
     popup_window_geometry g;
     bool name_refused = false;
+    repeated_settings_elements repeats(in);
     char inner[TAG_SIZE];
     while (reader.read_tag(inner, sizeof inner)) {
+      for (const char* known : {"name", "x", "y", "width", "height"})
+        if (same_word(inner, known))
+          repeats.note(known);
       if (same_word(inner, "name")) {
         char name[popup_window_geometry::NAME_SIZE];
         name_refused = !read_text(in, "name", name, sizeof name);
@@ -229,10 +235,17 @@ void load_popup_window_list(settings_file_read& in, DConfig* record)
 void load_xml_single_config(settings_file_read& in, DConfig* record)
 {
   vorn_xml_reader& reader = in.reader();
+  repeated_settings_elements repeats(in);
   char tag[TAG_SIZE];
   while (reader.read_tag(tag, sizeof tag)) {
     const int setting = setting_of_tag(tag);
     int older = 0;
+    if (setting >= 0)
+      repeats.note(dconfig_settings[setting].name);
+    for (const char* known : {"name", "font", "button_font", "font_size", "button_font_size", "use_new_layout",
+                              "bright_color_display", "zmud_color_display", "gmud_color_display"})
+      if (same_word(tag, known))
+        repeats.note(known);
     if (setting >= 0) {
       read_int(in, dconfig_settings[setting].name, &record->settings[setting]);
     } else if (same_word(tag, "name")) {
@@ -344,18 +357,27 @@ void load_nested_record(settings_file_read& in, const std::string& directory, st
   }
   if (!taken->insert(loaded.name).second)
     in.leave_out("holds more than one record of '" + quoted + "'");
-  DConfig::add(loaded);
+  DConfig* added = DConfig::add(loaded);
+  // Only a name that a file can hold leaves the system file, and only once
+  // that file is saved.
+  added->kept_in_system_file = is_safe_character_file_name(name);
 }
 
 void load_xml_system_config(settings_file_read& in, const std::string& directory, std::string* curr_config)
 {
   vorn_xml_reader& reader = in.reader();
   std::set<std::string> nested_records;
+  repeated_settings_elements repeats(in);
   char tag[TAG_SIZE];
   server_settings& servers = stored_server_settings();
   while (reader.read_tag(tag, sizeof tag)) {
     char** vote_field = nullptr;
     char vote_name[VOTE_MENU_NAME_SIZE];
+    for (const char* known : {"curr_config", "system_audio_enable", "uuid", "uuid_create_time", "last_voting_time",
+                              "last_voting_reminder_time", "voting_reminders", "game_server", "web_host",
+                              "packet_password", "ca_file"})
+      if (same_word(tag, known))
+        repeats.note(known);
     if (same_word(tag, "curr_config")) {
       // The current record's name, as long as the record's own name field.
       read_text(in, "curr_config", curr_config, LONG_TEXT_SIZE);
@@ -398,6 +420,7 @@ void load_xml_system_config(settings_file_read& in, const std::string& directory
       read_int(in, "voting_reminders", &voting_reminders);
       repair_configured_setting("voting_reminders", switch_rule, &voting_reminders);
     } else if ((vote_field = vote_menu_field(tag, vote_name)) != nullptr) {
+      repeats.note(vote_name);
       char text[SHORT_TEXT_SIZE];
       if (read_text(in, vote_name, text, sizeof text))
         set_vote_menu_text(vote_field, text);
@@ -621,6 +644,8 @@ character_file_read read_character_file(const std::string& path, const char* nam
     }
     result.whole = in.taken_whole();
     result.why_not_whole = in.why_not_whole();
+    if (result.why_not_whole.empty() && !result.record)
+      result.why_not_whole = "holds no record of its character";
   }
   std::fclose(file);
   return result;
@@ -673,8 +698,7 @@ DConfig* DConfig::get_or_load(const char* name)
     if (older.usable() && saved)
       unlink(old_path.c_str());
     else if (!older.usable())
-      set_aside_unreadable_config_file(old_path, older.why_not_whole.empty() ? "holds no record of its character"
-                                                                             : older.why_not_whole);
+      set_aside_unreadable_config_file(old_path, older.why_not_whole);
   }
   if (!found) {
     if (vorn_debug_level > 1)
@@ -703,16 +727,30 @@ int DConfig::save_system_config_file()
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to save system config - cannot open config file '%s'.\n",
                                vorn_log_quote(path.c_str()).text());
+    tell_settings_file_not_saved(path);
     return 0;
   }
+  bool records_saved = true;
   {
     vorn_xml_file_writer writer(out.stream());
     writer.write_header();
     writer.write_tag("system_config_list", 1, nullptr);
     save_xml_system_config(writer);
-    for (const auto& record : get_list().configs)
-      if (record->has_name())
-        record->save_char_config_file();
+    // A record of the older layout stays nested here until its own file is
+    // saved: dropped before, it would be lost with that file's failure. A
+    // name that no file can hold has no file to fail (it is used for the
+    // run only).
+    for (const auto& record : get_list().configs) {
+      if (!record->has_name())
+        continue;
+      if (record->save_char_config_file()) {
+        record->kept_in_system_file = false;
+      } else if (is_safe_character_file_name(record->name.c_str())) {
+        records_saved = false;
+        if (record->kept_in_system_file)
+          save_xml_single_config(writer, *record);
+      }
+    }
     writer.end_tag("system_config_list", 1);
     writer.newline();
   }
@@ -721,9 +759,10 @@ int DConfig::save_system_config_file()
       vorn_client_debug_printf(
           "Error in DConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
           vorn_log_quote(path.c_str()).text());
+    tell_settings_file_not_saved(path);
     return 0;
   }
-  return 1;
+  return records_saved ? 1 : 0;
 }
 
 int DConfig::save_char_config_file() const
@@ -745,6 +784,8 @@ int DConfig::save_char_config_file() const
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to save config file '%s': %s.\n", vorn_log_quote(path.c_str()).text(),
                                character_directory_refusal(char_directory).c_str());
+    if (directory)
+      tell_settings_file_not_saved(path);
     return 0;
   }
   atomic_file_save out(path);
@@ -759,6 +800,7 @@ int DConfig::save_char_config_file() const
   if (!saved) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to save config file '%s'.\n", vorn_log_quote(path.c_str()).text());
+    tell_settings_file_not_saved(path);
     return 0;
   }
   return 1;

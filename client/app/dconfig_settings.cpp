@@ -1,5 +1,6 @@
 #include "dconfig_settings.h"
 
+#include "automap_cell_size_bounds.h"
 #include "vorn_theme.h"
 
 const dconfig_setting_info dconfig_settings[cfg_setting_count] = {
@@ -32,7 +33,7 @@ const dconfig_setting_info dconfig_settings[cfg_setting_count] = {
   {"theme_bg_setting", 3, {clamp_unsigned_max, 0, 5, 3}, 0, setter_background_style},
   {"automap_docked", 1, {clamp_bit, 0, 0, 0}, 70, setter_store_flag},
   {"automap_display", 1, {clamp_bit, 0, 0, 0}, 69, setter_store_flag},
-  {"automap_size", 9, {clamp_range, 1, 400, 9}, 0, setter_store},
+  {"automap_size", 9, {clamp_odd_range, AUTOMAP_MIN_CELL_SIZE, AUTOMAP_MAX_CELL_SIZE, 9}, 0, setter_store},
   {"input_height", 48, {clamp_range, 24, 800, 48}, 0, setter_store},
   {"channel_window_enable", 0, {clamp_bit, 0, 0, 0}, 23, setter_channel_window},
   {"channel_window_height", 25, {clamp_range, 10, 80, 25}, 0, setter_store},

@@ -19,6 +19,8 @@ int repaired_setting_value(const setting_range_rule& rule, int value)
     return value < rule.low ? rule.low : (value > rule.high ? rule.high : value);
   case clamp_theme_code:
     return vorn_theme_index(value) < 0 ? rule.fallback : value;
+  case clamp_odd_range:
+    return (value < rule.low || value > rule.high) ? rule.fallback : (value | 1);
   }
   return value;
 }
@@ -37,6 +39,11 @@ std::string setting_repair_reason(const setting_range_rule& rule)
   }
   case clamp_theme_code:
     return "not a theme code the client knows";
+  case clamp_odd_range: {
+    char range[64];
+    std::snprintf(range, sizeof range, "not an odd number from %d to %d", rule.low, rule.high);
+    return range;
+  }
   }
   return "not a value it takes";
 }

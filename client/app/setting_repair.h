@@ -14,6 +14,8 @@ enum dconfig_clamp_kind {
   clamp_range,         // outside low..high becomes fallback
   clamp_saturate,      // below low becomes low, above high becomes high
   clamp_theme_code,    // a code the client has no theme of becomes fallback
+  clamp_odd_range,     // outside low..high becomes fallback; an even value
+                       // within becomes the odd one above it (high is odd)
 };
 
 struct setting_range_rule {

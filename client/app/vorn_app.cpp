@@ -4,6 +4,7 @@
 #include "startup_command_line.h"
 #include "startup_config_directory.h"
 #include "server_settings.h"
+#include "settings_save_notices.h"
 #include "startup_steps.h"
 #include "toolkit_idle_mode.h"
 #include "vorn_debug_log.h"
@@ -108,6 +109,7 @@ bool vorn_app::OnInit()
   SetTopWindow(window);
   startup_show_notice(*window, config_directory_notice());
   startup_show_notice(*window, debug_log_notice());
+  startup_show_notice(*window, take_settings_save_notices());
   measure_screen(window);
   startup_start_soundpack_updater();
   return true;

@@ -289,6 +289,7 @@ public:
   void apply_main_scrollbar_setting() override;
   void set_automap_zoom(int cell_size) override;
   void apply_font_colors(int setting) override;
+  void show_notice(const std::string& text) override;
   void show_status_bar(bool on) override;
   void show_sky_display(bool on) override;
   void set_vitals_bar(int which, bool on) override;

@@ -20,6 +20,7 @@
 #include "vorn_status_display.h"
 #include "vorn_channel_window.h"
 #include "vorn_popup_manager.h"
+#include "startup_steps.h"
 
 #include <wx/menu.h>
 
@@ -221,6 +222,8 @@ void vorn_mw::check_menu_item(int id, bool on)
 }
 
 void vorn_mw::repaint() { Refresh(true); }
+
+void vorn_mw::show_notice(const std::string& text) { startup_show_notice(*this, text); }
 
 void vorn_mw::apply_main_font()
 {

@@ -259,6 +259,7 @@ void vorn_mw::menu_themes_change_font(wxCommandEvent&)
   set_main_font_size(chosen.GetPointSize());
   main_font->set_font(chosen);
   main_font->SetPointSize(main_font_size);
+  DConfig::pick_main_font(*main_font);
   apply_main_font();
 }
 
@@ -272,6 +273,7 @@ void vorn_mw::menu_themes_change_ui_font(wxCommandEvent&)
   button_font->SetPointSize(size);
   button_font_large->set_font(chosen);
   button_font_large->SetPointSize(size + 2);
+  DConfig::pick_button_font(*button_font);
   apply_button_font();
 }
 

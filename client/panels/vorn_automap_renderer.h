@@ -11,19 +11,13 @@
 
 #include <string>
 
+#include "automap_cell_size_bounds.h"
 #include "automap_grid.h"
 #include "automap_motion.h"
 #include "automap_update_queue.h"
 #include "vorn_embedded_window.h"
 
-enum {
-  // The cell size is odd and within these bounds on every path: the upper
-  // one keeps the panel on a 1080-pixel screen and the picture near 5 MB.
-  AUTOMAP_MIN_CELL_SIZE = 5,
-  AUTOMAP_MAX_CELL_SIZE = 49,
-};
-
-// n made odd (bit 0 set) and held to the bounds above.
+// n made odd (bit 0 set) and held to the bounds of automap_cell_size_bounds.h.
 int automap_clamp_cell_size(int n);
 
 class vorn_automap_renderer : public vorn_embedded_window {

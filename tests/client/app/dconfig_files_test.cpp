@@ -8,7 +8,9 @@
 #include "debug_log_capture.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
+#include "recording_window_link_fixture.h"
 #include "server_settings.h"
+#include "settings_save_notices.h"
 #include "temp_dir.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
@@ -40,10 +42,13 @@ protected:
   {
     DConfig::reset_all_for_tests();
     stored_server_settings() = server_settings();
+    forget_settings_save_notices();
     use_config_files_directory(dir.path().c_str());
   }
   void TearDown() override
   {
+    DConfig::set_window_link(nullptr);
+    forget_settings_save_notices();
     use_config_files_directory(nullptr);
     DConfig::reset_all_for_tests();
     stored_server_settings() = server_settings();
@@ -607,8 +612,107 @@ TEST_F(ConfigFilesTest, UnwritableCharacterDirectoryStillSavesTheSystemFile)
   write_file(dir.file("char_configs"), "not a directory");
   DConfig::get_list().current_char_cfg = named("Arlen");
   EXPECT_EQ(0, DConfig::current()->save_char_config_file());
-  EXPECT_EQ(1, DConfig::save_system_config_file());
+  // The system file is saved; the character's file was not, and the save
+  // does not report success.
+  EXPECT_EQ(0, DConfig::save_system_config_file());
   EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<curr_config>Arlen</curr_config>"));
+}
+
+// A record of the older layout, nested in the system file, leaves it only
+// once its own file is saved: while "char_configs" takes no file, each save
+// writes it back where it was, reports the failure, and tells the main
+// window once; the next start reads it whole from there.
+TEST_F(ConfigFilesTest, NestedRecordStaysInTheSystemFileUntilItsOwnFileIsSaved)
+{
+  const std::string tester = "<single_config>\n<name>Tester</name>\n<input_height>77</input_height>\n"
+                             "</single_config>\n";
+  const std::string system_file = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                  "<curr_config>Tester</curr_config>\n" + tester + "</system_config_list>\n";
+  temp_dir elsewhere;
+  const struct {
+    const char* name;
+    std::function<void()> block;  // makes "char_configs" take no file of Tester's
+    std::set<std::string> left;   // every file there while it does
+  } cases[] = {
+      {"char_configs a regular file", [&] { ASSERT_TRUE(write_file(dir.file("char_configs"), "not a directory")); },
+       {"yorvane.cfg", "char_configs"}},
+      {"char_configs a link to a folder",
+       [&] { ASSERT_EQ(0, symlink(elsewhere.path().c_str(), dir.file("char_configs").c_str())); },
+       {"yorvane.cfg"}},
+      {"the character's file a folder, which no save replaces",
+       [&] { fs::create_directories(dir.file("char_configs/Tester.cfg")); },
+       {"yorvane.cfg"}},
+  };
+  const std::string notice =
+      "notice Your settings could not be saved to '" + char_file("Tester") + "'; the debug log says why.\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    forget_settings_save_notices();
+    ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), system_file));
+    c.block();
+    recording_window_link window;
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "first start" : "after a restart");
+      restart();
+      DConfig::set_window_link(&window);
+      DConfig* record = DConfig::find_or_load("Tester");
+      ASSERT_NE(nullptr, record);
+      EXPECT_EQ(77, record->value(cfg_input_height));
+      DConfig::get_list().current_char_cfg = record;
+      EXPECT_EQ(0, DConfig::save_system_config_file());
+      EXPECT_EQ(0, DConfig::save_system_config_file());
+      DConfig::set_window_link(nullptr);
+      EXPECT_EQ(c.left, files()) << "nothing kept aside: nothing was dropped";
+      EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<input_height>77</input_height>"));
+    }
+    EXPECT_EQ(std::vector<std::string>{notice}, window.calls) << "once while the client runs";
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "written through the link";
+    // Once "char_configs" takes the file, the record moves there.
+    fs::remove_all(dir.file("char_configs"));
+    fs::create_directory(dir.file("char_configs"));
+    EXPECT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<single_config>"));
+    EXPECT_FALSE(DConfig::find("Tester")->kept_in_system_file) << "a later failure would nest it beside its file";
+    restart();
+    DConfig* record = DConfig::find_or_load("Tester");
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(77, record->value(cfg_input_height));
+    DConfig::get_list().current_char_cfg = record;
+    EXPECT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Tester.cfg"}), files());
+  }
+}
+
+// A save that could not replace a settings file is told in the main window
+// as well as the log, naming the file, once for each file while the client
+// runs; one told before the window is there waits for it.
+TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  const std::string cut = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n<junk";
+  // Read in part, and every name it could be kept under taken: it may not
+  // be replaced.
+  ASSERT_TRUE(write_file(system, cut));
+  ASSERT_TRUE(write_file(system + ".bad", "kept"));
+  for (int n = 2; n <= 1000; ++n)
+    ASSERT_TRUE(write_file(system + ".bad" + std::to_string(n), "kept"));
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  const std::string notice = "Your settings could not be saved to '" + system + "'; the debug log says why.\n";
+  EXPECT_EQ(0, DConfig::save_system_config_file());
+  EXPECT_EQ(notice, take_settings_save_notices()) << "waits for the window";
+  EXPECT_EQ("", take_settings_save_notices());
+  forget_settings_save_notices();
+  recording_window_link window;
+  DConfig::set_window_link(&window);
+  EXPECT_EQ(0, DConfig::save_system_config_file());
+  EXPECT_EQ(0, DConfig::save_system_config_file());
+  DConfig::set_window_link(nullptr);
+  EXPECT_EQ(std::vector<std::string>{"notice " + notice}, window.calls);
+  EXPECT_EQ("", take_settings_save_notices());
+  EXPECT_EQ(cut, read_file(system));
 }
 
 TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
@@ -998,7 +1102,16 @@ TEST_F(ConfigFilesTest, EveryRepairedSettingIsLoggedWithWhatItBecomes)
       {"keypad_walking", "3", nullptr, 1,
        "Repairing configured keypad_walking '3': a switch keeps only its lowest bit; using 1.\n"},
       {"theme_bg_setting", "6", nullptr, 3, "Repairing configured theme_bg_setting '6': not from 0 to 5; using 3.\n"},
-      {"automap_size", "401", nullptr, 9, "Repairing configured automap_size '401': not from 1 to 400; using 9.\n"},
+      {"automap_size", "401", nullptr, 9,
+       "Repairing configured automap_size '401': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "4", nullptr, 9,
+       "Repairing configured automap_size '4': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "32", nullptr, 33,
+       "Repairing configured automap_size '32': not an odd number from 5 to 49; using 33.\n"},
+      {"automap_size", "50", nullptr, 9,
+       "Repairing configured automap_size '50': not an odd number from 5 to 49; using 9.\n"},
+      {"automap_size", "5", nullptr, 5, nullptr},
+      {"automap_size", "49", nullptr, 49, nullptr},
       {"input_height", "801", nullptr, 48, "Repairing configured input_height '801': not from 24 to 800; using 48.\n"},
       {"channel_window_height", "9", nullptr, 25,
        "Repairing configured channel_window_height '9': not from 10 to 80; using 25.\n"},
@@ -1309,7 +1422,8 @@ TEST_F(ConfigFilesTest, LinksPlantedAtTheSettingsNamesAreNeverWrittenThrough)
   }
 
   // A linked "char_configs", to a directory or to nothing: no character
-  // file is saved, nothing appears where it points, the system file still is.
+  // file is saved, nothing appears where it points, the system file still is
+  // (and the save, missing the character's files, does not report success).
   fs::remove_all(dir.file("char_configs"));
   fs::create_directory(outside.file("chars"));
   for (const std::string& target : {outside.file("chars"), outside.file("no-such-dir")}) {
@@ -1317,7 +1431,9 @@ TEST_F(ConfigFilesTest, LinksPlantedAtTheSettingsNamesAreNeverWrittenThrough)
     fs::remove(dir.file("char_configs"));
     ASSERT_EQ(0, symlink(target.c_str(), dir.file("char_configs").c_str()));
     EXPECT_EQ(0, DConfig::current()->save_char_config_file());
-    EXPECT_EQ(1, DConfig::save_system_config_file());
+    fs::remove(dir.file("yorvane.cfg"));
+    EXPECT_EQ(0, DConfig::save_system_config_file());
+    EXPECT_TRUE(fs::is_regular_file(dir.file("yorvane.cfg")));
     EXPECT_TRUE(fs::is_empty(outside.file("chars")));
     EXPECT_FALSE(fs::exists(outside.file("no-such-dir")));
   }
@@ -1503,7 +1619,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   const std::string current = "<curr_config>Tester</curr_config>\n";
   const std::string tester = record("Tester", "<input_height>77</input_height>\n");
   // A newer file of Tester's in "char_configs", and an older one.
-  const std::string good = record("Tester", "<current_layout>0</current_layout>\n<automap_size>77</automap_size>\n"
+  const std::string good = record("Tester", "<current_layout>0</current_layout>\n<automap_size>37</automap_size>\n"
                                             "<input_height>200</input_height>\n");
   const std::string older = record("Tester", "<current_layout>1</current_layout>\n<automap_size>33</automap_size>\n");
   const std::string stale = "<automap_size>11</automap_size>\n";
@@ -1515,11 +1631,11 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
   struct values {
     int layout, automap_size, input_height;
   };
-  const values from_tester = {2, 9, 77}, from_good = {0, 77, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
+  const values from_tester = {2, 9, 77}, from_good = {0, 37, 200}, from_older = {1, 33, 48}, defaults = {2, 9, 48};
   const std::string own = "char_configs/Tester.cfg", old_place = "Tester.cfg", system = "yorvane.cfg";
   temp_dir elsewhere;
   const std::string linked_file = elsewhere.file("Other.cfg");
-  ASSERT_TRUE(write_file(linked_file, record("Other", "<automap_size>77</automap_size>\n")));
+  ASSERT_TRUE(write_file(linked_file, record("Other", "<automap_size>37</automap_size>\n")));
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> written;  // place (in the directory), content
@@ -1621,6 +1737,35 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {system},
        {system, system + ".bad", own},
        from_tester},
+      // An element given twice where one value is kept: the last is used,
+      // and the file is kept with the earlier one.
+      {"character file giving input_height twice, in two cases",
+       {{own, record("Tester", "<input_height>200</input_height>\n<INPUT_HEIGHT>77</INPUT_HEIGHT>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file giving its name twice",
+       {{own, record("Tester", "<name>Tester</name>\n<input_height>77</input_height>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file giving a popup window's x twice",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n<single_popup_window><name>who"
+                               "</name><x>1</x><x>2</x></single_popup_window>\n</popup_window_list>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"system file giving uuid twice",
+       {{system, system_file(current + "<uuid>PRECIOUS</uuid>\n<uuid>notes</uuid>\n" + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
+      {"older record nested in the system file giving input_height twice",
+       {{system, system_file(current + record("Tester", "<input_height>200</input_height>\n"
+                                                        "<input_height>77</input_height>\n"))}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester},
       {"system file with an element beside its list",
        {{system, system_file(current + tester) + "<kept_by_a_later_version>1</kept_by_a_later_version>\n"}},
        {system},
@@ -1686,10 +1831,10 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       // A nested record never replaces a file of its character's.
       {"older record nested in the system file beside its character's file in char_configs",
        {{system, system_file(record("Other", stale))},
-        {"char_configs/Other.cfg", record("Other", "<automap_size>77</automap_size>\n<input_height>200</input_height>\n")}},
+        {"char_configs/Other.cfg", record("Other", "<automap_size>37</automap_size>\n<input_height>200</input_height>\n")}},
        {system},
        {system, system + ".bad", "char_configs/Other.cfg"},
-       {2, 77, 200},
+       {2, 37, 200},
        "Other"},
       {"older record of the current character nested in the system file beside its file in char_configs",
        {{system, system_file(current + record("Tester", stale))}, {own, good}},
@@ -1718,7 +1863,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {{system, system_file(record("Other", stale))}},
        {system},
        {system, system + ".bad", "char_configs/Other.cfg"},
-       {2, 77, 48},
+       {2, 37, 48},
        "Other",
        true,
        "char_configs/Other.cfg"},
@@ -1765,7 +1910,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       }
     }
     if (c.linked) {
-      EXPECT_EQ(record("Other", "<automap_size>77</automap_size>\n"), read_file(linked_file)) << "written through";
+      EXPECT_EQ(record("Other", "<automap_size>37</automap_size>\n"), read_file(linked_file)) << "written through";
     }
   }
 }
@@ -1793,6 +1938,14 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
       {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
        "holds more than one record of 'Tester'"},
       {{{own, tester + "<junk"}}, own, "could not be read whole"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font_size>9</font_size>\n<Font_Size>12</Font_Size>\n"
+              "</single_config>\n"}},
+       own, "holds font_size more than once, and only the last one is used"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n"
+                                 "<web_host>a:1</web_host>\n<web_host>b:2</web_host>\n</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "holds web_host more than once, and only the last one is used"},
+      {{{own, ""}}, own, "holds no record of its character"},
       // Of two things left out, the first is told.
       {{{own, "<single_config>\n<name>Tester</name>\n<later>1</later>\n</single_config>\n"
               "<single_config>\n<name>Other</name>\n</single_config>\n"}},

@@ -60,7 +60,7 @@ std::string repair_reason(dconfig_setting setting)
   case cfg_theme_bg_setting:
     return "not from 0 to 5";
   case cfg_automap_size:
-    return "not from 1 to 400";
+    return "not an odd number from 5 to 49";
   case cfg_input_height:
     return "not from 24 to 800";
   case cfg_channel_window_height:
@@ -89,8 +89,12 @@ TEST_F(DConfigTest, ValidateRepairsEverySettingAsTheTableSays)
       {cfg_font_colors_setting, 4, 0},     {cfg_font_colors_setting, -1, 0},
       {cfg_font_colors_setting, 3, 3},     {cfg_theme_bg_setting, 6, 3},
       {cfg_theme_bg_setting, 5, 5},        {cfg_theme_bg_setting, -2, 3},
-      {cfg_automap_size, 0, 9},            {cfg_automap_size, 1, 1},
-      {cfg_automap_size, 400, 400},        {cfg_automap_size, 401, 9},
+      // The map's sizes: odd, from 5 to 49; an even one within draws as
+      // the odd one above it.
+      {cfg_automap_size, 0, 9},            {cfg_automap_size, 4, 9},
+      {cfg_automap_size, 5, 5},            {cfg_automap_size, 32, 33},
+      {cfg_automap_size, 48, 49},          {cfg_automap_size, 49, 49},
+      {cfg_automap_size, 50, 9},           {cfg_automap_size, 400, 9},
       {cfg_input_height, 23, 48},          {cfg_input_height, 24, 24},
       {cfg_input_height, 800, 800},        {cfg_input_height, 801, 48},
       {cfg_channel_window_height, 81, 25}, {cfg_channel_window_height, 9, 25},
@@ -186,6 +190,61 @@ TEST_F(DConfigTest, ApplyFontGivesTheGlyphFontsTheRecordsFacesAndSizes)
   DConfig::store_main_font(*main_font);
   EXPECT_EQ(10, record->font_size);
   EXPECT_FALSE(record->font.empty());
+}
+
+// A face the file names that this machine lacks (a font package removed
+// for one start) is drawn with a fallback and logged, and stays in the
+// record, and so in the file, through every store of the fonts in use,
+// until the user picks a font.
+TEST_F(DConfigTest, FaceNotOnThisMachineStaysInTheRecordUntilAFontIsPicked)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  DConfig::setup_default_config("");
+  DConfig* record = DConfig::current();
+  record->font = "NoSuchFaceXyz 10";
+  record->font_size = 10;
+  record->button_font = "NoSuchFaceXyz Bold 7";
+  record->button_font_size = 7;
+  const size_t logged_before = log.text().size();
+  DConfig::apply_font();
+  const std::string drawn = main_font->GetFaceName().utf8_str().data();
+  EXPECT_NE("NoSuchFaceXyz", drawn);
+  EXPECT_TRUE(main_font->IsOk());
+  EXPECT_EQ(10, main_font->GetPointSize());
+  EXPECT_EQ(7, button_font->GetPointSize());
+  const std::string said = log.text().substr(logged_before);
+  EXPECT_NE(std::string::npos,
+            said.find("The face 'NoSuchFaceXyz' of the configured font 'NoSuchFaceXyz 10' is not on this machine; "
+                      "drawing with '" + drawn + "' until another font is picked.\n"))
+      << said;
+  EXPECT_NE(std::string::npos, said.find("The face 'NoSuchFaceXyz' of the configured button_font "
+                                         "'NoSuchFaceXyz Bold 7' is not on this machine;"))
+      << said;
+
+  // The window stores the fonts it draws with, at every change of size.
+  main_font->SetPointSize(12);
+  DConfig::store_main_font(*main_font);
+  DConfig::store_button_font(*button_font);
+  EXPECT_EQ("NoSuchFaceXyz 10", record->font);
+  EXPECT_EQ(12, record->font_size);
+  EXPECT_EQ("NoSuchFaceXyz Bold 7", record->button_font);
+
+  // A face this machine has is stored as drawn.
+  record->font = drawn + " 10";
+  DConfig::apply_font();
+  DConfig::store_main_font(*main_font);
+  EXPECT_NE(std::string::npos, record->font.find(drawn)) << record->font;
+  EXPECT_TRUE(missing_font_face(record->font).empty());
+
+  // A pick replaces the face the file named.
+  record->font = "NoSuchFaceXyz 10";
+  DConfig::apply_font();
+  DConfig::pick_main_font(*main_font);
+  DConfig::store_main_font(*main_font);
+  EXPECT_EQ(std::string::npos, record->font.find("NoSuchFaceXyz")) << record->font;
+  DConfig::pick_button_font(*button_font);
+  EXPECT_EQ(std::string::npos, record->button_font.find("NoSuchFaceXyz")) << record->button_font;
 }
 
 // The next test's text is measured in the fonts the start-up made, however

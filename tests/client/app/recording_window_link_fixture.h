@@ -30,6 +30,7 @@ public:
   void show_automap() override { calls.push_back("show_automap"); }
   void set_automap_zoom(int cell_size) override;
   void apply_font_colors(int setting) override;
+  void show_notice(const std::string& text) override { calls.push_back("notice " + text); }
   void show_status_bar(bool on) override;
   void show_sky_display(bool on) override;
   void set_vitals_bar(int which, bool on) override;

@@ -22,7 +22,7 @@ vorn_signal_safe_logfile debug_logfile;
 vorn_reentrant_spin_lock state_lock;
 char* explicit_path = nullptr;  // owned; guarded by state_lock
 char* autoopen_name = nullptr;  // owned; guarded by state_lock
-bool users_path = false;            // explicit_path is one a person chose; guarded by state_lock
+bool users_path = false;  // explicit_path is one a person chose; guarded by state_lock
 std::atomic<int> open_failed{0};
 std::atomic<int> open_error{0};  // errno of the last failed open
 

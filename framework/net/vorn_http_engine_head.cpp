@@ -28,8 +28,6 @@ bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
 // A status code is three digits, a word of its own, of one of the five
 // classes (100 to 599): no other code can be understood.
 bool read_status_code(const char* word, int* code)
@@ -387,14 +385,15 @@ int vorn_http_data_processor_oline::header_line_parse()
       continue;
     // Blanks and tabs around a value are optional, on either side: the
     // value starts after the colon's blanks and ends before the line's
-    // last ones. The line itself stays whole for the log.
+    // last ones (a line holds no line feed). The line itself stays whole
+    // for the log.
     const char* start = name + length;
-    while (is_blank_or_tab(*start))
+    while (vorn_is_word_separator(*start))
       ++start;
     char value[VORN_HTTP_LINE_SIZE];
     vorn_http_copy_cut(value, sizeof value, start);
     char* end = value + strlen(value);
-    while (end > value && is_blank_or_tab(end[-1]))
+    while (end > value && vorn_is_word_separator(end[-1]))
       *--end = 0;
     return row.handle(*this, line_buffer, *value ? value : nullptr);
   }

@@ -318,15 +318,22 @@ void debugfilename_cmd(control_command_window& w, const char* text)
     vorn_fixed_string old_name;
     const char* current = vorn_client_get_debug_logfile_name();
     const bool had_old_name = current != nullptr;
+    // The old log goes back as what it was: the client's own, or a file
+    // named earlier by the user.
+    const bool old_was_users = vorn_client_debug_logfile_is_users();
     if (current)
       old_name.append(current);
     if (vorn_client_debug_logfile_is_open())
       vorn_client_debug_logfile_close();
-    vorn_client_set_debug_logfile_name(text);
+    // A file the user names may be theirs: it is only appended to.
+    vorn_client_set_users_debug_logfile_name(text);
     if (!vorn_client_debug_logfile_failed()) {
       message = "Debug logfile changed.\n";
     } else if (had_old_name) {
-      vorn_client_set_debug_logfile_name(old_name.text);
+      if (old_was_users)
+        vorn_client_set_users_debug_logfile_name(old_name.text);
+      else
+        vorn_client_set_debug_logfile_name(old_name.text);
       if (vorn_client_debug_logfile_failed())
         message = "Unable to open new logfile, and could not re-open old logfile.  No logfile currently set.\n";
       else

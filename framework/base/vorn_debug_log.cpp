@@ -22,6 +22,7 @@ vorn_signal_safe_logfile debug_logfile;
 vorn_reentrant_spin_lock state_lock;
 char* explicit_path = nullptr;  // owned; guarded by state_lock
 char* autoopen_name = nullptr;  // owned; guarded by state_lock
+bool users_path = false;  // explicit_path is one a person chose; guarded by state_lock
 std::atomic<int> open_failed{0};
 std::atomic<int> open_error{0};  // errno of the last failed open
 
@@ -29,6 +30,7 @@ void forget_names()
 {
   free_and_clear(&explicit_path);
   free_and_clear(&autoopen_name);
+  users_path = false;
 }
 
 void close_debug_logfile_at_exit() { debug_logfile.close(); }
@@ -56,17 +58,37 @@ void vorn_client_debug_printf(const char* format, ...)
   debug_logfile.write(buffer);
 }
 
-void vorn_client_set_debug_logfile_name(const char* path)
+namespace {
+
+void set_explicit_path(const char* path, bool chosen, const char* refusal)
 {
   vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0) {
-    log_string("Error in vorn_client_set_debug_logfile_name(), logfile already open.",
-               VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
+    log_string(refusal, VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
     return;
   }
   forget_names();
   open_failed = 0;
   explicit_path = strdup_or_null(path);
+  users_path = chosen && explicit_path;
+}
+
+}  // namespace
+
+void vorn_client_set_debug_logfile_name(const char* path)
+{
+  set_explicit_path(path, false, "Error in vorn_client_set_debug_logfile_name(), logfile already open.");
+}
+
+void vorn_client_set_users_debug_logfile_name(const char* path)
+{
+  set_explicit_path(path, true, "Error in vorn_client_set_users_debug_logfile_name(), logfile already open.");
+}
+
+int vorn_client_debug_logfile_is_users()
+{
+  vorn_reentrant_spin_guard guard(state_lock);
+  return users_path ? 1 : 0;
 }
 
 void vorn_client_set_autoopen_debug_logfile_name(const char* name)
@@ -92,7 +114,9 @@ void vorn_client_try_open_debug_logfile()
   }
   if (explicit_path) {
     vorn_fixed_string line;
-    if (debug_logfile.open_bounded(explicit_path, VORN_DEBUG_LOG_SIZE_LIMIT)) {
+    const int opened = users_path ? debug_logfile.open_capped(explicit_path, VORN_DEBUG_LOG_SIZE_LIMIT)
+                                  : debug_logfile.open_bounded(explicit_path, VORN_DEBUG_LOG_SIZE_LIMIT);
+    if (opened) {
       open_failed = 0;
       open_error = 0;
       line.append("vorn_client_try_open_debug_logfile() opened logfile '");
@@ -129,6 +153,7 @@ void vorn_client_open_autoopen_debug_logfile(const char* name)
   }
   free_and_clear(&explicit_path);
   explicit_path = path;
+  users_path = false;
   vorn_client_try_open_debug_logfile();
 }
 

@@ -17,7 +17,16 @@ const int64_t VORN_DEBUG_LOG_SIZE_LIMIT = 16 * 1024 * 1024;
 struct vorn_signal_safe_logfile;
 
 void vorn_client_debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The client's own log (the default one in the configuration directory):
+// bounded, moved to its previous name when full.
 void vorn_client_set_debug_logfile_name(const char* path);
+// A log at a path a person chose ("//debugfile"): the file there may be
+// theirs, so it is only appended to, never moved, cut or removed, and
+// nothing beside it is touched; after VORN_DEBUG_LOG_SIZE_LIMIT bytes
+// added in one opening, later lines are dropped (one line says so).
+void vorn_client_set_users_debug_logfile_name(const char* path);
+// 1 when the name set is one a person chose.
+int vorn_client_debug_logfile_is_users();
 void vorn_client_set_autoopen_debug_logfile_name(const char* name);
 void vorn_client_try_open_debug_logfile();
 void vorn_client_open_autoopen_debug_logfile(const char* name);

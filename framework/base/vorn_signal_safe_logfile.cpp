@@ -148,6 +148,9 @@ void vorn_signal_safe_logfile::replace_descriptor(int new_fd)
 
 void vorn_signal_safe_logfile::drop_bound()
 {
+  append_cap = 0;
+  appended = 0;
+  cap_noted = 0;
   size_limit = 0;
   if (directory_fd >= 0)
     ::close(directory_fd);
@@ -210,6 +213,16 @@ int vorn_signal_safe_logfile::open_bounded(const char* path, int64_t limit)
   return 1;
 }
 
+int vorn_signal_safe_logfile::open_capped(const char* path, int64_t cap)
+{
+  vorn_logfile_change_guard guard(*this);
+  drop_bound();
+  if (!open_locked(path))
+    return 0;
+  append_cap = cap > 0 ? cap : 0;
+  return 1;
+}
+
 int vorn_signal_safe_logfile::use_stdout()
 {
   vorn_logfile_change_guard guard(*this);
@@ -268,6 +281,34 @@ int vorn_signal_safe_logfile::make_room(size_t length)
   // so): write on into the first half of the margin, leaving the second to
   // writers that passed their checks at the same moment.
   return after <= move_point(limit) + (limit - move_point(limit)) / 2 ? 1 : 0;
+}
+
+int vorn_signal_safe_logfile::within_cap(size_t length)
+{
+  const int64_t cap = append_cap.load();
+  if (cap <= 0)
+    return 1;
+  // Counted before the write, so writers on several threads together never
+  // pass the cap; once one has been refused every later one is too, since
+  // the count only grows.
+  const int64_t before = appended.fetch_add(static_cast<int64_t>(length));
+  if (before + static_cast<int64_t>(length) <= cap)
+    return 1;
+  if (cap_noted.exchange(1) == 0) {
+    char note[160];
+    char number[VORN_NUMBER_TEXT_SIZE];
+    size_t used = 0;
+    note[0] = 0;
+    signal_safe_int_text(number, cap > INT_MAX ? INT_MAX : static_cast<int>(cap));
+    append_text(note, sizeof note, &used, "Logfile reached its bound of ");
+    append_text(note, sizeof note, &used, number);
+    append_text(note, sizeof note, &used, " bytes written; the lines after this one are dropped.\n");
+    const unsigned slot = enter_write();
+    if (::write(fd.load(), note, used) < 0)
+      write_failed = 1;
+    leave_write(slot);
+  }
+  return 0;
 }
 
 void vorn_signal_safe_logfile::write_move_note(int to, int64_t limit, bool moved)
@@ -332,7 +373,7 @@ int vorn_signal_safe_logfile::write(const char* text)
   if (!text)
     text = "(null)";
   size_t length = text_length(text);
-  if (!make_room(length)) {
+  if (!make_room(length) || !within_cap(length)) {
     --nesting;
     return 0;
   }

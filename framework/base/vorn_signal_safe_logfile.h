@@ -19,6 +19,13 @@
 // happen inside a signal handler; one writer moves the file while the
 // others go on writing to the descriptor they have, and a write that would
 // pass the bound while the file is being moved is dropped instead.
+//
+// A logfile opened with open_capped is a file the client may not have made
+// (one a person named): it is only ever appended to, never moved, cut or
+// removed, and nothing beside it is touched. What this opening adds is
+// capped instead: a write that would take the added bytes past the cap is
+// dropped, and so is every later one, and the first dropped write leaves
+// one line saying so.
 
 #include "vorn_signal_safe_number_text.h"
 
@@ -61,6 +68,12 @@ struct vorn_signal_safe_logfile {
   // Held while the descriptor or the bound changes (open, close, a move to
   // the previous name).
   std::atomic<int> changing{0};
+  // The cap of an open_capped file (0: none), the bytes its writes have
+  // added or tried to add since it was opened, and whether the line saying
+  // that later lines are dropped has been written.
+  std::atomic<int64_t> append_cap{0};
+  std::atomic<int64_t> appended{0};
+  std::atomic<int> cap_noted{0};
 
   void close();
   // 1 when a regular file is at path (made when missing); 0 for a link,
@@ -68,6 +81,8 @@ struct vorn_signal_safe_logfile {
   int open_append(const char* path);
   // open_append, and the file keeps under limit bytes from now on.
   int open_bounded(const char* path, int64_t limit);
+  // open_append, and at most cap bytes are added to the file from now on.
+  int open_capped(const char* path, int64_t cap);
   int use_stdout();
   int write(const char* text);
   int write_int(int value);
@@ -80,6 +95,8 @@ private:
   void drop_bound();
   // 0 when the text must be dropped to keep the bound.
   int make_room(std::size_t length);
+  // 0 when the text must be dropped to keep the cap.
+  int within_cap(std::size_t length);
   void move_to_previous();
   // The note at the top of a file that starts over: moved to the previous
   // name, or not (and so cut).

@@ -211,6 +211,36 @@ bool identity_below(const file_manifest_updater* u, const char* name, file_ident
   return true;
 }
 
+// Whether what stands at a relative name is one of folders, or lies inside
+// one on disk: a link to a folder within a user's folder ("lnk ->
+// custom/deep") leads into it as surely as a link to the folder itself. The
+// name's real path is walked up, directory by directory, to the destination
+// (top) or the root.
+bool lies_in_any(const file_manifest_updater* u, const std::string& name, const std::vector<file_identity>& folders,
+                 const file_identity* top)
+{
+  vorn_fixed_string path;
+  local_path_of(path, u, name.c_str());
+  char* real = path.overflowed() ? nullptr : realpath(path.text, nullptr);
+  if (!real)
+    return false;
+  std::string directory = real;
+  free(real);
+  for (;;) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) != 0)
+      return false;
+    const file_identity identity = {st.st_dev, st.st_ino};
+    for (const file_identity& folder : folders)
+      if (identity == folder)
+        return true;
+    const size_t slash = directory.rfind('/');
+    if ((top && identity == *top) || slash == std::string::npos || directory == "/")
+      return false;
+    directory.resize(slash == 0 ? 1 : slash);
+  }
+}
+
 // Bytes a URL path cannot carry raw ("?", "#", "%", blanks, anything beyond
 // ASCII) go as %XX, so the file fetched is the file named.
 void append_percent_encoded(vorn_fixed_string& path, const char* name)
@@ -291,11 +321,11 @@ int file_manifest_updater_download_file(file_manifest_updater* u, const char* ho
   return downloader.received == record->size ? DOWNLOAD_WHOLE : DOWNLOAD_OTHER_SIZE;
 }
 
-// The directories of name below the destination, made where missing. A
-// directory that is a symlink (or anything but a directory) ends the walk:
-// the list must not be able to write outside the destination through a
-// link someone left there.
-bool make_directories_below(const char* destination, const char* name)
+// The directories of name below the destination, made where missing; those
+// it made are added to made, outermost first. A directory that is a symlink
+// (or anything but a directory) ends the walk: the list must not be able to
+// write outside the destination through a link someone left there.
+bool make_directories_below(const char* destination, const char* name, std::vector<std::string>* made = nullptr)
 {
   std::string path = destination;
   for (const char* p = name; const char* slash = strchr(p, '/'); p = slash + 1) {
@@ -305,11 +335,22 @@ bool make_directories_below(const char* destination, const char* name)
     if (lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT || mkdir(path.c_str(), 0700) != 0)
         return false;
+      if (made)
+        made->push_back(path);
     } else if (!S_ISDIR(st.st_mode)) {
       return false;
     }
   }
   return true;
+}
+
+// Removes again the directories made for a download that was not
+// installed, innermost first. Only those the updater made, and only while
+// empty: rmdir leaves a directory that anything has been put in since.
+void remove_made_directories(const std::vector<std::string>& made)
+{
+  for (auto directory = made.rbegin(); directory != made.rend(); ++directory)
+    rmdir(directory->c_str());
 }
 
 // A fresh temporary file in the target's own directory, so the rename that
@@ -365,12 +406,15 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
     if (u->verbose)
       say(u, "Updating file '%s'.", vorn_log_quote(record->name).text());
     vorn_fixed_string temporary;
-    if (local_path.overflowed() || !make_directories_below(u->destination, record->name)) {
+    std::vector<std::string> made;
+    if (local_path.overflowed() || !make_directories_below(u->destination, record->name, &made)) {
+      remove_made_directories(made);
       say(u, "Unable to update file '%s' - cannot create directory.", vorn_log_quote(record->name).text());
       ++u->install_failures;
       continue;
     }
     if (!make_temporary_beside(local_path, temporary)) {
+      remove_made_directories(made);
       say(u, "Unable to update file '%s' - cannot write new version.", vorn_log_quote(record->name).text());
       ++u->install_failures;
       continue;
@@ -381,11 +425,13 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
         file_manifest_updater_download_file(u, host, root, record, temporary.text, &save_failed, &received);
     if (save_failed) {
       unlink(temporary.text);
+      remove_made_directories(made);
       return VORN_UPDATE_SAVE_FAILED;
     }
     u->done_bytes += record->size;
     if (u->verbose)
       say(u, "Received %10.0f / %10.0f bytes.", u->done_bytes, u->total_bytes);
+    bool installed = false;
     if (downloaded == DOWNLOAD_FAILED) {
       say(u, "Unable to update file '%s' - download failed.", vorn_log_quote(record->name).text());
       ++u->download_failures;
@@ -402,6 +448,7 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
       say(u, "Unable to update file '%s' - cannot write new version.", vorn_log_quote(record->name).text());
       ++u->install_failures;
     } else {
+      installed = true;
       u->manifest.add_entry(record->name, record->hash, record->size);
       ++u->files_updated;
       u->installed_bytes += record->size;
@@ -410,6 +457,8 @@ int file_manifest_updater_download_files(file_manifest_updater* u, const char* h
         return VORN_UPDATE_SAVE_FAILED;
     }
     unlink(temporary.text);  // gone already when it was installed
+    if (!installed)
+      remove_made_directories(made);
     if (u->pause_between_files > 0)
       vorn_sleep_ms(u->pause_between_files);
   }
@@ -705,6 +754,8 @@ int file_manifest_updater_name_is_users(file_manifest_updater* u, const char* na
   }
   if (folders.empty())
     return 0;
+  file_identity top = {};
+  const bool top_known = identity_below(u, ".", &top);
   // Each directory on the name's way, then the name itself.
   for (const char* slash = name;; ++slash) {
     slash = strchr(slash, '/');
@@ -712,9 +763,8 @@ int file_manifest_updater_name_is_users(file_manifest_updater* u, const char* na
     file_identity part_identity;
     if (!identity_below(u, part.c_str(), &part_identity))
       return 0;  // nothing there, so nothing further down either
-    for (const file_identity& folder_identity : folders)
-      if (part_identity == folder_identity)
-        return 1;
+    if (lies_in_any(u, part, folders, top_known ? &top : nullptr))
+      return 1;
     if (!slash)
       return 0;
   }

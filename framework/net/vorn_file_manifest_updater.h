@@ -2,7 +2,8 @@
 // Keeps a local directory tree equal to a remote set of files: fetches the
 // compressed file list from a web host, compares it with the local manifest
 // of what was installed before, downloads each new or changed file into a
-// temporary file and renames it into place, and saves the manifest. Names in
+// temporary file and renames it into place, and saves the manifest. Folders
+// it made for a file it did not install are removed again. Names in
 // the exclude list are never touched; names that would reach outside the
 // directory, onto the updater's own files or into the user's folders are
 // refused.
@@ -119,8 +120,8 @@ int file_manifest_updater_is_leftover_name(const char* leaf);
 // Internal operations, reachable for tests.
 // Whether a name (relative to the destination) is one of the user's folders
 // or leads into one: by its spelling, or because a directory on its way is
-// that folder on disk under another name (a link to it, or another case of
-// its name where the file system folds case).
+// that folder, or one inside it, on disk under another name (a link to it,
+// or another case of its name where the file system folds case).
 int file_manifest_updater_name_is_users(file_manifest_updater* updater, const char* name);
 int file_manifest_updater_needs_update(file_manifest_updater* updater, const manifest_entry* record);
 int file_manifest_updater_compare_entry(file_manifest_updater* updater, const manifest_entry* record);

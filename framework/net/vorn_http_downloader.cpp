@@ -3,6 +3,7 @@
 #include "vorn_dns_cache.h"
 #include "vorn_file_system.h"
 #include "vorn_http_data_processor_oline.h"
+#include "vorn_http_text.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_monotonic_clock.h"
@@ -165,7 +166,9 @@ int vorn_http_downloader::download(const char* host, const char* path)
   engine.content_data_callback = callback_content_data_received;
   engine.body_data_callback = callback_content_body_get_tx_data;
   engine.want_close = 1;
-  if (!engine.start_http_GET(host, path)) {
+  vorn_fixed_string host_field;
+  vorn_http_append_host_field(host_field, host, port, use_tls);
+  if (!engine.start_http_GET(host_field.text, path)) {
     download_log("Error in vorn_http_downloader::download(), unable to start HTTP GET?");
     return finish(0);
   }

@@ -379,8 +379,23 @@ int vorn_http_data_processor_oline::header_line_parse()
   const char* name = line_buffer;
   while (vorn_is_word_separator(*name))
     ++name;
-  for (const header_row& row : header_table)
-    if (word_eq_nocase(name, row.name))
-      return row.handle(*this, line_buffer, next_arg(name));
+  for (const header_row& row : header_table) {
+    const size_t length = strlen(row.name);
+    if (strncasecmp(name, row.name, length) != 0)
+      continue;
+    // Blanks and tabs around a value are optional, on either side: the
+    // value starts after the colon's blanks and ends before the line's
+    // last ones (a line holds no line feed). The line itself stays whole
+    // for the log.
+    const char* start = name + length;
+    while (vorn_is_word_separator(*start))
+      ++start;
+    char value[VORN_HTTP_LINE_SIZE];
+    vorn_http_copy_cut(value, sizeof value, start);
+    char* end = value + strlen(value);
+    while (end > value && vorn_is_word_separator(end[-1]))
+      *--end = 0;
+    return row.handle(*this, line_buffer, *value ? value : nullptr);
+  }
   return VORN_HTTP_HEADER_ACCEPTED;
 }

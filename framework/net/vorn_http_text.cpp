@@ -1,5 +1,6 @@
 #include "vorn_http_text.h"
 
+#include "vorn_http_port.h"
 #include "vorn_text_utils.h"
 #include "vorn_words.h"
 
@@ -43,6 +44,13 @@ void vorn_http_append_int(vorn_fixed_string& out, const char* format, int value)
   char number[32];
   snprintf(number, sizeof number, format, value);
   out.append(number);
+}
+
+void vorn_http_append_host_field(vorn_fixed_string& out, const char* host, int port, int tls)
+{
+  vorn_http_append_one_line(out, host);
+  if (port != (tls ? VORN_HTTPS_DEFAULT_PORT : VORN_HTTP_DEFAULT_PORT))
+    vorn_http_append_int(out, ":%d", port);
 }
 
 void vorn_http_commas_to_blanks(char* text)

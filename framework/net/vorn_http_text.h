@@ -14,5 +14,10 @@ int vorn_http_copy_word(char* dest, int size, const char* text);
 void vorn_http_append_one_line(vorn_fixed_string& out, const char* text);
 // Appends a number in decimal or hexadecimal.
 void vorn_http_append_int(vorn_fixed_string& out, const char* format, int value);
+// Appends a request's Host value: the host, then ':' and the port unless
+// the port is the scheme's own (80, or 443 with TLS), which a Host leaves
+// out. A host on another port serves what is asked of that port, so its
+// name alone could name another site.
+void vorn_http_append_host_field(vorn_fixed_string& out, const char* host, int port, int tls);
 // Replaces every ',' and ';' by a blank.
 void vorn_http_commas_to_blanks(char* text);

@@ -328,9 +328,18 @@ TEST_F(ControlCommands, DebugFileNameChangesOrKeepsTheOldLog)
   debug_log_capture log;
   temp_dir dir;
   const std::string fresh = dir.file("with blank.txt");
+  // The client's own log stays the client's when a new name fails.
+  EXPECT_EQ(0, vorn_client_debug_logfile_is_users());
+  write_file(dir.path() + "/blocked", "a file, not a directory");
+  process_input_command(w, ("//debugf " + dir.path() + "/blocked/log.txt").c_str(), 0, COMMAND_FROM_USER);
+  EXPECT_EQ("\nUnable to open new logfile, old logfile not changed.\n\n", w.output);
+  EXPECT_EQ(log.path(), vorn_client_get_debug_logfile_name());
+  EXPECT_EQ(0, vorn_client_debug_logfile_is_users());
+  w.output.clear();
   process_input_command(w, ("//debugf " + fresh).c_str(), 0, COMMAND_FROM_USER);
   EXPECT_EQ("\nDebug logfile changed.\n\n", w.output);
   EXPECT_STREQ(fresh.c_str(), vorn_client_get_debug_logfile_name());
+  EXPECT_EQ(1, vorn_client_debug_logfile_is_users()) << "a file the user names is only appended to";
 
   // A name that cannot be opened (a directory where the file would be)
   // falls back to the old log.
@@ -340,6 +349,7 @@ TEST_F(ControlCommands, DebugFileNameChangesOrKeepsTheOldLog)
   process_input_command(w, ("//debugfil " + bad).c_str(), 0, COMMAND_FROM_USER);
   EXPECT_EQ("\nUnable to open new logfile, old logfile not changed.\n\n", w.output);
   EXPECT_STREQ(fresh.c_str(), vorn_client_get_debug_logfile_name());
+  EXPECT_EQ(1, vorn_client_debug_logfile_is_users());
 
   w.output.clear();
   process_input_command(w, "//debugfilename", 0, COMMAND_FROM_USER);

@@ -473,18 +473,24 @@ TEST_F(soundpack_updater_test, the_list_cannot_reach_the_users_own_sounds)
   ASSERT_EQ(0, mkdir(pack.c_str(), 0700));
   ASSERT_EQ(0, mkdir((pack + "custom").c_str(), 0700));
   ASSERT_TRUE(write_file(pack + "custom/bell.ogg", users_sound));
+  // A link of the user's to a folder inside custom leads there too.
+  ASSERT_EQ(0, mkdir((pack + "custom/deep").c_str(), 0700));
+  ASSERT_EQ(0, symlink("custom/deep", (pack + "lnk3").c_str()));
   serve("custom/bell.ogg", "14 bytes here.", 'a');
   serve("custom/.hidden.ogg", "hidden", 'b');
+  serve("lnk3/drum.ogg", "drum", 'd');
   serve("fine.ogg", "fine", 'c');
   publish();
   EXPECT_EQ(vorn_soundpack::UPDATER_SUCCESS_WAIT_MS, cycle());
   EXPECT_EQ(users_sound, read_file(pack + "custom/bell.ogg"));
   struct stat st;
   EXPECT_NE(0, lstat((pack + "custom/.hidden.ogg").c_str(), &st));
+  EXPECT_NE(0, lstat((pack + "custom/deep/drum.ogg").c_str(), &st));
   EXPECT_EQ("fine", read_file(pack + "fine.ogg"));
   const std::string manifest = read_file(pack + "update_manifest.lst");
   EXPECT_EQ(manifest.find("custom/"), std::string::npos) << manifest;
-  for (const char* name : {"custom/bell.ogg", "custom/.hidden.ogg"}) {
+  EXPECT_EQ(manifest.find("lnk3/"), std::string::npos) << manifest;
+  for (const char* name : {"custom/bell.ogg", "custom/.hidden.ogg", "lnk3/drum.ogg"}) {
     EXPECT_EQ(1, occurrences(log.text(), std::string("'") + name + "'")) << name;
     EXPECT_TRUE(logged(std::string("Refusing file '") + name + "' - name inside a folder of the user's own.\n"));
   }

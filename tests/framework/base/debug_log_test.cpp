@@ -79,6 +79,60 @@ TEST_F(debug_log, MessagesAppendWithoutPrefixAndFileIsOpenedOnce)
   EXPECT_EQ(0, fcntl(fd, F_GETFD) & FD_CLOEXEC ? 0 : 1) << "log descriptor must be close-on-exec";
 }
 
+// A file of 17 MiB, past the log's bound, at the log's name, with a file
+// at the previous name. The client's own log (the default one) is moved to
+// its previous name as documented; a file a person named is only appended
+// to, and nothing beside it is touched, whatever stands there.
+TEST_F(debug_log, OnlyTheClientsOwnLogIsMovedAsideAPersonsFileIsAppendedTo)
+{
+  const std::string users = std::string(17 * 1024 * 1024 - 1, 'n') + "\n";
+  struct row {
+    const char* what;
+    bool named_by_a_person;
+    bool folder_at_the_previous_name;
+  } rows[] = {
+      {"the client's own log", false, false},
+      {"a person's file", true, false},
+      {"a person's file with a folder at the previous name", true, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_debug_log();
+    temp_dir run;
+    const std::string path = run.file("notes.log");
+    const std::string previous = run.file("notes.old.log");
+    ASSERT_TRUE(write_file(path, users));
+    if (r.folder_at_the_previous_name) {
+      ASSERT_EQ(0, mkdir(previous.c_str(), 0700));
+    } else {
+      ASSERT_TRUE(write_file(previous, "older notes"));
+    }
+    if (r.named_by_a_person)
+      vorn_client_set_users_debug_logfile_name(path.c_str());
+    else
+      vorn_client_set_debug_logfile_name(path.c_str());
+    EXPECT_EQ(r.named_by_a_person ? 1 : 0, vorn_client_debug_logfile_is_users());
+    vorn_client_debug_printf("first line\n");
+    reset_debug_log();
+    const std::string text = read_file(path);
+    if (!r.named_by_a_person) {
+      EXPECT_EQ(users, read_file(previous));
+      EXPECT_EQ("Logfile reached its bound of 16777216 bytes; the lines before these are in 'notes.old.log'.\n"
+                "first line\n",
+                text);
+      continue;
+    }
+    EXPECT_EQ(users.size() + 11, text.size());
+    EXPECT_TRUE(text == users + "first line\n") << text.substr(users.size());
+    struct stat st;
+    if (r.folder_at_the_previous_name) {
+      EXPECT_TRUE(lstat(previous.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    } else {
+      EXPECT_EQ("older notes", read_file(previous));
+    }
+  }
+}
+
 TEST_F(debug_log, WithoutANameTheLogGoesToStandardOutputAndNamingIsRefused)
 {
   std::string out = dir.file("stdout.txt");

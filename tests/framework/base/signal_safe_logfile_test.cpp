@@ -1,6 +1,7 @@
 #include "bounded_forked_call.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
+#include "text_occurrences.h"
 #include "vorn_log.h"
 #include "vorn_signal_safe_logfile.h"
 
@@ -420,6 +421,82 @@ TEST_F(signal_safe_logfile, ADirectoryAtThePreviousNameCutsTheFileWithANote)
   ASSERT_EQ(0, lstat(dir.file("run.old.txt").c_str(), &st));
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ("kept", read_file(dir.file("run.old.txt/kept")));
+}
+
+// A capped file may be a person's own: whatever its size and whatever is
+// beside it, it is only appended to. Past the cap the lines are dropped,
+// and one line says so; the file is never moved, cut or removed, and the
+// previous name's file or folder is left as it was.
+TEST_F(signal_safe_logfile, ACappedFileIsOnlyAppendedTo)
+{
+  const int64_t cap = 64 * 1024;
+  const std::string users = std::string(3 * 64 * 1024, 'u') + "\n";  // past the cap already
+  const std::string line = std::string(1023, 'L') + "\n";
+  const std::string note = "Logfile reached its bound of 65536 bytes written; the lines after this one are dropped.\n";
+  enum beside { NOTHING, A_FILE, A_FOLDER };
+  for (const beside at_previous : {NOTHING, A_FILE, A_FOLDER}) {
+    SCOPED_TRACE(at_previous);
+    temp_dir run;
+    const std::string path = run.file("notes.log");
+    const std::string previous = run.file("notes.old.log");
+    ASSERT_TRUE(write_file(path, users));
+    if (at_previous == A_FILE) {
+      ASSERT_TRUE(write_file(previous, "the user's older notes"));
+    }
+    if (at_previous == A_FOLDER) {
+      ASSERT_EQ(0, mkdir(previous.c_str(), 0700));
+    }
+    struct stat before;
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    ASSERT_EQ(1, file.open_capped(path.c_str(), cap));
+    int written = 0;
+    for (int i = 0; i < 100; ++i)
+      written += file.write(line.c_str());
+    EXPECT_EQ(64, written);
+    file.close();
+    struct stat after;
+    ASSERT_EQ(0, stat(path.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    std::string expected = users;
+    for (int i = 0; i < 64; ++i)
+      expected += line;
+    EXPECT_EQ(expected + note, read_file(path));
+    struct stat st;
+    if (at_previous == NOTHING) {
+      EXPECT_NE(0, lstat(previous.c_str(), &st));
+    }
+    if (at_previous == A_FILE) {
+      EXPECT_EQ("the user's older notes", read_file(previous));
+    }
+    if (at_previous == A_FOLDER) {
+      EXPECT_TRUE(lstat(previous.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
+  }
+}
+
+// Writers on several threads together add no more than the cap, and the
+// line that says so is written once.
+TEST_F(signal_safe_logfile, ACappedFileKeepsItsCapWhileThreadsWrite)
+{
+  const int64_t cap = 256 * 1024;
+  const std::string path = dir.file("run.txt");
+  ASSERT_EQ(1, file.open_capped(path.c_str(), cap));
+  const std::string line = std::string(999, 'W') + "\n";
+  std::atomic<int> written{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 200; ++i)
+        written += file.write(line.c_str());
+    });
+  for (auto& t : writers)
+    t.join();
+  file.close();
+  const std::string text = read_file(path);
+  const std::string note = "Logfile reached its bound of 262144 bytes written; the lines after this one are dropped.\n";
+  EXPECT_EQ(262, written.load());
+  EXPECT_EQ(262 * line.size() + note.size(), text.size());
+  EXPECT_EQ(1, occurrences(text, note));
 }
 
 // After open_append or close, a file opened at the same name again with

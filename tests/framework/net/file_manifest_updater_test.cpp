@@ -468,6 +468,11 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
       {"leading_zeros_whole.ogg", chunked + "000000000000000000005\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", body, "",
        ""},
       {"after_continue.ogg", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 10\r\n\r\n" + body, body, "", ""},
+      // The blank after a header's colon is optional.
+      {"short_length_without_a_blank.ogg", ok + "Content-Length:5\r\n\r\n" + body, body,
+       "download failed, 5 bytes received of the 10 listed.", ""},
+      {"chunked_without_a_blank.ogg", ok + "Transfer-Encoding:chunked\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n",
+       body, "", ""},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
@@ -479,8 +484,8 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   log_capture log;
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_updated, 3);
-  EXPECT_EQ(u.download_failures, 10);
+  EXPECT_EQ(u.files_updated, 4);
+  EXPECT_EQ(u.download_failures, 11);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {
@@ -938,8 +943,10 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
   ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", users_bytes));
-  // Another name for the folder, made by the user.
+  // Another name for the folder, made by the user, and one for a folder in it.
   ASSERT_EQ(symlink("custom", (destination + "/linked").c_str()), 0);
+  ASSERT_EQ(mkdir((destination + "/custom/deep").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("custom/deep", (destination + "/lnk3").c_str()), 0);
   const char* const users_reason = "' - name inside a folder of the user's own.";
   const char* const outside_reason = "' - name outside the destination directory.";
   struct row {
@@ -953,6 +960,9 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
       {"custom", users_reason},
       {"linked/bell.ogg", users_reason},
       {"linked", users_reason},
+      {"lnk3/bell.ogg", users_reason},
+      {"lnk3/new/deeper.ogg", users_reason},
+      {"lnk3", users_reason},
       {"mine/sounds", users_reason},  // not there yet: refused all the same
       {"mine/sounds/x.ogg", users_reason},
       {"./custom/bell.ogg", outside_reason},
@@ -969,7 +979,7 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
   publish_list();
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_refused, 12);
+  EXPECT_EQ(u.files_refused, 15);
   EXPECT_EQ(u.files_updated, 3);
   file_manifest_updater_free(&u);
 
@@ -992,9 +1002,10 @@ TEST_F(updater_fixture, names_leading_into_the_users_folders_are_never_fetched_w
     }
   }
   struct stat st;
-  for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds"})
+  for (const char* made : {"custom/.hidden.ogg", "custom/new", "mine/sounds", "custom/deep/bell.ogg", "custom/deep/new"})
     EXPECT_NE(lstat((destination + "/" + made).c_str(), &st), 0) << made;
-  EXPECT_TRUE(lstat((destination + "/linked").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  for (const char* link : {"linked", "lnk3"})
+    EXPECT_TRUE(lstat((destination + "/" + link).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link;
 }
 
 // A user's folder is matched against the list's names by its spelling too:
@@ -1019,18 +1030,70 @@ TEST_F(updater_fixture, a_manifest_entry_in_the_users_folder_is_forgotten_and_th
   ASSERT_EQ(mkdir((destination + "/custom").c_str(), 0700), 0);
   ASSERT_TRUE(write_file(destination + "/custom/bell.ogg", "the user's"));
   ASSERT_TRUE(write_file(destination + "/a.ogg", "pack"));
+  // Recorded through a link to a folder inside the user's: the user's too.
+  ASSERT_EQ(mkdir((destination + "/custom/deep").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/custom/deep/drum.ogg", "the user's drum"));
+  ASSERT_EQ(symlink("custom/deep", (destination + "/lnk3").c_str()), 0);
   ASSERT_TRUE(write_file(manifest_path, list_line(hash_of('b'), "the user's", "custom/bell.ogg") +
+                                            list_line(hash_of('c'), "the user's drum", "lnk3/drum.ogg") +
                                             list_line(hash_of('a'), "pack", "a.ogg")));
   serve_file("a.ogg", "pack", 'a');
   serve_file("custom/bell.ogg", "host's", 'd');
+  serve_file("lnk3/drum.ogg", "host's drum", 'd');
   publish_list();
-  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_to_update, 0);
+  EXPECT_EQ(u.files_refused, 2);
+  file_manifest_updater_free(&u);
   EXPECT_TRUE(said("Forgetting file 'custom/bell.ogg' - it is in a folder of the user's own."));
+  EXPECT_TRUE(said("Forgetting file 'lnk3/drum.ogg' - it is in a folder of the user's own."));
   EXPECT_EQ(read_file(destination + "/custom/bell.ogg"), "the user's");
+  EXPECT_EQ(read_file(destination + "/custom/deep/drum.ogg"), "the user's drum");
   const std::string manifest = read_file(manifest_path);
   EXPECT_EQ(manifest.find("custom/bell.ogg"), std::string::npos) << manifest;
+  EXPECT_EQ(manifest.find("drum.ogg"), std::string::npos) << manifest;
   EXPECT_NE(manifest.find(hash_of('a') + "          4 a.ogg\n"), std::string::npos) << manifest;
   EXPECT_EQ(server.request_count(), 1) << "the list alone";
+}
+
+// A folder made for a download that is not installed (the host refused
+// the name, or sent another size) is removed again; one that was there
+// before, or that holds a file installed since, stays.
+TEST_F(updater_fixture, folders_made_for_a_download_not_installed_are_removed_again)
+{
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((destination + "/there").c_str(), 0700), 0);
+  struct row {
+    std::string name;
+    std::string response;  // empty: the host knows no such name (404)
+  };
+  const row rows[] = {
+      {"refused/deeper/gone.ogg", ""},
+      {"cut/short.ogg", "HTTP/1.1 200 OK\r\nContent-Length:2\r\n\r\nhi"},
+      {"there/new/gone.ogg", ""},
+      {"there/gone.ogg", ""},
+      {"shared/kept.ogg", http_ok("12345")},
+      {"shared/also/gone.ogg", ""},
+      {"shared/gone.ogg", ""},
+  };
+  for (const row& r : rows) {
+    list += list_line(hash_of('f'), "12345", r.name);
+    if (!r.response.empty())
+      server.set_route("/root/" + r.name, r.response);
+  }
+  publish_list();
+  file_manifest_updater u;
+  EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
+  EXPECT_EQ(u.files_updated, 1);
+  EXPECT_EQ(u.download_failures, 6);
+  file_manifest_updater_free(&u);
+  struct stat st;
+  for (const char* gone : {"refused", "cut", "there/new", "shared/also"})
+    EXPECT_NE(lstat((destination + "/" + gone).c_str(), &st), 0) << gone;
+  for (const char* kept : {"there", "shared"})
+    EXPECT_TRUE(lstat((destination + "/" + kept).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << kept;
+  EXPECT_EQ(read_file(destination + "/shared/kept.ogg"), "12345");
 }
 
 TEST_F(updater_fixture, symlinks_in_the_tree_never_lead_a_write_outside_it)

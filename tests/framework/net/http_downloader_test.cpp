@@ -77,7 +77,8 @@ TEST(http_downloader, writes_the_body_to_a_file)
   ASSERT_EQ(server.request_count(), 1);
   std::string request = server.requests()[0];
   EXPECT_EQ(server.request_lines()[0], "GET /dir/file.bin HTTP/1.1");
-  EXPECT_NE(request.find("Host: example.org\r\n"), std::string::npos);
+  // The web host's port is not plain HTTP's own: the Host names it.
+  EXPECT_NE(request.find("Host: example.org:" + std::to_string(server.port()) + "\r\n"), std::string::npos) << request;
   EXPECT_NE(request.find("Connection: close\r\n"), std::string::npos);
   ASSERT_FALSE(sink.progress.empty());
   EXPECT_EQ(sink.progress.front(), std::make_pair(0, 100000));

@@ -100,7 +100,9 @@ TEST_F(http_downloader_tls, downloads_over_a_verified_connection)
   ASSERT_EQ(downloader.set_connection("127.0.0.1", server.port(), 1), 1);
   EXPECT_EQ(downloader.download("localhost", "/private", dir.file("out").c_str()), 1);
   EXPECT_EQ(read_file(dir.file("out")), "secret");
-  EXPECT_EQ(server.request.rfind("GET /private HTTP/1.1\r\nHost: localhost\r\n", 0), 0u);
+  EXPECT_EQ(server.request.rfind("GET /private HTTP/1.1\r\nHost: localhost:" + std::to_string(server.port()) + "\r\n", 0),
+            0u)
+      << server.request;
 }
 
 TEST_F(http_downloader_tls, a_server_not_carrying_the_host_name_is_refused)

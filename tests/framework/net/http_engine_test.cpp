@@ -3,6 +3,7 @@
 #include "text_occurrences.h"
 #include "vorn_http_content_type.h"
 #include "vorn_http_data_processor_oline.h"
+#include "vorn_http_text.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,25 @@ const response_case response_cases[] = {
   {"content_length_list_of_two_values", "HTTP/1.1 200 OK\r\nContent-Length: 5, 4\r\n\r\nhello", -1, "", 0, 0},
   {"content_length_repeated_unlike", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 4\r\n\r\nhello", -1,
    "", 0, 0},
+  // The blanks and tabs around a header's value are optional on both sides.
+  {"content_length_without_a_blank", "HTTP/1.1 200 OK\r\nContent-Length:5\r\n\r\nhello", 1, "hello", 1, 0},
+  {"content_length_between_tabs_without_a_blank_before",
+   "HTTP/1.1 200 OK\r\ncontent-length:\t5 \t\r\n\r\nhello", 1, "hello", 1, 0},
+  {"content_length_without_a_blank_repeated_alike",
+   "HTTP/1.1 200 OK\r\nContent-Length:5\r\nContent-Length: 5\r\n\r\nhello", 1, "hello", 1, 0},
+  {"content_length_without_a_blank_unlike_the_first",
+   "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length:4\r\n\r\nhello", -1, "", 0, 0},
+  {"content_length_without_a_blank_not_a_number", "HTTP/1.1 200 OK\r\nContent-Length:5abc\r\n\r\nhello", -1, "",
+   0, 0},
+  {"chunked_without_a_blank", "HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1,
+   "hi", 1, 0},
+  {"chunked_between_blanks_and_tabs",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: \t chunked\t \r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
+  {"connection_close_without_a_blank", "HTTP/1.1 200 OK\r\nConnection:close\r\nContent-Length:1\r\n\r\nx", 1,
+   "x", 1, 1},
+  // A longer name is another header, whatever it starts with.
+  {"a_longer_name_is_not_the_length",
+   "HTTP/1.1 200 OK\r\nContent-Length-Note:5\r\nContent-Lengths: 5\r\n\r\nhelloworld", 1, "helloworld", 0, 0},
   // The status code is three digits.
   {"status_with_a_tail", "HTTP/1.1 200abc OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
   {"status_of_four_digits", "HTTP/1.1 2000 OK\r\nContent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
@@ -525,6 +545,25 @@ TEST(http_engine, get_escapes_its_path_and_head_copies_it)
                           "Accept-Encoding: identity\r\n\r\n");
 }
 
+// A request's Host names the port, unless it is the scheme's own.
+TEST(http_engine, the_host_field_names_a_port_other_than_the_schemes_own)
+{
+  struct row {
+    int port;
+    int tls;
+    const char* field;
+  } rows[] = {
+      {80, 0, "example.org"},        {8080, 0, "example.org:8080"}, {443, 0, "example.org:443"},
+      {443, 1, "example.org"},       {80, 1, "example.org:80"},     {8443, 1, "example.org:8443"},
+      {65535, 0, "example.org:65535"}, {1, 0, "example.org:1"},
+  };
+  for (const row& r : rows) {
+    vorn_fixed_string field;
+    vorn_http_append_host_field(field, "example.org", r.port, r.tls);
+    EXPECT_STREQ(field.text, r.field) << r.port << (r.tls ? " with TLS" : "");
+  }
+}
+
 TEST(http_engine, caller_text_cannot_add_header_lines)
 {
   engine_recorder r;
@@ -589,6 +628,15 @@ TEST(http_engine, request_line_gives_method_path_query_and_host)
   EXPECT_STREQ(r.engine.request_path, "dir/file");
   EXPECT_STREQ(r.engine.request_query, "x=1&y=2");
   EXPECT_STREQ(r.engine.request_host, "example");
+
+  // The blanks around the value are optional; its port is part of it.
+  for (const char* line : {"Host:example:8080", "Host: \texample:8080 \t", "host:\texample:8080"}) {
+    SCOPED_TRACE(line);
+    engine_recorder spaced;
+    EXPECT_EQ(spaced.feed(std::string("GET /p HTTP/1.1\r\n") + line + "\r\n\r\n"), 1);
+    EXPECT_EQ(spaced.complete_calls, 1);
+    EXPECT_STREQ(spaced.engine.request_host, "example:8080");
+  }
 
   engine_recorder absolute;
   EXPECT_EQ(absolute.feed("GET http://h.org/p/q HTTP/1.0\r\nHost: h.org\r\n\r\n"), 1);

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as an XML file of the framework's dialect, the way
-// the configuration loader does (header line, then tags, values into a
+// the configuration loader does (the declaration, then tags, values into a
 // large and a small buffer, skipped elements and CDATA), and checks that whatever the writer writes
 // reads back: a value written through the writer (a character name from
 // the server, say) must come back as the same text, whatever its bytes.
@@ -40,6 +40,7 @@ void read_like_the_loader(const uint8_t* data, size_t size)
   std::string header(reinterpret_cast<const char*>(data), line_end);
   memory_reader reader(data, size);
   reader.check_xml_header_string(header.c_str());
+  reader.read_xml_header();
   char tag[1000];
   char value[200];
   char short_value[4];

@@ -53,6 +53,8 @@ const char* refusal_reason(vorn_xml_reader::value_fault fault)
     return "not ended by its own end tag";
   case vorn_xml_reader::VALUE_UNFINISHED:
     return "the file ends inside it";
+  case vorn_xml_reader::VALUE_BAD_REFERENCE:
+    return "a reference to no character from 1 to 255 (&#0;, &#256;), an unknown entity or a bare &";
   default:
     return "unreadable";
   }
@@ -560,9 +562,7 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
   } else {
     settings_file_read in(file);
     vorn_xml_reader& reader = in.reader();
-    std::vector<char> line(LONG_TEXT_SIZE + 1);
-    if (!std::fgets(line.data(), static_cast<int>(line.size()), file) ||
-        !reader.check_xml_header_string(line.data())) {
+    if (!reader.read_xml_header()) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Warning in load_system_config_file() - bad XML header, bailing.\n");
       note_unreadable_config_file(path);
@@ -570,9 +570,14 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
       char tag[TAG_SIZE];
       bool found_list = false;
       while (reader.read_tag(tag, sizeof tag)) {
-        if (same_word(tag, "system_config_list")) {
+        if (same_word(tag, "system_config_list") && !found_list) {
           load_xml_system_config(in, config_directory_of(path), curr_config);
           found_list = true;
+        } else if (same_word(tag, "system_config_list")) {
+          // The first list is the one used: a second one would replace its
+          // values, the identifier among them, for good.
+          in.leave_out("holds more than one system_config_list");
+          reader.skip_data();
         } else {
           if (vorn_debug_level > 0)
             vorn_client_debug_printf("DConfig::load_system_config_file() got unknown tag '%s'\n",

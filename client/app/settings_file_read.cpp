@@ -48,5 +48,9 @@ std::string settings_file_read::why_not_whole() const
     return left_out_;
   if (reader_.stray_text())
     return "holds text outside its elements";
+  if (reader_.passed_over_markup())
+    return "holds a comment, a processing instruction or a DOCTYPE, which the client does not write back";
+  if (reader_.bad_declaration())
+    return "has a bad XML declaration";
   return "could not be read whole";
 }

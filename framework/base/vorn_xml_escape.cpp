@@ -6,26 +6,39 @@
 namespace {
 
 struct named_entity {
-  const char* text;
+  const char* name;  // between '&' and ';'
   char replacement;
 };
 
-// The only named entities the dialect knows.
+// The entities XML predefines. The writer uses the first three.
 const named_entity named_entities[] = {
-    {"&lt;", '<'},
-    {"&gt;", '>'},
-    {"&amp;", '&'},
+    {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int hex_value(char c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// A byte of a name (ASCII letters, digits, '_', ':', '.' and '-'): enough
+// to read any entity's name up to its ';' and judge it then.
+bool is_name_byte(char c)
+{
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c == '.' ||
+         c == '-';
+}
 
 }  // namespace
 
 const char* vorn_xml_escape_byte(unsigned char c, char (&buffer)[VORN_XML_ESCAPED_BYTE_MAX + 1])
 {
-  for (const named_entity& e : named_entities) {
+  // Only '<', '>' and '&' must be escaped: the other two entities are read,
+  // never written.
+  for (int i = 0; i < 3; ++i) {
+    const named_entity& e = named_entities[i];
     if (c == static_cast<unsigned char>(e.replacement)) {
-      std::snprintf(buffer, sizeof buffer, "%s", e.text);
+      std::snprintf(buffer, sizeof buffer, "&%s;", e.name);
       return buffer;
     }
   }
@@ -38,34 +51,49 @@ const char* vorn_xml_escape_byte(unsigned char c, char (&buffer)[VORN_XML_ESCAPE
   return buffer;
 }
 
-vorn_xml_unescaper::match vorn_xml_unescaper::classify(char* byte) const
+bool vorn_xml_unescaper::continues_reference(char c) const
 {
-  const int n = pending_length_;
-  for (const named_entity& e : named_entities) {
-    const int length = static_cast<int>(std::strlen(e.text));
-    if (n <= length && std::memcmp(pending_, e.text, n) == 0) {
-      if (n < length)
-        return PREFIX;
-      *byte = e.replacement;
-      return COMPLETE;
+  if (pending_length_ >= REFERENCE_MAX)
+    return false;
+  if (pending_length_ == 1)  // after '&'
+    return c == '#' || is_name_byte(c);
+  if (pending_[1] != '#')
+    return c == ';' || is_name_byte(c);
+  const bool hex = pending_length_ > 2 && pending_[2] == 'x';
+  if (pending_length_ == 2)  // after "&#"
+    return c == 'x' || is_digit(c);
+  const bool has_digits = pending_length_ > (hex ? 3 : 2);
+  if (c == ';')
+    return has_digits;
+  return hex ? is_hex_digit(c) : is_digit(c);
+}
+
+bool vorn_xml_unescaper::resolve(char* byte) const
+{
+  // pending_ is '&', what continues_reference let through, and ';'.
+  const char* body = pending_ + 1;
+  const int length = pending_length_ - 2;
+  if (body[0] != '#') {
+    for (const named_entity& e : named_entities) {
+      if (static_cast<int>(std::strlen(e.name)) == length && std::memcmp(body, e.name, length) == 0) {
+        *byte = e.replacement;
+        return true;
+      }
     }
+    return false;
   }
-  // "&#" and one to three digits, then ';': bytes 1-255 (a NUL would end
-  // the text it is part of).
-  if (n < 2 || pending_[1] != '#')
-    return NO_MATCH;
+  const bool hex = body[1] == 'x';
+  // Leading zeros add nothing, and past 255 the value no longer matters:
+  // it saturates there, so no number of digits overflows it.
   int value = 0;
-  int digits = 0;
-  for (int i = 2; i < n; ++i) {
-    if (is_digit(pending_[i]) && digits < 3) {
-      value = value * 10 + (pending_[i] - '0');
-      ++digits;
-    } else if (pending_[i] == ';' && i == n - 1 && digits > 0 && value >= 1 && value <= 255) {
-      *byte = static_cast<char>(value);
-      return COMPLETE;
-    } else {
-      return NO_MATCH;
-    }
+  for (int i = hex ? 2 : 1; i < length; ++i) {
+    value = hex ? value * 16 + hex_value(body[i]) : value * 10 + (body[i] - '0');
+    if (value > 255)
+      return false;
   }
-  return PREFIX;
+  // A NUL would end the text it is part of.
+  if (value < 1)
+    return false;
+  *byte = static_cast<char>(value);
+  return true;
 }

@@ -1,10 +1,12 @@
-// The check of the "<?xml ...?>" line that starts every file of the dialect.
+// The check of the "<?xml ...?>" declaration that starts every file of the
+// dialect: a version, and an encoding and a standalone when the writer of
+// the file gave them, as XML 1.0 writes them.
 #include "vorn_xml_reader.h"
 
 #include "vorn_log.h"
-#include "vorn_words.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -12,19 +14,26 @@ void header_warning(const char* text) { log_string(text, VORN_LOG_NOTICE, VORN_F
 
 const char* skip_blanks(const char* p)
 {
-  while (*p == ' ' || *p == '\t' || *p == '\n')
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
     ++p;
   return p;
 }
 
 const char* skip_word(const char* p)
 {
-  while (*p && *p != ' ' && *p != '\t' && *p != '\n')
+  while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
     ++p;
   return p;
 }
 
-// One attribute the header must carry and the complaints about it.
+// "<?xml" (in any case) and then a blank, the "?>" or the end: a word of
+// its own, whichever line end follows it.
+bool starts_declaration(const char* line)
+{
+  return strncasecmp(line, "<?xml", 5) == 0 && (skip_blanks(line + 5) != line + 5 || line[5] == '?' || !line[5]);
+}
+
+// One attribute the header may carry and the complaints about it.
 struct header_field {
   const char* name;
   const char* no_value;
@@ -39,7 +48,11 @@ const header_field header_fields[] = {
     {"encoding", "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no encoding.",
      "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no opening encoding quote.",
      "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no closing encoding quote."},
+    {"standalone", "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no value.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no opening quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no closing quote."},
 };
+enum { FIELD_COUNT = sizeof header_fields / sizeof header_fields[0] };
 
 // Reads name = "value" at p (the name already matched); the position after
 // the closing quote, or NULL after logging what was missing.
@@ -51,11 +64,12 @@ const char* read_field(const header_field& field, const char* p)
     return nullptr;
   }
   p = skip_blanks(p + 1);
-  if (*p != '"') {
+  // XML quotes with either mark, the same at both ends.
+  if (*p != '"' && *p != '\'') {
     header_warning(field.no_opening_quote);
     return nullptr;
   }
-  const char* closing = strchr(p + 1, '"');
+  const char* closing = strchr(p + 1, *p);
   if (!closing) {
     header_warning(field.no_closing_quote);
     return nullptr;
@@ -67,7 +81,7 @@ const char* read_field(const header_field& field, const char* p)
 
 int vorn_xml_reader::check_xml_header_string(const char* line)
 {
-  if (!same_word(line, "<?xml")) {
+  if (!starts_declaration(line)) {
     header_warning("Warning in vorn_xml_reader::check_xml_header_string(), missing opening '<?xml' tag.");
     return 0;
   }
@@ -76,13 +90,13 @@ int vorn_xml_reader::check_xml_header_string(const char* line)
     header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get either version or encoding.");
     return 0;
   }
-  bool found[2] = {false, false};
+  bool found[FIELD_COUNT] = {false, false, false};
   for (;;) {
     p = skip_blanks(p);
     if (*p == 0 || strncmp(p, "?>", 2) == 0)
       break;
     int which = -1;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < FIELD_COUNT; ++i) {
       if (strncmp(p, header_fields[i].name, strlen(header_fields[i].name)) == 0) {
         which = i;
         break;
@@ -97,11 +111,10 @@ int vorn_xml_reader::check_xml_header_string(const char* line)
       return 0;
     found[which] = true;
   }
-  if (found[0] && found[1])
-    return 1;
+  // The version is the one XML requires.
   if (found[0])
-    header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get encoding.");
-  else if (found[1])
+    return 1;
+  if (found[1])
     header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get version.");
   else
     header_warning("Warning in vorn_xml_reader::check_xml_header_string(), didn't get either version or encoding.");

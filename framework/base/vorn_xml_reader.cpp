@@ -33,6 +33,20 @@ bool is_printable(int c) { return c >= 32 && c <= 126; }
 // The bytes a writer lays elements out with: they hold nothing.
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// A start tag "x/" or "x a='1' /" is an empty element's: the '/' (and the
+// blanks before it) is taken off, and the result says it was there.
+bool strip_empty_element_slash(char* tag)
+{
+  size_t length = std::strlen(tag);
+  if (length < 2 || tag[length - 1] != '/')
+    return false;
+  --length;
+  while (length > 1 && tag[length - 1] == ' ')
+    --length;
+  tag[length] = 0;
+  return true;
+}
+
 }  // namespace
 
 vorn_xml_reader::vorn_xml_reader() : stack(nullptr) {}
@@ -41,10 +55,59 @@ vorn_xml_reader::~vorn_xml_reader() { vorn_xml_tag_free_all(&stack); }
 
 int vorn_xml_reader::next_char()
 {
-  const int c = read_char();
+  int c;
+  if (pushed_count_ > 0) {
+    c = pushed_[--pushed_count_];
+  } else {
+    c = read_char();
+    if (!started_) {
+      started_ = true;
+      // A UTF-8 byte-order mark: what an editor may put before the text.
+      if (c == 0xEF) {
+        const int second = read_char();
+        const int third = second == 0xBB ? read_char() : -2;
+        if (second == 0xBB && third == 0xBF) {
+          c = read_char();
+        } else {
+          // No mark: the bytes after the first are read again, as read.
+          if (third != -2)
+            pushed_[pushed_count_++] = third;
+          pushed_[pushed_count_++] = second;
+        }
+      }
+    }
+  }
   if (c < 0)
     reached_end_ = true;
+  else
+    ++position_;
   return c;
+}
+
+void vorn_xml_reader::unread(int c)
+{
+  if (pushed_count_ >= static_cast<int>(sizeof pushed_ / sizeof pushed_[0]))
+    return;
+  pushed_[pushed_count_++] = c;
+  if (c >= 0)
+    --position_;
+}
+
+bool vorn_xml_reader::next_is(const char* word)
+{
+  int read = 0;
+  int taken[sizeof pushed_ / sizeof pushed_[0]];
+  for (; word[read]; ++read) {
+    const int c = next_char();
+    if (c != static_cast<unsigned char>(word[read])) {
+      unread(c);
+      while (read > 0)
+        unread(taken[--read]);
+      return false;
+    }
+    taken[read] = c;
+  }
+  return true;
 }
 
 int vorn_xml_reader::skip_to_open_bracket()
@@ -58,6 +121,119 @@ int vorn_xml_reader::skip_to_open_bracket()
     if (!is_blank(c))
       stray_text_ = true;
   }
+}
+
+vorn_xml_reader::markup vorn_xml_reader::read_markup(bool at_start)
+{
+  bool read = false;
+  if (next_is("?"))
+    read = read_processing_instruction(at_start);
+  else if (next_is("!--"))
+    read = skip_comment();
+  else if (next_is("!DOCTYPE"))
+    read = skip_doctype();
+  else
+    return NOT_MARKUP;
+  if (read)
+    return MARKUP_READ;
+  misread_ = true;
+  log_string("Warning in vorn_xml_reader::read_markup(), file corruption - got EOF inside a comment, processing "
+             "instruction or DOCTYPE.",
+             VORN_LOG_WARNING, VORN_FAC_XML);
+  return MARKUP_CUT;
+}
+
+bool vorn_xml_reader::skip_comment()
+{
+  passed_over_markup_ = true;
+  // Up to "-->", the dashes of "--->" included.
+  int dashes = 0;
+  for (;;) {
+    const int c = next_char();
+    if (c < 0)
+      return false;
+    if (c == '>' && dashes >= 2)
+      return true;
+    dashes = c == '-' ? dashes + 1 : 0;
+  }
+}
+
+bool vorn_xml_reader::skip_doctype()
+{
+  passed_over_markup_ = true;
+  // Up to the '>' that is neither quoted nor inside the internal subset's
+  // "[...]", whose declarations end in '>' of their own.
+  int quote = 0;
+  int subset_depth = 0;
+  for (;;) {
+    const int c = next_char();
+    if (c < 0)
+      return false;
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++subset_depth;
+    } else if (c == ']' && subset_depth > 0) {
+      --subset_depth;
+    } else if (c == '>' && subset_depth == 0) {
+      return true;
+    }
+  }
+}
+
+bool vorn_xml_reader::read_processing_instruction(bool at_start)
+{
+  // The declaration's text, "<?" to "?>", as check_xml_header_string takes
+  // it; longer than any declaration, it is refused.
+  enum { DECLARATION_SIZE = 1000 };
+  char text[DECLARATION_SIZE + 1] = "<?";
+  int stored = 2;
+  bool too_long = false;
+  bool question = false;
+  for (;;) {
+    const int c = next_char();
+    if (c < 0)
+      return false;
+    if (c == '>' && question)
+      break;
+    question = c == '?';
+    if (stored < DECLARATION_SIZE - 1)
+      text[stored++] = static_cast<char>(c);
+    else
+      too_long = true;
+  }
+  text[stored++] = '>';
+  text[stored] = 0;
+  // The target ends at a blank or at the closing "?>".
+  const bool named_xml = std::strncmp(text + 2, "xml", 3) == 0 &&
+                         (is_blank(static_cast<unsigned char>(text[5])) || std::strncmp(text + 5, "?>", 2) == 0);
+  if (at_start && named_xml) {
+    declaration_ = !too_long && check_xml_header_string(text) ? DECLARATION_GOOD : DECLARATION_BAD;
+    return true;
+  }
+  // A declaration anywhere else is no declaration: XML forbids it there.
+  passed_over_markup_ = true;
+  return true;
+}
+
+int vorn_xml_reader::read_xml_header()
+{
+  if (declaration_ == DECLARATION_NONE && position_ == 0 && !gave_up_) {
+    if (next_is("<?"))
+      read_processing_instruction(true);
+  }
+  if (declaration_ == DECLARATION_NONE)
+    return check_xml_header_string("");  // says it is missing
+  return declaration_ == DECLARATION_GOOD ? 1 : 0;
+}
+
+void vorn_xml_reader::close_empty_element()
+{
+  empty_open_ = false;
+  delete vorn_xml_tag_pop(&stack);
 }
 
 int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
@@ -121,7 +297,7 @@ void vorn_xml_reader::compact_string(char* text)
     unescaper.feed(*in, keep);
   unescaper.finish(keep);
   *out = 0;
-  if (unescaper.unknown_references() > 0) {
+  if (unescaper.bad_references() > 0) {
     // Tags are the file's text, up to 999 characters: quoted.
     vorn_fixed_string line("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found in tag '");
     line.append(vorn_log_quote(text).text());
@@ -171,15 +347,31 @@ int vorn_xml_reader::read_tag(char* dest, int size)
     log_string("Error in vorn_xml_reader::read_tag(), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
-  if (gave_up_ || !skip_to_open_bracket())
+  if (empty_open_) {
+    // "<x/>" ends where it starts: this read is its end tag.
+    close_empty_element();
     return 0;
+  }
+  for (;;) {
+    if (gave_up_ || !skip_to_open_bracket())
+      return 0;
+    const markup m = read_markup(position_ == 1);
+    if (m == MARKUP_CUT)
+      return 0;
+    if (m == NOT_MARKUP)
+      break;
+  }
   if (!read_block(dest, size, 1))
     return 0;
   if (dest[0] == '/') {
     pop_stack_entry(dest);
     return 0;
   }
-  return open_tag(dest, "read_tag") ? 1 : 0;
+  const bool empty = strip_empty_element_slash(dest);
+  if (!open_tag(dest, "read_tag"))
+    return 0;
+  empty_open_ = empty;
+  return 1;
 }
 
 void vorn_xml_reader::pop_stack_entry(const char* end_tag)
@@ -241,6 +433,10 @@ void vorn_xml_reader::skip_data()
   }
   if (gave_up_)
     return;
+  if (empty_open_) {
+    close_empty_element();
+    return;
+  }
   const vorn_xml_tag_node* skipped = stack;
   // '/' and as much of a name as the stack keeps of it.
   char block[VORN_XML_TAG_SIZE + 1];
@@ -249,6 +445,11 @@ void vorn_xml_reader::skip_data()
       log_string("Warning in vorn_xml_reader::skip_data() - unable to read chunk?", VORN_LOG_WARNING, VORN_FAC_XML);
       return;
     }
+    const markup m = read_markup(false);
+    if (m == MARKUP_CUT)
+      return;
+    if (m == MARKUP_READ)
+      continue;
     if (!read_block(block, sizeof block, 1)) {
       log_string("Warning in vorn_xml_reader::skip_data() - unable to read block?", VORN_LOG_WARNING, VORN_FAC_XML);
       return;
@@ -260,7 +461,7 @@ void vorn_xml_reader::skip_data()
       pop_stack_entry(block);
       if (done)
         return;
-    } else if (!open_tag(block, "skip_data")) {
+    } else if (!strip_empty_element_slash(block) && !open_tag(block, "skip_data")) {
       return;
     }
   }
@@ -283,6 +484,11 @@ int vorn_xml_reader::read_data(char* dest, int size)
     value_fault_ = VALUE_UNFINISHED;
     return 0;
   }
+  if (empty_open_) {
+    // "<x/>": an empty value, read whole.
+    close_empty_element();
+    return 1;
+  }
   bool bare_close = false;
   if (!read_value(dest, size, &bare_close)) {
     value_fault_ = VALUE_UNFINISHED;
@@ -295,6 +501,8 @@ int vorn_xml_reader::read_data(char* dest, int size)
     value_fault_ = VALUE_MALFORMED;
     return 0;
   }
+  if (value_fault_ == VALUE_BAD_REFERENCE)
+    return 0;
   if (value_length_ > static_cast<size_t>(size - 1))
     value_fault_ = VALUE_CUT;
   return 1;
@@ -317,8 +525,16 @@ bool vorn_xml_reader::read_value(char* dest, int size, bool* bare_close)
       ended = false;
       break;
     }
-    if (bytes.of[c] == OPEN_BRACKET)
+    if (bytes.of[c] == OPEN_BRACKET) {
+      // A comment or a processing instruction inside the value is passed
+      // over: the value is the text around it.
+      const markup m = read_markup(false);
+      if (m == MARKUP_READ)
+        continue;
+      if (m == MARKUP_CUT)
+        ended = false;
       break;
+    }
     if (bytes.of[c] == CLOSE_BRACKET) {
       // Kept as text, so that the value is refused as the file wrote it.
       if (!*bare_close)
@@ -331,8 +547,11 @@ bool vorn_xml_reader::read_value(char* dest, int size, bool* bare_close)
   }
   unescaper.finish(keep);
   dest[stored] = 0;
-  if (unescaper.unknown_references() > 0)
+  if (unescaper.bad_references() > 0) {
     warn_in_element("read_value", "unknown '&' conversion found in the value of");
+    if (value_fault_ == VALUE_WHOLE)
+      value_fault_ = VALUE_BAD_REFERENCE;
+  }
   return ended;
 }
 
@@ -375,6 +594,10 @@ int vorn_xml_reader::read_cdata(uint8_t* dest, int size)
   }
   if (size <= 0) {
     log_string("Error in vorn_xml_reader::read_cdata(), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return 0;
+  }
+  if (empty_open_) {
+    close_empty_element();
     return 0;
   }
   if (gave_up_ || !skip_to_open_bracket())

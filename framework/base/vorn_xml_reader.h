@@ -6,6 +6,11 @@
 // elements is passed over: blanks (space, tab, line feed, carriage return)
 // are the layout a writer indents with, and anything else there is noted
 // (stray_text). The medium is whatever read_char reads from.
+// What else XML 1.0 lets a person write is read as XML reads it: a UTF-8
+// byte-order mark before the input, an XML declaration at its start,
+// comments, processing instructions and a DOCTYPE between elements or
+// inside a value (passed over: the value is the text around them), and an
+// empty element written "<x/>", which reads as "<x></x>".
 //
 // A reader belongs to one thread. It owns its stack of open elements.
 
@@ -24,8 +29,14 @@ public:
   vorn_xml_reader(const vorn_xml_reader&) = delete;
   vorn_xml_reader& operator=(const vorn_xml_reader&) = delete;
 
-  // 1 when the "<?xml ...?>" line names both a version and an encoding.
+  // 1 when the "<?xml ...?>" line names a version, and at most an encoding
+  // and a standalone besides, each once, quoted with '"' or '\''.
   int check_xml_header_string(const char* line);
+  // Reads the XML declaration that must start the input (after a byte-order
+  // mark); 1 when there is one and check_xml_header_string takes it. Only
+  // the declaration is read: what follows it on its line is read as any
+  // text between elements is.
+  int read_xml_header();
   // 1 for a start tag (its text in dest); 0 for an end tag, the end of the
   // input, a bad tag or a start tag past DEPTH_LIMIT (see gave_up).
   int read_tag(char* dest, int size);
@@ -36,6 +47,7 @@ public:
     VALUE_BAD_BYTE,    // a byte outside 32-126 in the input: refused
     VALUE_MALFORMED,   // not ended by its own end tag (a bare '<' or '>'): refused
     VALUE_UNFINISHED,  // the input ended inside it: refused
+    VALUE_BAD_REFERENCE,  // a reference its text cannot hold (see vorn_xml_escape.h): refused
   };
   // The value of the element just opened, decoded, then its end tag; 1 on
   // success. A value longer than size - 1 decoded bytes is cut to them, and
@@ -73,23 +85,54 @@ public:
   // between or after elements, or after the last one. No element holds it,
   // so no caller was asked to take it.
   bool stray_text() const { return stray_text_; }
+  // True once a comment, a processing instruction or a DOCTYPE was passed
+  // over: no caller was handed it, and a writer does not write it back.
+  bool passed_over_markup() const { return passed_over_markup_; }
+  // True when the input began with an XML declaration that
+  // check_xml_header_string refused.
+  bool bad_declaration() const { return declaration_ == DECLARATION_BAD; }
   // True when the input was read to its end, every element closed, with no
   // fault of the reader's own on the way: no tag or value that the end of
-  // the input cut, no tag cut by a second '<', no give-up, no stray text.
+  // the input cut, no tag cut by a second '<', no give-up, no stray text,
+  // no markup passed over, no bad declaration.
   // (A tag holding a byte outside 32-126 ends the read of its element
   // early, so the end or the element's close is missed.) Values refused
   // whole and elements skipped whole do not count against it: the input
   // still lines up after them, and whether the caller may pass over an
   // element is the caller's to judge. A caller that keeps what the input
   // said uses this to tell whether all of it was seen.
-  bool read_whole() const { return reached_end_ && !misread_ && !gave_up_ && !stray_text_ && !stack; }
+  bool read_whole() const
+  {
+    return reached_end_ && !misread_ && !gave_up_ && !stray_text_ && !stack && !passed_over_markup_ &&
+           declaration_ != DECLARATION_BAD;
+  }
 
 protected:
   vorn_xml_tag_node* stack;
 
 private:
-  // read_char, noting the end of the input.
+  // read_char, noting the end of the input, after any bytes given back by
+  // unread. The first call passes over a UTF-8 byte-order mark.
   int next_char();
+  // Gives c back to be read again (newest first); the end of the input too.
+  void unread(int c);
+  // Reads word when the input goes on with it; else gives back what was
+  // read and returns false.
+  bool next_is(const char* word);
+  // What read_markup found after a '<'.
+  enum markup { NOT_MARKUP, MARKUP_READ, MARKUP_CUT };
+  // After a '<': reads a comment, a processing instruction or a DOCTYPE
+  // whole when one starts here (MARKUP_CUT when the input ends inside it);
+  // anything else is given back for the caller to read (NOT_MARKUP).
+  // at_start: the '<' was the first byte, where the declaration stands.
+  markup read_markup(bool at_start);
+  bool skip_comment();
+  bool skip_doctype();
+  // Reads a processing instruction after its "<?"; the declaration when
+  // at_start and its target is "xml".
+  bool read_processing_instruction(bool at_start);
+  // Pops the empty element that read_tag opened last.
+  void close_empty_element();
   int skip_to_open_bracket();
   // Pushes a start tag, unless the stack is as deep as DEPTH_LIMIT: then the
   // reader gives up (logged, naming caller) and the result is false.
@@ -108,6 +151,18 @@ private:
   // followed it may have been misread.
   bool misread_ = false;
   bool stray_text_ = false;
+  bool passed_over_markup_ = false;
+  enum declaration_state { DECLARATION_NONE, DECLARATION_GOOD, DECLARATION_BAD };
+  declaration_state declaration_ = DECLARATION_NONE;
+  // The element on top of the stack was written "<x/>": it holds nothing,
+  // and the next read closes it. Only the top can be such an element.
+  bool empty_open_ = false;
+  bool started_ = false;
+  // Bytes read so far, less those given back.
+  long position_ = 0;
+  // Bytes given back by unread, the next one last; enough for "!DOCTYPE".
+  int pushed_[16];
+  int pushed_count_ = 0;
   value_fault value_fault_ = VALUE_WHOLE;
   size_t value_length_ = 0;
 };

@@ -137,9 +137,8 @@ void vorn_xml_writer::write_empty_tag(const char* tag, const char* attributes)
     log_string("Error in vorn_xml_writer::write_tag(), NULL tag.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return;
   }
-  // "<name />" would reach the reader as an open element named "name /" that
-  // nothing ever closes; a start and end tag with nothing between reads back
-  // as an empty value.
+  // A start and end tag with nothing between, as every value is written:
+  // it reads back as an empty value, as "<name/>" does.
   text_batch out(this);
   add_tag_start(out, level, tag, attributes);
   out.add("></");

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -769,6 +770,17 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
        "game_server 'far\\x00.example:4000': a byte outside 32-126"},
       {"Latin-1 byte", "game_server", "caf\xe9.example:4000", "localhost:3020", "a byte outside 32-126"},
       {"Latin-1 reference", "game_server", "caf&#233;.example:4000", "localhost:3020", "expected host:port"},
+      // Every reference XML has is read; one that stands for no byte 1-255
+      // refuses its value.
+      {"references XML predefines", "packet_password", "gre&quot;vorn&apos;s", "gre\"vorn's", nullptr},
+      {"hexadecimal references", "packet_password", "gre&#x76;orn&#x2D;2", "grevorn-2", nullptr},
+      {"reference to NUL", "game_server", "far&#0;.example:4000", "localhost:3020",
+       "game_server 'far&#0;.example:4000': a reference to no character from 1 to 255"},
+      {"reference past 255", "game_server", "far&#256;.example:4000", "localhost:3020",
+       "a reference to no character from 1 to 255"},
+      {"unknown entity", "packet_password", "gre&nbsp;vorn", "grevorn", "a reference to no character"},
+      {"bare ampersand", "packet_password", "gre & vorn", "grevorn", "a reference to no character"},
+      {"entity without its semicolon", "packet_password", "gre&amp", "grevorn", "a reference to no character"},
       // Numbers are read whole and in int's range.
       {"number with a tail", "uuid_create_time", "12abc", "0", "not a whole number"},
       {"number past int", "last_voting_time", "99999999999999999999", "0", "not a whole number"},
@@ -1623,6 +1635,9 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
                                             "<input_height>200</input_height>\n");
   const std::string older = record("Tester", "<current_layout>1</current_layout>\n<automap_size>33</automap_size>\n");
   const std::string stale = "<automap_size>11</automap_size>\n";
+  const std::string kept_uuid = "<uuid>Kept-Uuid-1</uuid>\n";
+  std::string cr_only = system_file(kept_uuid + current + tester);
+  std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
   std::string deep;
   for (int i = 0; i < 40; ++i)
     deep += "<a>";
@@ -1645,6 +1660,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     const char* who = "Tester";
     bool found = true;  // a file held the character's record
     const char* linked = nullptr;  // a place holding a link to a file of the character's elsewhere
+    const char* uuid = nullptr;    // the identifier in use at both starts ("DFLT": a new default's)
   } cases[] = {
       {"system file cut inside a tag after the record",
        {{system, system_file(current + tester) + "PRECIOUS <junk"}},
@@ -1872,6 +1888,111 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {system},
        {system, system + ".bad", own},
        from_tester},
+      // What XML lets a person write is read as XML reads it; what the client
+      // does not write back (a comment, a DOCTYPE) is kept in the copy.
+      {"character file with a comment inside its record",
+       {{own, record("Tester", "<!-- map -->\n<automap_size>33</automap_size>\n<input_height>99</input_height>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       {2, 33, 99}},
+      {"system file with a comment inside its list",
+       {{system, system_file("<!-- map -->\n" + kept_uuid + current + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file after a UTF-8 byte-order mark",
+       {{system, "\xEF\xBB\xBF" + system_file(kept_uuid + current + tester)}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration gives no encoding",
+       {{system, "<?xml version=\"1.0\"?>\n<system_config_list>\n" + kept_uuid + current + tester +
+                     "</system_config_list>\n"}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with CR-only line ends", {{system, cr_only}}, {}, {system, own}, from_tester, "Tester", true,
+       nullptr, "Kept-Uuid-1"},
+      {"system file with a DOCTYPE line",
+       {{system, header + "<!DOCTYPE system_config_list>\n<system_config_list>\n" + kept_uuid + current + tester +
+                     "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with an XML declaration", {{own, header + tester}}, {}, {system, own}, from_tester},
+      {"system file with an empty ca_file written <ca_file/>",
+       {{system, system_file(kept_uuid + "<ca_file/>\n" + current + tester)}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with an empty popup window list written <popup_window_list/>",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list/>\n")}},
+       {},
+       {system, own},
+       from_tester},
+      {"system file with a uuid written with character references",
+       {{system, system_file("<uuid>Kept&#x2D;Uuid&#45;1</uuid>\n" + current + tester)}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with a uuid holding a reference to NUL",
+       {{system, system_file("<uuid>KEEP&#0;CUT</uuid>\n" + current + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "DFLT"},
+      {"character file with a font holding a reference past 255",
+       {{own, record("Tester", "<input_height>77</input_height>\n<font>Sans&#256;</font>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"system file with a second system_config_list",
+       {{system, system_file(kept_uuid + current + tester) +
+                     "<system_config_list>\n<uuid>Second-Uuid</uuid>\n</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with text on its declaration's line",
+       {{system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?> PRECIOUS-UNREAD notes\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1889,6 +2010,7 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
     if (!record_read)
       record_read = named(c.who);  // as a login does when no record could be read
     // What is in use, and what the next start must read back.
+    std::string first_uuid;
     for (int start = 0; start < 2; ++start) {
       SCOPED_TRACE(start == 0 ? "first start" : "after a restart");
       if (start > 0) {
@@ -1899,6 +2021,15 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
       EXPECT_EQ(c.used.layout, record_read->value(cfg_current_layout));
       EXPECT_EQ(c.used.automap_size, record_read->value(cfg_automap_size));
       EXPECT_EQ(c.used.input_height, record_read->value(cfg_input_height));
+      if (c.uuid && std::string(c.uuid) == "DFLT") {
+        EXPECT_EQ(0, std::strncmp(uuid, "DFLT", 4)) << uuid;
+        if (start > 0) {
+          EXPECT_EQ(first_uuid, uuid);
+        }
+        first_uuid = uuid;
+      } else if (c.uuid) {
+        EXPECT_STREQ(c.uuid, uuid);
+      }
       DConfig::get_list().current_char_cfg = record_read;
       ASSERT_EQ(1, DConfig::save_system_config_file());
       // The next start has nothing more to keep.
@@ -1930,6 +2061,14 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
     std::string why;
   } cases[] = {
       {{{own, tester + "notes\n"}}, own, "holds text outside its elements"},
+      {{{own, "<single_config>\n<!-- map -->\n<name>Tester</name>\n</single_config>\n"}}, own,
+       "holds a comment, a processing instruction or a DOCTYPE, which the client does not write back"},
+      {{{own, "<?xml version=1.0?>\n" + tester}}, own, "has a bad XML declaration"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n</system_config_list>\n<system_config_list>\n"
+                                 "</system_config_list>\n"}},
+       "yorvane.cfg", "holds more than one system_config_list"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font>KEEP&#0;CUT</font>\n</single_config>\n"}}, own,
+       "holds a value of font that the client could not keep"},
       {{{own, "<single_config>\n<name>Tester</name>\n<later&#27;[2J&#10;FORGED a=\"1\">1</later&#27;[2J&#10;FORGED>\n"
               "</single_config>\n"}},
        own, "holds an element the client does not know ('later\\x1b[2J\\x0aFORGED')"},

@@ -498,47 +498,81 @@ TEST(XmlReader, LongTagsInWarningsAreQuoted)
   }
 }
 
-// An unknown reference is warned of once for its tag or value, by the
-// function that met it, naming the element.
-TEST(XmlReader, UnknownEntityStaysAsWrittenWithAWarning)
+// A bad reference is warned of once for its tag or value, by the function
+// that met it, naming the element. A tag keeps it as written; a value
+// holding one is refused, and the read goes on after it.
+TEST(XmlReader, BadReferenceIsWarnedOfAndRefusesItsValue)
 {
   log_capture log;
-  string_xml_reader reader("<list><v a='&quot;'>&quot;a&amp;b&lt;&gt;&</v><w>&amp;</w></list>");
+  string_xml_reader reader("<list><v a='&quot;&nbsp;'>&quot;a&amp;b&lt;&gt;&</v><w>&amp;</w></list>");
   EXPECT_EQ("list", next_tag(reader));
-  EXPECT_EQ("v a='&quot;'", next_tag(reader));
-  EXPECT_EQ("&quot;a&b<>&", next_value(reader));
+  EXPECT_EQ("v a='\"&nbsp;'", next_tag(reader));
+  char value[100];
+  EXPECT_EQ(0, reader.read_data(value, sizeof value));
+  EXPECT_EQ(vorn_xml_reader::VALUE_BAD_REFERENCE, reader.last_value_fault());
+  EXPECT_STREQ("\"a&b<>&", value);  // for the log line that refuses it
   EXPECT_EQ("w", next_tag(reader));
   EXPECT_EQ("&", next_value(reader));
-  EXPECT_EQ("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found in tag 'v a='&quot;''?\n"
+  EXPECT_EQ("Warning in vorn_xml_reader::compact_string(), unknown '&' conversion found in tag 'v a='\"&nbsp;''?\n"
             "Warning in vorn_xml_reader::read_value(), unknown '&' conversion found in the value of 'v'.\n",
             log.text());
 }
 
-// Only the writer's references are decoded; any other '&' is text, and what
-// follows it is read again.
-TEST(XmlReader, TextThatIsNoReferenceStaysAsWritten)
+// Every reference XML has is read: the five predefined entities, decimal
+// and hexadecimal character references, leading zeros. One that stands for
+// no byte 1-255 of the value's Latin-1 text (a NUL, a character past 255),
+// an entity XML does not predefine, or an '&' that starts no reference
+// ended by ';' refuses its value, which keeps the text as written.
+TEST(XmlReader, ReferencesAreReadAsXmlReadsThem)
 {
   struct row {
-    const char* value;
-    const char* read;
+    std::string value;
+    const char* read;  // the text it stands for, or as written when refused
+    bool refused;
   } rows[] = {
-      {"&#65;&#9;&#010;", "A\t\n"},
-      {"&#0;", "&#0;"},
-      {"&#256;", "&#256;"},
-      {"&#1234;", "&#1234;"},
-      {"&#;", "&#;"},
-      {"&#x41;", "&#x41;"},
-      {"&#12", "&#12"},
-      {"&&amp;", "&&"},
-      {"&#&#65;", "&#A"},
-      {"&am&lt;", "&am<"},
-      {"a&", "a&"},
+      {"&#65;&#9;&#010;", "A\t\n", false},
+      {"gre&quot;vorn&apos;s &lt;&gt;&amp;", "gre\"vorn's <>&", false},
+      {"&#x76;&#xE9;&#xe9;&#x00041;", "v\xe9\xe9" "A", false},
+      {"&#0000233;&#255;&#xFF;&#1;", "\xe9\xff\xff\x01", false},
+      {"&#0;", "&#0;", true},
+      {"KEEP&#0;CUT", "KEEP&#0;CUT", true},
+      {"&#x0;", "&#x0;", true},
+      {"&#256;", "&#256;", true},
+      {"&#x100;", "&#x100;", true},
+      {"&#1234;", "&#1234;", true},
+      {"&#99999999999999999999;", "&#99999999999999999999;", true},
+      {"&#" + std::string(40, '0') + "65;", nullptr, true},
+      {"&#;", "&#;", true},
+      {"&#x;", "&#x;", true},
+      {"&#X41;", "&#X41;", true},
+      {"&#12", "&#12", true},
+      {"&nbsp;", "&nbsp;", true},
+      {"&;", "&;", true},
+      {"&amp", "&amp", true},
+      {"Sans & Serif", "Sans & Serif", true},
+      {"&&amp;", "&&", true},
+      {"&#&#65;", "&#A", true},
+      {"&am&lt;", "&am<", true},
+      {"a&", "a&", true},
   };
   for (const row& r : rows) {
+    SCOPED_TRACE(r.value);
     log_capture log;
-    string_xml_reader reader(std::string("<v>") + r.value + "</v>");
+    string_xml_reader reader("<list><v>" + r.value + "</v><next>1</next></list>");
+    EXPECT_EQ("list", next_tag(reader));
     EXPECT_EQ("v", next_tag(reader));
-    EXPECT_EQ(r.read, next_value(reader)) << r.value;
+    char value[100];
+    EXPECT_EQ(r.refused ? 0 : 1, reader.read_data(value, sizeof value));
+    if (r.read) {
+      EXPECT_STREQ(r.read, value);
+    }
+    EXPECT_EQ(r.refused ? vorn_xml_reader::VALUE_BAD_REFERENCE : vorn_xml_reader::VALUE_WHOLE,
+              reader.last_value_fault());
+    EXPECT_EQ("next", next_tag(reader));
+    EXPECT_EQ("1", next_value(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_TRUE(reader.read_whole());
   }
 }
 
@@ -593,7 +627,7 @@ TEST(XmlReader, ValueIsMeasuredAndCutOnItsDecodedBytes)
       {"<a>&amp;&lt;&gt;</a><b>", "&<>", vorn_xml_reader::VALUE_WHOLE, 3},
       {"<a>&#233;&#1;&#255;</a><b>", "\xe9\x01\xff", vorn_xml_reader::VALUE_WHOLE, 3},
       {"<a>ab&amp;d</a><b>", "ab&", vorn_xml_reader::VALUE_CUT, 4},
-      {"<a>&#0;</a><b>", "&#0", vorn_xml_reader::VALUE_CUT, 4},
+      {"<a>&#x41;&#0000066;&quot;d</a><b>", "AB\"", vorn_xml_reader::VALUE_CUT, 4},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.document);
@@ -693,7 +727,11 @@ TEST(XmlReader, HeaderCheck)
       {"<xml version=\"1.0\" encoding=\"x\"?>", 0, "missing opening '<?xml' tag."},
       {"<?xml", 0, "didn't get either version or encoding."},
       {"<?xml ?>", 0, "didn't get either version or encoding."},
-      {"<?xml version=\"1.0\"?>", 0, "didn't get encoding."},
+      {"<?xml version=\"1.0\"?>", 1, nullptr},
+      {"<?xml version='1.0' encoding='UTF-8' standalone='yes'?>", 1, nullptr},
+      {"<?xml\r\nversion=\"1.0\"\rencoding=\"ISO-8859-1\"\r?>", 1, nullptr},
+      {"<?xml version='1.0\"?>", 0, "'version' tag found, but no closing version quote."},
+      {"<?xml version=\"1\" standalone=yes?>", 0, "'standalone' tag found, but no opening quote."},
       {"<?xml encoding=\"a\"?>", 0, "didn't get version."},
       {"<?xml version", 0, "'version' tag found, but no version."},
       {"<?xml version=1.0", 0, "'version' tag found, but no opening version quote."},
@@ -702,7 +740,8 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1\" encoding=x", 0, "'encoding' tag found, but no opening encoding quote."},
       {"<?xml version=\"1\" encoding=\"x", 0, "'encoding' tag found, but no closing encoding quote."},
       {"<?xml Version=\"1\" encoding=\"x\"?>", 0, "unknown tag found."},
-      {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 0, "unknown tag found."},
+      {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 1, nullptr},
+      {"<?xml version=\"1\" stand=\"yes\"?>", 0, "unknown tag found."},
   };
   for (const row& r : rows) {
     log_capture log;
@@ -716,6 +755,112 @@ TEST(XmlReader, HeaderCheck)
   string_xml_writer writer;
   writer.write_header();
   EXPECT_EQ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", writer.out);
+}
+
+// The declaration that must start a file: after a byte-order mark, with or
+// without an encoding, and only it is read, so that what follows on its
+// line is read as any text between elements is.
+TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
+{
+  const struct {
+    const char* name;
+    std::string document;
+    int result;
+    bool whole;  // after the rest is read
+  } rows[] = {
+      {"as written", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 1, true},
+      {"byte-order mark, no encoding, CR", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r<list>\r<v>1</v>\r</list>\r", 1, true},
+      {"on one line with the elements", "<?xml version='1.0'?><list><v>1</v></list>", 1, true},
+      {"text on its line", "<?xml version=\"1.0\"?> PRECIOUS-UNREAD notes\n<list><v>1</v></list>\n", 1, false},
+      {"bad", "<?xml version=1.0?>\n<list><v>1</v></list>\n", 0, false},
+      {"missing", "<list><v>1</v></list>\n", 0, true},
+      {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"another processing instruction", "<?xml-stylesheet href=\"a\"?>\n<list><v>1</v></list>\n", 0, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.result, reader.read_xml_header());
+    EXPECT_EQ("list", next_tag(reader));
+    EXPECT_EQ("v", next_tag(reader));
+    EXPECT_EQ("1", next_value(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ("<none>", next_tag(reader));
+    EXPECT_EQ(r.whole, reader.read_whole());
+  }
+}
+
+// What read_everything hands out: "v=<value>;" for each "v" element (one
+// with attributes too), "<name>{...}" around what another holds.
+std::string transcript(vorn_xml_reader& reader)
+{
+  std::string out;
+  char tag[100];
+  while (reader.read_tag(tag, sizeof tag)) {
+    if (std::strcmp(tag, "v") == 0 || std::strncmp(tag, "v ", 2) == 0)
+      out += "v=" + next_value(reader) + ";";
+    else if (std::strcmp(tag, "skipped") == 0)
+      reader.skip_data();
+    else
+      out += std::string(tag) + "{" + transcript(reader) + "}";
+  }
+  return out;
+}
+
+// What XML lets a person write is read as XML reads it, and the values
+// around it are used: a byte-order mark, a declaration, comments,
+// processing instructions and a DOCTYPE (between elements, inside a value
+// or inside a skipped element), any line ends, and empty elements. What a
+// writer would not write back (a comment, a processing instruction, a
+// DOCTYPE, a declaration anywhere but at the start) is passed over, and the
+// input then counts as not read whole.
+TEST(XmlReader, FormsEditorsWriteAreReadAsXmlReadsThem)
+{
+  const struct {
+    const char* name;
+    std::string document;
+    const char* read;
+    bool markup;  // passed over markup
+    bool whole;
+  } rows[] = {
+      {"byte-order mark", "\xEF\xBB\xBF<list><v>1</v></list>", "list{v=1;}", false, true},
+      {"bytes that are no byte-order mark", "\xEF\xBBx<list><v>1</v></list>", "list{v=1;}", false, false},
+      {"a lone first byte of one", "\xEF", "", false, false},
+      {"declaration", "<?xml version=\"1.0\"?>\n<list><v>1</v></list>", "list{v=1;}", false, true},
+      {"byte-order mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><list><v>1</v></list>",
+       "list{v=1;}", false, true},
+      {"bad declaration", "<?xml version=1.0?>\n<list><v>1</v></list>", "list{v=1;}", false, false},
+      {"declaration not at the start", "\n<?xml version=\"1.0\"?>\n<list><v>1</v></list>", "list{v=1;}", true,
+       false},
+      {"comment between elements", "<list><!-- map --><v>1</v>\n<v>2</v></list>", "list{v=1;v=2;}", true, false},
+      {"comment holding markup and dashes", "<list><!-- a > b <c> - -- </list> ---><v>1</v></list>", "list{v=1;}",
+       true, false},
+      {"comment before the first element", "<!-- map -->\n<list><v>1</v></list>", "list{v=1;}", true, false},
+      {"comment inside a value", "<list><v>Sans<!-- x -->10</v></list>", "list{v=Sans10;}", true, false},
+      {"processing instruction", "<list><?editor keep?><v>a<?pi x > y?>b</v></list>", "list{v=ab;}", true, false},
+      {"DOCTYPE", "<?xml version=\"1.0\"?>\n<!DOCTYPE list>\n<list><v>1</v></list>", "list{v=1;}", true, false},
+      {"DOCTYPE with an internal subset",
+       "<!DOCTYPE list [\n<!ENTITY e \"a>b\">\n<!ELEMENT list (v)*>\n]>\n<list><v>1</v></list>", "list{v=1;}", true,
+       false},
+      {"comment inside a skipped element", "<list><skipped><!-- </skipped> --><x>1</x></skipped><v>2</v></list>",
+       "list{v=2;}", true, false},
+      {"CR line ends", "<list>\r<v>1</v>\r<v>2</v>\r</list>\r", "list{v=1;v=2;}", false, true},
+      {"empty elements", "<list><v/><v /><v a=\"1\"/><e/><skipped/><v>2</v></list>", "list{v=;v=;v=;e{}v=2;}", false,
+       true},
+      {"empty element in a skipped element", "<list><skipped><x/><y>1</y></skipped><v>2</v></list>", "list{v=2;}",
+       false, true},
+      {"comment cut by the end", "<list><v>1</v><!-- PRECIOUS", "list{v=1;}", true, false},
+      {"comment in a value cut by the end", "<list><v>1<!-- PRECIOUS", "list{v=<failed>;}", true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_EQ(r.markup, reader.passed_over_markup());
+    EXPECT_EQ(r.whole, reader.read_whole());
+  }
 }
 
 TEST(XmlFileReaderWriter, NullFileIsLoggedAndHarmless)

@@ -369,6 +369,15 @@ TEST_F(WholeWindow, DemoGameShowsEveryPanelTakesClicksAndKeepsItsPlaces)
     const layout_rect p = placement(notes);
     return std::abs(p.x - 333) <= 2 && std::abs(p.y - 222) <= 2;
   }));
+  // The X server has the window there, but its notice of the move may still
+  // wait in the client's queue, and the place saved when the connection ends
+  // is the one the client knows. The server sends a client its events in the
+  // order it makes them: once the game has the line of a click made now, the
+  // client has taken the notice too, as it has long before a user's next act.
+  const int moved_at = static_cast<int>(demo.lines().size());
+  click(hint_button(0).x + 40, hint_button(0).y + 10);
+  EXPECT_GE(demo.wait_for_line("line look", nullptr, moved_at), 0) << "hint button after the move\n"
+                                                                    << demo.all_lines();
 
   // The game ends the connection (a close while playing would ask first),
   // then the window is closed.

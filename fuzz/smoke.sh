@@ -26,7 +26,8 @@ cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 # What the targets write (the code under test logs every malformed input it
 # drops, tens of thousands of lines a run) goes to one file beside the
 # build, not to the terminal; the terminal gets each target's result line.
-log="$(cd "$build_dir" && pwd)/smoke.log"
+build_path=$(cd "$build_dir" && pwd)
+log="$build_path/smoke.log"
 : >"$log"
 echo "fuzz smoke: ${#targets[@]} targets, ${seconds}s each; their output goes to $log"
 corpus=""
@@ -42,7 +43,10 @@ for target in "${targets[@]}"; do
   # libFuzzer reports on standard error, the code under test logs on
   # standard output; the report is kept apart for the terminal, then added.
   status=0
-  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "$corpus" "${seeds[@]}" \
+  # An input that fails is written into the build folder, never into the
+  # checkout.
+  "$build_dir/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$build_path/" \
+    "$corpus" "${seeds[@]}" \
     >>"$log" 2>"$corpus.log" || status=$?
   cat "$corpus.log" >>"$log"
   if [ "$status" != 0 ]; then

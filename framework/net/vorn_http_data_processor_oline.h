@@ -191,6 +191,7 @@ public:
   int parse_status_line();
   int header_line_parse();
   int try_extract_http_version_number(const char* text);
+  int transfer_coded() const;
   int message_has_body() const;
   int headers_complete();
 

@@ -175,6 +175,11 @@ int vorn_http_data_processor_oline::end_of_head()
     return 0;
   }
   head_bytes = 0;
+  // A transfer coding overrides any Content-Length: the body then ends
+  // where the coding (chunked) or the connection says, and a length given
+  // beside it is no bound of the body.
+  if (transfer_coded())
+    content_length = -1;
   int has_body = message_has_body();
   if (has_body) {
     in_body = 1;
@@ -295,6 +300,11 @@ int vorn_http_data_processor_oline::step_until_close(const char* bytes, int leng
   return length;
 }
 
+int vorn_http_data_processor_oline::transfer_coded() const
+{
+  return version_code > VORN_HTTP_VERSION_1_0 && transfer_encoding[0] && !word_in_list("identity", transfer_encoding);
+}
+
 int vorn_http_data_processor_oline::message_has_body() const
 {
   if (status > 0) {
@@ -303,7 +313,7 @@ int vorn_http_data_processor_oline::message_has_body() const
     if (strcmp(sent_method, "HEAD") == 0)
       return 0;
   }
-  if (version_code > VORN_HTTP_VERSION_1_0 && transfer_encoding[0] && !word_in_list("identity", transfer_encoding))
+  if (transfer_coded())
     return 1;
   if (content_length > 0)
     return 1;

@@ -18,6 +18,7 @@ struct engine_recorder {
   vorn_http_data_processor_oline engine;
   std::string body;
   int data_calls = 0;
+  int empty_data_calls = 0;  // a piece of no bytes is never handed on
   int head_calls = 0;
   int complete_calls = 0;
   int close_calls = 0;
@@ -40,8 +41,10 @@ struct engine_recorder {
     };
     engine.content_data_callback = [](vorn_http_data_processor_oline*, void* self, const char* data, int length) {
       auto* r = static_cast<engine_recorder*>(self);
-      r->body.append(data, static_cast<size_t>(length));
+      r->body.append(data, static_cast<size_t>(length < 0 ? 0 : length));
       ++r->data_calls;
+      if (length < 1)
+        ++r->empty_data_calls;
       return 1;
     };
     engine.body_data_callback = [](vorn_http_data_processor_oline*, void* self, char* buffer, int room) {
@@ -139,6 +142,12 @@ const response_case response_cases[] = {
    "hi", 1, 0},
   {"chunked_wins_over_length",
    "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
+  // Another coding than chunked: the body runs to the connection's end,
+  // whatever length is given beside it.
+  {"other_coding_wins_over_a_zero_length",
+   "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nTransfer-Encoding: gzip\r\n\r\nabc", 1, "abc", 0, 0},
+  {"other_coding_wins_over_a_short_length",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding:x-private\r\nContent-Length:2\r\n\r\nabcdef", 1, "abcdef", 0, 0},
   {"read_to_close", "HTTP/1.0 200 OK\r\n\r\nabcdef", 1, "abcdef", 0, 0},
   {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nhi", 1, "hi", 1, 0},
   {"line_feed_carriage_return_pairs", "HTTP/1.1 200 OK\n\rContent-Length: 2\n\r\n\rhi", 1, "hi", 1, 0},
@@ -309,6 +318,7 @@ TEST_P(response_parsing, gives_the_expected_body_and_events)
   EXPECT_EQ(r.body, c.body);
   EXPECT_EQ(r.complete_calls, c.complete_calls);
   EXPECT_EQ(r.close_calls, c.close_calls);
+  EXPECT_EQ(r.empty_data_calls, 0);
   if (c.result < 0) {
     EXPECT_EQ(r.engine.finished, 1);
   }

@@ -64,12 +64,34 @@ demo_clean_up() {
   set +e
   # Further stops while it runs would cut it short.
   trap '' HUP INT QUIT TERM
-  local pid
-  for pid in "$demo_server_pid" "$demo_client_pid"; do
+  # A stop can come between a start and the line that notes its $!: the
+  # shell's own list of what it started in the background catches that one.
+  local pid pids
+  pids=("$demo_server_pid" "$demo_client_pid" $(jobs -p))
+  for pid in "${pids[@]}"; do
     [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null
   done
-  for pid in "$demo_server_pid" "$demo_client_pid"; do
-    [ -z "$pid" ] || wait "$pid" 2>/dev/null
+  # A TERM that reaches a child between its fork and its exec is taken by
+  # the shell's handler still in place there and lost with the exec: until
+  # it has ended, each gets it again, a few times a second.
+  local tries
+  for pid in "${pids[@]}"; do
+    [ -n "$pid" ] || continue
+    for ((tries = 0; tries < 100; tries++)); do
+      demo_running "$pid" || break
+      sleep 0.1
+      kill -TERM "$pid" 2>/dev/null
+    done
+    wait "$pid" 2>/dev/null
   done
   [ -z "$demo_events" ] || rm -rf "$demo_events"
+}
+
+# Whether PID still runs (one that has ended but is not yet waited for does
+# not).
+demo_running() {
+  local stat
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+  # The state follows the program's name, which ends at the last ") ".
+  [[ ${stat##*) } != Z* ]]
 }

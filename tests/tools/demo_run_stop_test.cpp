@@ -101,4 +101,30 @@ TEST(DemoRunStop, HoweverTheDemoEndsNothingOfItRunsOnOrIsLeftInTmpdir)
   }
 }
 
+// A stop can reach the shell between the server's start and the line that
+// notes its process id; the clean-up must end it all the same. The gap is
+// made certain here by a TERM the shell sends itself right there. The demo's
+// shell runs under another that outlives it, so that its end sends the
+// terminal's HUP to nothing: what it left running would still run.
+TEST(DemoRunStop, AStopBeforeTheServersIdIsNotedStillEndsIt)
+{
+  temp_dir tmpdir;
+  const std::string demo_shell =
+      "set -euo pipefail; cd \"$0\"; export TMPDIR=\"$1\"; source tools/demo_run.sh; "
+      "body=$(declare -f demo_run | sed 's/& demo_server_pid=\\$!;/\\& kill -TERM $$; demo_server_pid=$!;/'); "
+      "[[ $body == *'kill -TERM $$; demo_server_pid'* ]] || exit 99; eval \"$body\"; "
+      "demo_run \"$2\" /bin/sh -c 'read -r line'";
+  terminal_session demo({"/bin/bash", "-c", "/bin/bash -c \"$3\" \"$0\" \"$1\" \"$2\"; echo \"demo ended $?\"; exec sleep 600",
+                         TAVLIN_SOURCE_DIR, tmpdir.path(), TAVLIN_BINARY_DIR, demo_shell});
+  if (demo.pid() <= 0)
+    GTEST_SKIP() << "no pseudo-terminal can be had here";
+  EXPECT_TRUE(wait_until([&] { return demo.output().find("demo ended ") != std::string::npos || demo.ended(nullptr); }));
+  EXPECT_NE(std::string::npos, demo.output().find("demo ended 143")) << demo.output();
+  for (const auto& [pid, name] : processes_of_session(demo.pid()))
+    if (pid != demo.pid())
+      ADD_FAILURE() << name << " " << pid << " still runs";
+  for (const auto& entry : std::filesystem::directory_iterator(tmpdir.path()))
+    ADD_FAILURE() << entry.path() << " is left";
+}
+
 }  // namespace

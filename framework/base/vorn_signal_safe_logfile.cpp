@@ -45,6 +45,17 @@ void append_text(char* buffer, size_t size, size_t* used, const char* text)
   buffer[*used] = 0;
 }
 
+// "Logfile reached its bound of N", the start of both notes a bound brings;
+// a bound past what an int holds is told as the largest int.
+void start_bound_note(char* note, size_t size, size_t* used, int64_t bound)
+{
+  char number[VORN_NUMBER_TEXT_SIZE];
+  note[0] = 0;
+  signal_safe_int_text(number, bound > INT_MAX ? INT_MAX : static_cast<int>(bound));
+  append_text(note, size, used, "Logfile reached its bound of ");
+  append_text(note, size, used, number);
+}
+
 size_t text_length(const char* text)
 {
   size_t n = 0;
@@ -296,12 +307,8 @@ int vorn_signal_safe_logfile::within_cap(size_t length)
     return 1;
   if (cap_noted.exchange(1) == 0) {
     char note[160];
-    char number[VORN_NUMBER_TEXT_SIZE];
     size_t used = 0;
-    note[0] = 0;
-    signal_safe_int_text(number, cap > INT_MAX ? INT_MAX : static_cast<int>(cap));
-    append_text(note, sizeof note, &used, "Logfile reached its bound of ");
-    append_text(note, sizeof note, &used, number);
+    start_bound_note(note, sizeof note, &used, cap);
     append_text(note, sizeof note, &used, " bytes written; the lines after this one are dropped.\n");
     const unsigned slot = enter_write();
     if (::write(fd.load(), note, used) < 0)
@@ -316,12 +323,8 @@ void vorn_signal_safe_logfile::write_move_note(int to, int64_t limit, bool moved
   // Said once per move, at the top of the new file; where the old lines
   // went, or that they are gone.
   char note[NAME_MAX + 160];
-  char number[VORN_NUMBER_TEXT_SIZE];
   size_t used = 0;
-  note[0] = 0;
-  signal_safe_int_text(number, limit > INT_MAX ? INT_MAX : static_cast<int>(limit));
-  append_text(note, sizeof note, &used, "Logfile reached its bound of ");
-  append_text(note, sizeof note, &used, number);
+  start_bound_note(note, sizeof note, &used, limit);
   if (moved) {
     append_text(note, sizeof note, &used, " bytes; the lines before these are in '");
     append_text(note, sizeof note, &used, previous_leaf);

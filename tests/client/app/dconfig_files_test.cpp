@@ -966,7 +966,7 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   DConfig::set_uuid("&<>\"'0123456789abcdef0123456789a");
   set_vote_menu_text(&vote_menu_entries[0].name, (latin + std::string(987, 'v')).c_str());
   set_vote_menu_text(&vote_menu_entries[0].url, latin.c_str());
-  stored_server_settings().packet_password = "p\xe4ss&<word>";
+  stored_server_settings().packet_password = "p\xe4ss&<word>&quot;&#65;";
   stored_server_settings().ca_file = "/home/j\xfcrgen/ca & co.pem";
   ASSERT_EQ(1, DConfig::save_system_config_file());
   const std::string uuid_saved = uuid;
@@ -981,7 +981,7 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   ASSERT_NE(nullptr, vote_menu_entries[0].url);
   EXPECT_EQ(latin + std::string(987, 'v'), vote_menu_entries[0].name);
   EXPECT_EQ(latin, vote_menu_entries[0].url);
-  EXPECT_EQ("p\xe4ss&<word>", stored_server_settings().packet_password);
+  EXPECT_EQ("p\xe4ss&<word>&quot;&#65;", stored_server_settings().packet_password);
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
   ASSERT_EQ(1, DConfig::save_system_config_file());
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";

@@ -151,10 +151,12 @@ void vorn_signal_safe_logfile::replace_descriptor(int new_fd)
   int old = fd.exchange(new_fd);
   // Writes that start from now on count in the other slot and see new_fd.
   const unsigned slot = generation.fetch_add(1) & 1;
-  if (old >= 0) {
-    wait_for_other_writers(writers_in_flight[slot], writes_on_this_thread[slot]);
+  // The slot is drained even when there was no descriptor to close: a write
+  // counted there may already have read new_fd from an earlier change, and
+  // the next change's close waits only on the other slot.
+  wait_for_other_writers(writers_in_flight[slot], writes_on_this_thread[slot]);
+  if (old >= 0)
     ::close(old);
-  }
 }
 
 void vorn_signal_safe_logfile::drop_bound()

@@ -19,15 +19,15 @@ enum byte_kind : unsigned char {
 
 using scan = vorn_xml_doctype_scan;
 
-// One change of state: in state from, a byte of kind to goes to state to.
+// One change of state: in state from, a byte of that kind leads to state to.
 struct step {
   scan::state from;
   byte_kind kind;
   scan::state to;
 };
 
-// Every state stays where it is on a byte not listed for it, except those
-// given a default below.
+// A state stays where it is on a byte not listed for it, except the states
+// given a default below and those read_as_markup names.
 const step steps[] = {
     {scan::DECLARATION_HEAD, DOUBLE_QUOTE, scan::HEAD_DOUBLE_QUOTED},
     {scan::DECLARATION_HEAD, SINGLE_QUOTE, scan::HEAD_SINGLE_QUOTED},

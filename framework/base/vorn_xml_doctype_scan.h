@@ -5,10 +5,9 @@
 // (whose quoted literals may hold '>' or ']'), comments (which may hold a
 // lone quote, '>' or ']'), processing instructions, parameter-entity
 // references and blanks, then the closing '>'. Nothing of it is kept: a
-// reader only passes the DOCTYPE over. What XML forbids is read leniently
-// (a stray quote between declarations is a byte like any other), so that
-// a mistake costs at most the rest of the DOCTYPE, never more than the
-// input's end.
+// reader only passes the DOCTYPE over. A quote between declarations, where
+// XML has no literal, is a byte like any other; a literal or comment never
+// closed runs to the input's end, which the reader counts as a cut.
 // A scan belongs to whoever feeds it; it holds no pointers.
 
 class vorn_xml_doctype_scan {

@@ -220,12 +220,17 @@ void load_popup_window_list(settings_file_read& in, DConfig* record)
       }
     }
     // Records of a name that does not fit its field are refused, as any
-    // value is (and logged); later records of a name already read are
-    // dropped (older files hold many of one name), since a window uses only
-    // one. Records past the limit are dropped too, and the file then keeps
-    // more than the client does.
-    if (name_refused || has_popup_record(*record, g.name))
+    // value is (and logged). A later record of a name already read is
+    // dropped, since a window uses only one place; as any element given
+    // twice, the file then keeps what the client does not. Records past
+    // the limit are dropped too.
+    if (name_refused)
       continue;
+    if (has_popup_record(*record, g.name)) {
+      in.leave_out("holds the popup window place of '" + std::string(vorn_log_quote(g.name).text()) +
+                   "' more than once, and only the first one is used");
+      continue;
+    }
     if (record->popup_window_list.size() < popup_window_geometry::RECORD_LIMIT)
       record->popup_window_list.push_front(g);
     else

@@ -17,7 +17,10 @@ void settings_file_read::pass_over_unknown(const char* tag)
 
 void settings_file_read::leave_out(const std::string& what)
 {
-  if (left_out_.empty())
+  // Once the reader misread, what the loader then misses (a list never
+  // met, a record without its name) follows from that, and is not the
+  // cause to tell.
+  if (left_out_.empty() && reader_.misread() == vorn_xml_reader::NOT_MISREAD)
     left_out_ = what;
 }
 
@@ -35,7 +38,7 @@ void settings_file_read::refuse_value(const char* name, const vorn_log_quote& va
 
 bool settings_file_read::taken_whole() const
 {
-  return left_out_.empty() && reader_.read_whole() && !std::ferror(file_);
+  return left_out_.empty() && reader_.read_whole() && !reader_.attributes_element()[0] && !std::ferror(file_);
 }
 
 std::string settings_file_read::why_not_whole() const
@@ -46,11 +49,30 @@ std::string settings_file_read::why_not_whole() const
     return "could not be read";
   if (!left_out_.empty())
     return left_out_;
+  switch (reader_.misread()) {
+  case vorn_xml_reader::MISREAD_CUT_BY_END:
+    return "ends inside a tag, a comment, a processing instruction or a DOCTYPE";
+  case vorn_xml_reader::MISREAD_CUT_BY_BRACKET:
+    return "holds a tag cut short by a '<'";
+  case vorn_xml_reader::MISREAD_BAD_BYTE:
+    return "holds a tag with a byte outside 32-126 that is no blank, tab or line end";
+  case vorn_xml_reader::MISREAD_TOO_DEEP:
+    return "holds elements nested more than " + std::to_string(+vorn_xml_reader::DEPTH_LIMIT) + " deep";
+  case vorn_xml_reader::NOT_MISREAD:
+    break;
+  }
   if (reader_.stray_text())
     return "holds text outside its elements";
   if (reader_.passed_over_markup())
     return "holds a comment, a processing instruction or a DOCTYPE, which the client does not write back";
   if (reader_.bad_declaration())
     return "has a bad XML declaration";
+  if (reader_.attributes_element()[0]) {
+    // The name is the file's text: quoted.
+    return "holds attributes, which the client does not write back (the first in '" +
+           std::string(vorn_log_quote(reader_.attributes_element()).text()) + "')";
+  }
+  if (reader_.reached_end() && reader_.open_element())
+    return "ends before all its elements are closed";
   return "could not be read whole";
 }

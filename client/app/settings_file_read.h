@@ -4,10 +4,10 @@
 // keeps. Only then may a save replace the file without keeping it first: a
 // file is taken whole when the reader read it whole (to its end, every
 // element closed, nothing cut, no text but blanks outside the elements, no
-// comment or other markup that a save would not write back),
-// the file read without an error, and the loader left nothing out (no
-// element it does not know, no value it refused, no record it did not
-// take).
+// comment or other markup that a save would not write back), no element
+// held attributes (the client keeps none, so a save would drop them), the
+// file read without an error, and the loader left nothing out (no element
+// it does not know, no value it refused, no record it did not take).
 // The caller opens the file before and closes it after. GUI thread only.
 
 #include "vorn_xml_file_reader.h"
@@ -34,7 +34,8 @@ public:
   void pass_over_unknown(const char* tag);
   // Notes something read and not kept, in words that follow the file's
   // name in a log line ("holds a record of another name ('Other')"). The
-  // first one noted is the one told.
+  // first one noted is the one told, unless the reader misread before it:
+  // then the misread is.
   void leave_out(const std::string& what);
   // Notes a value of the element name (the client's own spelling) that was
   // refused: the default takes its place, and the file's value is not kept.

@@ -5,7 +5,9 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_xml_doctype_scan.h"
 #include "vorn_xml_escape.h"
+#include "vorn_xml_tag_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -136,7 +138,7 @@ vorn_xml_reader::markup vorn_xml_reader::read_markup(bool at_start)
     return NOT_MARKUP;
   if (read)
     return MARKUP_READ;
-  misread_ = true;
+  note_misread(MISREAD_CUT_BY_END);
   log_string("Warning in vorn_xml_reader::read_markup(), file corruption - got EOF inside a comment, processing "
              "instruction or DOCTYPE.",
              VORN_LOG_WARNING, VORN_FAC_XML);
@@ -161,26 +163,13 @@ bool vorn_xml_reader::skip_comment()
 bool vorn_xml_reader::skip_doctype()
 {
   passed_over_markup_ = true;
-  // Up to the '>' that is neither quoted nor inside the internal subset's
-  // "[...]", whose declarations end in '>' of their own.
-  int quote = 0;
-  int subset_depth = 0;
+  vorn_xml_doctype_scan scan;
   for (;;) {
     const int c = next_char();
     if (c < 0)
       return false;
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '[') {
-      ++subset_depth;
-    } else if (c == ']' && subset_depth > 0) {
-      --subset_depth;
-    } else if (c == '>' && subset_depth == 0) {
+    if (scan.feed(c))
       return true;
-    }
   }
 }
 
@@ -246,30 +235,25 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
     log_string("Error in vorn_xml_reader::read_block(), dest is too small?", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return 0;
   }
+  if (tag_mode)
+    return read_tag_text(dest, size);
   int stored = 0;
   bool unprintable = false;
   for (;;) {
     int c = next_char();
     if (c < 0) {
       dest[stored] = 0;
-      misread_ = true;
+      note_misread(MISREAD_CUT_BY_END);
       log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
                  VORN_LOG_WARNING, VORN_FAC_XML);
       return 0;
     }
     byte_class kind = bytes.of[c];
-    if (kind == OPEN_BRACKET) {
-      if (tag_mode) {
-        misread_ = true;
-        log_string("Warning in vorn_xml_reader::read_block(), got second open bracket?", VORN_LOG_WARNING,
-                   VORN_FAC_XML);
-      }
+    if (kind == OPEN_BRACKET)
       break;
-    }
     if (kind == CLOSE_BRACKET) {
-      if (!tag_mode)
-        log_string("Warning in vorn_xml_reader::read_block(), got second closing bracket?", VORN_LOG_WARNING,
-                   VORN_FAC_XML);
+      log_string("Warning in vorn_xml_reader::read_block(), got second closing bracket?", VORN_LOG_WARNING,
+                 VORN_FAC_XML);
       break;
     }
     if (stored < size - 1) {
@@ -281,6 +265,38 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
   dest[stored] = 0;
   if (unprintable)
     return 0;
+  compact_string(dest);
+  return 1;
+}
+
+int vorn_xml_reader::read_tag_text(char* dest, int size)
+{
+  vorn_xml_tag_text text(dest, size);
+  for (;;) {
+    const int c = next_char();
+    if (c < 0) {
+      text.finish();
+      note_misread(MISREAD_CUT_BY_END);
+      log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
+                 VORN_LOG_WARNING, VORN_FAC_XML);
+      return 0;
+    }
+    const vorn_xml_tag_text::outcome got = text.feed(c);
+    if (got == vorn_xml_tag_text::GOES_ON)
+      continue;
+    if (got == vorn_xml_tag_text::CUT_BY_BRACKET) {
+      note_misread(MISREAD_CUT_BY_BRACKET);
+      log_string("Warning in vorn_xml_reader::read_block(), got second open bracket?", VORN_LOG_WARNING,
+                 VORN_FAC_XML);
+    }
+    break;
+  }
+  if (text.unprintable()) {
+    // The element's start or end is not where the caller will be told it
+    // is: what follows is read out of its place.
+    note_misread(MISREAD_BAD_BYTE);
+    return 0;
+  }
   compact_string(dest);
   return 1;
 }
@@ -310,6 +326,7 @@ bool vorn_xml_reader::open_tag(const char* text, const char* caller)
 {
   if (vorn_xml_tag_depth(stack, DEPTH_LIMIT) >= DEPTH_LIMIT) {
     gave_up_ = true;
+    note_misread(MISREAD_TOO_DEEP);
     vorn_fixed_string line("Warning in vorn_xml_reader::");
     line.append(caller);
     line.append("(), elements nested deeper than ");
@@ -371,7 +388,17 @@ int vorn_xml_reader::read_tag(char* dest, int size)
   if (!open_tag(dest, "read_tag"))
     return 0;
   empty_open_ = empty;
+  // The tag text is laid out with one blank before each attribute.
+  const int name_length = vorn_xml_tag_name_length(dest);
+  if (!attributes_in_[0] && name_length > 0 && dest[name_length])
+    std::snprintf(attributes_in_, sizeof attributes_in_, "%.*s", name_length, dest);
   return 1;
+}
+
+void vorn_xml_reader::note_misread(misread_cause cause)
+{
+  if (misread_ == NOT_MISREAD)
+    misread_ = cause;
 }
 
 void vorn_xml_reader::pop_stack_entry(const char* end_tag)

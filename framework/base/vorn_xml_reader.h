@@ -2,15 +2,19 @@
 // A pull reader for the framework's XML dialect: it hands out one tag or one
 // element value at a time, keeps a stack of the open elements and checks
 // every end tag against it. Only bytes 32-126 are accepted inside a tag or a
-// value, and references are decoded as vorn_xml_escape.h says. Text between
-// elements is passed over: blanks (space, tab, line feed, carriage return)
-// are the layout a writer indents with, and anything else there is noted
-// (stray_text). The medium is whatever read_char reads from.
+// value, besides the white space XML lets a tag hold (laid out as
+// vorn_xml_tag_text.h says), and references are decoded as vorn_xml_escape.h
+// says. Text between elements is passed over: blanks (space, tab, line
+// feed, carriage return) are the layout a writer indents with, and anything
+// else there is noted (stray_text). The medium is whatever read_char reads
+// from.
 // What else XML 1.0 lets a person write is read as XML reads it: a UTF-8
 // byte-order mark before the input, an XML declaration at its start,
 // comments, processing instructions and a DOCTYPE between elements or
-// inside a value (passed over: the value is the text around them), and an
-// empty element written "<x/>", which reads as "<x></x>".
+// inside a value (passed over: the value is the text around them; a
+// DOCTYPE's internal subset is read by XML's grammar, as
+// vorn_xml_doctype_scan.h says), and an empty element written "<x/>",
+// which reads as "<x></x>".
 //
 // A reader belongs to one thread. It owns its stack of open elements.
 
@@ -88,22 +92,39 @@ public:
   // True once a comment, a processing instruction or a DOCTYPE was passed
   // over: no caller was handed it, and a writer does not write it back.
   bool passed_over_markup() const { return passed_over_markup_; }
+  // What first made the reader hand on the input otherwise than it was
+  // written, so that what came after may have been read out of its place
+  // or not at all.
+  enum misread_cause {
+    NOT_MISREAD,
+    MISREAD_CUT_BY_END,      // the input ended inside a tag, a comment, a processing instruction or a DOCTYPE
+    MISREAD_CUT_BY_BRACKET,  // a tag cut by a second '<'
+    MISREAD_BAD_BYTE,        // a tag holding a byte outside 32-126 other than white space
+    MISREAD_TOO_DEEP,        // nested past DEPTH_LIMIT: the reader gave up
+  };
+  misread_cause misread() const { return misread_; }
+  // The name of the first start tag read_tag handed on with attributes (the
+  // text after the name), or "" when none held any. Attributes are the
+  // caller's to keep or not: they do not count against read_whole.
+  const char* attributes_element() const { return attributes_in_; }
+  // True when the end of the input was reached.
+  bool reached_end() const { return reached_end_; }
   // True when the input began with an XML declaration that
   // check_xml_header_string refused.
   bool bad_declaration() const { return declaration_ == DECLARATION_BAD; }
   // True when the input was read to its end, every element closed, with no
   // fault of the reader's own on the way: no tag or value that the end of
   // the input cut, no tag cut by a second '<', no give-up, no stray text,
-  // no markup passed over, no bad declaration.
-  // (A tag holding a byte outside 32-126 ends the read of its element
-  // early, so the end or the element's close is missed.) Values refused
+  // no markup passed over, no bad declaration, no tag holding a byte
+  // outside 32-126 (its element's start or end is missed): no misread at
+  // all. Values refused
   // whole and elements skipped whole do not count against it: the input
   // still lines up after them, and whether the caller may pass over an
   // element is the caller's to judge. A caller that keeps what the input
   // said uses this to tell whether all of it was seen.
   bool read_whole() const
   {
-    return reached_end_ && !misread_ && !gave_up_ && !stray_text_ && !stack && !passed_over_markup_ &&
+    return reached_end_ && misread_ == NOT_MISREAD && !gave_up_ && !stray_text_ && !stack && !passed_over_markup_ &&
            declaration_ != DECLARATION_BAD;
   }
 
@@ -131,6 +152,10 @@ private:
   // Reads a processing instruction after its "<?"; the declaration when
   // at_start and its target is "xml".
   bool read_processing_instruction(bool at_start);
+  // Notes the cause of a misread, unless one was noted before.
+  void note_misread(misread_cause cause);
+  // read_block of a tag: its text laid out as vorn_xml_tag_text says.
+  int read_tag_text(char* dest, int size);
   // Pops the empty element that read_tag opened last.
   void close_empty_element();
   int skip_to_open_bracket();
@@ -147,9 +172,9 @@ private:
   void warn_in_element(const char* function, const char* what) const;
   bool gave_up_ = false;
   bool reached_end_ = false;
-  // A tag was cut, by the end of the input or by a second '<': what
-  // followed it may have been misread.
-  bool misread_ = false;
+  misread_cause misread_ = NOT_MISREAD;
+  // See attributes_element.
+  char attributes_in_[VORN_XML_TAG_SIZE] = "";
   bool stray_text_ = false;
   bool passed_over_markup_ = false;
   enum declaration_state { DECLARATION_NONE, DECLARATION_GOOD, DECLARATION_BAD };

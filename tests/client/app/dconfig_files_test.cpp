@@ -1983,6 +1983,103 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      // An internal subset read by XML's grammar: a comment in it may hold a
+      // lone quote or '>', a literal ']' or '>'; the values after it are used.
+      {"system file with a DOCTYPE whose internal subset holds a comment with a quote and '>'",
+       {{system, header +
+                     "<!DOCTYPE system_config_list [\n"
+                     "  <!-- don't edit > by hand -->\n"
+                     "  <!ELEMENT system_config_list ANY>\n"
+                     "  <!ENTITY server \"main.example:4000\">\n"
+                     "]>\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with a DOCTYPE whose internal subset holds literals and instructions with quotes, ']' and '>'",
+       {{system, header +
+                     "<!DOCTYPE system_config_list [\n"
+                     "  <!-- ] -->\n"
+                     "  <!ATTLIST uuid note CDATA '>]\"'>\n"
+                     "  <!ENTITY server \"main > backup ] don't\">\n"
+                     "  <?editor keep > 'this' ?>\n"
+                     "]>\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with a DOCTYPE naming an external subset whose literal holds '[' and '>'",
+       {{system, header + "<!DOCTYPE system_config_list SYSTEM \"a[b>.dtd\">\n<system_config_list>\n" + kept_uuid +
+                     current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      // White space inside tags is XML's layout: the file is read whole.
+      {"system file with line feeds, CR LF and tabs inside its tags",
+       {{system, header + "<system_config_list\r\n>\n<uuid\n>Kept-Uuid-1</uuid\r\n>\n<ca_file\t/>\n"
+                          "<curr_config\t\r\n>Tester</curr_config >\n" +
+                     tester + "</system_config_list\n>\n"}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with white space inside its tags",
+       {{own, "<single_config\n>\n<name\t>Tester</name\r\n>\n<input_height\r\n>77</input_height \t>\n"
+              "<popup_window_list\n/>\n</single_config\r\n>\n"}},
+       {},
+       {system, own},
+       from_tester},
+      // Attributes are not kept: the values are used, the file kept.
+      {"character file with an attribute on a setting",
+       {{own, record("Tester", "<input_height>77</input_height>\n<automap_size unit=\"px\">33</automap_size>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       {2, 33, 77}},
+      {"system file with attributes on its list and a server",
+       {{system, header + "<system_config_list version=\"2\">\n" + kept_uuid +
+                     "<game_server note=\"main server\">a.example:4000</game_server>\n" + current + tester +
+                     "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file with an attribute laid out over lines",
+       {{system, header + "<system_config_list>\n<uuid\n   note = 'from > the\tserver'\r\n>Kept-Uuid-1</uuid>\n" +
+                     current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      // A popup window place given twice is an element given twice.
+      {"character file giving one popup window's place twice",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n"
+                               "<single_popup_window><name>map</name><x>1</x></single_popup_window>\n"
+                               "<single_popup_window><name>map</name><x>2</x></single_popup_window>\n"
+                               "</popup_window_list>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
       {"system file with text on its declaration's line",
        {{system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?> PRECIOUS-UNREAD notes\n<system_config_list>\n" +
                      kept_uuid + current + tester + "</system_config_list>\n"}},
@@ -2076,7 +2173,7 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "holds a record of another name ('Other\\x1b')"},
       {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
        "holds more than one record of 'Tester'"},
-      {{{own, tester + "<junk"}}, own, "could not be read whole"},
+      {{{own, tester + "<junk"}}, own, "ends inside a tag, a comment, a processing instruction or a DOCTYPE"},
       {{{own, "<single_config>\n<name>Tester</name>\n<font_size>9</font_size>\n<Font_Size>12</Font_Size>\n"
               "</single_config>\n"}},
        own, "holds font_size more than once, and only the last one is used"},
@@ -2084,6 +2181,26 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
                                  "<web_host>a:1</web_host>\n<web_host>b:2</web_host>\n</system_config_list>\n"},
         {own, tester}},
        "yorvane.cfg", "holds web_host more than once, and only the last one is used"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<automap_size\n unit=\"px\">33</automap_size>\n"
+              "<input_height note='x'>77</input_height>\n</single_config>\n"}},
+       own, "holds attributes, which the client does not write back (the first in 'automap_size')"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<popup_window_list>\n<single_popup_window><name>map&#27;"
+              "</name><x>1</x></single_popup_window>\n<single_popup_window><name>map&#27;</name><x>2</x>"
+              "</single_popup_window>\n</popup_window_list>\n</single_config>\n"}},
+       own, "holds the popup window place of 'map\\x1b' more than once, and only the first one is used"},
+      {{{own, "<single_config>\n<name>Tester</name>\n"}}, own, "ends before all its elements are closed"},
+      // A misread is told, not what the loader missed after it (a list
+      // never met, a record without its name).
+      {{{"yorvane.cfg", header + "<system_config_list\x0b>\n<curr_config>Tester</curr_config>\n"
+                                 "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "holds a tag with a byte outside 32-126 that is no blank, tab or line end"},
+      {{{"yorvane.cfg", header + "<!DOCTYPE system_config_list [ <!-- never closed\n<system_config_list>\n"
+                                 "<curr_config>Tester</curr_config>\n</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "ends inside a tag, a comment, a processing instruction or a DOCTYPE"},
+      {{{own, "<single_config>\n<name<name>Tester</name>\n</single_config>\n"}}, own,
+       "holds a tag cut short by a '<'"},
       {{{own, ""}}, own, "holds no record of its character"},
       // Of two things left out, the first is told.
       {{{own, "<single_config>\n<name>Tester</name>\n<later>1</later>\n</single_config>\n"

@@ -233,8 +233,9 @@ TEST(XmlReader, RefusesBadBytesInTagsAndValues)
     std::string document;
     bool tag_read_fails;
   } rows[] = {
-      {"line feed in tag", "<a\nb>v</a>", true},
-      {"TAB in tag", "<a\tb>v</a>", true},
+      {"byte 1 in tag", "<a\x01>v</a>", true},
+      {"vertical tab in tag", "<a\vb>v</a>", true},
+      {"form feed in tag", "<a\fb>v</a>", true},
       {"byte 127 in tag", "<a\x7f>v</a>", true},
       {"byte 200 in tag", "<a\xc8>v</a>", true},
       {"line feed in value", "<a>x\ny</a>", false},
@@ -938,6 +939,153 @@ TEST(XmlReader, ReadWholeOnlyWhenTheEndWasReachedWithNothingCut)
     EXPECT_FALSE(reader.read_whole());  // nothing read yet
     read_everything(reader);
     EXPECT_EQ(r.whole, reader.read_whole());
+  }
+}
+
+// The white space XML lets a tag hold (blank, tab, CR, LF after the name,
+// around attributes and their '=', before '>' or "/>") is layout: the tag
+// is handed on as one blank between its words, none at its end, and the
+// input reads whole. Inside a quoted attribute value each such byte is a
+// blank and a '>' is the value's own.
+TEST(XmlReader, WhiteSpaceInsideTagsIsLayout)
+{
+  const struct {
+    const char* name;
+    std::string document;
+    std::string tag;  // the text of the first tag inside "list"
+    const char* read;
+    const char* attributes;  // attributes_element
+  } rows[] = {
+      {"line feed after the name", "<list><v\n>1</v></list>", "v", "list{v=1;}", ""},
+      {"CR LF in an end tag", "<list><v>1</v\r\n></list\r\n>", "v", "list{v=1;}", ""},
+      {"tab before \"/>\"", "<list><v\t/></list>", "v", "list{v=;}", ""},
+      {"line ends before \"/>\"", "<list><v\r\n \n/></list>", "v", "list{v=;}", ""},
+      {"white space in a container's tags", "<list\r\n><in\t\n><v>1</v></in \n></list\t>", "in",
+       "list{in{v=1;}}", ""},
+      {"attribute over lines", "<list><v\n  k\t=\r\n \"1\"\r\n>2</v></list>", "v k=\"1\"", "list{v=2;}", "v"},
+      {"two attributes, one after a line feed", "<list><v a='1'\nb=\"2\"/></list>", "v a='1' b=\"2\"",
+       "list{v=;}", "v"},
+      {"white space and '>' inside a value", "<list><v k=\"a\tb\r\nc > d\">3</v></list>", "v k=\"a b  c > d\"",
+       "list{v=3;}", "v"},
+      {"'>' inside a single-quoted value", "<list><v k='>'>4</v></list>", "v k='>'", "list{v=4;}", "v"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    {
+      string_xml_reader reader(r.document);
+      EXPECT_EQ("list", next_tag(reader));
+      EXPECT_EQ(r.tag, next_tag(reader));
+    }
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_TRUE(reader.read_whole());
+    EXPECT_STREQ(r.attributes, reader.attributes_element());
+    EXPECT_EQ("", log.text());
+  }
+}
+
+// Attributes are handed on with their tag, and the first start tag that
+// held any is named: a caller that keeps no attributes knows it left some
+// out. The end tags, a blank before "/>" and a skipped element's insides
+// hold none that the caller was handed.
+TEST(XmlReader, FirstElementHoldingAttributesIsNamed)
+{
+  const struct {
+    std::string document;
+    const char* attributes;
+  } rows[] = {
+      {"<list><v>1</v><v/><v />\n<v\n/></list>", ""},
+      {"<list><skipped><x a='2'>3</x><y b='4'/></skipped></list>", ""},
+      {"<list><skipped k=\"1\"><x a='2'>3</x></skipped></list>", "skipped"},
+      {"<list version=\"2\"><v k='1'>1</v></list>", "list"},
+      {"<list><in><v>1</v><v k='1'/></in><w a='1'/></list>", "v"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    string_xml_reader reader(r.document);
+    transcript(reader);
+    EXPECT_STREQ(r.attributes, reader.attributes_element());
+  }
+}
+
+// A DOCTYPE is passed over by XML's grammar, whatever its internal subset
+// holds: comments (with a lone quote, '>' or ']'), processing
+// instructions, markup declarations whose quoted literals hold '>', ']' or
+// the other quote, parameter-entity references and an external
+// identifier's literals holding '[' or '>'. The elements after it are
+// read; a DOCTYPE the input ends inside is a misread.
+TEST(XmlReader, DoctypeIsPassedOverByXmlsGrammar)
+{
+  const std::string after = "\n<list><v>1</v></list>\n";
+  const struct {
+    const char* name;
+    std::string doctype;
+    const char* read;
+    vorn_xml_reader::misread_cause misread;
+  } rows[] = {
+      {"name only", "<!DOCTYPE list>", "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"comment with a quote and '>'",
+       "<!DOCTYPE list [\n<!-- don't edit > by hand -->\n<!ELEMENT list (v)*>\n<!ENTITY e \"a>b\">\n]>",
+       "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"comment with ']' and '>'", "<!DOCTYPE list [<!-- ]> -->]>", "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"comment with dashes", "<!DOCTYPE list [<!-- a - b --->]>", "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"empty comment", "<!DOCTYPE list [<!---->]>", "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"literals holding the other quote, ']' and '>'",
+       "<!DOCTYPE list [<!ENTITY a \"it's ] >\"><!ATTLIST v k CDATA '\"]>'>]>", "list{v=1;}",
+       vorn_xml_reader::NOT_MISREAD},
+      {"processing instruction with quotes and '>'", "<!DOCTYPE list [<?pi 'x > ]' \"?\?>]>", "list{v=1;}",
+       vorn_xml_reader::NOT_MISREAD},
+      {"parameter entities and blanks after the subset",
+       "<!DOCTYPE list [\n<!ENTITY % p \"<!ELEMENT v ANY>\">\n%p;\n] \r\n>", "list{v=1;}",
+       vorn_xml_reader::NOT_MISREAD},
+      {"external identifier's literals", "<!DOCTYPE list PUBLIC \"-//a>b//\" 'c[d].dtd' [<!ELEMENT v ANY>]>",
+       "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"a literal's quote in a comment ends nothing", "<!DOCTYPE list [<!-- \" -->]>", "list{v=1;}",
+       vorn_xml_reader::NOT_MISREAD},
+      {"comment never ended", "<!DOCTYPE list [<!-- PRECIOUS]>", "", vorn_xml_reader::MISREAD_CUT_BY_END},
+      {"literal never ended", "<!DOCTYPE list [<!ENTITY a \"PRECIOUS]>", "", vorn_xml_reader::MISREAD_CUT_BY_END},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader("<?xml version=\"1.0\"?>\n" + r.doctype + after);
+    EXPECT_EQ(1, reader.read_xml_header());
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_TRUE(reader.passed_over_markup());
+    EXPECT_FALSE(reader.read_whole());
+    EXPECT_EQ(r.misread, reader.misread());
+  }
+}
+
+// What first made the reader hand on the input otherwise than it was
+// written is named, and only the first: later faults follow from it.
+TEST(XmlReader, FirstMisreadIsNamed)
+{
+  std::string deep;
+  for (int i = 0; i <= vorn_xml_reader::DEPTH_LIMIT; ++i)
+    deep += "<a>";
+  const struct {
+    const char* name;
+    std::string document;
+    vorn_xml_reader::misread_cause cause;
+  } rows[] = {
+      {"read whole", "<list><v>1</v></list>", vorn_xml_reader::NOT_MISREAD},
+      {"refused value and stray text", "<list><v>a\x01</v>notes</list>", vorn_xml_reader::NOT_MISREAD},
+      {"cut inside a tag", "<list><v>1</v><junk", vorn_xml_reader::MISREAD_CUT_BY_END},
+      {"cut inside a comment", "<list><v>1</v><!-- junk", vorn_xml_reader::MISREAD_CUT_BY_END},
+      {"tag cut by a second '<'", "<list><v<v>1</v></list>", vorn_xml_reader::MISREAD_CUT_BY_BRACKET},
+      {"byte 1 in a tag", "<list><v\x01>1</v></list>", vorn_xml_reader::MISREAD_BAD_BYTE},
+      {"byte 127 in an end tag", "<list><in><v>1</v></in\x7f></list>", vorn_xml_reader::MISREAD_BAD_BYTE},
+      {"bad byte, then a cut", "<list><v\x01>1</v><junk", vorn_xml_reader::MISREAD_BAD_BYTE},
+      {"nested past the limit", "<list>" + deep, vorn_xml_reader::MISREAD_TOO_DEEP},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    transcript(reader);
+    EXPECT_EQ(r.cause, reader.misread());
   }
 }
 

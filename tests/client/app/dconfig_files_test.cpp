@@ -881,6 +881,23 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
   }
 }
 
+// A file not read whole and then changed on disk is kept once, as it is
+// now: the version the client read is gone from there with the change.
+TEST_F(ConfigFilesTest, SettingsFileNotReadWholeAndThenChangedIsKeptOnce)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  ASSERT_TRUE(write_file(system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                 "<my_own_element>1</my_own_element>\n</system_config_list>\n"));
+  restart();
+  const std::string edited = read_file(system) + "<!-- my note -->\n";
+  ASSERT_TRUE(write_file(system, edited));
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad"}), files());
+  EXPECT_EQ(edited, read_file(system + ".bad"));
+}
+
 // A changed file that cannot be kept (every name it could be kept under
 // taken) is not replaced, and the save says why.
 TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskThatCannotBeKeptIsNotReplaced)

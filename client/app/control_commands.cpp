@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "client_own_files.h"
 #include "sent_line_text.h"
 #include "vorn_debug_log.h"
 #include "vorn_fixed_string.h"
@@ -310,10 +312,20 @@ void debuglevel_cmd(control_command_window& w, const char* text)
 
 void debugfilename_cmd(control_command_window& w, const char* text)
 {
+  std::string refused;
   const char* message;
   if (!text) {
     show_debug_status(w);
     message = "You must give a filename to change the debug file.\n";
+  } else if (!(refused = client_own_file_kind(text)).empty()) {
+    // The log only appends, but its lines would still change a file the
+    // client keeps for itself. The old log stays as it is.
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("Refusing '%s' as the debug log: it is %s.\n", vorn_log_quote(text).text(),
+                               refused.c_str());
+    refused = "Refusing '" + std::string(text) + "' as the debug log: it is " + refused +
+              ".  Debug logfile not changed.\n";
+    message = refused.c_str();
   } else {
     vorn_fixed_string old_name;
     const char* current = vorn_client_get_debug_logfile_name();

@@ -3,6 +3,7 @@
 #include "config_system_settings.h"
 #include "config_window_link.h"
 #include "sent_line_text.h"
+#include "settings_file_versions.h"
 #include "vorn_clock.h"
 #include "vorn_hex_digit.h"
 #include "vorn_random.h"
@@ -308,6 +309,8 @@ void DConfig::reset_all_for_tests()
   uuid[0] = 0;
   uuid_create_time = last_voting_time = last_voting_reminder_time = 0;
   voting_reminders = 1;
+  // A fresh configuration has read no file yet.
+  forget_settings_file_versions();
   // Faces too: a configuration that named a font face must not leave it to
   // the next, whose text would then be measured in another font.
   main_font_size = 8;

@@ -13,6 +13,7 @@
 #include "server_settings.h"
 #include "repeated_settings_elements.h"
 #include "setting_repair.h"
+#include "settings_file_versions.h"
 #include "settings_save_notices.h"
 #include "settings_file_read.h"
 #include "unreadable_config_files.h"
@@ -137,20 +138,51 @@ void remove_file(const char* directory, const char* name)
 
 const char* config_directory() { return config_files_directory(); }
 
-// Why "char_configs" takes no file, in words for the log.
-std::string character_directory_refusal(const std::string& path)
+// Why "char_configs" takes no file, in words for the log and the player;
+// error is the errno of the call that refused it. The path comes from HOME
+// or the start-up directory: quoted.
+std::string character_directory_refusal(const std::string& path, int error)
 {
+  const std::string quoted = "'" + std::string(vorn_log_quote(path.c_str()).text()) + "'";
+  const std::string system_words = " (" + std::string(std::strerror(error)) + ")";
   switch (vorn_look_at_path(path.c_str()).kind) {
   case VORN_PATH_NOTHING:
   case VORN_PATH_UNKNOWN:
-    return "unable to create directory '" + path + "'";
+    return "unable to create directory " + quoted + system_words;
   case VORN_PATH_LINK:
-    return "'" + path + "' is a link, and the client writes into no linked folder";
+    return quoted + " is a link, and the client writes into no linked folder";
   case VORN_PATH_DIRECTORY:
-    return "the directory '" + path + "' takes no new files";
+    return "the directory " + quoted + " takes no new files" + system_words;
   default:
-    return "'" + path + "' is not a directory";
+    return quoted + " is not a directory";
   }
+}
+
+// Before a save replaces the settings file at path, what the client may not
+// drop unseen is kept beside it: a version changed on disk since the client
+// read or wrote it, or one it did not read whole. False, with why for the
+// player, when that could not be done and the file must stay.
+bool keep_before_replacing(const std::string& path, std::string* why)
+{
+  return keep_settings_file_changed_on_disk(path, why) && keep_unreadable_config_file(path, why);
+}
+
+// Replaces the settings file at path with what out holds, once what must be
+// kept is kept; false, with why for the player, when it is not replaced.
+bool commit_settings_file(const std::string& path, atomic_file_save& out, std::string* why)
+{
+  if (!out.opened()) {
+    *why = out.failure_text();
+    return false;
+  }
+  if (!keep_before_replacing(path, why))
+    return false;
+  if (!out.commit()) {
+    *why = out.failure_text();
+    return false;
+  }
+  note_settings_file_written(path);
+  return true;
 }
 
 enum { VOTE_MENU_NAME_SIZE = 40 };
@@ -321,6 +353,19 @@ bool load_xml_single_system_config(settings_file_read& in, const char* expected_
                              loaded->button_font_size, vorn_log_quote(loaded->button_font.c_str()).text());
   }
   return true;
+}
+
+// Notes the version of the settings file at path that the read opened as
+// file (or found missing), so that the save does not replace a later one
+// unseen. errno is left as the open left it.
+void note_settings_file_version(const std::string& path, FILE* file)
+{
+  const int error = errno;
+  if (file)
+    note_settings_file_read(path, file);
+  else if (error == ENOENT)
+    note_settings_file_missing(path);
+  errno = error;
 }
 
 // Whether something that may hold a character's settings is at path: a
@@ -547,6 +592,7 @@ void DConfig::load_system_config_file()
 void read_system_config_file(const std::string& path, std::string* curr_config)
 {
   FILE* file = vorn_fopen_regular_file(path.c_str());
+  note_settings_file_version(path, file);
   if (!file) {
     // Something there that is no file (a FIFO, a directory) holds no
     // settings to keep: the next save replaces it, or fails and says so.
@@ -621,6 +667,7 @@ character_file_read read_character_file(const std::string& path, const char* nam
 {
   character_file_read result;
   FILE* file = vorn_fopen_regular_file(path.c_str());
+  note_settings_file_version(path, file);
   if (!file) {
     if (errno == EINVAL) {
       if (vorn_debug_level > 0)
@@ -734,10 +781,11 @@ int DConfig::save_system_config_file()
   const std::string path = system_config_path(directory);
   atomic_file_save out(path);
   if (!out.opened()) {
+    const std::string why = out.failure_text();
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to save system config - cannot open config file '%s'.\n",
-                               vorn_log_quote(path.c_str()).text());
-    tell_settings_file_not_saved(path);
+      vorn_client_debug_printf("Unable to save system config - cannot open config file '%s': %s.\n",
+                               vorn_log_quote(path.c_str()).text(), why.c_str());
+    tell_settings_file_not_saved(path, why);
     return 0;
   }
   bool records_saved = true;
@@ -764,12 +812,13 @@ int DConfig::save_system_config_file()
     writer.end_tag("system_config_list", 1);
     writer.newline();
   }
-  if (!keep_unreadable_config_file(path) || !out.commit()) {
+  std::string why;
+  if (!commit_settings_file(path, out, &why)) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf(
-          "Error in DConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
-          vorn_log_quote(path.c_str()).text());
-    tell_settings_file_not_saved(path);
+          "Error in DConfig::save_system_config_file(), unable to write to system config file '%s': %s.\n",
+          vorn_log_quote(path.c_str()).text(), why.c_str());
+    tell_settings_file_not_saved(path, why);
     return 0;
   }
   return records_saved ? 1 : 0;
@@ -791,26 +840,25 @@ int DConfig::save_char_config_file() const
   // then lost, so the log says why at the starting level.
   if (!directory || !vorn_create_and_check_real_directory(char_directory.c_str(), 0700) ||
       !vorn_client_check_config_directory(char_directory.c_str())) {
+    const std::string why = character_directory_refusal(char_directory, errno);
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to save config file '%s': %s.\n", vorn_log_quote(path.c_str()).text(),
-                               character_directory_refusal(char_directory).c_str());
+                               why.c_str());
     if (directory)
-      tell_settings_file_not_saved(path);
+      tell_settings_file_not_saved(path, why);
     return 0;
   }
   atomic_file_save out(path);
-  bool saved = false;
   if (out.opened()) {
-    {
-      vorn_xml_file_writer writer(out.stream());
-      save_xml_single_config(writer, *this);
-    }
-    saved = keep_unreadable_config_file(path) && out.commit();
+    vorn_xml_file_writer writer(out.stream());
+    save_xml_single_config(writer, *this);
   }
-  if (!saved) {
+  std::string why;
+  if (!commit_settings_file(path, out, &why)) {
     if (vorn_debug_level > 0)
-      vorn_client_debug_printf("Unable to save config file '%s'.\n", vorn_log_quote(path.c_str()).text());
-    tell_settings_file_not_saved(path);
+      vorn_client_debug_printf("Unable to save config file '%s': %s.\n", vorn_log_quote(path.c_str()).text(),
+                               why.c_str());
+    tell_settings_file_not_saved(path, why);
     return 0;
   }
   return 1;

@@ -2,15 +2,19 @@
 
 #include "config_window_link.h"
 #include "dconfig.h"
+#include "vorn_debug_log.h"
 #include "vorn_log_quote.h"
 
+#include <cstdio>
 #include <set>
 
 namespace {
 
 struct save_notices {
-  std::set<std::string> told;  // every path told during the run
-  std::string waiting;         // notices made before a window could show them
+  std::set<std::string> told;          // every path told not saved while the window showed the notices
+  std::set<std::string> told_at_exit;  // the same once the window is going
+  std::string waiting;                 // notices made before a window could show them
+  bool at_exit = false;
 };
 
 save_notices& notices()
@@ -19,19 +23,54 @@ save_notices& notices()
   return *held;
 }
 
-}  // namespace
+// The paths come from HOME or the start-up directory: quoted.
+std::string quoted(const std::string& path) { return vorn_log_quote(path.c_str()).text(); }
 
-void tell_settings_file_not_saved(const std::string& path)
+// On standard error and in the log, where the player still finds it once
+// the window is gone; the log line whatever the debug level, since the
+// settings are lost.
+void tell_at_exit(const std::string& notice)
 {
-  if (!notices().told.insert(path).second)
-    return;
-  // The path comes from HOME or the start-up directory: quoted.
-  const std::string notice = "Your settings could not be saved to '" + std::string(vorn_log_quote(path.c_str()).text()) +
-                             "'; the debug log says why.\n";
-  if (config_window_link* window = DConfig::window_link())
+  std::fputs(notice.c_str(), stderr);
+  std::fflush(stderr);
+  vorn_client_debug_printf("%s", notice.c_str());
+}
+
+void deliver(const std::string& notice)
+{
+  if (notices().at_exit)
+    tell_at_exit(notice);
+  else if (config_window_link* window = DConfig::window_link())
     window->show_notice(notice);
   else
     notices().waiting += notice;
+}
+
+}  // namespace
+
+void tell_settings_file_not_saved(const std::string& path, const std::string& why)
+{
+  // While the client runs the periodic save would repeat the notice every
+  // few minutes; at exit the last failure is the one that counts, whatever
+  // the window showed before.
+  std::set<std::string>& told = notices().at_exit ? notices().told_at_exit : notices().told;
+  if (!told.insert(path).second)
+    return;
+  deliver("Your settings could not be saved to '" + quoted(path) + "': " + why + ".\n");
+}
+
+void tell_settings_file_kept_before_saving(const std::string& path, const std::string& kept)
+{
+  deliver("Your settings file '" + quoted(path) + "' was changed outside the client; that version is kept as '" +
+          quoted(kept) + "', and the settings are saved as the client has them.\n");
+}
+
+void tell_settings_save_notices_at_exit()
+{
+  notices().at_exit = true;
+  const std::string waiting = take_settings_save_notices();
+  if (!waiting.empty())
+    tell_at_exit(waiting);
 }
 
 std::string take_settings_save_notices()
@@ -44,5 +83,7 @@ std::string take_settings_save_notices()
 void forget_settings_save_notices()
 {
   notices().told.clear();
+  notices().told_at_exit.clear();
   notices().waiting.clear();
+  notices().at_exit = false;
 }

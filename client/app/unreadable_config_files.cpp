@@ -31,7 +31,7 @@ void note_unreadable_config_file(const std::string& path, const std::string& why
   noted_files().emplace(path, why);
 }
 
-bool keep_unreadable_config_file(const std::string& path)
+bool keep_unreadable_config_file(const std::string& path, std::string* why_not_kept)
 {
   auto it = noted_files().find(path);
   if (it == noted_files().end())
@@ -44,6 +44,8 @@ bool keep_unreadable_config_file(const std::string& path)
   if (!vorn_keep_file_aside(path, kept, why_not)) {
     vorn_client_debug_printf("Unable to keep the unreadable configuration file '%s' (%s); not replacing it.\n",
                              vorn_log_quote(path.c_str()).text(), why_not.c_str());
+    if (why_not_kept)
+      *why_not_kept = "it " + it->second + ", and it could not be kept as .bad first (" + why_not + ")";
     return false;
   }
   vorn_client_debug_printf("The configuration file '%s' %s; kept it as '%s' before saving.\n",
@@ -66,5 +68,7 @@ bool set_aside_unreadable_config_file(const std::string& path, const std::string
   }
   return true;
 }
+
+void forget_unreadable_config_file(const std::string& path) { noted_files().erase(path); }
 
 void forget_unreadable_config_files() { noted_files().clear(); }

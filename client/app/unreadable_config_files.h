@@ -17,12 +17,15 @@ void note_unreadable_config_file(const std::string& path, const std::string& why
 // Call before replacing the file at path. True when the save may go on:
 // the file was never noted, or it was noted and is now kept beside itself
 // (logged). False when it could not be moved aside: the save must not
-// replace it.
-bool keep_unreadable_config_file(const std::string& path);
+// replace it, and why_not (when given) says why, for the player.
+bool keep_unreadable_config_file(const std::string& path, std::string* why_not = nullptr);
 // For a file that could not be read and that no save replaces: notes it,
 // keeps it as keep_unreadable_config_file does, then removes it from its
 // place. True once it is gone from there; false (logged) when it could not
 // be kept, and it then stays where it is.
 bool set_aside_unreadable_config_file(const std::string& path, const std::string& why = "could not be read");
+// Forgets that the file at path was noted: what the note was about is gone
+// from there (kept aside for another reason).
+void forget_unreadable_config_file(const std::string& path);
 // Forgets every noted file (a fresh configuration, in tests).
 void forget_unreadable_config_files();

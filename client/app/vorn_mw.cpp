@@ -8,6 +8,7 @@
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
 #include "quit_signals.h"
+#include "settings_save_notices.h"
 #include "vorn_automap.h"
 #include "vorn_map_frame.h"
 #include "vorn_direction_buttons.h"
@@ -264,6 +265,8 @@ void vorn_mw::tick()
 void vorn_mw::do_exit_work()
 {
   popup_manager->clear();
+  // The window goes in this call, and with it any notice it would show.
+  tell_settings_save_notices_at_exit();
   save_system_config();
   Destroy();
 }
@@ -294,6 +297,7 @@ void vorn_mw::close_handler(wxCloseEvent& event)
     return;
   }
   popup_manager->clear();
+  tell_settings_save_notices_at_exit();
   save_system_config();
   mw_services().framework_shutdown();
   Destroy();

@@ -84,6 +84,14 @@ namespace vorn_soundpack {
 // of the pack's, and the updater never fetches, writes, records or removes
 // anything in it.
 inline constexpr char user_sounds_folder[] = "custom";
+// The pack's folder in the configuration directory.
+inline constexpr char pack_folder[] = "soundpack";
+// The updater's lists in the pack's folder: the files it installed, the
+// names it leaves alone, and where it fetches the web host's list. No other
+// writer may touch them.
+inline constexpr char installed_list[] = "update_manifest.lst";
+inline constexpr char exclude_list[] = "update_exclude.lst";
+inline constexpr char fetched_list[] = "tmp/update.tmp";
 
 // GUI thread: the cache half.
 void parse_audio_tag(const char* data);

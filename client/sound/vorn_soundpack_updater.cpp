@@ -52,9 +52,9 @@ void with_suffix(vorn_fixed_string& out, const vorn_fixed_string& directory, con
 int update_with_lock(const vorn_soundpack_site& site, const vorn_fixed_string& dir, const char* lock_path)
 {
   vorn_fixed_string manifest, exclude, temporary;
-  with_suffix(manifest, dir, "update_manifest.lst");
-  with_suffix(exclude, dir, "update_exclude.lst");
-  with_suffix(temporary, dir, "tmp/update.tmp");
+  with_suffix(manifest, dir, vorn_soundpack::installed_list);
+  with_suffix(exclude, dir, vorn_soundpack::exclude_list);
+  with_suffix(temporary, dir, vorn_soundpack::fetched_list);
 
   file_manifest_updater updater;
   file_manifest_updater_init(&updater);
@@ -96,7 +96,9 @@ namespace vorn_soundpack {
 int run_update_cycle(const vorn_soundpack_site& site, const char* config_directory)
 {
   vorn_fixed_string dir(config_directory);
-  dir.append("/soundpack/");
+  dir.append("/");
+  dir.append(pack_folder);
+  dir.append("/");
   if (dir.overflowed() || !vorn_create_and_check_real_directory(dir.text, 0700)) {
     if (vorn_debug_level > 0)
       vorn_client_debug_printf("Unable to create soundpack directory '%s'.\n", dir.text);

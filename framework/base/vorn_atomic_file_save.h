@@ -3,6 +3,8 @@
 // file beside it (mode 0600), every write is checked, the data is flushed to
 // the disk, and only then is the temporary renamed over the old file. A full
 // disk, a failed write or a crash part-way leaves the old file as it was.
+// The first step that failed is kept with the system's own error, so that
+// whoever reports the failure can say why (a full disk, a permission).
 // One thread per object; the object owns its temporary file until commit.
 
 #include <cstdio>
@@ -13,7 +15,8 @@ public:
   // The temporary is "<path>.tmp.XXXXXX".
   explicit atomic_file_save(const std::string& path);
   // Takes over a temporary file the caller made beside path under a name of
-  // its own (its descriptor and name; a descriptor below 0 for none).
+  // its own (its descriptor and name; a descriptor below 0 for none, with
+  // errno still saying why).
   atomic_file_save(const std::string& path, int fd, const char* temporary);
   ~atomic_file_save();  // an uncommitted temporary is removed
   atomic_file_save(const atomic_file_save&) = delete;
@@ -24,11 +27,24 @@ public:
   bool opened() const { return file != nullptr; }
   // Checks, flushes, closes and renames; true when the new content is in place.
   bool commit();
+  // The errno of the first step that failed (making the temporary, a write,
+  // the flush to the disk, the close or the rename); 0 while none has.
+  int failure() const { return error; }
+  // The same in the system's words ("No space left on device"); empty while
+  // nothing failed.
+  std::string failure_text() const;
 
 private:
   void take(int fd, const char* name);
+  void fail(int number);
+  // The stream's own write and close, so that the errno of a write that
+  // fails while the stream empties its buffer is kept, not lost.
+  static ssize_t write_to_descriptor(void* self, const char* data, size_t size);
+  static int close_descriptor(void* self);
 
   std::string path;
   std::string temporary;
   FILE* file = nullptr;
+  int descriptor = -1;
+  int error = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "config_files_directory.h"
 #include "dconfig.h"
+#include "settings_save_notices.h"
 #include "vorn_mw.h"
 #include "vorn_mw_services.h"
 
@@ -20,6 +21,8 @@
 inline void begin_test_configuration(const std::string& directory)
 {
   DConfig::reset_all_for_tests();
+  // Nothing told yet, and no window going: an earlier test may have quit.
+  forget_settings_save_notices();
   use_config_files_directory(directory.c_str());
   DConfig::setup_default_config("");
   reset_mw_services();

@@ -9,29 +9,29 @@
 #include <cstdlib>
 #include <filesystem>
 
-stdout_capture::stdout_capture() : saved_fd_(-1)
+stdout_capture::stdout_capture(FILE* stream) : stream_(stream), stream_fd_(fileno(stream)), saved_fd_(-1)
 {
   std::string path = std::filesystem::temp_directory_path().string() + "/tavlin_stdout_XXXXXX";
   int fd = mkstemp(path.data());
   if (fd < 0)
     abort();
   path_ = path;
-  fflush(stdout);
-  saved_fd_ = dup(1);
-  dup2(fd, 1);
+  fflush(stream_);
+  saved_fd_ = dup(stream_fd_);
+  dup2(fd, stream_fd_);
   close(fd);
 }
 
 stdout_capture::~stdout_capture()
 {
-  fflush(stdout);
-  dup2(saved_fd_, 1);
+  fflush(stream_);
+  dup2(saved_fd_, stream_fd_);
   close(saved_fd_);
   unlink(path_.c_str());
 }
 
 std::string stdout_capture::text()
 {
-  fflush(stdout);
+  fflush(stream_);
   return read_file(path_);
 }

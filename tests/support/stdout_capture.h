@@ -1,21 +1,25 @@
 #pragma once
-// Redirects the process's standard output (descriptor 1 and stdio) into a
-// temporary file while an instance lives, and gives back what was written.
-// Test thread only; instances must not nest.
+// Redirects the process's standard output (descriptor 1 and stdio), or its
+// standard error when given stderr, into a temporary file while an instance
+// lives, and gives back what was written. Test thread only; instances of
+// one stream must not nest.
 
+#include <cstdio>
 #include <string>
 
 class stdout_capture {
 public:
-  stdout_capture();
+  explicit stdout_capture(FILE* stream = stdout);
   ~stdout_capture();
   stdout_capture(const stdout_capture&) = delete;
   stdout_capture& operator=(const stdout_capture&) = delete;
 
-  // Everything written to standard output so far in this capture.
+  // Everything written to the stream so far in this capture.
   std::string text();
 
 private:
+  FILE* stream_;
+  int stream_fd_;
   std::string path_;
   int saved_fd_;
 };

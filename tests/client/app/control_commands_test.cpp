@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "config_files_directory.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "temp_dir.h"
@@ -367,6 +371,68 @@ TEST_F(ControlCommands, DebugFileNameChangesOrKeepsTheOldLog)
                 "\n\n",
             w.output);
   reset_debug_log();
+}
+
+// A debug log named over one of the client's own files (its settings, the
+// sound pack's lists), however the name reaches it, is refused with a
+// message, and the log in use stays: its lines would change a file the
+// client keeps for itself. A name beside them is taken.
+TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
+{
+  namespace fs = std::filesystem;
+  debug_log_capture log;
+  temp_dir dir;
+  temp_dir elsewhere;
+  use_config_files_directory(dir.path().c_str());
+  for (const char* folder : {"char_configs", "soundpack/tmp"})
+    fs::create_directories(dir.file(folder));
+  ASSERT_EQ(0, symlink(dir.path().c_str(), elsewhere.file("linked").c_str()));
+  const std::string settings = "one of the client's own settings files";
+  const std::string lists = "one of the sound pack's lists";
+  const struct {
+    std::string name;
+    std::string kind;  // empty: taken
+  } cases[] = {
+      {dir.file("yorvane.cfg"), settings},
+      {dir.file("./yorvane.cfg"), settings},
+      {dir.file("char_configs/../yorvane.cfg"), settings},
+      {elsewhere.file("linked/yorvane.cfg"), settings},
+      {dir.file("yorvane.cfg.bad2"), settings},
+      {dir.file("Arlen.cfg"), settings},
+      {dir.file("char_configs/Arlen.cfg"), settings},
+      {dir.file("char_configs/notes.txt"), settings},
+      {dir.file("soundpack/update_manifest.lst"), lists},
+      {dir.file("soundpack/update_manifest.lst.bad"), lists},
+      {dir.file("soundpack/update_exclude.lst"), lists},
+      {dir.file("soundpack/tmp/update.tmp"), lists},
+      {dir.file("tavlin_debug.txt"), ""},
+      {dir.file("yorvane.cfg.txt"), ""},
+      {dir.file("soundpack/my_log.lst"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool existed = fs::exists(c.name);
+    if (!c.kind.empty() && !existed) {
+      ASSERT_TRUE(write_file(c.name, "kept as it is\n"));
+    }
+    const std::string before = read_file(c.name);
+    const std::string log_before = vorn_client_get_debug_logfile_name();
+    w.output.clear();
+    process_input_command(w, ("//debugfile " + c.name).c_str(), 0, COMMAND_FROM_USER);
+    vorn_client_debug_printf("a line for the log\n");
+    if (c.kind.empty()) {
+      EXPECT_EQ("\nDebug logfile changed.\n\n", w.output);
+      EXPECT_EQ(c.name, vorn_client_get_debug_logfile_name());
+    } else {
+      EXPECT_EQ("\nRefusing '" + c.name + "' as the debug log: it is " + c.kind +
+                    ".  Debug logfile not changed.\n\n",
+                w.output);
+      EXPECT_EQ(log_before, vorn_client_get_debug_logfile_name());
+      EXPECT_EQ(before, read_file(c.name));
+    }
+  }
+  reset_debug_log();
+  use_config_files_directory(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -597,12 +598,19 @@ TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {200, 200};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(DConfig::save_system_config_file() == 0 ? 0 : 1);
+    if (DConfig::save_system_config_file() != 0)
+      _exit(1);
+    // Each file not saved is told with the system's reason.
+    _exit(take_settings_save_notices() == "Your settings could not be saved to '" + char_file("Arlen") +
+                                              "': File too large.\nYour settings could not be saved to '" +
+                                              dir.file("yorvane.cfg") + "': File too large.\n"
+              ? 0
+              : 2);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the save reported success";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the save reported success; 2: the notices do not say why";
   EXPECT_EQ(old_system, read_file(dir.file("yorvane.cfg")));
   EXPECT_EQ(old_char, read_file(char_file("Arlen")));
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
@@ -622,7 +630,7 @@ TEST_F(ConfigFilesTest, UnwritableCharacterDirectoryStillSavesTheSystemFile)
 // A record of the older layout, nested in the system file, leaves it only
 // once its own file is saved: while "char_configs" takes no file, each save
 // writes it back where it was, reports the failure, and tells the main
-// window once; the next start reads it whole from there.
+// window once, with why; the next start reads it whole from there.
 TEST_F(ConfigFilesTest, NestedRecordStaysInTheSystemFileUntilItsOwnFileIsSaved)
 {
   const std::string tester = "<single_config>\n<name>Tester</name>\n<input_height>77</input_height>\n"
@@ -634,19 +642,23 @@ TEST_F(ConfigFilesTest, NestedRecordStaysInTheSystemFileUntilItsOwnFileIsSaved)
     const char* name;
     std::function<void()> block;  // makes "char_configs" take no file of Tester's
     std::set<std::string> left;   // every file there while it does
+    std::string why;              // what the notice says of the cause
   } cases[] = {
       {"char_configs a regular file", [&] { ASSERT_TRUE(write_file(dir.file("char_configs"), "not a directory")); },
-       {"yorvane.cfg", "char_configs"}},
+       {"yorvane.cfg", "char_configs"},
+       "'" + dir.file("char_configs") + "' is not a directory"},
       {"char_configs a link to a folder",
        [&] { ASSERT_EQ(0, symlink(elsewhere.path().c_str(), dir.file("char_configs").c_str())); },
-       {"yorvane.cfg"}},
+       {"yorvane.cfg"},
+       "'" + dir.file("char_configs") + "' is a link, and the client writes into no linked folder"},
       {"the character's file a folder, which no save replaces",
        [&] { fs::create_directories(dir.file("char_configs/Tester.cfg")); },
-       {"yorvane.cfg"}},
+       {"yorvane.cfg"},
+       "Is a directory"},
   };
-  const std::string notice =
-      "notice Your settings could not be saved to '" + char_file("Tester") + "'; the debug log says why.\n";
   for (const auto& c : cases) {
+    const std::string notice =
+        "notice Your settings could not be saved to '" + char_file("Tester") + "': " + c.why + ".\n";
     SCOPED_TRACE(c.name);
     for (const auto& entry : fs::directory_iterator(dir.path()))
       fs::remove_all(entry.path());
@@ -687,8 +699,8 @@ TEST_F(ConfigFilesTest, NestedRecordStaysInTheSystemFileUntilItsOwnFileIsSaved)
 }
 
 // A save that could not replace a settings file is told in the main window
-// as well as the log, naming the file, once for each file while the client
-// runs; one told before the window is there waits for it.
+// as well as the log, naming the file and why, once for each file while the
+// client runs; one told before the window is there waits for it.
 TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
 {
   const std::string system = dir.file("yorvane.cfg");
@@ -701,7 +713,8 @@ TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
     ASSERT_TRUE(write_file(system + ".bad" + std::to_string(n), "kept"));
   fs::create_directory(dir.file("char_configs"));
   restart();
-  const std::string notice = "Your settings could not be saved to '" + system + "'; the debug log says why.\n";
+  const std::string notice = "Your settings could not be saved to '" + system +
+                             "': it could not be read whole, and it could not be kept as .bad first (no free name).\n";
   EXPECT_EQ(0, DConfig::save_system_config_file());
   EXPECT_EQ(notice, take_settings_save_notices()) << "waits for the window";
   EXPECT_EQ("", take_settings_save_notices());
@@ -714,6 +727,194 @@ TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
   EXPECT_EQ(std::vector<std::string>{"notice " + notice}, window.calls);
   EXPECT_EQ("", take_settings_save_notices());
   EXPECT_EQ(cut, read_file(system));
+}
+
+// A save that could not be made names the system's reason for it, in the
+// log line and in the main window's notice alike.
+TEST_F(ConfigFilesTest, AFailedSaveNamesTheSystemsReasonInTheLogAndTheNotice)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  const struct {
+    const char* name;
+    std::function<void()> block;
+    std::string file;    // the file not saved
+    std::string logged;  // the log line
+    std::string why;
+  } cases[] = {
+      {"the configuration folder a file",
+       [&] {
+         ASSERT_TRUE(write_file(dir.file("folder"), "x"));
+         use_config_files_directory(dir.file("folder").c_str());
+       },
+       dir.file("folder/yorvane.cfg"),
+       "Unable to save system config - cannot open config file '" + dir.file("folder/yorvane.cfg") +
+           "': Not a directory.\n",
+       "Not a directory"},
+      {"a folder at the character's file", [&] { fs::create_directories(char_file("Arlen") + "/inside"); },
+       char_file("Arlen"), "Unable to save config file '" + char_file("Arlen") + "': Is a directory.\n",
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    use_config_files_directory(dir.path().c_str());
+    forget_settings_save_notices();
+    c.block();
+    DConfig::get_list().current_char_cfg = named("Arlen");
+    const size_t logged_before = log.text().size();
+    EXPECT_EQ(0, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, log.text().find(c.logged, logged_before)) << log.text().substr(logged_before);
+    EXPECT_EQ("Your settings could not be saved to '" + c.file + "': " + c.why + ".\n", take_settings_save_notices());
+  }
+}
+
+// A settings file changed on disk while the client runs (edited by hand,
+// saved by an editor as a new file renamed over it, made where there was
+// none) is kept as "<file>.bad" before the next save replaces it, once,
+// logged and told in the main window; the save then writes what the client
+// has. The client's own saves and a file removed meanwhile keep nothing.
+TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  const auto change_time = [](const std::string& path, time_t seconds) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << path;
+  };
+  const auto modified = [](const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+    return st.st_mtime;
+  };
+  const struct {
+    const char* name;
+    bool there_before;  // the client found a file there
+    std::function<void(const std::string&)> change;
+    bool kept;
+  } changes[] = {
+      {"edited in place", true,
+       [](const std::string& path) { ASSERT_TRUE(write_file(path, read_file(path) + "<!-- my note -->\n")); },
+       true},
+      {"edited in place to the same length at another time", true,
+       [&](const std::string& path) {
+         const time_t before = modified(path);
+         std::string text = read_file(path);
+         text.back() = ' ';
+         ASSERT_TRUE(write_file(path, text));
+         change_time(path, before - 10);
+       },
+       true},
+      {"saved as a new file of the same length and time renamed over it", true,
+       [&](const std::string& path) {
+         const time_t before = modified(path);
+         std::string text = read_file(path);
+         text.back() = ' ';
+         ASSERT_TRUE(write_file(path + ".editor", text));
+         change_time(path + ".editor", before);
+         ASSERT_EQ(0, std::rename((path + ".editor").c_str(), path.c_str()));
+       },
+       true},
+      {"made where there was none", false,
+       [](const std::string& path) { ASSERT_TRUE(write_file(path, "<!-- started by hand -->\n")); }, true},
+      {"removed", true, [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, false},
+  };
+  const std::string system = dir.file("yorvane.cfg");
+  for (const std::string& path : {system, char_file("Arlen")}) {
+    for (const bool last_written : {false, true}) {
+      for (const auto& c : changes) {
+        if (last_written && !c.there_before)
+          continue;
+        SCOPED_TRACE(path + (last_written ? ", last written by the client: " : ", read at start: ") + c.name);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+          fs::remove_all(entry.path());
+        fs::create_directory(dir.file("char_configs"));
+        forget_settings_save_notices();
+        if (c.there_before) {
+          restart();
+          DConfig::get_list().current_char_cfg = named("Arlen");
+          ASSERT_EQ(1, DConfig::save_system_config_file());
+        }
+        restart();
+        DConfig* arlen = DConfig::find_or_load("Arlen");
+        if (!arlen)
+          arlen = named("Arlen");
+        DConfig::get_list().current_char_cfg = arlen;
+        if (last_written) {
+          ASSERT_EQ(1, DConfig::save_system_config_file());
+        }
+        arlen->set_value(cfg_input_height, 123);
+        c.change(path);
+        const std::string changed = read_file(path);
+        recording_window_link window;
+        DConfig::set_window_link(&window);
+        const size_t logged_before = log.text().size();
+        EXPECT_EQ(1, DConfig::save_system_config_file());
+        EXPECT_EQ(1, DConfig::save_system_config_file()) << "the second save has nothing more to keep";
+        DConfig::set_window_link(nullptr);
+        std::vector<std::string> notices;
+        for (const std::string& call : window.calls)
+          if (call.rfind("notice ", 0) == 0)
+            notices.push_back(call);
+        std::set<std::string> expected = {"yorvane.cfg", "char_configs/Arlen.cfg"};
+        if (c.kept) {
+          expected.insert(fs::relative(path, dir.path()).string() + ".bad");
+          EXPECT_EQ(changed, read_file(path + ".bad"));
+          EXPECT_EQ(std::vector<std::string>{"notice Your settings file '" + path +
+                                             "' was changed outside the client; that version is kept as '" + path +
+                                             ".bad', and the settings are saved as the client has them.\n"},
+                    notices);
+          EXPECT_NE(std::string::npos, log.text().find("The configuration file '" + path + "' was changed since the client ",
+                                                       logged_before))
+              << log.text().substr(logged_before);
+        } else {
+          EXPECT_TRUE(notices.empty()) << notices.front();
+        }
+        EXPECT_EQ(expected, files());
+        EXPECT_NE(changed, read_file(path)) << "saved as the client has it";
+        restart();
+        ASSERT_NE(nullptr, DConfig::find_or_load("Arlen"));
+        EXPECT_EQ(123, DConfig::find_or_load("Arlen")->value(cfg_input_height));
+      }
+    }
+  }
+}
+
+// A file not read whole and then changed on disk is kept once, as it is
+// now: the version the client read is gone from there with the change.
+TEST_F(ConfigFilesTest, SettingsFileNotReadWholeAndThenChangedIsKeptOnce)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  ASSERT_TRUE(write_file(system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                 "<my_own_element>1</my_own_element>\n</system_config_list>\n"));
+  restart();
+  const std::string edited = read_file(system) + "<!-- my note -->\n";
+  ASSERT_TRUE(write_file(system, edited));
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad"}), files());
+  EXPECT_EQ(edited, read_file(system + ".bad"));
+}
+
+// A changed file that cannot be kept (every name it could be kept under
+// taken) is not replaced, and the save says why.
+TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskThatCannotBeKeptIsNotReplaced)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string edited = read_file(system) + "<!-- my note -->\n";
+  ASSERT_TRUE(write_file(system, edited));
+  for (int n = 1; n <= 1000; ++n)
+    ASSERT_TRUE(write_file(system + ".bad" + (n == 1 ? std::string() : std::to_string(n)), "kept"));
+  EXPECT_EQ(0, DConfig::save_system_config_file());
+  EXPECT_EQ(edited, read_file(system));
+  EXPECT_EQ("Your settings could not be saved to '" + system +
+                "': it was changed outside the client, and it could not be kept as .bad first (no free name).\n",
+            take_settings_save_notices());
 }
 
 TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)

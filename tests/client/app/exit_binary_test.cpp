@@ -104,6 +104,45 @@ TEST_P(ClientSignal, EndsTheClientAsTheTableSays)
   EXPECT_EQ(c.saves_settings, fs::exists(home + "/.Yorvane/yorvane.cfg"));
 }
 
+// The save of a quit on a signal fails for a character whose own file
+// cannot be written (a record of the older layout nested in "yorvane.cfg",
+// with a file where "char_configs" should be): the window is gone, so
+// standard error names the file and why, and the record stays where it was.
+TEST(ClientExit, SaveFailingOnAQuitSignalIsToldOnStandardError)
+{
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  const std::string settings = home + "/.Yorvane";
+  fs::create_directories(settings);
+  ASSERT_TRUE(write_file(settings + "/yorvane.cfg",
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                         "<curr_config>Tester</curr_config>\n<single_config>\n<name>Tester</name>\n"
+                         "<input_height>77</input_height>\n</single_config>\n</system_config_list>\n"));
+  ASSERT_TRUE(write_file(settings + "/char_configs", "not a directory"));
+  child_process_options options = tavlin_program_options(home, dir.path());
+  options.stderr_path = dir.file("stderr.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, display);
+  Window window = 0;
+  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display, tavlin.pid())) != 0; }));
+  XCloseDisplay(display);
+  ASSERT_NE(0u, window);
+  ASSERT_EQ(0, kill(tavlin.pid(), SIGTERM));
+
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(143, status);
+  const std::string said = read_file(dir.file("stderr.txt"));
+  EXPECT_NE(std::string::npos, said.find("Your settings could not be saved to '" + settings +
+                                         "/char_configs/Tester.cfg': '" + settings +
+                                         "/char_configs' is not a directory.\n"))
+      << said;
+  EXPECT_NE(std::string::npos, read_file(settings + "/yorvane.cfg").find("<input_height>77</input_height>"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ClientSignal, ::testing::ValuesIn(signal_cases),
                          [](const ::testing::TestParamInfo<signal_case>& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,7 @@
 namespace {
 
 // A settings file the periodic save could not write is told in the main
-// window's display, naming the file, and only once however often the save
+// window's display, naming the file and why, and only once however often the save
 // fails again.
 TEST(SettingsSaveNotice, FileNotSavedIsToldInTheMainDisplayOnce)
 {
@@ -28,7 +28,8 @@ TEST(SettingsSaveNotice, FileNotSavedIsToldInTheMainDisplayOnce)
   save_system_config();
   const std::string shown = ansi_display_text(*window->main_display);
   const std::string notice =
-      "Your settings could not be saved to '" + dir.file("char_configs/Arlen.cfg") + "'; the debug log says why.";
+      "Your settings could not be saved to '" + dir.file("char_configs/Arlen.cfg") + "': '" + dir.file("char_configs") +
+      "' is not a directory.";
   const size_t first = shown.find(notice);
   EXPECT_NE(std::string::npos, first) << shown;
   EXPECT_EQ(first, shown.rfind(notice)) << shown;

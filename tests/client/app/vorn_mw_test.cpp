@@ -2,7 +2,11 @@
 #include "mw_input_fixture.h"
 #include "drawn_picture.h"
 #include "dconfig.h"
+#include "debug_level_guard.h"
+#include "debug_log_capture.h"
 #include "log_capture.h"
+#include "settings_save_notices.h"
+#include "stdout_capture.h"
 #include "client_test_configuration.h"
 #include "temp_dir.h"
 #include "vorn_direction_buttons.h"
@@ -21,6 +25,7 @@
 #include <wx/rawbmp.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,50 @@ TEST_F(MainWindowTest, CloseThatCannotBeRefusedOrArrivesAtTheLastStepEndsAtOnce)
   EXPECT_TRUE(window->Close(true));
   EXPECT_TRUE(destroy_requested(window));
   EXPECT_EQ(2, shutdowns);
+}
+
+// A save that fails as the window goes (Quit's countdown, which a quit
+// signal starts too, or a close that may not be refused) can no longer be
+// read in the window: standard error and the debug log say it, naming the
+// file and why, at any debug level, and even when the window told it
+// earlier in the run.
+TEST_F(MainWindowTest, SaveFailingAsTheWindowGoesIsToldOnStandardErrorAndInTheLog)
+{
+  ASSERT_TRUE(write_file(config_dir.file("char_configs"), "not a directory"));
+  DConfig arlen;
+  arlen.set_name("Arlen");
+  DConfig::get_list().current_char_cfg = DConfig::add(arlen);
+  const std::string notice = "Your settings could not be saved to '" + config_dir.file("char_configs/Arlen.cfg") +
+                             "': '" + config_dir.file("char_configs") + "' is not a directory.\n";
+  const struct {
+    const char* name;
+    std::function<void()> quit;
+  } cases[] = {
+      {"Quit's countdown",
+       [&] {
+         window->system_shutdown_handler();
+         ticks(9);
+       }},
+      {"a close that may not be refused", [&] { window->Close(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    debug_log_capture log;
+    const debug_level_guard level(0);
+    window->autosave();
+    EXPECT_NE(std::string::npos, display_text().find(notice)) << "told in the window while it runs";
+    {
+      stdout_capture standard_error(stderr);
+      c.quit();
+      EXPECT_TRUE(destroy_requested(window));
+      EXPECT_EQ(notice, standard_error.text());
+    }
+    EXPECT_NE(std::string::npos, log.text().find(notice)) << log.text();
+    finish_pending_deletes();
+    // The next case's run.
+    forget_settings_save_notices();
+    window = new vorn_mw();
+  }
 }
 
 TEST_F(MainWindowTest, PingOnlyWhilePlaying)

@@ -714,7 +714,8 @@ TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
   fs::create_directory(dir.file("char_configs"));
   restart();
   const std::string notice = "Your settings could not be saved to '" + system +
-                             "': it could not be read whole, and it could not be kept as .bad first (no free name).\n";
+                             "': it ends inside a tag, a comment, a processing instruction or a DOCTYPE, and it could "
+                             "not be kept as .bad first (no free name).\n";
   EXPECT_EQ(0, DConfig::save_system_config_file());
   EXPECT_EQ(notice, take_settings_save_notices()) << "waits for the window";
   EXPECT_EQ("", take_settings_save_notices());

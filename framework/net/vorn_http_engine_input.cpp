@@ -10,7 +10,6 @@
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_net_log.h"
-#include "vorn_words.h"
 
 #include <climits>
 #include <cstring>
@@ -37,7 +36,7 @@ int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX
 // a size beyond an int: "5zzz" or "5 7" is no size of 5.
 long long chunk_size_of(const char* line)
 {
-  while (*line == ' ' || *line == '\t')
+  while (vorn_http_is_blank(*line))
     ++line;
   if (vorn_hex_digit_value(static_cast<unsigned char>(*line)) < 0)
     return -1;
@@ -47,7 +46,7 @@ long long chunk_size_of(const char* line)
     if (size > INT_MAX)
       return -1;
   }
-  while (*line == ' ' || *line == '\t')
+  while (vorn_http_is_blank(*line))
     ++line;
   return *line == 0 || *line == ';' ? size : -1;
 }
@@ -58,7 +57,7 @@ const vorn_http_data_processor_oline::input_step vorn_http_data_processor_oline:
   &vorn_http_data_processor_oline::step_head,          &vorn_http_data_processor_oline::step_chunk_size,
   &vorn_http_data_processor_oline::step_chunk_data,    &vorn_http_data_processor_oline::step_chunk_data_end,
   &vorn_http_data_processor_oline::step_chunk_trailer, &vorn_http_data_processor_oline::step_known_length,
-  &vorn_http_data_processor_oline::step_until_close,    &vorn_http_data_processor_oline::step_head_line_held,
+  &vorn_http_data_processor_oline::step_until_close,   &vorn_http_data_processor_oline::step_head_line_held,
   &vorn_http_data_processor_oline::step_head_fold_blanks,
 };
 

@@ -407,6 +407,10 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
     {"bad last line without line end", http_ok(compress_text(good + "XYZ"))},
     {"not compressed", http_ok(good)},
     {"compressed stream cut short", http_ok(gz.substr(0, gz.size() / 2))},
+    // A body under a transfer coding other than chunked is not the list,
+    // whatever it holds.
+    {"list under another transfer coding",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: " + std::to_string(gz.size()) + "\r\n\r\n" + gz},
     {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);

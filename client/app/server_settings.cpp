@@ -83,8 +83,9 @@ std::string format_host_and_port(const host_and_port& value)
 namespace {
 
 // A variable's host replaces the stored host and port together: a bare host
-// name takes the built-in port of that setting.
-void override_host(const char* variable, const host_and_port& built_in, host_and_port* target)
+// name takes the built-in port of that setting. A refused one leaves the
+// target as it is, and is logged when `tell` is set.
+void override_host(const char* variable, const host_and_port& built_in, host_and_port* target, bool tell)
 {
   const char* text = std::getenv(variable);
   if (!text)
@@ -92,7 +93,7 @@ void override_host(const char* variable, const host_and_port& built_in, host_and
   host_and_port parsed;
   if (parse_host_or_host_and_port(text, built_in.port, &parsed))
     *target = parsed;
-  else if (vorn_debug_level > 0)
+  else if (tell && vorn_debug_level > 0)
     vorn_client_debug_printf("Ignoring %s '%s': expected host:port.\n", variable, vorn_log_quote(text).text());
 }
 
@@ -132,15 +133,24 @@ std::string game_server_environment_refusal()
          "): not connecting.";
 }
 
-server_settings effective_server_settings()
+namespace {
+
+server_settings settings_with_overrides(bool tell_refused_web_host)
 {
   server_settings settings = stored_server_settings();
   settings.game_server_refusal = game_server_environment_refusal();
   const server_settings built_in;
+  // A malformed TAVLIN_SERVER has its own refusal, told at every connect.
   if (settings.game_server_refusal.empty())
-    override_host("TAVLIN_SERVER", built_in.game_server, &settings.game_server);
-  override_host("TAVLIN_WEB_HOST", built_in.web_host, &settings.web_host);
+    override_host("TAVLIN_SERVER", built_in.game_server, &settings.game_server, false);
+  override_host("TAVLIN_WEB_HOST", built_in.web_host, &settings.web_host, tell_refused_web_host);
   if (const char* ca = std::getenv("TAVLIN_CA_FILE"))
     settings.ca_file = path_from_start_directory(ca);
   return settings;
 }
+
+}  // namespace
+
+server_settings effective_server_settings() { return settings_with_overrides(false); }
+
+host_and_port web_host_for_use() { return settings_with_overrides(true).web_host; }

@@ -40,8 +40,14 @@ struct server_settings {
 
 // The values read from (and written to) the system file.
 server_settings& stored_server_settings();
-// The stored values with the environment's overrides applied.
+// The stored values with the environment's overrides applied. Quiet: a
+// refused TAVLIN_WEB_HOST is not logged here (the caption asks at every
+// repaint).
 server_settings effective_server_settings();
+// The web host of the effective settings, for a use about to reach it (the
+// sound pack updater's start, a web page opened): a refused TAVLIN_WEB_HOST
+// is logged, once for each use.
+host_and_port web_host_for_use();
 // The refusal of a malformed TAVLIN_SERVER (see above), or empty.
 std::string game_server_environment_refusal();
 

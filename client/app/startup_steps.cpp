@@ -46,6 +46,6 @@ void startup_switch_themes() { switch_themes(); }
 
 void startup_start_soundpack_updater()
 {
-  const host_and_port web_host = effective_server_settings().web_host;
+  const host_and_port web_host = web_host_for_use();
   vorn_soundpack::start_updater({web_host.host, web_host.port});
 }

@@ -345,7 +345,7 @@ void vorn_mw::open_web_page(int menu_id)
   const menu_web_page* page = find_menu_web_page(menu_id);
   if (!page)
     return;
-  const std::string url = menu_web_page_url(*page, effective_server_settings().web_host);
+  const std::string url = menu_web_page_url(*page, web_host_for_use());
   // Started on the next tick, which prints the page's message once the
   // browser is on its way (a failed launch queues its own text instead).
   open_url(url.c_str());

@@ -70,6 +70,16 @@ enum {
   VORN_HTTP_LINE_WITH_NUL = 2,
 };
 
+// Where the head's reader stands. A header line may go on over the lines
+// after it (each starting with a blank or tab), so a complete one is held
+// until the next line's first byte shows whether it is folded; a fold's
+// blanks and tabs are then passed over before the line goes on.
+enum {
+  VORN_HTTP_HEAD_READING_LINE = 0,
+  VORN_HTTP_HEAD_LINE_HELD = 1,
+  VORN_HTTP_HEAD_FOLD_BLANKS = 2,
+};
+
 // Results of header_line_parse.
 enum {
   VORN_HTTP_HEADER_ACCEPTED = 0,
@@ -105,7 +115,6 @@ public:
   char version_word[VORN_HTTP_WORD_SIZE];
   int version_code;
   int expect_100_received;
-  char transfer_encoding[VORN_HTTP_TEXT_SIZE];
   char content_type_text[VORN_HTTP_CONTENT_TYPE_SIZE];
   int content_type_code;
   int status;
@@ -117,6 +126,7 @@ public:
   int content_length;
   int head_lines;
   int in_head;
+  int head_line_state;  // VORN_HTTP_HEAD_*
   // The head being read is an interim answer's: its header lines are
   // dropped with it, and the final answer's head follows.
   int interim_head;
@@ -200,6 +210,14 @@ private:
   static const input_step input_steps[];
   int input_state() const;
   int step_head(const char* bytes, int length);
+  int step_head_line_held(const char* bytes, int length);
+  int step_head_fold_blanks(const char* bytes, int length);
+  // Adds bytes read to the head's count: false, the head refused, past
+  // VORN_HTTP_HEAD_SIZE.
+  bool count_head_bytes(int used);
+  // Reads the complete head line in line_buffer and clears it: 0 when the
+  // head goes on, else what refuse_head returns.
+  int read_head_line();
   int step_chunk_size(const char* bytes, int length);
   int step_chunk_data(const char* bytes, int length);
   int step_chunk_data_end(const char* bytes, int length);

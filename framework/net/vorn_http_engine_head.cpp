@@ -58,15 +58,8 @@ bool read_content_length(const char* value, int* length)
   char list[VORN_HTTP_LINE_SIZE];
   vorn_http_copy_cut(list, sizeof list, value);
   int found = -1;
-  for (char* element = list; element;) {
-    char* comma = strchr(element, ',');
-    if (comma)
-      *comma = 0;
-    while (*element == ' ' || *element == '\t')
-      ++element;
-    char* end = element + strlen(element);
-    while (end > element && (end[-1] == ' ' || end[-1] == '\t'))
-      *--end = 0;
+  char* cursor = list;
+  while (char* element = vorn_http_next_list_element(&cursor)) {
     // An empty element (a doubled comma) says nothing.
     if (*element) {
       int number = -1;
@@ -74,7 +67,6 @@ bool read_content_length(const char* value, int* length)
         return false;
       found = number;
     }
-    element = comma ? comma + 1 : nullptr;
   }
   if (found < 0)
     return false;
@@ -302,23 +294,43 @@ int header_expect(vorn_http_data_processor_oline& engine, const char* line, cons
   return VORN_HTTP_BAD_HEADER;
 }
 
+// The one transfer coding the engine decodes is chunked, given once, over
+// all the message's Transfer-Encoding lines. A body under any other coding,
+// or under chunked and another, would be handed on still coded and taken
+// for the resource itself; a line naming no coding leaves the framing in
+// doubt; and an HTTP/1.0 message has no transfer codings at all, so one
+// that names any is framed by a rule the sender does not follow. Each of
+// these refuses the message whole, whatever length it gives besides.
 int header_transfer_encoding(vorn_http_data_processor_oline& engine, const char* line, const char* value)
 {
-  if (!value) {
-    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got bad transfer encoding line: ",
-                  line, VORN_LOG_WARNING);
-    return VORN_HTTP_BAD_HEADER;
-  }
-  vorn_http_copy_cut(engine.transfer_encoding, VORN_HTTP_TEXT_SIZE, value);
-  vorn_http_commas_to_blanks(engine.transfer_encoding);
-  const char* first = engine.transfer_encoding;
-  while (vorn_is_word_separator(*first))
-    ++first;
-  if (word_eq_nocase(first, "chunked")) {
+  char list[VORN_HTTP_LINE_SIZE];
+  vorn_http_copy_cut(list, sizeof list, value ? value : "");
+  int codings = 0;
+  bool other = false;
+  char* cursor = list;
+  while (char* element = vorn_http_next_list_element(&cursor)) {
+    if (!*element)
+      continue;
+    ++codings;
+    if (strcasecmp(element, "chunked") != 0 || engine.chunked_input)
+      other = true;
     engine.chunked_input = 1;
-    engine.chunk_state = VORN_HTTP_CHUNK_SIZE_LINE;
   }
-  return VORN_HTTP_HEADER_ACCEPTED;
+  const char* refusal = nullptr;
+  if (codings == 0)
+    refusal = "Warning in vorn_http_data_processor_oline::header_line_parse(), got bad transfer encoding line: ";
+  else if (engine.version_code <= VORN_HTTP_VERSION_1_0)
+    refusal = "Warning in vorn_http_data_processor_oline::header_line_parse(), got a transfer coding in an "
+              "HTTP/1.0 message, line: ";
+  else if (other)
+    refusal = "Warning in vorn_http_data_processor_oline::header_line_parse(), got a transfer coding other than "
+              "one chunked, line: ";
+  if (!refusal) {
+    engine.chunk_state = VORN_HTTP_CHUNK_SIZE_LINE;
+    return VORN_HTTP_HEADER_ACCEPTED;
+  }
+  log_with_line(refusal, line, VORN_LOG_WARNING);
+  return VORN_HTTP_BAD_MESSAGE;
 }
 
 int header_host(vorn_http_data_processor_oline& engine, const char* line, const char* value)
@@ -373,12 +385,20 @@ int vorn_http_data_processor_oline::header_line_parse()
       return parse_status_line();
     return parse_request_line();
   }
+  const char* name = line_buffer;
+  // A name with white space before its colon is no name a sender may use,
+  // and two readers could disagree on what it names: such a head is
+  // refused, never read without that line.
+  const char* colon = strchr(name, ':');
+  if (colon && colon > name && vorn_http_is_blank(colon[-1])) {
+    log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got white space between a "
+                  "header's name and its colon, line: ",
+                  line_buffer, VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_MESSAGE;
+  }
   // An interim answer's header lines are dropped with it, unread.
   if (interim_head)
     return VORN_HTTP_HEADER_ACCEPTED;
-  const char* name = line_buffer;
-  while (vorn_is_word_separator(*name))
-    ++name;
   for (const header_row& row : header_table) {
     const size_t length = strlen(row.name);
     if (strncasecmp(name, row.name, length) != 0)
@@ -388,12 +408,12 @@ int vorn_http_data_processor_oline::header_line_parse()
     // last ones (a line holds no line feed). The line itself stays whole
     // for the log.
     const char* start = name + length;
-    while (vorn_is_word_separator(*start))
+    while (vorn_http_is_blank(*start))
       ++start;
     char value[VORN_HTTP_LINE_SIZE];
     vorn_http_copy_cut(value, sizeof value, start);
     char* end = value + strlen(value);
-    while (end > value && vorn_is_word_separator(end[-1]))
+    while (end > value && vorn_http_is_blank(end[-1]))
       *--end = 0;
     return row.handle(*this, line_buffer, *value ? value : nullptr);
   }

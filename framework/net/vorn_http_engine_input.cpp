@@ -1,14 +1,15 @@
 // The HTTP engine's receiver: a state machine over the bytes the owner
-// feeds in. The state (head, one of four chunk states, a body of known
-// length, a body that runs until the connection closes) picks the step that
-// consumes the next bytes.
+// feeds in. The state (a head line, a header line held to see whether the
+// next line folds onto it, a fold's blanks, one of four chunk states, a
+// body of known length, a body that runs until the connection closes) picks
+// the step that consumes the next bytes.
 
 #include "vorn_hex_digit.h"
 #include "vorn_http_data_processor_oline.h"
+#include "vorn_http_text.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 #include "vorn_net_log.h"
-#include "vorn_words.h"
 
 #include <climits>
 #include <cstring>
@@ -20,7 +21,12 @@ enum input_state_index {
   // 1 to 4 are the chunk states themselves
   INPUT_KNOWN_LENGTH = 5,
   INPUT_UNTIL_CLOSE = 6,
+  INPUT_HEAD_LINE_HELD = 7,
+  INPUT_HEAD_FOLD_BLANKS = 8,
 };
+
+// The input state of each VORN_HTTP_HEAD_* state.
+const int head_inputs[] = {INPUT_HEAD, INPUT_HEAD_LINE_HELD, INPUT_HEAD_FOLD_BLANKS};
 
 int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX : total + more; }
 
@@ -30,7 +36,7 @@ int add_saturated(int total, int more) { return total > INT_MAX - more ? INT_MAX
 // a size beyond an int: "5zzz" or "5 7" is no size of 5.
 long long chunk_size_of(const char* line)
 {
-  while (*line == ' ' || *line == '\t')
+  while (vorn_http_is_blank(*line))
     ++line;
   if (vorn_hex_digit_value(static_cast<unsigned char>(*line)) < 0)
     return -1;
@@ -40,7 +46,7 @@ long long chunk_size_of(const char* line)
     if (size > INT_MAX)
       return -1;
   }
-  while (*line == ' ' || *line == '\t')
+  while (vorn_http_is_blank(*line))
     ++line;
   return *line == 0 || *line == ';' ? size : -1;
 }
@@ -51,13 +57,14 @@ const vorn_http_data_processor_oline::input_step vorn_http_data_processor_oline:
   &vorn_http_data_processor_oline::step_head,          &vorn_http_data_processor_oline::step_chunk_size,
   &vorn_http_data_processor_oline::step_chunk_data,    &vorn_http_data_processor_oline::step_chunk_data_end,
   &vorn_http_data_processor_oline::step_chunk_trailer, &vorn_http_data_processor_oline::step_known_length,
-  &vorn_http_data_processor_oline::step_until_close,
+  &vorn_http_data_processor_oline::step_until_close,   &vorn_http_data_processor_oline::step_head_line_held,
+  &vorn_http_data_processor_oline::step_head_fold_blanks,
 };
 
 int vorn_http_data_processor_oline::input_state() const
 {
   if (!in_body)
-    return INPUT_HEAD;
+    return head_inputs[head_line_state];
   if (chunked_input && chunk_state >= VORN_HTTP_CHUNK_SIZE_LINE && chunk_state <= VORN_HTTP_CHUNK_TRAILER)
     return chunk_state;
   if (content_length >= 0)
@@ -116,39 +123,97 @@ int vorn_http_data_processor_oline::refuse_chunk_line(const char* kind)
   return fail();
 }
 
+bool vorn_http_data_processor_oline::count_head_bytes(int used)
+{
+  head_bytes = add_saturated(head_bytes, used);
+  if (head_bytes <= VORN_HTTP_HEAD_SIZE)
+    return true;
+  vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                "Warning in vorn_http_data_processor_oline::process_incoming_data(), got a message head longer "
+                "than %d bytes, counting the interim answers before it.",
+                VORN_HTTP_HEAD_SIZE);
+  clear_line();
+  return false;
+}
+
+int vorn_http_data_processor_oline::read_head_line()
+{
+  int result = VORN_HTTP_BAD_MESSAGE;
+  if (line_fault) {
+    log_line_fault("head line");
+  } else if (in_head && vorn_http_is_blank(line_buffer[0])) {
+    // Only a header line can be folded onto: the first line cannot.
+    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
+                  "Warning in vorn_http_data_processor_oline::header_line_parse(), got a folded line that "
+                  "continues no header: %s",
+                  vorn_log_quote(line_buffer, line_length).text());
+  } else {
+    result = header_line_parse();
+  }
+  clear_line();
+  // A client ignores a bad header and gives up at a bad first line or
+  // length, or a line that cannot be read whole; a server refuses a
+  // request with any bad line.
+  bool refused = client_mode ? result == VORN_HTTP_BAD_MESSAGE : result != VORN_HTTP_HEADER_ACCEPTED;
+  return refused ? refuse_head() : 0;
+}
+
 int vorn_http_data_processor_oline::step_head(const char* bytes, int length)
 {
   int used = take_line(bytes, length);
-  head_bytes = add_saturated(head_bytes, used);
-  if (head_bytes > VORN_HTTP_HEAD_SIZE) {
-    vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
-                  "Warning in vorn_http_data_processor_oline::process_incoming_data(), got a message head longer "
-                  "than %d bytes, counting the interim answers before it.",
-                  VORN_HTTP_HEAD_SIZE);
-    clear_line();
+  if (!count_head_bytes(used))
     return refuse_head();
-  }
   if (!line_complete)
     return used;
   if (line_length > 0) {
     ++head_lines;
-    int result = VORN_HTTP_BAD_MESSAGE;
-    if (line_fault)
-      log_line_fault("head line");
-    else
-      result = header_line_parse();
-    clear_line();
-    // A client ignores a bad header and gives up at a bad first line or
-    // length, or a line that cannot be read whole; a server refuses a
-    // request with any bad line.
-    bool refused = client_mode ? result == VORN_HTTP_BAD_MESSAGE : result != VORN_HTTP_HEADER_ACCEPTED;
-    return refused ? refuse_head() : used;
+    // A header line waits for the first byte of the next: a blank or tab
+    // there folds that line onto this one.
+    if (in_head && !line_fault && !vorn_http_is_blank(line_buffer[0])) {
+      line_complete = 0;
+      head_line_state = VORN_HTTP_HEAD_LINE_HELD;
+      return used;
+    }
+    return read_head_line() < 0 ? -1 : used;
   }
   clear_line();
   // Blank lines between messages carry nothing.
   if (!in_head)
     return used;
   return end_of_head() < 0 ? -1 : used;
+}
+
+int vorn_http_data_processor_oline::step_head_line_held(const char* bytes, int)
+{
+  if (!vorn_http_is_blank(static_cast<unsigned char>(bytes[0]))) {
+    // Not folded: the held line is whole, and this byte starts the next.
+    head_line_state = VORN_HTTP_HEAD_READING_LINE;
+    return read_head_line();
+  }
+  // A fold: the line end and the blanks and tabs on both sides of it stand
+  // for one blank of the line.
+  while (line_length > 0 && vorn_http_is_blank(line_buffer[line_length - 1]))
+    line_buffer[--line_length] = 0;
+  if (line_length == VORN_HTTP_LINE_SIZE - 1) {
+    line_fault = VORN_HTTP_LINE_TOO_LONG;
+    head_line_state = VORN_HTTP_HEAD_READING_LINE;
+    return read_head_line();
+  }
+  line_buffer[line_length++] = ' ';
+  line_buffer[line_length] = 0;
+  head_line_state = VORN_HTTP_HEAD_FOLD_BLANKS;
+  return count_head_bytes(1) ? 1 : refuse_head();
+}
+
+int vorn_http_data_processor_oline::step_head_fold_blanks(const char* bytes, int length)
+{
+  int used = 0;
+  while (used < length && vorn_http_is_blank(static_cast<unsigned char>(bytes[used])))
+    ++used;
+  // The first other byte goes on with the line (or ends it).
+  if (used < length)
+    head_line_state = VORN_HTTP_HEAD_READING_LINE;
+  return count_head_bytes(used) ? used : refuse_head();
 }
 
 int vorn_http_data_processor_oline::refuse_head()
@@ -300,10 +365,9 @@ int vorn_http_data_processor_oline::step_until_close(const char* bytes, int leng
   return length;
 }
 
-int vorn_http_data_processor_oline::transfer_coded() const
-{
-  return version_code > VORN_HTTP_VERSION_1_0 && transfer_encoding[0] && !word_in_list("identity", transfer_encoding);
-}
+// Any coding but one chunked refuses the head (header_transfer_encoding),
+// so a message read on is either chunked or has no transfer coding.
+int vorn_http_data_processor_oline::transfer_coded() const { return chunked_input; }
 
 int vorn_http_data_processor_oline::message_has_body() const
 {

@@ -63,7 +63,6 @@ void vorn_http_data_processor_oline::reset_message()
   version_word[0] = 0;
   version_code = VORN_HTTP_VERSION_OTHER;
   expect_100_received = 0;
-  transfer_encoding[0] = 0;
   content_type_text[0] = 0;
   content_type_code = 0;
   status = 0;
@@ -75,6 +74,7 @@ void vorn_http_data_processor_oline::reset_message()
   content_length = -1;
   head_lines = 0;
   in_head = 0;
+  head_line_state = VORN_HTTP_HEAD_READING_LINE;
   interim_head = 0;
   first_line[0] = 0;
   first_line_length = 0;

@@ -7,6 +7,23 @@
 #include <cstdio>
 #include <cstring>
 
+char* vorn_http_next_list_element(char** cursor)
+{
+  char* element = *cursor;
+  if (!element)
+    return nullptr;
+  char* comma = strchr(element, ',');
+  if (comma)
+    *comma = 0;
+  *cursor = comma ? comma + 1 : nullptr;
+  while (vorn_http_is_blank(*element))
+    ++element;
+  char* end = element + strlen(element);
+  while (end > element && vorn_http_is_blank(end[-1]))
+    *--end = 0;
+  return element;
+}
+
 void vorn_http_copy_cut(char* dest, int size, const char* text) { copy_cut(dest, size, text); }
 
 int vorn_http_copy_word(char* dest, int size, const char* text)

@@ -4,6 +4,13 @@
 
 #include "vorn_fixed_string.h"
 
+// The protocol's white space within a line: a blank or a tab, never a line
+// end.
+inline bool vorn_http_is_blank(int c) { return c == ' ' || c == '\t'; }
+// Cuts the next element off a comma-separated list, in place, its blanks
+// and tabs trimmed; *cursor moves past it, to null after the last element.
+// Null once the list is used up; an element may be empty.
+char* vorn_http_next_list_element(char** cursor);
 // Copies at most size - 1 bytes of text (up to its NUL) and terminates.
 void vorn_http_copy_cut(char* dest, int size, const char* text);
 // Copies the first word of text (ended by NUL, blank, TAB or LF), cut to

@@ -23,6 +23,7 @@
 #include "vorn_log.h"
 #include "vorn_main_display.h"
 #include "vorn_theme.h"
+#include "text_occurrences.h"
 #include "wait_until.h"
 
 namespace {
@@ -309,6 +310,33 @@ TEST_F(MainWindowPainting, CaptionClickOpensTheMainPageOncePerPress)
   mouse(wxEVT_LEFT_DOWN, 500, 300, true);
   mouse(wxEVT_LEFT_UP, 500, 300, false);
   EXPECT_EQ(0, url_open_pending);
+}
+
+// The caption shows the web host at every repaint; a refused
+// TAVLIN_WEB_HOST is logged by each page opened, once, never by a repaint.
+TEST_F(MainWindowPainting, ARefusedWebHostIsLoggedByEachPageOpenedNotByEachRepaint)
+{
+  struct variable_guard {
+    variable_guard() { setenv("TAVLIN_WEB_HOST", "[::1]:8080", 1); }
+    ~variable_guard() { unsetenv("TAVLIN_WEB_HOST"); }
+  } variable;
+  const std::string line = "Ignoring TAVLIN_WEB_HOST '[::1]:8080': expected host:port.\n";
+  debug_log_capture log;
+  const debug_level_guard debug_level(1);
+  DConfig::SetCurrentLayout(2);
+  window->do_layout();
+  for (int i = 0; i < 5; ++i) {
+    window->caption_rect[2] = 0;
+    ASSERT_TRUE(painted_caption());
+  }
+  EXPECT_EQ(0, occurrences(log.text(), line));
+  for (int opened = 1; opened <= 2; ++opened) {
+    mouse(wxEVT_LEFT_DOWN, 20, 10, true);
+    mouse(wxEVT_LEFT_UP, 20, 10, false);
+    EXPECT_STREQ("http://localhost/?tv", url_to_open);
+    EXPECT_EQ(opened, occurrences(log.text(), line)) << log.text();
+  }
+  url_open_pending = 0;
 }
 
 TEST_F(MainWindowPainting, CaptionMovesToTheBottomRightInTheEmbeddedLayout)

@@ -1733,10 +1733,12 @@ TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
   setenv("TAVLIN_WEB_HOST", "far\x1b[2J:+1\nforged", 1);
   setenv("TAVLIN_SERVER", "near\x1b[2J\x9b:+1\nforged", 1);
   const server_settings effective = effective_server_settings();
+  const host_and_port web_host = web_host_for_use();
   const std::string refusal = game_server_environment_refusal();
   unsetenv("TAVLIN_WEB_HOST");
   unsetenv("TAVLIN_SERVER");
   EXPECT_EQ(server_settings().web_host.host, effective.web_host.host);
+  EXPECT_EQ(server_settings().web_host.host, web_host.host);
   EXPECT_TRUE(log.contains("Ignoring TAVLIN_WEB_HOST 'far\\x1b[2J:+1\\x0aforged': expected host:port.\n"))
       << log.text();
   EXPECT_FALSE(log.contains("\x1b"));
@@ -1749,6 +1751,34 @@ TEST(ServerSettings, RefusedEnvironmentValueIsQuoted)
 }  // namespace
 
 namespace {
+
+// A refused TAVLIN_WEB_HOST is logged by each use of the web host, once,
+// and never by the settings' other readers (the caption reads them at every
+// repaint); the stored web host is used instead.
+TEST(ServerSettings, ARefusedWebHostIsLoggedOncePerUse)
+{
+  stored_server_settings() = server_settings();
+  stored_server_settings().web_host = {"web.example.org", 8081};
+  const debug_level_guard level(1);
+  for (const char* value : {"", "[::1]:8080", "web.local:0"}) {
+    SCOPED_TRACE(value);
+    const std::string line = std::string("Ignoring TAVLIN_WEB_HOST '") + value + "': expected host:port.\n";
+    log_capture log;
+    setenv("TAVLIN_WEB_HOST", value, 1);
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(8081, effective_server_settings().web_host.port);
+    EXPECT_EQ("", log.text());
+    const host_and_port first = web_host_for_use();
+    EXPECT_EQ(line, log.text());
+    const host_and_port second = web_host_for_use();
+    unsetenv("TAVLIN_WEB_HOST");
+    EXPECT_EQ(line + line, log.text());
+    EXPECT_EQ("web.example.org", first.host);
+    EXPECT_EQ(8081, first.port);
+    EXPECT_EQ("web.example.org", second.host);
+  }
+  stored_server_settings() = server_settings();
+}
 
 // A variable replaces the stored host and its port together: a bare host
 // takes the built-in port (game 3020, web 80), never the stored host's port.

@@ -407,6 +407,10 @@ TEST_F(updater_fixture, lists_that_cannot_be_used_abort_the_run_and_leave_the_ma
     {"bad last line without line end", http_ok(compress_text(good + "XYZ"))},
     {"not compressed", http_ok(good)},
     {"compressed stream cut short", http_ok(gz.substr(0, gz.size() / 2))},
+    // A body under a transfer coding other than chunked is not the list,
+    // whatever it holds.
+    {"list under another transfer coding",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: " + std::to_string(gz.size()) + "\r\n\r\n" + gz},
     {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
@@ -473,6 +477,27 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
        "download failed, 5 bytes received of the 10 listed.", ""},
       {"chunked_without_a_blank.ogg", ok + "Transfer-Encoding:chunked\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n",
        body, "", ""},
+      // As measured: three bodies not decoded as their codings say, once
+      // installed; each is the listed size only once its chunks are joined
+      // or it is read to the close.
+      {"chunked_then_gzip.ogg", ok + "Transfer-Encoding: chunked, gzip\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n",
+       body, "download failed.",
+       engine + "header_line_parse(), got a transfer coding other than one chunked, line: Transfer-Encoding: chunked, "
+                "gzip"},
+      {"gzip_beside_a_length.ogg", ok + "Transfer-Encoding: gzip\r\nContent-Length: 10\r\n\r\n" + body, body,
+       "download failed.",
+       engine + "header_line_parse(), got a transfer coding other than one chunked, line: Transfer-Encoding: gzip"},
+      {"chunked_on_two_lines.ogg",
+       ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n",
+       body, "download failed.",
+       engine + "header_line_parse(), got a transfer coding other than one chunked, line: Transfer-Encoding: chunked"},
+      // A length whose name is followed by a blank is no header to ignore.
+      {"blank_before_the_colon.ogg", ok + "Content-Length :10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got white space between a header's name and its colon, line: Content-Length "
+                ":10"},
+      // A folded line belongs to the header before it.
+      {"folded_note.ogg", ok + "X-Note: a\r\n Content-Length: 5\r\n\r\n" + body, body, "", ""},
+      {"folded_length.ogg", ok + "Content-Length:\r\n\t10\r\n\r\n" + body, body, "", ""},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
@@ -484,8 +509,8 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   log_capture log;
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_updated, 4);
-  EXPECT_EQ(u.download_failures, 11);
+  EXPECT_EQ(u.files_updated, 6);
+  EXPECT_EQ(u.download_failures, 15);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {
@@ -510,6 +535,24 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   while (dirent* entry = readdir(directory))
     EXPECT_FALSE(file_manifest_updater_is_leftover_name(entry->d_name)) << entry->d_name;
   closedir(directory);
+}
+
+// A refused answer is a failed download like any other: the next check
+// asks for the file again and installs it once the answer can be read.
+TEST_F(updater_fixture, a_file_whose_answer_was_refused_is_fetched_again_at_the_next_check)
+{
+  const std::string body = "0123456789";
+  ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(destination + "/a.ogg", "old copy"));
+  list = list_line(hash_of('a'), body, "a.ogg");
+  publish_list();
+  server.set_route("/root/a.ogg", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 10\r\n\r\n" + body);
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(read_file(destination + "/a.ogg"), "old copy");
+  server.set_route("/root/a.ogg", http_ok(body));
+  EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
+  EXPECT_EQ(requests_for("/root/a.ogg"), 2);
+  EXPECT_EQ(read_file(destination + "/a.ogg"), body);
 }
 
 TEST_F(updater_fixture, the_last_line_without_a_line_end_counts_with_or_without_a_length)

@@ -142,12 +142,79 @@ const response_case response_cases[] = {
    "hi", 1, 0},
   {"chunked_wins_over_length",
    "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
-  // Another coding than chunked: the body runs to the connection's end,
-  // whatever length is given beside it.
-  {"other_coding_wins_over_a_zero_length",
-   "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nTransfer-Encoding: gzip\r\n\r\nabc", 1, "abc", 0, 0},
-  {"other_coding_wins_over_a_short_length",
-   "HTTP/1.1 200 OK\r\nTransfer-Encoding:x-private\r\nContent-Length:2\r\n\r\nabcdef", 1, "abcdef", 0, 0},
+  // The one transfer coding read is a single chunked: any other, or chunked
+  // with another or twice (on one line or two), or any coding in an
+  // HTTP/1.0 answer, leaves a body that is not the resource, and the
+  // answer is refused, whatever length is given beside it.
+  {"other_coding_beside_a_zero_length",
+   "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nTransfer-Encoding: gzip\r\n\r\nabc", -1, "", 0, 0},
+  {"other_coding_beside_a_short_length",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding:x-private\r\nContent-Length:2\r\n\r\nabcdef", -1, "", 0, 0},
+  {"other_coding_beside_the_whole_length",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 6\r\n\r\nabcdef", -1, "", 0, 0},
+  {"chunked_then_another_coding",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"another_coding_then_chunked",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunked_on_two_lines",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n",
+   -1, "", 0, 0},
+  {"chunked_twice_on_one_line",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunked_then_another_coding_on_a_second_line",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1,
+   "", 0, 0},
+  {"chunked_with_a_parameter",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked;q=1\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"identity_coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0,
+   0},
+  {"no_coding_named", "HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"commas_and_no_coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: , ,\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0,
+   0},
+  {"chunked_in_an_http_1_0_answer",
+   "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  // Coding names are read without case; empty list elements name none.
+  {"chunked_in_capitals", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi",
+   1, 0},
+  {"chunked_among_empty_elements",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: , chunked ,\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
+  // No white space may stand between a header's name and its colon: the
+  // answer is refused, never read without that header.
+  {"blank_before_a_length_colon", "HTTP/1.1 200 OK\r\nContent-Length :5\r\n\r\nhello", -1, "", 0, 0},
+  {"tab_before_a_coding_colon",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding\t: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"blank_before_an_unknown_headers_colon", "HTTP/1.1 200 OK\r\nX-Note : a\r\nContent-Length: 2\r\n\r\nhi", -1,
+   "", 0, 0},
+  {"blank_before_a_colon_in_an_interim_head", "HTTP/1.1 103 Early Hints\r\nLink : </a.css>\r\n\r\n" + ok_hello, -1,
+   "", 0, 0},
+  {"blank_before_a_later_colon_of_the_value", "HTTP/1.1 200 OK\r\nX-Note: a :b\r\nContent-Length: 2\r\n\r\nhi", 1,
+   "hi", 1, 0},
+  // A line starting with a blank or tab continues the header line before
+  // it, joined to it with a blank; it is never a header of its own.
+  {"folded_length_value", "HTTP/1.1 200 OK\r\nContent-Length:\r\n 5\r\n\r\nhello", 1, "hello", 1, 0},
+  {"folded_line_is_no_header_of_its_own",
+   "HTTP/1.1 200 OK\r\nX-Note: a\r\n Content-Length: 5\r\n\r\nhelloworld", 1, "helloworld", 0, 0},
+  {"folded_over_three_lines_of_blanks_and_tabs",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\t chunked\r\n \t\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
+  {"folded_with_bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length:\n\t5\n\nhello", 1, "hello", 1, 0},
+  {"folded_connection_words", "HTTP/1.1 200 OK\r\nConnection: keep-alive,\r\n close\r\nContent-Length: 1\r\n\r\nx",
+   1, "x", 1, 1},
+  {"folded_second_coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,\r\n gzip\r\n\r\n2\r\nhi\r\n0\r\n\r\n",
+   -1, "", 0, 0},
+  {"folded_line_in_an_interim_head", "HTTP/1.1 103 Early Hints\r\nLink: </a.css>;\r\n rel=preload\r\n\r\n" + ok_hello,
+   1, "hello", 1, 0},
+  {"folded_line_at_its_bound",
+   "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(3000, 'p') + "\r\n " + std::string(5999 - 7 - 3000 - 1, 'q') +
+       "\r\nContent-Length: 2\r\n\r\nhi",
+   1, "hi", 1, 0},
+  {"folded_line_over_its_bound",
+   "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(3000, 'p') + "\r\n " + std::string(6000 - 7 - 3000 - 1, 'q') +
+       "\r\nContent-Length: 2\r\n\r\nhi",
+   -1, "", 0, 0},
+  {"fold_at_the_bound", "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5999 - 7, 'p') + "\r\n q\r\nContent-Length: 2\r\n\r\nhi",
+   -1, "", 0, 0},
+  // A blank-started line right after the first line continues no header.
+  {"blank_started_line_after_the_status_line", "HTTP/1.1 200 OK\r\n Content-Length: 2\r\n\r\nhi", -1, "", 0, 0},
   {"read_to_close", "HTTP/1.0 200 OK\r\n\r\nabcdef", 1, "abcdef", 0, 0},
   {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nhi", 1, "hi", 1, 0},
   {"line_feed_carriage_return_pairs", "HTTP/1.1 200 OK\n\rContent-Length: 2\n\r\n\rhi", 1, "hi", 1, 0},
@@ -364,6 +431,24 @@ TEST(http_engine, interim_answers_reach_no_callback_and_leave_the_final_answers_
   }
 }
 
+// A folded line's end and the blanks and tabs around it are one blank of
+// the value.
+TEST(http_engine, a_folded_line_is_joined_to_the_one_before_with_one_blank)
+{
+  for (bool byte_by_byte : {false, true}) {
+    SCOPED_TRACE(byte_by_byte ? "byte by byte" : "whole");
+    engine_recorder r;
+    r.start_client();
+    EXPECT_EQ(r.feed("HTTP/1.1 200 OK\r\nContent-Type: text/html; \t\r\n \t charset=utf-8\r\n\t\r\n"
+                     "Content-Length: 0\r\n\r\n",
+                     byte_by_byte),
+              1);
+    EXPECT_EQ(r.complete_calls, 1);
+    EXPECT_STREQ(r.engine.content_type_text, "text/html; charset=utf-8");
+    EXPECT_EQ(r.engine.content_type_code, VORN_HTTP_TEXT_HTML);
+  }
+}
+
 TEST(http_engine, a_lone_line_feed_ends_its_line_only_when_the_next_byte_arrives)
 {
   engine_recorder r;
@@ -479,6 +564,21 @@ TEST(http_engine, a_refused_answer_is_one_warning)
        head + "failed to parse response line '" + log_quoted("HTTP/1.1 200 \x1b[2J") + "'."},
       {"bad status in an interim answer", continue_100 + "HTTP/1.1 1000 Continue\r\n\r\n",
        head + "failed to parse response line 'HTTP/1.1 1000 Continue'."},
+      {"coding after chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n",
+       head + "got a transfer coding other than one chunked, line: Transfer-Encoding: chunked, gzip"},
+      {"chunked on a second line",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+       head + "got a transfer coding other than one chunked, line: Transfer-Encoding: chunked"},
+      {"coding folded onto a second line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,  \r\n\t gzip\r\n\r\n",
+       head + "got a transfer coding other than one chunked, line: Transfer-Encoding: chunked, gzip"},
+      {"coding in an HTTP/1.0 answer", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+       head + "got a transfer coding in an HTTP/1.0 message, line: Transfer-Encoding: chunked"},
+      {"no coding named", "HTTP/1.1 200 OK\r\nTransfer-Encoding: ,\r\n\r\n",
+       head + "got bad transfer encoding line: Transfer-Encoding: ,"},
+      {"blank before a colon", "HTTP/1.1 200 OK\r\nContent-Length :5\r\n\r\n",
+       head + "got white space between a header's name and its colon, line: Content-Length :5"},
+      {"folded line after the status line", "HTTP/1.1 200 OK\r\n\tX: \x1b[2J\r\n\r\n",
+       head + "got a folded line that continues no header: " + log_quoted("\tX: \x1b[2J")},
       {"heads over their bound", answer_with_heads_of(65537),
        "Warning in vorn_http_data_processor_oline::process_incoming_data(), got a message head longer than 65536 "
        "bytes, counting the interim answers before it."},
@@ -666,13 +766,23 @@ TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sendin
     {"GET / HTTP/1.1\r\nContent-Length: 1" + nul + "0\r\n"},
     {"GET / HTTP/1.1\r\nX-Pad: " + std::string(6000, 'p') + "\r\n"},
     {"GET / HTTP/1.1\r\n" + repeated("X-Pad: " + std::string(5990, 'p') + "\r\n", 11)},
+    {"GET / HTTP/1.1\r\nHost :x\r\n"},
+    {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n"},
+    {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"},
+    {"POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n"},
+    {"GET / HTTP/1.1\r\n X: 1\r\n"},
   };
   for (const bad_request& c : cases) {
     SCOPED_TRACE(log_quoted(c.input));
     engine_recorder r;
-    EXPECT_EQ(r.feed(c.input), 0);
+    // A header line is read once the next line's first byte shows that it
+    // is not folded: the blank line that ends the head.
+    EXPECT_EQ(r.feed(c.input + "\r\n"), 0);
     EXPECT_EQ(r.feed("ignored bytes"), 0);
-    EXPECT_EQ(r.drain(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    // An HTTP/1.0 peer is told that the connection closes.
+    const bool old_peer = c.input.find(" HTTP/1.0\r\n") != std::string::npos;
+    EXPECT_EQ(r.drain(), std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n") +
+                             (old_peer ? "Connection: close\r\n" : "") + "\r\n");
     EXPECT_EQ(r.close_calls, 1);
     EXPECT_EQ(r.engine.finished, 1);
   }
@@ -699,6 +809,21 @@ TEST(http_engine, post_request_gets_100_continue_and_its_body)
   EXPECT_EQ(r.body, "abc");
   EXPECT_EQ(r.complete_calls, 1);
   EXPECT_EQ(r.drain(), "HTTP/1.1 100 continue\r\nContent-Length: 0\r\n\r\n");
+}
+
+TEST(http_engine, chunked_request_body_is_read_and_its_head_unfolded)
+{
+  for (bool byte_by_byte : {false, true}) {
+    SCOPED_TRACE(byte_by_byte ? "byte by byte" : "whole");
+    engine_recorder r;
+    EXPECT_EQ(r.feed("POST /x HTTP/1.1\r\nHost:\r\n example\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "3\r\nabc\r\n0\r\n\r\n",
+                     byte_by_byte),
+              1);
+    EXPECT_EQ(r.body, "abc");
+    EXPECT_EQ(r.complete_calls, 1);
+    EXPECT_STREQ(r.engine.request_host, "example");
+  }
 }
 
 TEST(http_engine, response_chunked_to_a_1_1_peer_and_closing_for_a_1_0_peer)

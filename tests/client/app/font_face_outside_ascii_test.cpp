@@ -68,6 +68,8 @@ void run_in_child_with_the_face(const temp_dir& dir, const std::string& font_fil
                        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
   options.set_environment["FONTCONFIG_FILE"] = root + "/fonts.conf";
   options.set_environment[child_marker] = "1";
+  // The child's report goes to its own output only, never over this run's.
+  options.unset_environment = {"GTEST_OUTPUT"};
   options.stdout_path = root + "/child.txt";
   child_process child(options);
   ASSERT_TRUE(child.started());

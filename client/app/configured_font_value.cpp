@@ -37,10 +37,8 @@ wxString single_spaced(const wxString& text)
 
 wxString font_value_text(const std::string& value)
 {
-  if (value.empty())
-    return wxString();
   const wxString utf8 = wxString::FromUTF8(value.data(), value.size());
-  if (!utf8.empty())
+  if (value.empty() || !utf8.empty())
     return utf8;
   return wxString(value.data(), wxConvISO8859_1, value.size());
 }
@@ -55,8 +53,10 @@ font_value_reading read_font_value(const std::string& value)
   font_value_reading reading;
   if (value.empty())
     return reading;
-  const bool utf8 = !wxString::FromUTF8(value.data(), value.size()).empty();
-  const wxString given = single_spaced(font_value_text(value));
+  const wxString text = font_value_text(value);
+  // Any text of bytes reads as Latin-1; only UTF-8 reads back the same.
+  const bool utf8 = std::string(text.utf8_str().data()) == value;
+  const wxString given = single_spaced(text);
   wxFont candidate;
   if (given.empty()) {
     reading.kind = font_value_reading::no_face;

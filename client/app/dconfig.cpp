@@ -2,6 +2,7 @@
 
 #include "config_system_settings.h"
 #include "config_window_link.h"
+#include "configured_font_value.h"
 #include "sent_line_text.h"
 #include "settings_file_versions.h"
 #include "vorn_clock.h"
@@ -14,7 +15,6 @@
 #include "vorn_log_quote.h"
 
 #include <wx/font.h>
-#include <wx/fontenum.h>
 #include <wx/string.h>
 
 #include <cstring>
@@ -141,45 +141,21 @@ std::string description_of(const wxFont& f) { return f.GetNativeFontInfoDesc().u
 
 }  // namespace
 
-// The toolkit replaces a face it does not find while it reads a
-// description, so the face named is what the description holds before the
-// style and size the toolkit reads back ("NoSuchFace Bold 10" read back as
-// "Sans Bold 10" names "NoSuchFace"). A description whose end the toolkit
-// reads back otherwise is taken as naming a face it found.
-std::string missing_font_face(const std::string& description)
-{
-  wxFont candidate;
-  if (description.empty() || !candidate.SetNativeFontInfo(wxString::FromUTF8(description.c_str())))
-    return std::string();
-  const wxString given = wxString::FromUTF8(description.c_str());
-  const wxString face = candidate.GetFaceName();
-  const wxString read_back = candidate.GetNativeFontInfoDesc();
-  if (!read_back.StartsWith(face))
-    return std::string();
-  const wxString style_and_size = read_back.Mid(face.length());
-  if (given.length() < style_and_size.length() ||
-      !given.Right(style_and_size.length()).IsSameAs(style_and_size, false))
-    return std::string();
-  wxString named = given.Left(given.length() - style_and_size.length());
-  named.Trim(true).Trim(false);
-  if (named.empty() || named.IsSameAs(face, false) || wxFontEnumerator::IsValidFacename(named))
-    return std::string();
-  return named.utf8_str().data();
-}
-
-// A face this machine lacks is drawn in a fallback, which the glyph font
-// then describes: the record keeps the face it names, with the size in use,
-// until a font is picked (pick_font).
+// The glyph font describes what is drawn: a fallback for a value the
+// client cannot draw as written (a face this machine lacks, no face), the
+// client's own UTF-8 form for a face written in Latin-1. Either way the
+// record keeps the value as written, with the size in use, until a font is
+// picked (pick_font).
 void DConfig::set_font_from(const wxFont& f)
 {
-  if (missing_font_face(font).empty())
+  if (font_value_follows_font_in_use(font))
     font = description_of(f);
   font_size = f.GetPointSize();
 }
 
 void DConfig::set_button_font_from(const wxFont& f)
 {
-  if (missing_font_face(button_font).empty())
+  if (font_value_follows_font_in_use(button_font))
     button_font = description_of(f);
   button_font_size = f.GetPointSize();
 }
@@ -523,34 +499,51 @@ void DConfig::store_button_font(const wxFont& f)
 
 namespace {
 
-// The face the toolkit accepts from the stored description at the size, or
-// only the size when the description is empty or refused, or names a face
-// this machine lacks: the target keeps the face it has, the fallback.
-void give_face(vorn_glyph_font* target, const std::string& description, int size)
+// The face the value describes at the size, when the client draws it as
+// written; else only the size: the target keeps the face it has, the
+// fallback.
+void give_face(vorn_glyph_font* target, const std::string& value, int size)
 {
   if (!target)
     return;
-  wxFont candidate;
-  if (missing_font_face(description).empty() && !description.empty() &&
-      candidate.SetNativeFontInfo(wxString::FromUTF8(description.c_str()))) {
-    candidate.SetPointSize(size);
-    target->set_font(candidate);
+  font_value_reading reading = read_font_value(value);
+  if (reading.kind == font_value_reading::drawn) {
+    reading.font.SetPointSize(size);
+    target->set_font(reading.font);
   } else {
     target->SetPointSize(size);
   }
 }
 
-// The one line that tells of a face of the record's (the element name)
-// that this machine lacks, and the face drawn instead.
-void log_missing_face(const char* name, const std::string& description, const vorn_glyph_font* target)
+// The one line that tells of a value of the record's (the element name)
+// that the client does not draw as written, and the face drawn instead.
+void log_font_not_drawn(const char* name, const std::string& value, const vorn_glyph_font* target)
 {
-  const std::string face = missing_font_face(description);
-  if (face.empty() || !target || vorn_debug_level <= 0)
+  if (!target || vorn_debug_level <= 0)
     return;
-  vorn_client_debug_printf("The face '%s' of the configured %s '%s' is not on this machine; drawing with '%s' "
-                           "until another font is picked.\n",
-                           vorn_log_quote(face.c_str()).text(), name, vorn_log_quote(description.c_str()).text(),
-                           vorn_log_quote(target->GetFaceName().utf8_str().data()).text());
+  const font_value_reading reading = read_font_value(value);
+  const std::string instead = target->GetFaceName().utf8_str().data();
+  switch (reading.kind) {
+  case font_value_reading::missing_face:
+    vorn_client_debug_printf("The face '%s' of the configured %s '%s' is not on this machine; drawing with '%s' "
+                             "until another font is picked.\n",
+                             vorn_log_quote(reading.face.c_str()).text(), name, vorn_log_quote(value.c_str()).text(),
+                             vorn_log_quote(instead.c_str()).text());
+    break;
+  case font_value_reading::no_face:
+    vorn_client_debug_printf("The configured %s '%s' names no face; drawing with '%s' until another font is "
+                             "picked.\n",
+                             name, vorn_log_quote(value.c_str()).text(), vorn_log_quote(instead.c_str()).text());
+    break;
+  case font_value_reading::unread:
+    vorn_client_debug_printf("The configured %s '%s' is not read as a font as written; drawing with '%s' until "
+                             "another font is picked.\n",
+                             name, vorn_log_quote(value.c_str()).text(), vorn_log_quote(instead.c_str()).text());
+    break;
+  case font_value_reading::empty:
+  case font_value_reading::drawn:
+    break;
+  }
 }
 
 }  // namespace
@@ -564,8 +557,8 @@ void DConfig::apply_font()
     return;
   }
   main_font_size = record->font_size;
-  log_missing_face("font", record->font, main_font);
-  log_missing_face("button_font", record->button_font, ::button_font);
+  log_font_not_drawn("font", record->font, main_font);
+  log_font_not_drawn("button_font", record->button_font, ::button_font);
   give_face(main_font, record->font, record->font_size);
   give_face(::button_font, record->button_font, record->button_font_size);
   give_face(button_font_large, record->button_font, record->button_font_size + 2);

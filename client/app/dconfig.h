@@ -142,9 +142,10 @@ public:
   static void set_uuid(const char* text);
 
   // Fonts, menus and popup windows.
-  // The fonts in use, as the window has them. A face the record names that
-  // this machine lacks stays in the record (the fonts are drawn with a
-  // fallback) until the user picks a font: pick_* store the picked face.
+  // The fonts in use, as the window has them. A value the client does not
+  // draw as written (configured_font_value.h) stays in the record (the
+  // fonts are drawn with a fallback) until the user picks a font: pick_*
+  // store the picked face.
   static void store_main_font(const wxFont& font);
   static void store_button_font(const wxFont& font);
   static void pick_main_font(const wxFont& font);
@@ -170,9 +171,6 @@ public:
 
 void load_system_config();
 void save_system_config();
-// The face a font description names, when this machine has no such face (a
-// font package removed, a file from another machine); else empty.
-std::string missing_font_face(const std::string& description);
 // Reads the system file at path into the settings in memory, its
 // curr_config into *curr_config, and nothing more: no record is chosen, no
 // file removed or saved. A file that is there but cannot be read whole is

@@ -12,6 +12,7 @@
 #include "server_settings.h"
 #include "settings_save_notices.h"
 #include "temp_dir.h"
+#include "vorn_glyph_font.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
 
@@ -1187,6 +1188,55 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
   ASSERT_EQ(1, DConfig::save_system_config_file());
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+}
+
+// A font value in a character's file that the client cannot draw as
+// written (a Latin-1 face this machine lacks, as the ISO-8859-1 file
+// declares it; no size; no face) is logged at the starting level with the
+// face drawn instead, and the next save writes it back as the file had it,
+// after the window has stored the fonts it draws with. Nothing was refused,
+// so no copy is kept.
+TEST_F(ConfigFilesTest, FontValuesNotDrawnAsWrittenAreSavedAsTheFileHadThem)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  create_glyph_fonts(8);
+  fs::create_directory(dir.file("char_configs"));
+  const struct {
+    const char* name;
+    const char* element;
+    const char* written;
+    const char* logged;
+  } cases[] = {
+      {"Latin-1 face", "font", "Z&#233;bra 11",
+       "The face 'Z\\xe9bra' of the configured font 'Z\\xe9bra 11' is not on this machine; drawing with '"},
+      {"Latin-1 button face", "button_font", "B&#233;ta 6",
+       "The face 'B\\xe9ta' of the configured button_font 'B\\xe9ta 6' is not on this machine; drawing with '"},
+      {"UTF-8 face, as the client writes it", "font", "Z&#195;&#169;bra 11",
+       "The face 'Z\\xc3\\xa9bra' of the configured font 'Z\\xc3\\xa9bra 11' is not on this machine;"},
+      {"no size", "font", "Zebra", "The face 'Zebra' of the configured font 'Zebra' is not on this machine;"},
+      {"no face", "font", "12", "The configured font '12' names no face; drawing with '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string element = std::string("<") + c.element + ">" + c.written + "</" + c.element + ">";
+    ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                    "<system_config_list>\n<curr_config>Arlen</curr_config>\n"
+                                                    "</system_config_list>\n"));
+    ASSERT_TRUE(write_file(char_file("Arlen"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                               "<single_config>\n<name>Arlen</name>\n" +
+                                                   element + "\n</single_config>\n"));
+    const size_t logged_before = log.text().size();
+    restart();
+    ASSERT_NE(nullptr, DConfig::current());
+    EXPECT_NE(std::string::npos, log.text().find(c.logged, logged_before)) << log.text().substr(logged_before);
+    DConfig::store_main_font(*main_font);
+    DConfig::store_button_font(*button_font);
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("  " + element + "\n"))
+        << read_file(char_file("Arlen"));
+    EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files());
+  }
 }
 
 // Numbers in a character file are read whole and within the range their

@@ -1,4 +1,5 @@
 #include "config_system_settings.h"
+#include "configured_font_value.h"
 #include "dconfig.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
@@ -245,6 +246,89 @@ TEST_F(DConfigTest, FaceNotOnThisMachineStaysInTheRecordUntilAFontIsPicked)
   EXPECT_EQ(std::string::npos, record->font.find("NoSuchFaceXyz")) << record->font;
   DConfig::pick_button_font(*button_font);
   EXPECT_EQ(std::string::npos, record->button_font.find("NoSuchFaceXyz")) << record->button_font;
+}
+
+// Whatever a font value holds, one the client does not draw as written (a
+// face missing in Latin-1 or UTF-8, no size and a missing face, no face at
+// all) is drawn with the fallback the fonts have, logged once with that
+// face, and stays in the record as written through the stores of the fonts
+// in use. A value drawn as written in the client's own form, or none,
+// follows the font in use, as it always did.
+TEST_F(DConfigTest, FontValueNotDrawnAsWrittenIsLoggedAndKept)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  DConfig::setup_default_config("");
+  DConfig* record = DConfig::current();
+  const std::string fallback = main_font->GetFaceName().utf8_str().data();
+  const std::string button_fallback = ::button_font->GetFaceName().utf8_str().data();
+  struct {
+    const char* name;
+    bool button;
+    std::string value;
+    std::string logged;  // the line, "#" standing for the face drawn; empty: none
+  } cases[] = {
+      {"Latin-1 face this machine lacks", false, "Z\xe9" "bra 11",
+       "The face 'Z\\xe9bra' of the configured font 'Z\\xe9bra 11' is not on this machine; drawing with '#' "
+       "until another font is picked.\n"},
+      {"Latin-1 button face this machine lacks", true, "B\xe9ta 6",
+       "The face 'B\\xe9ta' of the configured button_font 'B\\xe9ta 6' is not on this machine; drawing with '#' "
+       "until another font is picked.\n"},
+      {"UTF-8 face this machine lacks", false, "Z\xc3\xa9" "bra 11",
+       "The face 'Z\\xc3\\xa9bra' of the configured font 'Z\\xc3\\xa9bra 11' is not on this machine; drawing with "
+       "'#' until another font is picked.\n"},
+      {"no size, a face this machine lacks", false, "Zebra",
+       "The face 'Zebra' of the configured font 'Zebra' is not on this machine; drawing with '#' until another "
+       "font is picked.\n"},
+      {"a style, no size, a face this machine lacks", true, "Zebra Bold",
+       "The face 'Zebra' of the configured button_font 'Zebra Bold' is not on this machine; drawing with '#' "
+       "until another font is picked.\n"},
+      {"only a size", false, "12",
+       "The configured font '12' names no face; drawing with '#' until another font is picked.\n"},
+      {"only a style and a size", true, "Bold 10",
+       "The configured button_font 'Bold 10' names no face; drawing with '#' until another font is picked.\n"},
+      {"only blanks", false, "   ",
+       "The configured font '   ' names no face; drawing with '#' until another font is picked.\n"},
+      {"a face this machine has, no size", false, fallback, ""},
+      {"a face this machine has", true, button_fallback + " Bold 7", ""},
+      {"a face this machine has, blanks doubled", false, "  " + fallback + "   Bold  10 ", ""},
+      {"a face this machine has, the list ended by a comma", false, fallback + ", 10", ""},
+      {"nothing", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DConfig::reset_all_for_tests();
+    DConfig::setup_default_config("");
+    record = DConfig::current();
+    vorn_glyph_font* target = c.button ? ::button_font : main_font;
+    std::string& value = c.button ? record->button_font : record->font;
+    int& size = c.button ? record->button_font_size : record->font_size;
+    const std::string face_before = target->GetFaceName().utf8_str().data();
+    value = c.value;
+    size = 9;
+    const size_t logged_before = log.text().size();
+    DConfig::apply_font();
+    const std::string said = log.text().substr(logged_before);
+    EXPECT_EQ(9, target->GetPointSize());
+    std::string line = c.logged;
+    if (!line.empty())
+      line.replace(line.find('#'), 1, face_before);
+    EXPECT_EQ(line, said);
+
+    // The window stores the fonts it draws with, at every change of size.
+    target->SetPointSize(11);
+    if (c.button)
+      DConfig::store_button_font(*target);
+    else
+      DConfig::store_main_font(*target);
+    EXPECT_EQ(11, size);
+    if (c.logged.empty()) {
+      EXPECT_EQ(std::string(target->GetNativeFontInfoDesc().utf8_str().data()), value);
+    } else {
+      EXPECT_EQ(face_before, target->GetFaceName().utf8_str().data()) << "drawn with the fallback";
+      EXPECT_EQ(c.value, value);
+    }
+  }
 }
 
 // The next test's text is measured in the fonts the start-up made, however

@@ -1,5 +1,6 @@
 #include "quit_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <cstring>
@@ -19,6 +20,16 @@ void note_quit_signal(int signal_number)
     noted_signal = signal_number;
 }
 
+sigset_t quit_signal_set()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
 }  // namespace
 
 void take_quit_signals()
@@ -30,17 +41,32 @@ void take_quit_signals()
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
     sigaction(signal_number, &action, nullptr);
+  // Only once the handler is in place: a signal waiting here reaches it.
+  const sigset_t set = quit_signal_set();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+int run_holding_quit_signals(int (*step)())
+{
+  const sigset_t set = quit_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  const int result = step();
+  take_quit_signals();
+  return result;
 }
 
 int take_quit_signal()
 {
-  const int signal_number = noted_signal;
-  if (signal_number == 0)
+  if (first_taken_signal != 0 || noted_signal == 0)
     return 0;
-  noted_signal = 0;
-  if (first_taken_signal == 0)
-    first_taken_signal = signal_number;
-  return signal_number;
+  first_taken_signal = noted_signal;
+  return first_taken_signal;
 }
 
 int quit_signal_exit_status() { return first_taken_signal == 0 ? 0 : 128 + first_taken_signal; }
+
+void forget_quit_signals()
+{
+  noted_signal = 0;
+  first_taken_signal = 0;
+}

@@ -174,8 +174,8 @@ void vorn_mw::system_shutdown_handler()
   exit_countdown = 10;
 }
 
-// The line goes where the framework's signal reports go; a second signal
-// while the countdown runs changes nothing.
+// The line goes where the framework's signal reports go. It comes once:
+// the signals after the first are never taken (quit_signals.h).
 void vorn_mw::quit_on_signal(int signal_number)
 {
   std::printf("\nSignal %d caught.  Quitting.\n", signal_number);

@@ -30,9 +30,7 @@ sigset_t quit_signal_set()
   return set;
 }
 
-}  // namespace
-
-void take_quit_signals()
+void note_quit_signals()
 {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -41,18 +39,23 @@ void take_quit_signals()
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
     sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void hold_quit_signals()
+{
+  note_quit_signals();
+  const sigset_t set = quit_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void take_quit_signals()
+{
+  note_quit_signals();
   // Only once the handler is in place: a signal waiting here reaches it.
   const sigset_t set = quit_signal_set();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-int run_holding_quit_signals(int (*step)())
-{
-  const sigset_t set = quit_signal_set();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  const int result = step();
-  take_quit_signals();
-  return result;
 }
 
 int take_quit_signal()

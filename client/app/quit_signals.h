@@ -9,17 +9,19 @@
 // and starts the quit on the GUI thread. One quit is started however many
 // signals come: a stop is often sent again until the program has gone.
 
-// Puts the note-taking handler on the three signals and lets them through
-// should the process have been started with them blocked. GUI thread: first
-// thing at start, before anything is read or written, and again after any
-// step that puts handlers of its own on them.
-void take_quit_signals();
+// Puts the note-taking handler on the three signals and holds them back on
+// the calling thread; every thread it starts from then on inherits the hold.
+// GUI thread, first thing at start, before anything is read or written: a
+// signal that comes while the client starts up waits until take_quit_signals
+// lets it through, and the framework's boot, which puts its own handlers on
+// them, never sees one.
+void hold_quit_signals();
 
-// Runs step with the three signals held back, then takes them again: the
-// step (the framework's boot) puts its own handlers on them, and a signal
-// that came meanwhile reaches the note once the step is done. Returns what
-// the step returned. GUI thread.
-int run_holding_quit_signals(int (*step)());
+// Puts the note-taking handler on the three signals and lets them through on
+// the calling thread, a signal held until now included. GUI thread, after
+// the framework's boot. The threads started while they were held keep them
+// held, so that the GUI thread takes them.
+void take_quit_signals();
 
 // The first signal noted, once: 0 before it and ever after. GUI thread.
 int take_quit_signal();

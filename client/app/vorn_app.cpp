@@ -96,13 +96,14 @@ bool vorn_app::OnInit()
   startup_load_system_config();
   read_command_line(argv.GetArguments());
   startup_report_server_environment();
-  // The boot puts the framework's fatal-signal report on the quit signals;
-  // they are held back meanwhile and taken again after it.
-  if (!run_holding_quit_signals(startup_boot_framework)) {
+  if (!startup_boot_framework()) {
     if (vorn_debug_level >= 1)
       vorn_client_debug_printf("Unable to start main server loop.  Exiting.\n");
     exit(1);
   }
+  // The boot has put the framework's fatal-signal report on the quit
+  // signals, held since the start; they are the client's again from here.
+  take_quit_signals();
   startup_switch_themes();
   // The window makes itself the process's main_window.
   vorn_mw* window = new vorn_mw();

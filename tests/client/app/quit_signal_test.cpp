@@ -1,7 +1,7 @@
 // A quit signal (SIGINT, SIGTERM, SIGHUP) taken by a real main window whose
 // outside calls are recorded: it says so once, however many come, and quits
-// as Quit does; one that came before the handler was there, or while a step
-// put handlers of its own on the signals, is taken all the same.
+// as Quit does; one that came before the handler was there, or while the
+// signals were held, is taken all the same.
 #include "quit_signal_fixture.h"
 
 #include "quit_signals.h"
@@ -84,19 +84,22 @@ TEST_F(QuitSignal, ASignalBlockedBeforeTheHandlerCameIsTakenWithIt)
 volatile sig_atomic_t step_handler_signal = 0;
 void step_handler(int signal_number) { step_handler_signal = signal_number; }
 
-// The framework's boot puts its own handlers on the quit signals; a signal
-// that comes while it runs reaches the note once the boot is done, and the
-// handler that stays is the note's.
-TEST_F(QuitSignal, ASignalDuringAStepThatTakesTheSignalsIsHeldForTheNote)
+// From the start until the framework's boot is over the quit signals are
+// held: the boot puts its own handlers on them, and a signal that came
+// meanwhile must reach the note once they are taken, not the boot's handler.
+TEST_F(QuitSignal, ASignalHeldThroughAStepThatPutsItsOwnHandlersIsTakenAfterIt)
 {
+  sigset_t before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
   step_handler_signal = 0;
-  const int answer = run_holding_quit_signals([] {
-    signal(SIGTERM, step_handler);
-    signal(SIGINT, step_handler);
-    raise(SIGTERM);
-    return 7;
-  });
-  EXPECT_EQ(7, answer);
+  hold_quit_signals();
+  signal(SIGTERM, step_handler);
+  signal(SIGINT, step_handler);
+  raise(SIGTERM);
+  const int while_held = step_handler_signal;
+  take_quit_signals();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(0, while_held);
   EXPECT_EQ(0, step_handler_signal);
   EXPECT_EQ(SIGTERM, take_quit_signal());
   EXPECT_EQ(0, take_quit_signal());

@@ -1,5 +1,6 @@
 #include "quit_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <cstring>
@@ -19,9 +20,17 @@ void note_quit_signal(int signal_number)
     noted_signal = signal_number;
 }
 
-}  // namespace
+sigset_t quit_signal_set()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
 
-void take_quit_signals()
+void note_quit_signals()
 {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -32,15 +41,35 @@ void take_quit_signals()
     sigaction(signal_number, &action, nullptr);
 }
 
+}  // namespace
+
+void hold_quit_signals()
+{
+  note_quit_signals();
+  const sigset_t set = quit_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void take_quit_signals()
+{
+  note_quit_signals();
+  // Only once the handler is in place: a signal waiting here reaches it.
+  const sigset_t set = quit_signal_set();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 int take_quit_signal()
 {
-  const int signal_number = noted_signal;
-  if (signal_number == 0)
+  if (first_taken_signal != 0 || noted_signal == 0)
     return 0;
-  noted_signal = 0;
-  if (first_taken_signal == 0)
-    first_taken_signal = signal_number;
-  return signal_number;
+  first_taken_signal = noted_signal;
+  return first_taken_signal;
 }
 
 int quit_signal_exit_status() { return first_taken_signal == 0 ? 0 : 128 + first_taken_signal; }
+
+void forget_quit_signals()
+{
+  noted_signal = 0;
+  first_taken_signal = 0;
+}

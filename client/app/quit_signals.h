@@ -6,17 +6,29 @@
 // for what is a person's or a session's ordinary way of ending a program;
 // SIGQUIT (Ctrl-\, a request for a dump), SIGABRT and SIGBUS keep it.
 // The handler only notes the signal; the main window's tick takes the note
-// and starts the quit on the GUI thread.
+// and starts the quit on the GUI thread. One quit is started however many
+// signals come: a stop is often sent again until the program has gone.
 
-// Puts the note-taking handler on the three signals. GUI thread, after the
-// framework's boot has installed its own.
+// Puts the note-taking handler on the three signals and holds them back on
+// the calling thread; every thread it starts from then on inherits the hold.
+// GUI thread, first thing at start, before anything is read or written: a
+// signal that comes while the client starts up waits until take_quit_signals
+// lets it through, and the framework's boot, which puts its own handlers on
+// them, never sees one.
+void hold_quit_signals();
+
+// Puts the note-taking handler on the three signals and lets them through on
+// the calling thread, a signal held until now included. GUI thread, after
+// the framework's boot. The threads started while they were held keep them
+// held, so that the GUI thread takes them.
 void take_quit_signals();
 
-// The signal that came since the last call (the first of several), once, or
-// 0. GUI thread.
+// The first signal noted, once: 0 before it and ever after. GUI thread.
 int take_quit_signal();
 
-// What the process ends with: 128 + the first signal taken by
-// take_quit_signal, as a shell reports a program that a signal ended; 0 when
-// none was.
+// What the process ends with: 128 + the signal take_quit_signal gave, as a
+// shell reports a program that a signal ended; 0 when none was.
 int quit_signal_exit_status();
+
+// Back to no signal noted or taken, for tests that raise them in turn.
+void forget_quit_signals();

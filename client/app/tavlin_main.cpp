@@ -20,6 +20,10 @@ int main(int argc, char** argv)
   // A question for scripts, answered without the toolkit or a display.
   if (argc >= 2 && std::strcmp(argv[1], saved_game_server_option) == 0)
     return print_saved_game_server(argc, argv);
+  // Before anything is read or written: from here on a stop quits as Quit
+  // does once the window is there to quit, and never ends the start-up half
+  // done.
+  hold_quit_signals();
   // Before the toolkit starts: its start-up may assert too.
   install_toolkit_assert_log();
   const int status = wxEntry(argc, argv);

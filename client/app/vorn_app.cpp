@@ -101,6 +101,8 @@ bool vorn_app::OnInit()
       vorn_client_debug_printf("Unable to start main server loop.  Exiting.\n");
     exit(1);
   }
+  // The boot has put the framework's fatal-signal report on the quit
+  // signals, held since the start; they are the client's again from here.
   take_quit_signals();
   startup_switch_themes();
   // The window makes itself the process's main_window.

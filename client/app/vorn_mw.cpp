@@ -7,6 +7,7 @@
 #include "dconfig.h"
 #include "main_window_display_hooks.h"
 #include "main_window_line_edit_hooks.h"
+#include "modal_dialogs.h"
 #include "quit_signals.h"
 #include "settings_save_notices.h"
 #include "vorn_automap.h"
@@ -52,6 +53,8 @@ vorn_mw::vorn_mw(const wxString& title, const wxPoint& position, const wxSize& s
 {
   main_window = this;
   construction_finished = 0;
+  // The exit waits for the modal dialogs the window's handlers open.
+  watch_modal_dialogs();
   // The menus and the layout are built from the current record. Start-up
   // loads it; should it not have, the window loads it here, since without it
   // every size would read as 0 and the exit save would write defaults over
@@ -175,8 +178,8 @@ void vorn_mw::system_shutdown_handler()
   exit_countdown = 10;
 }
 
-// The line goes where the framework's signal reports go; a second signal
-// while the countdown runs changes nothing.
+// The line goes where the framework's signal reports go. It comes once:
+// the signals after the first are never taken (quit_signals.h).
 void vorn_mw::quit_on_signal(int signal_number)
 {
   std::printf("\nSignal %d caught.  Quitting.\n", signal_number);
@@ -243,7 +246,13 @@ void vorn_mw::tick()
   } else {
     partial_line_ticks = 0;
   }
-  if (exit_countdown > 0) {
+  // A modal dialog's loop runs this tick from inside the handler that opened
+  // the dialog, which returns into the window only once the dialog has
+  // ended: the dialog is ended first, and the count waits until the
+  // handler has gone.
+  if (exit_countdown > 0 && modal_dialog_open()) {
+    end_innermost_modal_dialog();
+  } else if (exit_countdown > 0) {
     --exit_countdown;
     if (exit_countdown == 0) {
       if (vorn_debug_level > 1)

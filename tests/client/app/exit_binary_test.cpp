@@ -5,16 +5,19 @@
 // asks for the stack dump.
 #include "child_process.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 
 // After GoogleTest: the X headers this pulls in define macros (None, Bool)
 // that clash with GoogleTest's own names.
 #include "tavlin_program_window.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -145,5 +148,72 @@ TEST(ClientExit, SaveFailingOnAQuitSignalIsToldOnStandardError)
 
 INSTANTIATE_TEST_SUITE_P(Signals, ClientSignal, ::testing::ValuesIn(signal_cases),
                          [](const ::testing::TestParamInfo<signal_case>& info) { return std::string(info.param.name); });
+
+// A stop is often sent again and again until the program has gone, as the
+// demo's clean-up does: the client says once that it quits.
+TEST(ClientSignalRepeated, ATermSentAgainUntilTheClientHasGoneIsReportedOnce)
+{
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  fs::create_directory(home);
+  child_process_options options = tavlin_program_options(home, dir.path());
+  options.stdout_path = dir.file("stdout.txt");
+  child_process tavlin(options);
+  ASSERT_TRUE(tavlin.started());
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(nullptr, display);
+  EXPECT_TRUE(wait_until([&] { return find_main_window(display, tavlin.pid()) != 0; }));
+  XCloseDisplay(display);
+
+  int status = -1;
+  bool ended = false;
+  for (int sent = 0; sent < 600 && !ended; ++sent) {
+    kill(tavlin.pid(), SIGTERM);
+    ended = tavlin.wait(&status, std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(128 + SIGTERM, status);
+  const std::string out = read_file(dir.file("stdout.txt"));
+  EXPECT_EQ(1, occurrences(out, "caught.")) << out;
+  EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
+}
+
+// A TERM that waits from before the client's first step (here it is blocked
+// when the client starts, so it is certainly there before anything runs) is
+// taken: the client starts up, quits as Quit does on its first tick, and
+// saves the settings it read, not defaults over them.
+TEST(ClientSignalAtStart, ATermFromBeforeTheStartQuitsAndKeepsTheSettingsRead)
+{
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  fs::create_directories(home + "/.Yorvane");
+  const std::string saved = home + "/.Yorvane/yorvane.cfg";
+  ASSERT_TRUE(write_file(saved,
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                         "  <uuid>DFLT0123456789abcdef0123456789</uuid>\n"
+                         "  <system_audio_enable>0</system_audio_enable>\n"
+                         "</system_config_list>\n\n"));
+  child_process_options options = tavlin_program_options(home, dir.path());
+  options.stdout_path = dir.file("stdout.txt");
+
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &before));
+  child_process tavlin(options);
+  if (tavlin.started())
+    kill(tavlin.pid(), SIGTERM);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_TRUE(tavlin.started());
+
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(128 + SIGTERM, status);
+  const std::string out = read_file(dir.file("stdout.txt"));
+  EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
+  const std::string kept = read_file(saved);
+  EXPECT_NE(std::string::npos, kept.find("<uuid>DFLT0123456789abcdef0123456789</uuid>")) << kept;
+  EXPECT_NE(std::string::npos, kept.find("<system_audio_enable>0</system_audio_enable>")) << kept;
+}
 
 }  // namespace

@@ -1,0 +1,210 @@
+// A quit signal taken while a modal dialog is open: the tick that takes it
+// runs inside the dialog's loop, beneath which the handler that opened the
+// dialog is still on the stack. The dialog is ended first, as its Cancel
+// would, and only then is the window saved and destroyed.
+#include "quit_signal_fixture.h"
+
+#include "menu_dialogs.h"
+#include "quit_signals.h"
+#include "stdout_capture.h"
+#include "text_occurrences.h"
+#include "user_events.h"
+#include "vorn_mw_services.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int change_font_menu_id = 67;
+
+enum class dialog_kind { plain, font_picker, colour_picker, file_picker, message_box, message_box_over_a_dialog };
+
+struct dialog_case {
+  const char* name;
+  dialog_kind kind;
+};
+
+const dialog_case dialog_cases[] = {
+    {"a dialog of the client's own", dialog_kind::plain},
+    {"the font picker", dialog_kind::font_picker},
+    {"the colour picker", dialog_kind::colour_picker},
+    {"a file picker", dialog_kind::file_picker},
+    {"a message box", dialog_kind::message_box},
+    {"a message box over a dialog", dialog_kind::message_box_over_a_dialog},
+};
+
+// What one modal dialog saw when its ShowModal returned.
+struct dialog_return {
+  int answer = 0;
+  bool window_going = false;  // the main window's destruction asked for
+  bool settings_saved = false;
+};
+
+class QuitSignalDialog : public quit_signal_test {
+protected:
+  void SetUp() override
+  {
+    quit_signal_test::SetUp();
+    // Each tick runs one iteration: the signal is raised from the first tick
+    // that runs while the wanted number of modal dialogs is open.
+    mw_services().framework_iteration = [this] {
+      ++iterations;
+      if (raise_at_depth > 0 && depth == raise_at_depth) {
+        raise_at_depth = 0;
+        raise(SIGTERM);
+      }
+    };
+  }
+
+  void TearDown() override
+  {
+    set_font_dialog(nullptr);
+    quit_signal_test::TearDown();
+  }
+
+  // Runs the dialog modal and notes what the window was doing when it
+  // returned. Should its loop never end, a guard ends it after a time no
+  // quit takes, and the test fails.
+  void run_modal(wxDialog& dialog, const std::function<void()>& once_open = nullptr)
+  {
+    wxTimer guard;
+    bool guard_fired = false;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      guard_fired = true;
+      if (dialog.IsModal())
+        dialog.EndModal(wxID_ABORT);
+      else
+        dialog.Hide();
+    });
+    guard.StartOnce(30000);
+    if (once_open)
+      dialog.CallAfter(once_open);
+    ++depth;
+    dialog_return seen;
+    seen.answer = dialog.ShowModal();
+    --depth;
+    guard.Stop();
+    EXPECT_FALSE(guard_fired) << "the dialog was not ended";
+    seen.window_going = main_window != window || destroy_requested(window);
+    seen.settings_saved = settings_saved();
+    returns.push_back(seen);
+  }
+
+public:
+  void open_dialog(wxWindow* parent, dialog_kind kind)
+  {
+    switch (kind) {
+    case dialog_kind::plain: {
+      wxDialog dialog(parent, wxID_ANY, "Plain");
+      run_modal(dialog);
+      break;
+    }
+    case dialog_kind::font_picker: {
+      wxFontDialog dialog(parent);
+      run_modal(dialog);
+      break;
+    }
+    case dialog_kind::colour_picker: {
+      wxColourDialog dialog(parent);
+      run_modal(dialog);
+      break;
+    }
+    case dialog_kind::file_picker: {
+      wxFileDialog dialog(parent, "Save Logfile", "", "", "Save as HTML|*.html", wxFD_SAVE);
+      run_modal(dialog);
+      break;
+    }
+    case dialog_kind::message_box: {
+      wxMessageDialog dialog(parent, "Sure?", "Question", wxOK | wxCANCEL);
+      run_modal(dialog);
+      break;
+    }
+    case dialog_kind::message_box_over_a_dialog: {
+      // The box is opened by a handler of the outer dialog, as a button of
+      // it would.
+      wxDialog outer(parent, wxID_ANY, "Outer");
+      run_modal(outer, [this, &outer] { open_dialog(&outer, dialog_kind::message_box); });
+      break;
+    }
+    }
+  }
+
+protected:
+  int depth = 0;
+  int raise_at_depth = 0;
+  std::vector<dialog_return> returns;
+};
+
+// The dialog function the font command calls, pointed at the test running.
+QuitSignalDialog* running_test = nullptr;
+dialog_kind font_command_opens = dialog_kind::plain;
+
+TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWindowQuits)
+{
+  running_test = this;
+  set_font_dialog([](wxWindow* parent, const wxFont&, wxFont*) {
+    running_test->open_dialog(parent, font_command_opens);
+    return false;
+  });
+  for (const dialog_case& c : dialog_cases) {
+    SCOPED_TRACE(c.name);
+    font_command_opens = c.kind;
+    const bool nested = c.kind == dialog_kind::message_box_over_a_dialog;
+    raise_at_depth = nested ? 2 : 1;
+    returns.clear();
+    exit_statuses.clear();
+
+    // The window's own timer ticks inside the dialogs' loops. Then the quit
+    // goes on as Quit's: saved and destroyed, then the exit with the
+    // signal's status. (What the test finds is judged once standard output
+    // is its own again: a failure's report goes there.)
+    bool picked = false, destroyed = false, saved = false;
+    std::string said;
+    {
+      stdout_capture out;
+      picked = pick_menu_item(window, change_font_menu_id);
+      for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+        window->tick();
+      destroyed = destroy_requested(window);
+      saved = settings_saved();
+      window->tick();
+      said = out.text();
+    }
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(0, raise_at_depth) << "no tick ran while the dialog was open";
+    EXPECT_EQ(nested ? 2u : 1u, returns.size());
+    for (const dialog_return& r : returns) {
+      EXPECT_NE(wxID_OK, r.answer);
+      EXPECT_FALSE(r.window_going);
+      EXPECT_FALSE(r.settings_saved);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+    EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(nullptr, main_window);
+    std::filesystem::remove(config_dir.file("yorvane.cfg"));
+    forget_quit_signals();
+    window = new vorn_mw();
+    window->Show();
+  }
+  running_test = nullptr;
+}
+
+}  // namespace

@@ -36,6 +36,18 @@ Window find_main_window(Display* display, pid_t child)
   });
 }
 
+// Waits until the child has made its main window, and gives its id, or 0.
+Window wait_for_main_window(pid_t child)
+{
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  Window window = 0;
+  wait_until([&] { return (window = find_main_window(display, child)) != 0; });
+  XCloseDisplay(display);
+  return window;
+}
+
 TEST(ClientExit, CloseBoxWhileLoggedOutCountsDownSavesAndEndsWithStatusZero)
 {
   temp_dir dir;
@@ -89,12 +101,7 @@ TEST_P(ClientSignal, EndsTheClientAsTheTableSays)
   ASSERT_TRUE(tavlin.started());
 
   // The window is made after the handlers are in place.
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(nullptr, display);
-  Window window = 0;
-  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display, tavlin.pid())) != 0; }));
-  XCloseDisplay(display);
-  ASSERT_NE(0u, window);
+  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
   ASSERT_EQ(0, kill(tavlin.pid(), c.signal_number));
 
   int status = -1;
@@ -127,12 +134,7 @@ TEST(ClientExit, SaveFailingOnAQuitSignalIsToldOnStandardError)
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
 
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(nullptr, display);
-  Window window = 0;
-  EXPECT_TRUE(wait_until([&] { return (window = find_main_window(display, tavlin.pid())) != 0; }));
-  XCloseDisplay(display);
-  ASSERT_NE(0u, window);
+  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
   ASSERT_EQ(0, kill(tavlin.pid(), SIGTERM));
 
   int status = -1;
@@ -160,10 +162,7 @@ TEST(ClientSignalRepeated, ATermSentAgainUntilTheClientHasGoneIsReportedOnce)
   options.stdout_path = dir.file("stdout.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(nullptr, display);
-  EXPECT_TRUE(wait_until([&] { return find_main_window(display, tavlin.pid()) != 0; }));
-  XCloseDisplay(display);
+  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
 
   int status = -1;
   bool ended = false;

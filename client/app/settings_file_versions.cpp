@@ -115,8 +115,10 @@ bool keep_settings_file_changed_on_disk(const std::string& path, std::string* wh
   // What the client did not take whole of that file is gone from there with
   // the change: the copy just kept holds what is now there.
   forget_unreadable_config_file(path);
-  // Kept once: the next save compares with what this one writes.
-  noted_versions().erase(noted);
+  // Kept once: the next save compares with what this one writes, or, when
+  // this one fails, with the version just kept, so that an edit made after
+  // it is kept in turn.
+  noted->second = now;
   tell_settings_file_kept_before_saving(path, kept);
   return true;
 }

@@ -900,6 +900,47 @@ TEST_F(ConfigFilesTest, SettingsFileNotReadWholeAndThenChangedIsKeptOnce)
   EXPECT_EQ(edited, read_file(system + ".bad"));
 }
 
+// A save that keeps a changed file and then fails (a full disk) leaves that
+// version where it was: the next save keeps no second copy of it, but an
+// edit made after it is kept in turn before a save replaces it.
+TEST_F(ConfigFilesTest, SettingsFileChangedAgainAfterASaveThatFailedIsKeptAgain)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  const std::string first_edit = read_file(system) + "<!-- my note -->\n";
+  ASSERT_TRUE(write_file(system, first_edit));
+  const std::string second_edit = first_edit + "<!-- my second note -->\n";
+  // In a child whose files may not grow past 200 bytes (the file is
+  // longer) until the limit is lifted: every write beyond fails as on a
+  // full disk. The second edit is made once there is room again.
+  const int code = exit_code_of_bounded_forked_call([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t lifted = limit.rlim_cur;
+    limit.rlim_cur = 200;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (DConfig::save_system_config_file() != 0 || DConfig::save_system_config_file() != 0)
+      return 1;
+    if (fs::exists(system + ".bad2"))
+      return 2;
+    limit.rlim_cur = lifted;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // Saved by an editor as a new file renamed over it: the kept copy is
+    // another name of the first edit's file.
+    if (!write_file(system + ".editor", second_edit) || std::rename((system + ".editor").c_str(), system.c_str()) != 0)
+      return 3;
+    return DConfig::save_system_config_file() == 1 ? 0 : 4;
+  });
+  ASSERT_EQ(0, code) << "1: a save on the full disk did not fail; 2: the first edit was kept twice; "
+                        "4: the last save failed";
+  EXPECT_EQ(first_edit, read_file(system + ".bad"));
+  EXPECT_EQ(second_edit, read_file(system + ".bad2"));
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad", "yorvane.cfg.bad2"}), files());
+}
+
 // A changed file that cannot be kept (every name it could be kept under
 // taken) is not replaced, and the save says why.
 TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskThatCannotBeKeptIsNotReplaced)

@@ -120,4 +120,30 @@ TEST(StoppableRun, TheShellsOwnHandlersAreBackAfterwards)
   EXPECT_EQ("", read_file(dir.file("err")));
 }
 
+// A stop that the shell was started ignoring (INT and QUIT reach a command
+// started in the background of a script so) stays ignored once a guard has
+// returned, however many guards come: un-ignored, a Ctrl-C would end the
+// shell in a later wait without a word and leave its commands running.
+TEST(StoppableRun, AStopTheShellIgnoresStaysIgnoredAfterwards)
+{
+  temp_dir dir;
+  child_process_options options;
+  options.arguments = {"/usr/bin/env", "--ignore-signal=INT,QUIT", "/bin/bash", "-c",
+                       "set -euo pipefail; source \"$0\"; stoppable_run true; stoppable_run true; "
+                       "trap -p INT QUIT; grep '^SigIgn:' /proc/$$/status; true",
+                       script};
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  child_process bash(options);
+  int status = -1;
+  EXPECT_TRUE(bash.wait(&status));
+  EXPECT_EQ(0, status);
+  const std::string out = read_file(dir.file("out"));
+  EXPECT_EQ(0u, out.find("trap -- '' SIGINT\ntrap -- '' SIGQUIT\nSigIgn:")) << out;
+  // INT, the second bit of the mask, is still ignored by the system.
+  const std::string mask = out.substr(out.find_last_of(" \t") + 1);
+  EXPECT_TRUE(std::stoull(mask, nullptr, 16) & (1ull << (SIGINT - 1))) << out;
+  EXPECT_EQ("", read_file(dir.file("err")));
+}
+
 }  // namespace

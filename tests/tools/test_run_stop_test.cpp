@@ -168,4 +168,51 @@ TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
   }
 }
 
+// A stop in the whole-program phase, as build.sh runs it (its phases in the
+// background of a script, so that INT and QUIT reach them ignored): the
+// phase, which has been through the ctest phase's guard already, ends and
+// waits for every run itself before it returns, so the reaper behind it
+// finds nothing of the run still running and names nothing.
+TEST(TestRunStop, AStopInTheWholeProgramPhaseEndsEveryRunBeforeTheReaperLooks)
+{
+  const stop_case cases[] = {
+      {"Ctrl-C", stop_kind::ctrl_c, false, 128 + SIGINT},
+      {"Ctrl-\\", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
+      {"the terminal closed", stop_kind::terminal_closed, false, 128 + SIGHUP},
+  };
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir shared, build;
+    write_file(build.file("CTestTestfile.cmake"), "add_test(passes \"/bin/true\")\n");
+    for (const char* name : {"one_tests", "two_tests"}) {
+      const std::string program = build.path() + "/tests/" + name;
+      std::filesystem::create_directories(build.path() + "/tests");
+      write_file(program, "#!/bin/sh\nexec sleep 1000\n");
+      std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    terminal_session run({"/bin/bash", "-c",
+                          "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
+                          "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 3",
+                          TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()});
+    if (run.pid() <= 0)
+      GTEST_SKIP() << "no pseudo-terminal can be had here";
+    // Three runs at a time, each on its display, each program become `sleep`.
+    std::multiset<std::string> names;
+    EXPECT_TRUE(wait_until([&] {
+      names = names_in_session(run.pid());
+      return (names.count("sleep") == 3 && names.count("Xvfb") == 3) || run.ended(nullptr);
+    })) << listed(names);
+    ASSERT_FALSE(run.ended(nullptr)) << run.output();
+    stop(run, c.kind, run.pid());
+    int status = -1;
+    EXPECT_TRUE(wait_until([&] { return run.ended(&status); })) << run.output();
+    EXPECT_EQ(c.status, status) << run.output();
+    EXPECT_EQ(std::string::npos, run.all_output().find("reaped_run:")) << run.all_output();
+    for (const auto& [pid, name] : processes_of_session(run.pid()))
+      ADD_FAILURE() << name << " " << pid << " still runs";
+    for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
+      ADD_FAILURE() << entry.path() << " is left";
+  }
+}
+
 }  // namespace

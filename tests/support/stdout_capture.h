@@ -1,6 +1,7 @@
 #pragma once
 // Redirects the process's standard output (descriptor 1 and stdio) into a
 // temporary file while an instance lives, and gives back what was written.
+// The file has no name: nothing of it is left however the process ends.
 // Test thread only; instances must not nest.
 
 #include <string>
@@ -16,6 +17,6 @@ public:
   std::string text();
 
 private:
-  std::string path_;
+  int file_fd_;  // the file, read from its start
   int saved_fd_;
 };

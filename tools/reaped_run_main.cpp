@@ -187,6 +187,17 @@ int main(int argc, char** argv)
   int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
   bool parent_gone = false;
   bool output_lost = false;
+  // Looked at while the command runs, and once more as it ends: a run that
+  // ended of its own accord because its output was lost (a write that
+  // failed) before this program saw it is stopped by the same loss.
+  const auto look_at_output = [&] {
+    if (!watch_output || output_lost || !output_unread())
+      return;
+    output_lost = true;
+    std::fprintf(stderr, "reaped_run: nothing reads standard output any more: the run is stopped\n");
+    if (!command_ended)
+      kill(command, SIGTERM);
+  };
   for (;;) {
     int wait_status = 0;
     pid_t reaped;
@@ -197,6 +208,7 @@ int main(int argc, char** argv)
         command_ended = true;
         command_status = status_of(wait_status);
         kill_at = vorn_monotonic_ms() + ms_before_kill;
+        look_at_output();
       }
     }
     if (reaped < 0 && errno == ECHILD)
@@ -227,11 +239,8 @@ int main(int argc, char** argv)
         }
       }
     }
-    if (watch_output && !command_ended && !output_lost && output_unread()) {
-      output_lost = true;
-      std::fprintf(stderr, "reaped_run: nothing reads standard output any more: the run is stopped\n");
-      kill(command, SIGTERM);
-    }
+    if (!command_ended)
+      look_at_output();
     const timespec tick{1, 0};
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
     if (signal > 0 && signal != SIGCHLD && !command_ended)

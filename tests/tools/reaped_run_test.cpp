@@ -269,6 +269,34 @@ TEST(ReapedRun, WithItsOutputUnreadItStopsTheCommand)
   }
 }
 
+// A command that ends of its own accord just after its output has lost its
+// reader (a write that nobody read ended it, say), before reaped_run looked
+// again: the run ends as stopped by that loss all the same.
+TEST(ReapedRun, ACommandThatEndsAsItsOutputIsLostEndsTheRunAsStopped)
+{
+  temp_dir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
+  child_process_options options;
+  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
+                       "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")};
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  child_process run(options);
+  const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  noted_pid(dir.file("command"));
+  close(reader);
+  const int release = open(dir.file("release").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(release, 0);
+  EXPECT_EQ(1, write(release, "\n", 1));
+  close(release);
+  int status = -1;
+  EXPECT_TRUE(run.wait(&status));
+  EXPECT_EQ(128 + SIGPIPE, status);
+  EXPECT_EQ("reaped_run: nothing reads standard output any more: the run is stopped\n", read_file(dir.file("err")));
+}
+
 // The end of reaped_run's parent, by KILL, which no trap sees, is a stop
 // too: the command gets TERM, and what it started is ended and named.
 TEST(ReapedRun, TheEndOfItsParentIsAStop)

@@ -89,9 +89,9 @@ test_programs_whole() {
   return "$failed"
 }
 
-# The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`
-# and `statuses`: JOBS LOGS PROGRAM... A stop ends them, and the runs not yet
-# started are not.
+# The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`,
+# `statuses` and `failed`, each result printed as its run ends: JOBS LOGS
+# PROGRAM... A stop ends them, and the runs not yet started are not.
 test_programs_whole_guarded() {
   local jobs=$1 logs=$2
   shift 2

@@ -24,8 +24,9 @@ done
 cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
 # What the targets write (the code under test logs every malformed input it
-# drops, tens of thousands of lines a run) goes to one file beside the
-# build, not to the terminal; the terminal gets each target's result line.
+# drops: some 100 000 to 300 000 lines, tens of megabytes, in 5 seconds a
+# target) goes to one file beside the build, not to the terminal; the
+# terminal gets each target's result line.
 build_path=$(cd "$build_dir" && pwd)
 log="$build_path/smoke.log"
 : >"$log"

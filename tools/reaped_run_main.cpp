@@ -1,4 +1,4 @@
-// reaped_run COMMAND [ARG...]
+// reaped_run [--stop-when-output-unread] COMMAND [ARG...]
 //
 // Runs COMMAND and returns only once every process that descends from it
 // has ended and been reaped, so that the test run can delete the folder its
@@ -12,7 +12,12 @@
 // a process running is a faulty test. A stop (HUP, INT, QUIT or TERM) to
 // this program is passed to COMMAND as TERM, and so is the end of its parent
 // (seen within a second): a parent ended by KILL, which no trap sees, must
-// not leave the run going on its own.
+// not leave the run going on its own. With --stop-when-output-unread, so is
+// the end of the reading of its standard output (a `| head` that has quit,
+// seen within a second): a run whose results nobody reads would go on for
+// minutes for nothing, and end as soon as it printed one of them. It says so
+// on standard error, and its status is then 141, as for a program ended by
+// the write that nobody read (SIGPIPE).
 // Its messages cannot stop it: standard error may be a pipe whose reader has
 // gone (a `| tee` ended by the same Ctrl-C), and the write that fails there
 // must not end this program before it has ended what it has to.
@@ -25,6 +30,7 @@
 #include "vorn_monotonic_clock.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -107,6 +113,14 @@ std::string name_of(pid_t pid)
   return std::string("'") + vorn_log_quote(line.data(), line.size()).text() + "'";
 }
 
+// Whether standard output is a pipe whose reading end every reader has
+// closed: a pipe reports that as an error to poll, whatever was asked.
+bool output_unread()
+{
+  pollfd out{STDOUT_FILENO, 0, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
+}
+
 int status_of(int wait_status)
 {
   if (WIFEXITED(wait_status))
@@ -135,8 +149,10 @@ pid_t start(char** command, const sigset_t& unblocked, const struct sigaction& b
 
 int main(int argc, char** argv)
 {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: reaped_run COMMAND [ARG...]\n");
+  const bool watch_output = argc > 1 && std::strcmp(argv[1], "--stop-when-output-unread") == 0;
+  char** command_line = argv + (watch_output ? 2 : 1);
+  if (!*command_line) {
+    std::fprintf(stderr, "usage: reaped_run [--stop-when-output-unread] COMMAND [ARG...]\n");
     return 2;
   }
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
@@ -158,7 +174,7 @@ int main(int argc, char** argv)
   // Taken before COMMAND starts: once the parent has ended, this process has
   // another.
   const pid_t parent = getppid();
-  const pid_t command = start(argv + 1, before, broken_pipe);
+  const pid_t command = start(command_line, before, broken_pipe);
   if (command < 0) {
     std::perror("reaped_run: fork");
     return 1;
@@ -170,6 +186,18 @@ int main(int argc, char** argv)
   std::set<pid_t> killed;  // and those of them that got KILL
   int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
   bool parent_gone = false;
+  bool output_lost = false;
+  // Looked at while the command runs, and once more as it ends: a run that
+  // ended of its own accord because its output was lost (a write that
+  // failed) before this program saw it is stopped by the same loss.
+  const auto look_at_output = [&] {
+    if (!watch_output || output_lost || !output_unread())
+      return;
+    output_lost = true;
+    std::fprintf(stderr, "reaped_run: nothing reads standard output any more: the run is stopped\n");
+    if (!command_ended)
+      kill(command, SIGTERM);
+  };
   for (;;) {
     int wait_status = 0;
     pid_t reaped;
@@ -180,6 +208,7 @@ int main(int argc, char** argv)
         command_ended = true;
         command_status = status_of(wait_status);
         kill_at = vorn_monotonic_ms() + ms_before_kill;
+        look_at_output();
       }
     }
     if (reaped < 0 && errno == ECHILD)
@@ -210,6 +239,8 @@ int main(int argc, char** argv)
         }
       }
     }
+    if (!command_ended)
+      look_at_output();
     const timespec tick{1, 0};
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
     if (signal > 0 && signal != SIGCHLD && !command_ended)
@@ -221,6 +252,8 @@ int main(int argc, char** argv)
         kill(command, SIGTERM);
     }
   }
+  if (output_lost)
+    return 128 + SIGPIPE;
   if (left_running && command_status == 0)
     return 1;
   return command_status;

@@ -1,7 +1,9 @@
 # How the test run's scripts are stopped: what the run starts must be gone
 # before the run deletes the folder it works in, and nothing may print after
 # the prompt has come back. A stop is any of HUP (the terminal closed), INT
-# (Ctrl-C), QUIT (Ctrl-\) and TERM.
+# (Ctrl-C), QUIT (Ctrl-\) and TERM, and a write of the guarded shell that
+# nobody reads any more (PIPE: a `| head` that has quit): a run whose output
+# is lost has nothing left to do.
 # Sourced by the test run's scripts; the functions must not run in a shell
 # with job control (an interactive one).
 #
@@ -9,10 +11,11 @@
 #     runs FUNCTION in this shell with the stops caught: a stop only notes
 #     itself, and ends with TERM every process FUNCTION started with
 #     stop_started and has not yet waited for with stop_wait. The status is
-#     then 128 + the first stop's number (129 HUP, 130 INT, 131 QUIT, 143
-#     TERM), else FUNCTION's own. The shell's own handlers of the stops are
-#     put back afterwards. Inside a guard of the same shell it only runs
-#     FUNCTION, under the outer guard.
+#     then 128 + the first stop's number (129 HUP, 130 INT, 131 QUIT, 141
+#     PIPE, 143 TERM), else FUNCTION's own. The shell's own handlers of the
+#     stops are put back afterwards, and a stop that it ignores stays
+#     ignored. Inside a guard of the same shell it only runs FUNCTION, under
+#     the outer guard.
 #   stop_started PID
 #     (in a guard) PID, a child of this shell, gets TERM at a stop; at once
 #     when a stop came before its number was known.
@@ -21,6 +24,10 @@
 #     end the wait.
 #   stop_requested
 #     (in a guard) whether a stop came.
+#   stop_output_lost
+#     (in a guard) a stop for a write that failed because nobody reads the
+#     output any more: where this shell ignores PIPE, such a write only
+#     fails.
 #   stoppable_run COMMAND [ARG...]
 #     runs COMMAND (a program or a shell function) in the background, guarded,
 #     and waits for it. COMMAND must end, and wait for, what it started when
@@ -30,6 +37,8 @@
 # the foreground gets them from the terminal), and a script cannot catch a
 # signal that it was started ignoring, so stops are passed on as TERM.
 
+declare -gA stop_numbers=([HUP]=1 [INT]=2 [QUIT]=3 [PIPE]=13 [TERM]=15)
+
 stop_guarded() {
   if [ "${stop_guard_shell:-}" = "$BASHPID" ]; then
     local stop_inner_status=0
@@ -38,15 +47,25 @@ stop_guarded() {
   fi
   # Subshells see these variables too, but not the handlers: the guard is
   # this shell's only.
-  local stop_guard_shell=$BASHPID stop_saved stop_caught=0 stop_signals=0 stop_status=0
+  local stop_guard_shell=$BASHPID stop_saved stop_caught=0 stop_signals=0 stop_status=0 stop_trapped=()
   local -A stop_targets=()
-  stop_saved=$(trap -p HUP INT QUIT TERM)
-  trap 'stop_caught_now 129' HUP
-  trap 'stop_caught_now 130' INT
-  trap 'stop_caught_now 131' QUIT
-  trap 'stop_caught_now 143' TERM
+  stop_saved=$(trap -p HUP INT QUIT PIPE TERM)
+  local stop_signal_name
+  for stop_signal_name in HUP INT QUIT PIPE TERM; do
+    # A stop this shell ignores (INT and QUIT in a command started in the
+    # background of a script) is left alone: bash cannot trap a signal it
+    # was started ignoring, and `trap -` would end the ignoring, after which
+    # a Ctrl-C would end the shell in its next `wait -n` without a word,
+    # leaving what it started to run on.
+    case $'\n'"$stop_saved"$'\n' in
+      *$'\n'"trap -- '' SIG$stop_signal_name"$'\n'*) continue ;;
+    esac
+    stop_trapped+=("$stop_signal_name")
+    # shellcheck disable=SC2064
+    trap "stop_caught_now $((128 + stop_numbers[$stop_signal_name]))" "$stop_signal_name"
+  done
   "$@" || stop_status=$?
-  trap - HUP INT QUIT TERM
+  ((${#stop_trapped[@]} == 0)) || trap - "${stop_trapped[@]}"
   eval "$stop_saved"
   if [ "$stop_caught" != 0 ]; then
     return "$stop_caught"
@@ -100,6 +119,10 @@ stop_is_child() {
 
 stop_requested() {
   [ "$stop_caught" != 0 ]
+}
+
+stop_output_lost() {
+  stop_caught_now $((128 + stop_numbers[PIPE]))
 }
 
 stoppable_run() {

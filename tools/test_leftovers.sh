@@ -23,7 +23,9 @@
 #     tools/reaped_run), a child of this shell that outlives it: however this
 #     shell ends, KILL included (which no trap sees, and which `su` sends the
 #     command it ran when it is stopped itself), REAPED_RUN sees it go and
-#     stops the run, which ends what it started and removes its TMPDIR.
+#     stops the run, which ends what it started and removes its TMPDIR. So
+#     does the end of the reading of this shell's standard output (a
+#     `| head` that has quit): the run then ends with status 141.
 #
 # The private SHARED is a file system of its own (tmpfs) mounted over it in a
 # mount namespace of the run's own: as root directly, else in a user
@@ -138,5 +140,6 @@ leftovers_run_guarded() {
 leftovers_run_watched() {
   local reaped_run=$1
   shift
-  stoppable_run "$reaped_run" bash -c 'set -euo pipefail; source "$0"; leftovers_run "$@"' "$leftovers_script" "$@"
+  stoppable_run "$reaped_run" --stop-when-output-unread \
+    bash -c 'set -euo pipefail; source "$0"; leftovers_run "$@"' "$leftovers_script" "$@"
 }

@@ -15,8 +15,11 @@ jobs=$2
 # ctest, stopped, ends without its tests; under timeout (with no time limit)
 # it runs in a process group of its own, which timeout ends whole when
 # stopped. (build.sh runs these phases under reaped_run, which reaps the
-# tests that ctest no longer waits for.)
-ctest_run=(timeout 0 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300)
+# tests that ctest no longer waits for.) A line that nobody reads does not
+# end it either, leaving its tests to that reaper: it ignores PIPE (its tests
+# still start with every signal at its default), and build.sh's run stops
+# it, tests and all, when it sees its output unread.
+ctest_run=(env --ignore-signal=PIPE timeout 0 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300)
 if [ -n "${TEST_DISPLAY:-}" ]; then
   export DISPLAY=$TEST_DISPLAY
   stoppable_run "${ctest_run[@]}"

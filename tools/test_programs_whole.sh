@@ -9,16 +9,18 @@
 #
 #   test_programs_whole BUILD_DIR JOBS
 #     runs every tests/**/*_tests and *_uitests program of BUILD_DIR twice,
-#     JOBS runs at a time; prints a line when it starts and a line a run, and
-#     fails when any run failed. For a failed run it prints what failed (the
-#     failing tests' names and assertions: tools/failed_test_lines.awk) and
-#     the path of its whole log, kept in BUILD_DIR/whole-run-logs (outside
-#     the temporary directory, which the test run removes) until the next
-#     whole runs; the logs of passed runs are not kept.
+#     JOBS runs at a time; prints a line when it starts and a line a run as
+#     each run ends, and fails when any run failed. For a failed run it
+#     prints what failed (the failing tests' names and assertions:
+#     tools/failed_test_lines.awk) and the path of its whole log, kept in
+#     BUILD_DIR/whole-run-logs (outside the temporary directory, which the
+#     test run removes) until the next whole runs; the logs of passed runs
+#     are not kept.
 #     TEST_SHUFFLE_SEED (default 1) changes the seed of the shuffled runs.
-#     A stop (see stoppable_run.sh) ends every run (program, time limit and
-#     display), waits for them, and returns 128 + the stop's number,
-#     printing nothing more.
+#     A stop (see stoppable_run.sh; a result line that nobody reads is one)
+#     ends every run (program, time limit and display), waits for them, and
+#     returns 128 + the stop's number, printing nothing more; the logs of
+#     the runs that failed before it are kept, and no other.
 #   on_own_display COMMAND [ARG...]
 #     COMMAND's status, run on a fresh Xvfb of its own (the server chooses a
 #     free display number). A stop ends COMMAND and the Xvfb, waits for
@@ -80,31 +82,16 @@ test_programs_whole() {
   logs="$(cd "$build_dir" && pwd)/whole-run-logs" || return 1
   rm -rf "$logs"
   mkdir "$logs" || return 1
-  local runs=() run_logs=() statuses=() status=0
+  local runs=() run_logs=() statuses=() status=0 failed=0
   stop_guarded test_programs_whole_guarded "$jobs" "$logs" "${programs[@]}" || status=$?
-  if [ "$status" != 0 ]; then
-    rm -rf "$logs"
-    return "$status"
-  fi
-  local failed=0 n
-  for n in "${!runs[@]}"; do
-    if [ "${statuses[$n]:-1}" = 0 ]; then
-      echo "whole run passed: ${runs[$n]}"
-      rm -f "${run_logs[$n]}"
-    else
-      echo "whole run FAILED: ${runs[$n]}"
-      awk -f "$whole_runs_tools/failed_test_lines.awk" "${run_logs[$n]}"
-      echo "whole log: ${run_logs[$n]}"
-      failed=1
-    fi
-  done
   [ "$failed" != 0 ] || rm -rf "$logs"
+  [ "$status" = 0 ] || return "$status"
   return "$failed"
 }
 
-# The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`
-# and `statuses`: JOBS LOGS PROGRAM... A stop ends them, and the runs not yet
-# started are not.
+# The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`,
+# `statuses` and `failed`, each result printed as its run ends: JOBS LOGS
+# PROGRAM... A stop ends them, and the runs not yet started are not.
 test_programs_whole_guarded() {
   local jobs=$1 logs=$2
   shift 2
@@ -113,12 +100,7 @@ test_programs_whole_guarded() {
   for program in "$@"; do
     for order in written shuffled; do
       while ! stop_requested && ((${#running[@]} >= jobs)); do
-        # Until a run ends (or a stop comes); a plain wait for its number
-        # then gives its status, which the shell keeps once it has reaped it.
-        wait -n 2>/dev/null || true
-        for pid in "${!running[@]}"; do
-          kill -0 "$pid" 2>/dev/null || whole_run_ended "$pid"
-        done
+        whole_runs_wait
       done
       stop_requested && break 2
       # Program names are build targets': no two alike.
@@ -130,16 +112,55 @@ test_programs_whole_guarded() {
       i=$((i + 1))
     done
   done
+  # The last runs, each result as its run ends.
+  while ((${#running[@]})); do
+    if stop_requested; then
+      for pid in "${!running[@]}"; do
+        whole_run_ended "$pid"
+      done
+    else
+      whole_runs_wait
+    fi
+  done
+}
+
+# Until a run of the caller's `running` ends (or a stop comes), then done
+# with those that have ended. A plain wait for a run's number then gives its
+# status, which the shell keeps once it has reaped it.
+whole_runs_wait() {
+  local pid
+  wait -n 2>/dev/null || true
   for pid in "${!running[@]}"; do
-    whole_run_ended "$pid"
+    kill -0 "$pid" 2>/dev/null || whole_run_ended "$pid"
   done
 }
 
 # The run PID, of the caller's `running`, has ended or is being ended: its
-# status, once it has ended, goes into `statuses`, and it is no longer
-# running.
+# status, once it has ended, goes into `statuses`, it is no longer running,
+# and its result is printed, unless a stop ended it (its log then goes).
+# A failed run sets the caller's `failed`.
 whole_run_ended() {
-  statuses[${running[$1]}]=0
-  stop_wait "$1" || statuses[${running[$1]}]=$?
+  local n=${running[$1]}
+  statuses[n]=0
+  stop_wait "$1" || statuses[n]=$?
   unset "running[$1]"
+  if stop_requested; then
+    rm -f "${run_logs[n]}"
+    return 0
+  fi
+  [ "${statuses[n]}" = 0 ] || failed=1
+  whole_run_report "$n" || stop_output_lost
+  [ "${statuses[n]}" != 0 ] || rm -f "${run_logs[n]}"
+}
+
+# The result of run N; fails when it could not be written (bash's own
+# complaint of that is left out: the stop says what happened).
+whole_run_report() {
+  if [ "${statuses[$1]}" = 0 ]; then
+    echo "whole run passed: ${runs[$1]}" 2>/dev/null
+  else
+    echo "whole run FAILED: ${runs[$1]}" 2>/dev/null &&
+      awk -f "$whole_runs_tools/failed_test_lines.awk" "${run_logs[$1]}" &&
+      echo "whole log: ${run_logs[$1]}" 2>/dev/null
+  fi
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Redirects the process's standard output (descriptor 1 and stdio), or its
 // standard error when given stderr, into a temporary file while an instance
-// lives, and gives back what was written. Test thread only; instances of
-// one stream must not nest.
+// lives, and gives back what was written. The file has no name: nothing of
+// it is left however the process ends. Test thread only; instances of one
+// stream must not nest.
 
 #include <cstdio>
 #include <string>
@@ -20,6 +21,6 @@ public:
 private:
   FILE* stream_;
   int stream_fd_;
-  std::string path_;
+  int file_fd_;  // the file, read from its start
   int saved_fd_;
 };

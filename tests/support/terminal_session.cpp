@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 extern char** environ;
@@ -91,6 +92,20 @@ const std::string& terminal_session::output()
   char buffer[4096];
   for (ssize_t got; master_ >= 0 && (got = read(master_, buffer, sizeof buffer)) > 0;)
     output_.append(buffer, static_cast<std::size_t>(got));
+  return output_;
+}
+
+const std::string& terminal_session::all_output()
+{
+  // Every writer gone and everything read: the terminal's side here reads
+  // as an error (EIO).
+  EXPECT_TRUE(wait_until([&] {
+    char buffer[4096];
+    ssize_t got = -1;
+    while (master_ >= 0 && (got = read(master_, buffer, sizeof buffer)) > 0)
+      output_.append(buffer, static_cast<std::size_t>(got));
+    return master_ < 0 || (got < 0 && errno == EIO) || got == 0;
+  })) << "the terminal is still held";
   return output_;
 }
 

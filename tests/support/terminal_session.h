@@ -33,6 +33,11 @@ public:
 
   // What the session wrote to the terminal so far.
   const std::string& output();
+  // All that the session wrote, once no process holds the terminal any
+  // more: the kernel hands a write on to the reading side a little later,
+  // so what the last process wrote before it ended may not be there yet
+  // when it has ended. Empty once the terminal was closed here.
+  const std::string& all_output();
 
   // Keys typed on the terminal (a test assertion checks the write).
   void type(const std::string& keys);

@@ -1,14 +1,18 @@
 // reaped_run, the test run's wrapper that returns only when everything its
 // command started is gone: it passes the command's status on, ends and reaps
 // what the command left running, naming each and failing the run, and passes
-// a stop on to the command (its parent's end is one).
+// a stop on to the command (its parent's end is one, and, when asked, so is
+// the end of the reading of its output).
 #include "child_process.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -229,6 +233,68 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
       end_if_there(pid);
     }
   }
+}
+
+// With --stop-when-output-unread, the end of the reading of its standard
+// output (a `| head` that has quit) is a stop too: the command gets TERM,
+// what it started is ended and named, and the run ends with 141, the
+// status of a program ended by a write that nobody read. The command wrote
+// nothing meanwhile: the run ends without waiting for it to.
+TEST(ReapedRun, WithItsOutputUnreadItStopsTheCommand)
+{
+  temp_dir dir;
+  // Standard output is a pipe that this test reads until the command runs.
+  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
+  child_process_options options;
+  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
+                       "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
+                       dir.file("started"), dir.file("command")};
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  child_process run(options);
+  const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const pid_t command = noted_pid(dir.file("command"));
+  const pid_t started = noted_pid(dir.file("started"));
+  close(reader);
+  int status = -1;
+  EXPECT_TRUE(run.wait(&status)) << "still running";
+  EXPECT_EQ(128 + SIGPIPE, status);
+  EXPECT_EQ("reaped_run: nothing reads standard output any more: the run is stopped\n" +
+                ended_line(started, "sleep 1000"),
+            read_file(dir.file("err")));
+  for (const pid_t pid : {command, started}) {
+    EXPECT_TRUE(process_gone(pid)) << pid;
+    end_if_there(pid);
+  }
+}
+
+// A command that ends of its own accord just after its output has lost its
+// reader (a write that nobody read ended it, say), before reaped_run looked
+// again: the run ends as stopped by that loss all the same.
+TEST(ReapedRun, ACommandThatEndsAsItsOutputIsLostEndsTheRunAsStopped)
+{
+  temp_dir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
+  child_process_options options;
+  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
+                       "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")};
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  child_process run(options);
+  const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  noted_pid(dir.file("command"));
+  close(reader);
+  const int release = open(dir.file("release").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(release, 0);
+  EXPECT_EQ(1, write(release, "\n", 1));
+  close(release);
+  int status = -1;
+  EXPECT_TRUE(run.wait(&status));
+  EXPECT_EQ(128 + SIGPIPE, status);
+  EXPECT_EQ("reaped_run: nothing reads standard output any more: the run is stopped\n", read_file(dir.file("err")));
 }
 
 // The end of reaped_run's parent, by KILL, which no trap sees, is a stop

@@ -120,4 +120,71 @@ TEST(StoppableRun, TheShellsOwnHandlersAreBackAfterwards)
   EXPECT_EQ("", read_file(dir.file("err")));
 }
 
+struct lost_output_case {
+  const char* name;
+  const char* pipe_signal;  // how the shell is started taking PIPE, as env's option
+  const char* write;        // the guarded function's write
+};
+
+// A write of the guarded shell that nobody reads any more (its standard
+// output a pipe whose reader has gone, as behind a `| head` that has quit)
+// is a stop: what the shell started gets TERM, and the guard returns 141
+// once it has ended. Where the shell ignores PIPE, the write only fails,
+// and the function says so itself.
+TEST(StoppableRun, AWriteThatNobodyReadsIsAStop)
+{
+  const lost_output_case cases[] = {
+      {"PIPE taken", "--default-signal=PIPE", "echo lost 2>/dev/null"},
+      {"PIPE ignored", "--ignore-signal=PIPE", "echo lost 2>/dev/null || stop_output_lost"},
+  };
+  for (const lost_output_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    child_process_options options =
+        guarded_shell(dir, std::string("written() { sleep 1000 & echo $! >\"$1/pid\"; stop_started $!; ") + c.write +
+                               "; stop_wait $!; }; status=0; stop_guarded written \"$1\" || status=$?; " +
+                               note_if_still_running + "exit \"$status\"");
+    // Standard output a pipe whose reader has gone.
+    options.arguments.insert(options.arguments.begin() + 1,
+                             {c.pipe_signal, "/bin/bash", "-c", "exec > >(:); wait $!; exec \"$@\"", "bash",
+                              "/usr/bin/env"});
+    child_process bash(options);
+    int status = -1;
+    EXPECT_TRUE(bash.wait(&status)) << "the write stopped nothing";
+    EXPECT_EQ(128 + SIGPIPE, status);
+    EXPECT_EQ("", read_file(dir.file("err")));
+    const std::string pid = read_file(dir.file("pid"));
+    if (!pid.empty() && !process_gone(std::stoi(pid))) {
+      ADD_FAILURE() << "the command still runs";
+      kill(std::stoi(pid), SIGKILL);
+    }
+  }
+}
+
+// A stop that the shell was started ignoring (INT and QUIT reach a command
+// started in the background of a script so) stays ignored once a guard has
+// returned, however many guards come: un-ignored, a Ctrl-C would end the
+// shell in a later wait without a word and leave its commands running.
+TEST(StoppableRun, AStopTheShellIgnoresStaysIgnoredAfterwards)
+{
+  temp_dir dir;
+  child_process_options options;
+  options.arguments = {"/usr/bin/env", "--ignore-signal=INT,QUIT", "/bin/bash", "-c",
+                       "set -euo pipefail; source \"$0\"; stoppable_run true; stoppable_run true; "
+                       "trap -p INT QUIT; grep '^SigIgn:' /proc/$$/status; true",
+                       script};
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  child_process bash(options);
+  int status = -1;
+  EXPECT_TRUE(bash.wait(&status));
+  EXPECT_EQ(0, status);
+  const std::string out = read_file(dir.file("out"));
+  EXPECT_EQ(0u, out.find("trap -- '' SIGINT\ntrap -- '' SIGQUIT\nSigIgn:")) << out;
+  // INT, the second bit of the mask, is still ignored by the system.
+  const std::string mask = out.substr(out.find_last_of(" \t") + 1);
+  EXPECT_TRUE(std::stoull(mask, nullptr, 16) & (1ull << (SIGINT - 1))) << out;
+  EXPECT_EQ("", read_file(dir.file("err")));
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -54,14 +56,15 @@ protected:
     chmod(path.c_str(), 0755);
   }
 
-  child_process_options whole_options() const
+  // `pipe_signal`: how the shell takes PIPE, as env's option.
+  child_process_options whole_options(const char* pipe_signal = "--default-signal=PIPE") const
   {
     child_process_options options;
     // As build.sh runs it: any failed command ends the shell. The stops are
     // taken as from a terminal even when this test runs where some are
     // ignored (INT and QUIT in a test run started in the background), which
     // bash could not trap.
-    options.arguments = {"/usr/bin/env", "--default-signal=HUP,INT,QUIT,TERM", "/bin/bash", "-c",
+    options.arguments = {"/usr/bin/env", "--default-signal=HUP,INT,QUIT,TERM", pipe_signal, "/bin/bash", "-c",
                          "set -euo pipefail; source \"$0\"; test_programs_whole \"$1\" 3", script, build.path()};
     options.unset_environment = {"TEST_SHUFFLE_SEED"};
     options.stdout_path = notes.file("out");
@@ -88,6 +91,16 @@ protected:
       lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
+  }
+
+  // The names of the logs kept in the build folder.
+  std::set<std::string> kept_logs() const
+  {
+    std::set<std::string> logs;
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::directory_iterator(build.path() + "/whole-run-logs", absent))
+      logs.insert(entry.path().filename().string());
+    return logs;
   }
 
   temp_dir build, notes;
@@ -262,6 +275,106 @@ TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
     }
     EXPECT_EQ("Running each of the 1 test programs whole, in its written order and shuffled, 3 at a time.\n",
               read_file(notes.file("out")));
+    EXPECT_EQ("", read_file(notes.file("err")));
+  }
+}
+
+// Each run's result is printed as the run ends, while others still run: the
+// phase is not silent for as long as its slowest program.
+TEST_F(TestProgramsWhole, EachResultIsPrintedAsItsRunEnds)
+{
+  blocking_program("tests/a/blocks_tests");
+  program("tests/b/quick_tests");
+  child_process bash(whole_options());
+  EXPECT_TRUE(wait_until([&] {
+    const std::string so_far = read_file(notes.file("out"));
+    return so_far.find("whole run passed: quick_tests (written)\n") != std::string::npos &&
+           so_far.find("whole run passed: quick_tests (shuffled)\n") != std::string::npos;
+  })) << read_file(notes.file("out"));
+  EXPECT_TRUE(bash.running());
+  ASSERT_EQ(0, kill(bash.pid(), SIGTERM));
+  int status = -1;
+  EXPECT_TRUE(bash.wait(&status));
+  EXPECT_EQ(128 + SIGTERM, status);
+}
+
+// A stop keeps the logs of the runs that failed before it (their results
+// name them) and no other: not those of runs that passed, nor those of the
+// runs it ended.
+TEST_F(TestProgramsWhole, AStopKeepsTheLogsOfTheRunsThatFailedAndNoOther)
+{
+  blocking_program("tests/a/blocks_tests");
+  program("tests/b/fails_tests", "");
+  program("tests/c/passes_tests");
+  child_process bash(whole_options());
+  // blocks (both orders) and fails (written) start first; then fails
+  // (shuffled) and passes in the place of those that end.
+  EXPECT_TRUE(wait_until([&] {
+    const std::string so_far = read_file(notes.file("out"));
+    return so_far.find("whole run FAILED: fails_tests (written)\n") != std::string::npos &&
+           so_far.find("whole run passed: fails_tests (shuffled)\n") != std::string::npos;
+  })) << read_file(notes.file("out"));
+  ASSERT_EQ(0, kill(bash.pid(), SIGTERM));
+  int status = -1;
+  EXPECT_TRUE(bash.wait(&status));
+  EXPECT_EQ(128 + SIGTERM, status);
+  EXPECT_EQ((std::set<std::string>{"fails_tests.written.log"}), kept_logs());
+}
+
+struct unread_case {
+  const char* name;
+  const char* pipe_signal;  // how the shell takes PIPE, as env's option
+  const char* failing_arguments;
+  std::set<std::string> logs;  // kept
+};
+
+// Output that nobody reads any more (a `| sed '/Running each/q'`): the first
+// result that cannot be written stops the phase, which ends every run and
+// returns 141, keeping only the log of a run that failed, whether the shell
+// takes PIPE or ignores it.
+TEST_F(TestProgramsWhole, OutputThatNobodyReadsStopsThePhaseAtItsFirstResult)
+{
+  const unread_case cases[] = {
+      {"passed, PIPE taken", "--default-signal=PIPE", "-", {}},
+      {"passed, PIPE ignored", "--ignore-signal=PIPE", "-", {}},
+      {"failed", "--default-signal=PIPE", "", {"waits_tests.written.log"}},
+  };
+  for (const unread_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(build.path() + "/tests");
+    std::filesystem::remove_all(build.path() + "/whole-run-logs");
+    std::filesystem::remove(notes.file("out"));
+    std::filesystem::remove(notes.file("release"));
+    ASSERT_EQ(0, mkfifo(notes.file("out").c_str(), 0600));
+    ASSERT_EQ(0, mkfifo(notes.file("release").c_str(), 0600));
+    // Its written run waits for the test to let it go, then ends; its
+    // shuffled one blocks until it is stopped.
+    const std::string path = build.path() + "/tests/waits_tests";
+    std::filesystem::create_directories(build.path() + "/tests");
+    write_file(path, "#!/bin/sh\n"
+                     "[ \"$*\" = '' ] || exec sleep 1000\n"
+                     "read -r _ <'" + notes.file("release") + "'\n"
+                     "[ \"$*\" != '" + std::string(c.failing_arguments) + "' ] || exit 1\n");
+    chmod(path.c_str(), 0755);
+    child_process bash(whole_options(c.pipe_signal));
+    // Read up to the opening line, then no more.
+    const int reader = open(notes.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string read_so_far;
+    char byte;
+    while (read_so_far.find('\n') == std::string::npos && read(reader, &byte, 1) == 1)
+      read_so_far += byte;
+    close(reader);
+    EXPECT_EQ("Running each of the 1 test programs whole, in its written order and shuffled, 3 at a time.\n",
+              read_so_far);
+    const int release = open(notes.file("release").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(release, 0);
+    EXPECT_EQ(1, write(release, "\n", 1));
+    int status = -1;
+    EXPECT_TRUE(bash.wait(&status));
+    close(release);
+    EXPECT_EQ(128 + SIGPIPE, status);
+    EXPECT_EQ(c.logs, kept_logs());
     EXPECT_EQ("", read_file(notes.file("err")));
   }
 }

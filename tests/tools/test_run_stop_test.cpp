@@ -13,13 +13,17 @@
 // re-parented; those that ended unreaped by a parent outside the run (the
 // system's first process) are not.
 #include "child_ends_with_parent.h"
+#include "child_process.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "terminal_session.h"
 #include "wait_until.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -166,6 +170,99 @@ TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
     for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
       ADD_FAILURE() << entry.path() << " is left";
   }
+}
+
+// A stop in the whole-program phase, as build.sh runs it (its phases in the
+// background of a script, so that INT and QUIT reach them ignored): the
+// phase, which has been through the ctest phase's guard already, ends and
+// waits for every run itself before it returns, so the reaper behind it
+// finds nothing of the run still running and names nothing.
+TEST(TestRunStop, AStopInTheWholeProgramPhaseEndsEveryRunBeforeTheReaperLooks)
+{
+  const stop_case cases[] = {
+      {"Ctrl-C", stop_kind::ctrl_c, false, 128 + SIGINT},
+      {"Ctrl-\\", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
+      {"the terminal closed", stop_kind::terminal_closed, false, 128 + SIGHUP},
+  };
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir shared, build;
+    write_file(build.file("CTestTestfile.cmake"), "add_test(passes \"/bin/true\")\n");
+    for (const char* name : {"one_tests", "two_tests"}) {
+      const std::string program = build.path() + "/tests/" + name;
+      std::filesystem::create_directories(build.path() + "/tests");
+      write_file(program, "#!/bin/sh\nexec sleep 1000\n");
+      std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    terminal_session run({"/bin/bash", "-c",
+                          "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
+                          "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 3",
+                          TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()});
+    if (run.pid() <= 0)
+      GTEST_SKIP() << "no pseudo-terminal can be had here";
+    // Three runs at a time, each on its display, each program become `sleep`.
+    std::multiset<std::string> names;
+    EXPECT_TRUE(wait_until([&] {
+      names = names_in_session(run.pid());
+      return (names.count("sleep") == 3 && names.count("Xvfb") == 3) || run.ended(nullptr);
+    })) << listed(names);
+    ASSERT_FALSE(run.ended(nullptr)) << run.output();
+    stop(run, c.kind, run.pid());
+    int status = -1;
+    EXPECT_TRUE(wait_until([&] { return run.ended(&status); })) << run.output();
+    EXPECT_EQ(c.status, status) << run.output();
+    EXPECT_EQ(std::string::npos, run.all_output().find("reaped_run:")) << run.all_output();
+    for (const auto& [pid, name] : processes_of_session(run.pid()))
+      ADD_FAILURE() << name << " " << pid << " still runs";
+    for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
+      ADD_FAILURE() << entry.path() << " is left";
+  }
+}
+
+// Output that nobody reads any more while ctest runs (`./build.sh test |
+// head`, once `head` has quit): ctest's next line, written when a test ends,
+// does not end ctest and leave its other tests to the reaper; the run sees
+// its output unread, stops as by a Ctrl-C, says so and ends with 141,
+// leaving nothing running and its folder gone.
+TEST(TestRunStop, OutputNobodyReadsWhileCtestRunsStopsTheRunAsAWhole)
+{
+  temp_dir shared, build, notes;
+  ASSERT_EQ(0, mkfifo(notes.file("out").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(notes.file("release").c_str(), 0600));
+  write_file(build.file("CTestTestfile.cmake"),
+             "add_test(blocks \"/bin/sleep\" \"1000\")\n"
+             "add_test(waits \"/bin/sh\" \"-c\" \"read -r _ <'" + notes.file("release") + "'\")\n");
+  child_process_options options;
+  // In a session of its own, so that all of it can be found.
+  options.arguments = {"/usr/bin/setsid", "/bin/bash", "-c",
+                       "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
+                       "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 2",
+                       TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()};
+  options.stdout_path = notes.file("out");
+  options.stderr_path = notes.file("err");
+  child_process run(options);
+  const int reader = open(notes.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // Read until both tests have started, then no more.
+  std::string read_so_far;
+  char byte;
+  while ((read_so_far.find("Start 1:") == std::string::npos || read_so_far.find("Start 2:") == std::string::npos) &&
+         read(reader, &byte, 1) == 1)
+    read_so_far += byte;
+  close(reader);
+  // The waiting test ends: ctest writes its result.
+  const int release = open(notes.file("release").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(release, 0);
+  EXPECT_EQ(1, write(release, "\n", 1));
+  int status = -1;
+  EXPECT_TRUE(run.wait(&status));
+  close(release);
+  EXPECT_EQ(128 + SIGPIPE, status);
+  EXPECT_EQ("reaped_run: nothing reads standard output any more: the run is stopped\n", read_file(notes.file("err")));
+  for (const auto& [pid, name] : processes_of_session(run.pid()))
+    ADD_FAILURE() << name << " " << pid << " still runs";
+  for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
+    ADD_FAILURE() << entry.path() << " is left";
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The tests' temporary directories (tests/support/temp_dir.h) go with the
 // process that made them even when it ends in exit() with the object still
 // alive, as a death-test child or a directory kept for a whole program
-// does; a forked child that exits leaves its parent's directories alone.
+// does, or when a stop (INT, TERM, HUP) ends it in the middle of a test; a
+// forked child that exits leaves its parent's directories alone.
+#include "child_process.h"
 #include "temp_dir.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,57 @@ TEST(TempDir, AChildThatExitsTakesItsOwnDirectoriesAndLeavesItsParents)
   ASSERT_EQ(0u, child_made.find(std::filesystem::temp_directory_path().string() + "/tavlin-test-")) << child_made;
   EXPECT_FALSE(std::filesystem::exists(child_made)) << child_made;
   EXPECT_TRUE(std::filesystem::is_directory(parent.path()));
+}
+
+struct stop_case {
+  const char* name;
+  std::vector<std::string> signals;  // how the program is started taking them, as env's options
+  int first;            // the stop sent first
+  int second;           // then this one, unless 0
+  int status;           // the program's: 128 + the stop that ended it
+};
+
+// A real test program (temp_dir_stop_probe) stopped in the middle of its
+// test, as by Ctrl-C on its command, its terminal closed or TERM: it ends by
+// that stop, and its temporary folder holds nothing of it any more, the
+// directory kept for the whole program included. A stop it was started
+// ignoring (HUP under nohup) stays ignored: the next one ends it.
+TEST(TempDir, ATestProgramEndedByAStopTakesItsDirectoriesWithIt)
+{
+  const stop_case cases[] = {
+      {"INT", {"--default-signal=INT,TERM,HUP"}, SIGINT, 0, 128 + SIGINT},
+      {"TERM", {"--default-signal=INT,TERM,HUP"}, SIGTERM, 0, 128 + SIGTERM},
+      {"HUP", {"--default-signal=INT,TERM,HUP"}, SIGHUP, 0, 128 + SIGHUP},
+      {"HUP ignored, then TERM", {"--default-signal=INT,TERM", "--ignore-signal=HUP"}, SIGHUP, SIGTERM, 128 + SIGTERM},
+  };
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir tmp, notes;
+    child_process_options options;
+    options.arguments = {"/usr/bin/env"};
+    options.arguments.insert(options.arguments.end(), c.signals.begin(), c.signals.end());
+    options.arguments.push_back(TAVLIN_BINARY_DIR "/tests/framework/base/temp_dir_stop_probe");
+    options.set_environment = {{"TMPDIR", tmp.path()}};
+    options.stdout_path = notes.file("out");
+    options.stderr_path = notes.file("err");
+    child_process program(options);
+    ASSERT_TRUE(wait_until([&] { return read_file(notes.file("out")).find("ready\n") != std::string::npos; }))
+        << read_file(notes.file("out")) << read_file(notes.file("err"));
+    // Both directories are there while it runs.
+    std::size_t made = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+      made += entry.path().filename().string().rfind("tavlin-test-", 0) == 0;
+    EXPECT_EQ(2u, made);
+    ASSERT_EQ(0, kill(program.pid(), c.first));
+    if (c.second != 0) {
+      ASSERT_EQ(0, kill(program.pid(), c.second));
+    }
+    int status = -1;
+    ASSERT_TRUE(program.wait(&status)) << "it did not end on " << strsignal(c.first);
+    EXPECT_EQ(c.status, status) << read_file(notes.file("err"));
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+      ADD_FAILURE() << entry.path() << " is left";
+  }
 }
 
 }  // namespace

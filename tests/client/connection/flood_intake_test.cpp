@@ -16,6 +16,7 @@
 #include "vorn_text_button.h"
 #include "vorn_main_display.h"
 #include "vorn_mw.h"
+#include "vorn_status_bar.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -140,12 +141,14 @@ protected:
 
   void flood_in_event_loop(const std::string& kind, int packets, int packet_size);
   // The ticks of the window's own timer between two passes of the flood
-  // that the next tick followed still between passes, and how many of them
-  // a paint of the main display followed before that next tick.
+  // that the next tick followed still between passes, with a frame of the
+  // toolkit before that next tick; and how many of them a paint of the main
+  // display followed before that next tick.
   int ticks_judged = 0;
   int ticks_painted = 0;
   bool last_tick_between_passes = false;
   bool painted_since_tick = false;
+  bool frame_since_tick = false;
 
   bool flood_seen = false;
   size_t text_before = 0;
@@ -213,14 +216,21 @@ TEST_F(FloodIntake, AServerClosingRightBehindAFloodLosesNoneOfIt)
 // display is painted after them, and a typed line reaches the server while
 // the flood runs.
 //
-// A tick is between passes when it finds a catch-up iteration waiting. It
-// asks for a repaint, which the toolkit makes in its next frame; it is
-// judged by whether a paint came before the next tick, when that tick is
-// between passes as well (the flood's last tick has no such next one). A
-// frame that waits for the frame clock until after the next tick makes the
-// two repaints one paint, so at least every other judged tick must be
-// followed by a paint; a loop that runs pass after pass without a tick, or
-// a tick that repaints nothing, has none or few.
+// A tick is between passes when it finds a catch-up iteration waiting: it
+// takes a pass of the flood itself and asks for a repaint of the main
+// display, which the toolkit makes in its next frame. Whether that frame
+// comes before the next tick is up to the machine: on a loaded one a tick,
+// a pass or a paint that the processor was taken from outlasts the timer's
+// period, the next tick is due as it ends and goes first (timers come
+// before painting), and one frame then paints for both ticks. So each tick
+// also asks for a repaint of another window (the status bar), whose paint
+// shows that a frame came, and a tick is judged when such a frame came
+// before the next tick and that tick is between passes as well (the
+// flood's last tick has no such next one). A frame paints all that was
+// asked for before it, so every judged tick must have been followed by a
+// paint of the main display. A loop that runs pass after pass without a
+// tick, or without a frame between the ticks, has no judged ticks; a tick
+// that repaints nothing has judged ticks without a paint.
 //
 // How many ticks a flood of a given size spans depends on how fast the
 // machine takes it in, so the flood comes in parts of `packets` packets,
@@ -239,13 +249,15 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
       [this](wxTimerEvent& event) {
         // Runs before the window's own tick, which then asks for the repaint.
         const bool between_passes = window->catch_up_scheduled && flood_started() && !flood_ended();
-        if (between_passes && last_tick_between_passes) {
+        if (between_passes && last_tick_between_passes && frame_since_tick) {
           ++ticks_judged;
           if (painted_since_tick)
             ++ticks_painted;
         }
         last_tick_between_passes = between_passes;
         painted_since_tick = false;
+        frame_since_tick = false;
+        window->status_bar->Refresh(false);
         event.Skip();
       },
       window->main_timer.GetId());
@@ -253,6 +265,11 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
     painted_since_tick = true;
     event.Skip();
   });
+  window->status_bar->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    frame_since_tick = true;
+    event.Skip();
+  });
+  ASSERT_TRUE(window->status_bar->IsShownOnScreen()) << "the status bar's paints show the frames";
 
   // Each part starts with a line that names it.
   int parts_asked = 0;
@@ -324,9 +341,10 @@ void FloodIntake::flood_in_event_loop(const std::string& kind, int packets, int 
   ASSERT_TRUE(flood_ended()) << parts_asked << " parts asked for";
   ASSERT_TRUE(line_arrived) << server.all_lines();
   EXPECT_FALSE(ended_before_line) << "the typed line reached the server while the flood ran";
-  EXPECT_GE(ticks_judged, ticks_wanted) << "ticks between the passes of " << parts_asked << " parts";
-  EXPECT_GE(ticks_painted * 2, ticks_judged) << "of " << ticks_judged << " ticks between passes, " << ticks_painted
-                                             << " were followed by a paint";
+  EXPECT_GE(ticks_judged, ticks_wanted) << "ticks between the passes of " << parts_asked
+                                        << " parts with a frame before the next tick";
+  EXPECT_EQ(ticks_painted, ticks_judged) << "of " << ticks_judged << " ticks between passes with a frame after them, "
+                                         << ticks_painted << " were followed by a paint of the main display";
   EXPECT_EQ(DConfig::GetHintButtonEnable(), 0) << "the last config tag came last";
   // The last part shown whole and in order, then the end.
   const std::string shown = ansi_display_text(*window->main_display);

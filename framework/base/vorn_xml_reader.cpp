@@ -3,9 +3,9 @@
 #include "vorn_hex_digit.h"
 
 #include "vorn_fixed_string.h"
-#include "vorn_xml_cdata_scan.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_xml_cdata_scan.h"
 #include "vorn_xml_doctype_scan.h"
 #include "vorn_xml_escape.h"
 #include "vorn_xml_tag_text.h"

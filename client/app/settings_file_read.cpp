@@ -51,7 +51,7 @@ std::string settings_file_read::why_not_whole() const
     return left_out_;
   switch (reader_.misread()) {
   case vorn_xml_reader::MISREAD_CUT_BY_END:
-    return "ends inside a tag, a comment, a processing instruction or a DOCTYPE";
+    return "ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA section";
   case vorn_xml_reader::MISREAD_CUT_BY_BRACKET:
     return "holds a tag cut short by a '<'";
   case vorn_xml_reader::MISREAD_BAD_BYTE:

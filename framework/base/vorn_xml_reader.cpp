@@ -5,6 +5,7 @@
 #include "vorn_fixed_string.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "vorn_xml_cdata_scan.h"
 #include "vorn_xml_doctype_scan.h"
 #include "vorn_xml_escape.h"
 #include "vorn_xml_tag_text.h"
@@ -125,24 +126,50 @@ int vorn_xml_reader::skip_to_open_bracket()
   }
 }
 
-vorn_xml_reader::markup vorn_xml_reader::read_markup(bool at_start)
+vorn_xml_reader::markup vorn_xml_reader::read_markup(bool at_start, markup_place place)
 {
   bool read = false;
-  if (next_is("?"))
+  if (next_is("?")) {
     read = read_processing_instruction(at_start);
-  else if (next_is("!--"))
+  } else if (next_is("!--")) {
     read = skip_comment();
-  else if (next_is("!DOCTYPE"))
+  } else if (next_is("!DOCTYPE")) {
     read = skip_doctype();
-  else
+  } else if (place != IN_VALUE && next_is("![CDATA[")) {
+    // Text, even when empty or blank: between elements no element holds
+    // it and a writer does not write it back; a skipped element's text is
+    // the caller's to pass over.
+    if (place == BETWEEN_ELEMENTS)
+      stray_text_ = true;
+    read = read_cdata_text([](char) {});
+  } else {
     return NOT_MARKUP;
+  }
   if (read)
     return MARKUP_READ;
+  markup_cut_by_end();
+  return MARKUP_CUT;
+}
+
+void vorn_xml_reader::markup_cut_by_end()
+{
   note_misread(MISREAD_CUT_BY_END);
   log_string("Warning in vorn_xml_reader::read_markup(), file corruption - got EOF inside a comment, processing "
-             "instruction or DOCTYPE.",
+             "instruction, DOCTYPE or CDATA section.",
              VORN_LOG_WARNING, VORN_FAC_XML);
-  return MARKUP_CUT;
+}
+
+template <class Emit>
+bool vorn_xml_reader::read_cdata_text(Emit&& emit)
+{
+  vorn_xml_cdata_scan scan;
+  for (;;) {
+    const int c = next_char();
+    if (c < 0)
+      return false;
+    if (scan.feed(c, emit))
+      return true;
+  }
 }
 
 bool vorn_xml_reader::skip_comment()
@@ -372,7 +399,7 @@ int vorn_xml_reader::read_tag(char* dest, int size)
   for (;;) {
     if (gave_up_ || !skip_to_open_bracket())
       return 0;
-    const markup m = read_markup(position_ == 1);
+    const markup m = read_markup(position_ == 1, BETWEEN_ELEMENTS);
     if (m == MARKUP_CUT)
       return 0;
     if (m == NOT_MARKUP)
@@ -472,7 +499,7 @@ void vorn_xml_reader::skip_data()
       log_string("Warning in vorn_xml_reader::skip_data() - unable to read chunk?", VORN_LOG_WARNING, VORN_FAC_XML);
       return;
     }
-    const markup m = read_markup(false);
+    const markup m = read_markup(false, IN_SKIPPED_ELEMENT);
     if (m == MARKUP_CUT)
       return;
     if (m == MARKUP_READ)
@@ -553,9 +580,24 @@ bool vorn_xml_reader::read_value(char* dest, int size, bool* bare_close)
       break;
     }
     if (bytes.of[c] == OPEN_BRACKET) {
+      if (next_is("![CDATA[")) {
+        // The section's bytes are the value's literal text, judged as any
+        // byte of it is; a reference must end before it, none starts in it.
+        unescaper.finish(keep);
+        const bool closed = read_cdata_text([&](char b) {
+          if (!is_printable(static_cast<unsigned char>(b)))
+            value_fault_ = VALUE_BAD_BYTE;
+          keep(b);
+        });
+        if (closed)
+          continue;
+        markup_cut_by_end();
+        ended = false;
+        break;
+      }
       // A comment or a processing instruction inside the value is passed
       // over: the value is the text around it.
-      const markup m = read_markup(false);
+      const markup m = read_markup(false, IN_VALUE);
       if (m == MARKUP_READ)
         continue;
       if (m == MARKUP_CUT)

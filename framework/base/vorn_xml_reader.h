@@ -13,8 +13,10 @@
 // comments, processing instructions and a DOCTYPE between elements or
 // inside a value (passed over: the value is the text around them; a
 // DOCTYPE's internal subset is read by XML's grammar, as
-// vorn_xml_doctype_scan.h says), and an empty element written "<x/>",
-// which reads as "<x></x>".
+// vorn_xml_doctype_scan.h says), CDATA sections (inside a value, its literal
+// text, as vorn_xml_cdata_scan.h reads it; elsewhere text that no element
+// holds, or the text of a skipped element), and an empty element written
+// "<x/>", which reads as "<x></x>".
 //
 // A reader belongs to one thread. It owns its stack of open elements.
 
@@ -85,9 +87,9 @@ public:
   // DEPTH_LIMIT: that tag and the rest of the input are not read, and every
   // read returns 0 (0 bytes for read_cdata) at once.
   bool gave_up() const { return gave_up_; }
-  // True once text other than blanks stood outside every tag: before,
-  // between or after elements, or after the last one. No element holds it,
-  // so no caller was asked to take it.
+  // True once text other than blanks, or a CDATA section, stood outside
+  // every tag: before, between or after elements, or after the last one.
+  // No element holds it, so no caller was asked to take it.
   bool stray_text() const { return stray_text_; }
   // True once a comment, a processing instruction or a DOCTYPE was passed
   // over: no caller was handed it, and a writer does not write it back.
@@ -97,7 +99,8 @@ public:
   // or not at all.
   enum misread_cause {
     NOT_MISREAD,
-    MISREAD_CUT_BY_END,      // the input ended inside a tag, a comment, a processing instruction or a DOCTYPE
+    MISREAD_CUT_BY_END,      // the input ended inside a tag, a comment, a processing instruction, a DOCTYPE
+                             // or a CDATA section
     MISREAD_CUT_BY_BRACKET,  // a tag cut by a second '<'
     MISREAD_BAD_BYTE,        // a tag holding a byte outside 32-126 other than white space
     MISREAD_TOO_DEEP,        // nested past DEPTH_LIMIT: the reader gave up
@@ -142,11 +145,23 @@ private:
   bool next_is(const char* word);
   // What read_markup found after a '<'.
   enum markup { NOT_MARKUP, MARKUP_READ, MARKUP_CUT };
-  // After a '<': reads a comment, a processing instruction or a DOCTYPE
-  // whole when one starts here (MARKUP_CUT when the input ends inside it);
-  // anything else is given back for the caller to read (NOT_MARKUP).
-  // at_start: the '<' was the first byte, where the declaration stands.
-  markup read_markup(bool at_start);
+  // Where read_markup stands: between elements, a CDATA section's text is
+  // held by no element; inside a skipped element, it is skipped with it;
+  // inside a value, read_value reads it as the value's text.
+  enum markup_place { BETWEEN_ELEMENTS, IN_SKIPPED_ELEMENT, IN_VALUE };
+  // After a '<': reads a comment, a processing instruction, a DOCTYPE or a
+  // CDATA section whole when one starts here (MARKUP_CUT when the input
+  // ends inside it); anything else is given back for the caller to read
+  // (NOT_MARKUP). at_start: the '<' was the first byte, where the
+  // declaration stands.
+  markup read_markup(bool at_start, markup_place place);
+  // Notes and logs the input ending inside markup that read_markup or
+  // read_value began.
+  void markup_cut_by_end();
+  // Reads a CDATA section's text after its "<![CDATA[", each byte to
+  // emit(char); false when the input ends first.
+  template <class Emit>
+  bool read_cdata_text(Emit&& emit);
   bool skip_comment();
   bool skip_doctype();
   // Reads a processing instruction after its "<?"; the declaration when
@@ -162,8 +177,10 @@ private:
   // Pushes a start tag, unless the stack is as deep as DEPTH_LIMIT: then the
   // reader gives up (logged, naming caller) and the result is false.
   bool open_tag(const char* text, const char* caller);
-  // Decodes a value up to the '<' that ends it into dest; false when the
-  // input ends first. *bare_close is set when a '>' stood in the value.
+  // Decodes a value up to the '<' that ends it into dest, the text of any
+  // CDATA section in it taken as it stands; false when the input ends
+  // first. *bare_close is set when a '>' stood in the value outside a
+  // CDATA section.
   bool read_value(char* dest, int size, bool* bare_close);
   // Reads the end tag after a value; false when it is not the open
   // element's own (the element is still closed where possible).
@@ -185,7 +202,8 @@ private:
   bool started_ = false;
   // Bytes read so far, less those given back.
   long position_ = 0;
-  // Bytes given back by unread, the next one last; enough for "!DOCTYPE".
+  // Bytes given back by unread, the next one last; enough for "!DOCTYPE"
+  // and "![CDATA[".
   int pushed_[16];
   int pushed_count_ = 0;
   value_fault value_fault_ = VALUE_WHOLE;

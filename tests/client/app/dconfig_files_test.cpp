@@ -715,8 +715,8 @@ TEST_F(ConfigFilesTest, SettingsFileNotSavedIsToldInTheMainWindowOnce)
   fs::create_directory(dir.file("char_configs"));
   restart();
   const std::string notice = "Your settings could not be saved to '" + system +
-                             "': it ends inside a tag, a comment, a processing instruction or a DOCTYPE, and it could "
-                             "not be kept as .bad first (no free name).\n";
+                             "': it ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA "
+                             "section, and it could not be kept as .bad first (no free name).\n";
   EXPECT_EQ(0, DConfig::save_system_config_file());
   EXPECT_EQ(notice, take_settings_save_notices()) << "waits for the window";
   EXPECT_EQ("", take_settings_save_notices());
@@ -1031,6 +1031,19 @@ TEST_F(ConfigFilesTest, SettingsAreReadStrictlyAndOnlyWhatWasReadIsSavedBack)
       {"number with a sign", "voting_reminders", "+0", "1", "not a whole number"},
       {"no number", "system_audio_enable", "on", "1", "not a whole number"},
       {"largest int", "last_voting_time", "2147483647", "2147483647", nullptr},
+      // A CDATA section is its literal text, measured and judged as any text.
+      {"CDATA section", "game_server", "<![CDATA[main.example:4000]]>", "main.example:4000", nullptr},
+      {"CDATA section holding '<' and '&'", "packet_password", "<![CDATA[a<b&c]]>", "a&lt;b&amp;c", nullptr},
+      {"CDATA sections beside text", "packet_password", "gre<![CDATA[]]>vorn <![CDATA[&#65;]]>",
+       "grevorn &amp;#65;", nullptr},
+      {"CDATA section as long as the field", "game_server", "<![CDATA[" + longest_host + ":3020]]>",
+       longest_host + ":3020", nullptr},
+      {"CDATA section one longer", "game_server", "<![CDATA[" + longest_host + "h:3020]]>", "localhost:3020",
+       "longer than 999"},
+      {"line feed in a CDATA section", "game_server", "<![CDATA[far\n.example:4000]]>", "localhost:3020",
+       "a byte outside 32-126"},
+      {"reference cut by a CDATA section", "packet_password", "gre&amp<![CDATA[;]]>", "grevorn",
+       "packet_password 'gre&amp;': a reference to no character"},
       // Read whole, then repaired as the switch it is.
       {"smallest int", "voting_reminders", "-2147483648", "0", nullptr},
   };
@@ -1229,6 +1242,56 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
   ASSERT_EQ(1, DConfig::save_system_config_file());
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+}
+
+// A CDATA section in a hand-edited value is the value's literal text ('<'
+// and '&' as themselves, no reference resolved), beside any text around it.
+// The client writes the same text back escaped, which reads back the same:
+// nothing is lost, so the files are read whole and no copy is kept.
+TEST_F(ConfigFilesTest, CdataSectionsInValuesAreTheirTextAndRoundTrip)
+{
+  fs::create_directory(dir.file("char_configs"));
+  ASSERT_TRUE(write_file(dir.file("yorvane.cfg"),
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                         "<uuid><![CDATA[Kept-Uuid-1]]></uuid>\n"
+                         "<curr_config>Tes<![CDATA[ter]]></curr_config>\n"
+                         "<game_server><![CDATA[main.example:4000]]></game_server>\n"
+                         "<web_host>web<![CDATA[]]>.example:<![CDATA[8080]]></web_host>\n"
+                         "<packet_password><![CDATA[a<b&c]]></packet_password>\n"
+                         "<ca_file><![CDATA[x]]y]z>w&amp;]]]></ca_file>\n"
+                         "</system_config_list>\n"));
+  ASSERT_TRUE(write_file(char_file("Tester"), "<single_config>\n<name><![CDATA[Tester]]></name>\n"
+                                              "<font>Sans <![CDATA[Mono]]> 10</font>\n"
+                                              "<automap_size><![CDATA[33]]></automap_size>\n"
+                                              "</single_config>\n"));
+  std::string saved_system, saved_character;
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "read from the hand-edited files" : "read from the files saved");
+    restart();
+    DConfig* tester = DConfig::current();
+    ASSERT_NE(nullptr, tester);
+    EXPECT_EQ("Tester", tester->name);
+    EXPECT_EQ("Sans Mono 10", tester->font);
+    EXPECT_EQ(33, tester->value(cfg_automap_size));
+    EXPECT_STREQ("Kept-Uuid-1", uuid);
+    EXPECT_EQ("main.example", stored_server_settings().game_server.host);
+    EXPECT_EQ(4000, stored_server_settings().game_server.port);
+    EXPECT_EQ("web.example", stored_server_settings().web_host.host);
+    EXPECT_EQ(8080, stored_server_settings().web_host.port);
+    EXPECT_EQ("a<b&c", stored_server_settings().packet_password);
+    EXPECT_EQ("x]]y]z>w&amp;]", stored_server_settings().ca_file);
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Tester.cfg"}), files()) << "a copy kept";
+    if (start == 0) {
+      saved_system = read_file(dir.file("yorvane.cfg"));
+      saved_character = read_file(char_file("Tester"));
+    }
+  }
+  EXPECT_NE(std::string::npos, saved_system.find("<packet_password>a&lt;b&amp;c</packet_password>")) << saved_system;
+  EXPECT_NE(std::string::npos, saved_system.find("<ca_file>x]]y]z&gt;w&amp;amp;]</ca_file>")) << saved_system;
+  EXPECT_NE(std::string::npos, saved_character.find("<font>Sans Mono 10</font>")) << saved_character;
+  EXPECT_EQ(saved_system, read_file(dir.file("yorvane.cfg"))) << "the second save changed the file";
+  EXPECT_EQ(saved_character, read_file(char_file("Tester"))) << "the second save changed the file";
 }
 
 // A font value in a character's file that the client cannot draw as
@@ -2259,6 +2322,23 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        nullptr,
        "Kept-Uuid-1"},
       {"character file with an XML declaration", {{own, header + tester}}, {}, {system, own}, from_tester},
+      // A CDATA section's text is written back escaped and reads back the
+      // same: nothing is lost. One never closed cuts the file.
+      {"system file with its uuid and a record's value in CDATA sections",
+       {{system, system_file("<uuid><![CDATA[Kept-Uuid-1]]></uuid>\n" + current +
+                             record("Tester", "<input_height><![CDATA[77]]></input_height>\n"))}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with a CDATA section never closed",
+       {{own, record("Tester", "<input_height>77</input_height>\n<font><![CDATA[Sans 10</font>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
       {"system file with an empty ca_file written <ca_file/>",
        {{system, system_file(kept_uuid + "<ca_file/>\n" + current + tester)}},
        {},
@@ -2496,7 +2576,12 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "holds a record of another name ('Other\\x1b')"},
       {{{own, tester + "<single_config>\n<name>Tester</name>\n</single_config>\n"}}, own,
        "holds more than one record of 'Tester'"},
-      {{{own, tester + "<junk"}}, own, "ends inside a tag, a comment, a processing instruction or a DOCTYPE"},
+      {{{own, tester + "<junk"}}, own,
+       "ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA section"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font><![CDATA[Sans 10</font>\n</single_config>\n"}}, own,
+       "ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA section"},
+      {{{own, "<single_config>\n<![CDATA[notes]]>\n<name>Tester</name>\n</single_config>\n"}}, own,
+       "holds text outside its elements"},
       {{{own, "<single_config>\n<name>Tester</name>\n<font_size>9</font_size>\n<Font_Size>12</Font_Size>\n"
               "</single_config>\n"}},
        own, "holds font_size more than once, and only the last one is used"},
@@ -2521,7 +2606,7 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
       {{{"yorvane.cfg", header + "<!DOCTYPE system_config_list [ <!-- never closed\n<system_config_list>\n"
                                  "<curr_config>Tester</curr_config>\n</system_config_list>\n"},
         {own, tester}},
-       "yorvane.cfg", "ends inside a tag, a comment, a processing instruction or a DOCTYPE"},
+       "yorvane.cfg", "ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA section"},
       {{{own, "<single_config>\n<name<name>Tester</name>\n</single_config>\n"}}, own,
        "holds a tag cut short by a '<'"},
       {{{own, ""}}, own, "holds no record of its character"},

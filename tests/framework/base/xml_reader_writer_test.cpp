@@ -864,6 +864,125 @@ TEST(XmlReader, FormsEditorsWriteAreReadAsXmlReadsThem)
   }
 }
 
+// A CDATA section inside a value is the value's literal text: its bytes
+// up to the first "]]>", with no reference resolved and '<', '&', '>' and
+// ']' as themselves, joined to any text around it. The value is then judged
+// as any value is (bytes 32-126, references outside the section). A writer
+// writes that text back escaped and it reads back the same, so nothing is
+// lost: the input still reads whole.
+TEST(XmlReader, CdataSectionInAValueIsItsLiteralText)
+{
+  const struct {
+    const char* name;
+    std::string value;  // between "<list><v>" and "</v></list>"
+    const char* read;
+    vorn_xml_reader::value_fault fault;
+  } rows[] = {
+      {"host and port", "<![CDATA[main.example:4000]]>", "main.example:4000", vorn_xml_reader::VALUE_WHOLE},
+      {"'<' and '&' as themselves", "<![CDATA[a<b&c]]>", "a<b&c", vorn_xml_reader::VALUE_WHOLE},
+      {"beside ordinary text", "Sans <![CDATA[Mono]]> 10", "Sans Mono 10", vorn_xml_reader::VALUE_WHOLE},
+      {"']]', ']' and '>' before its end", "<![CDATA[x]]y]z>w]]]>", "x]]y]z>w]", vorn_xml_reader::VALUE_WHOLE},
+      {"only \"]]\"", "<![CDATA[]]]]>", "]]", vorn_xml_reader::VALUE_WHOLE},
+      {"empty", "<![CDATA[]]>", "", vorn_xml_reader::VALUE_WHOLE},
+      {"empty between text", "a<![CDATA[]]>b", "ab", vorn_xml_reader::VALUE_WHOLE},
+      {"references not resolved", "<![CDATA[&amp;&#65;&]]>", "&amp;&#65;&", vorn_xml_reader::VALUE_WHOLE},
+      {"references resolved around it", "&amp;<![CDATA[&lt;]]>&#62;", "&&lt;>", vorn_xml_reader::VALUE_WHOLE},
+      {"markup inside it is text", "<![CDATA[<!-- c --><x></v>]]>", "<!-- c --><x></v>",
+       vorn_xml_reader::VALUE_WHOLE},
+      {"two sections making \"]]>\"", "<![CDATA[a]]]]><![CDATA[>b]]>", "a]]>b", vorn_xml_reader::VALUE_WHOLE},
+      // Judged as any value is.
+      {"a control byte inside it", "<![CDATA[a\x01" "b]]>", "<failed>", vorn_xml_reader::VALUE_BAD_BYTE},
+      {"a line feed inside it", "<![CDATA[a\nb]]>", "<failed>", vorn_xml_reader::VALUE_BAD_BYTE},
+      {"a Latin-1 byte inside it", "<![CDATA[caf\xe9]]>", "<failed>", vorn_xml_reader::VALUE_BAD_BYTE},
+      {"a reference cut by it", "&amp<![CDATA[;]]>", "<failed>", vorn_xml_reader::VALUE_BAD_REFERENCE},
+      {"a bare '>' beside it", "a><![CDATA[b]]>", "<failed>", vorn_xml_reader::VALUE_MALFORMED},
+      {"not written in capitals", "<![cdata[a]]>", "<failed>", vorn_xml_reader::VALUE_MALFORMED},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader("<list><v>" + r.value + "</v></list>\n");
+    EXPECT_EQ("list", next_tag(reader));
+    EXPECT_EQ("v", next_tag(reader));
+    EXPECT_EQ(r.read, next_value(reader));
+    EXPECT_EQ(r.fault, reader.last_value_fault());
+    EXPECT_EQ("<none>", next_tag(reader));  // </list>
+    EXPECT_EQ("<none>", next_tag(reader));  // the end
+    EXPECT_FALSE(reader.passed_over_markup());
+    EXPECT_TRUE(reader.read_whole());
+    EXPECT_EQ(vorn_xml_reader::NOT_MISREAD, reader.misread());
+  }
+}
+
+// A value held in a CDATA section has the bound of any value: cut to the
+// buffer and said so, its whole length still told.
+TEST(XmlReader, CdataSectionLongerThanTheBufferIsCut)
+{
+  string_xml_reader reader("<v>ab<![CDATA[cd<&]]>ef</v>");
+  char tag[10];
+  ASSERT_EQ(1, reader.read_tag(tag, sizeof tag));
+  char value[5];
+  EXPECT_EQ(1, reader.read_data(value, sizeof value));
+  EXPECT_STREQ("abcd", value);
+  EXPECT_EQ(vorn_xml_reader::VALUE_CUT, reader.last_value_fault());
+  EXPECT_EQ(8u, reader.value_length());
+  EXPECT_EQ(0, reader.read_tag(tag, sizeof tag));
+  EXPECT_TRUE(reader.read_whole());
+}
+
+// A CDATA section the input ends inside is a cut: the value is refused,
+// the input is not read whole, and the log says what the end cut.
+TEST(XmlReader, CdataSectionNeverClosedIsACutByTheEnd)
+{
+  const std::string documents[] = {
+      "<list><v><![CDATA[PRECIOUS</v></list>\n",
+      "<list><v>a<![CDATA[PRECIOUS]]</v></list>\n",
+      "<list><v><![CDATA[PRECIOUS]",
+      "<list><skipped><![CDATA[</skipped></list>\n",
+      "<list><![CDATA[<v>PRECIOUS</v></list>\n",
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document);
+    log_capture log;
+    string_xml_reader reader(document);
+    transcript(reader);
+    EXPECT_EQ(vorn_xml_reader::MISREAD_CUT_BY_END, reader.misread());
+    EXPECT_FALSE(reader.read_whole());
+    EXPECT_TRUE(log.contains("got EOF inside a comment, processing instruction, DOCTYPE or CDATA section.\n"))
+        << log.text();
+  }
+}
+
+// Outside a value a CDATA section is text that no element holds: passed
+// over whole, whatever it holds, and the input is then not read whole, as
+// for any text or markup a writer does not write back. Inside a skipped
+// element it is that element's text, skipped with it.
+TEST(XmlReader, CdataSectionOutsideAValueIsPassedOver)
+{
+  const struct {
+    const char* name;
+    std::string document;
+    const char* read;
+    bool stray;
+    bool whole;
+  } rows[] = {
+      {"text between elements", "<list><![CDATA[notes]]><v>1</v></list>", "list{v=1;}", true, false},
+      {"elements inside it", "<list><![CDATA[<v>2</v>]]><v>1</v></list>", "list{v=1;}", true, false},
+      {"empty, before the first element", "<![CDATA[]]><list><v>1</v></list>", "list{v=1;}", true, false},
+      {"inside a skipped element", "<list><skipped><![CDATA[</skipped><v>2</v>]]></skipped><v>1</v></list>",
+       "list{v=1;}", false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_EQ(r.stray, reader.stray_text());
+    EXPECT_EQ(r.whole, reader.read_whole());
+    EXPECT_EQ(vorn_xml_reader::NOT_MISREAD, reader.misread());
+  }
+}
+
 TEST(XmlFileReaderWriter, NullFileIsLoggedAndHarmless)
 {
   log_capture log;

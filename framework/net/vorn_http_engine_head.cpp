@@ -74,6 +74,17 @@ bool read_content_length(const char* value, int* length)
   return true;
 }
 
+// A header's name: one or more token characters, from begin up to end.
+bool is_token(const char* begin, const char* end)
+{
+  if (begin == end)
+    return false;
+  for (const char* p = begin; p < end; ++p)
+    if (!vorn_http_is_token_char(static_cast<unsigned char>(*p)))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 int vorn_http_data_processor_oline::take_line(const char* bytes, int length)
@@ -394,6 +405,22 @@ int vorn_http_data_processor_oline::header_line_parse()
     log_with_line("Warning in vorn_http_data_processor_oline::header_line_parse(), got white space between a "
                   "header's name and its colon, line: ",
                   line_buffer, VORN_LOG_WARNING);
+    return VORN_HTTP_BAD_MESSAGE;
+  }
+  // Every header line is a name, a colon and a value, and the name is one
+  // token. A line with no colon, or with no name or one holding any other
+  // byte, names no header, and readers disagree on what it says (one takes
+  // "Content-Length 5" for a length, another passes it over): such a head
+  // is refused as well, an interim answer's too.
+  const char* refusal = nullptr;
+  if (!colon)
+    refusal = "Warning in vorn_http_data_processor_oline::header_line_parse(), got a header line with no colon, "
+              "line: ";
+  else if (!is_token(name, colon))
+    refusal = "Warning in vorn_http_data_processor_oline::header_line_parse(), got a header name that is empty or "
+              "holds a byte no name may hold, line: ";
+  if (refusal) {
+    log_with_line(refusal, line_buffer, VORN_LOG_WARNING);
     return VORN_HTTP_BAD_MESSAGE;
   }
   // An interim answer's header lines are dropped with it, unread.

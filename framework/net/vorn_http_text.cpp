@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+bool vorn_http_is_token_char(int c)
+{
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+    return true;
+  return c != 0 && strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
 char* vorn_http_next_list_element(char** cursor)
 {
   char* element = *cursor;

@@ -7,6 +7,10 @@
 // The protocol's white space within a line: a blank or a tab, never a line
 // end.
 inline bool vorn_http_is_blank(int c) { return c == ' ' || c == '\t'; }
+// A character a token (a header's name, say) may hold: a letter, a
+// digit or one of !#$%&'*+-.^_`|~. Never a blank, a separator such as ':'
+// or ',', a control byte or a byte above 127.
+bool vorn_http_is_token_char(int c);
 // Cuts the next element off a comma-separated list, in place, its blanks
 // and tabs trimmed; *cursor moves past it, to null after the last element.
 // Null once the list is used up; an element may be empty.

@@ -495,6 +495,16 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
       {"blank_before_the_colon.ogg", ok + "Content-Length :10\r\n\r\n" + body, body, "download failed.",
        engine + "header_line_parse(), got white space between a header's name and its colon, line: Content-Length "
                 ":10"},
+      // As measured: three answers once installed, their bodies read to the
+      // close. A line that is no header (no colon, no name, a name that is
+      // no token) is refused, never passed over.
+      {"no_colon.ogg", ok + "Content-Length 10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got a header line with no colon, line: Content-Length 10"},
+      {"empty_name.ogg", ok + ": 10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got a header name that is empty or holds a byte no name may hold, line: : 10"},
+      {"blank_inside_a_name.ogg", ok + "Content Length: 10\r\n\r\n" + body, body, "download failed.",
+       engine + "header_line_parse(), got a header name that is empty or holds a byte no name may hold, line: "
+                "Content Length: 10"},
       // A folded line belongs to the header before it.
       {"folded_note.ogg", ok + "X-Note: a\r\n Content-Length: 5\r\n\r\n" + body, body, "", ""},
       {"folded_length.ogg", ok + "Content-Length:\r\n\t10\r\n\r\n" + body, body, "", ""},
@@ -510,7 +520,7 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
   EXPECT_EQ(u.files_updated, 6);
-  EXPECT_EQ(u.download_failures, 15);
+  EXPECT_EQ(u.download_failures, 18);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {
@@ -542,17 +552,31 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
 TEST_F(updater_fixture, a_file_whose_answer_was_refused_is_fetched_again_at_the_next_check)
 {
   const std::string body = "0123456789";
+  struct refused {
+    const char* name;
+    std::string first_answer;
+  } files[] = {
+      {"a.ogg", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 10\r\n\r\n" + body},
+      {"no_colon.ogg", "HTTP/1.1 200 OK\r\nContent-Length 10\r\n\r\n" + body},
+  };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
-  ASSERT_TRUE(write_file(destination + "/a.ogg", "old copy"));
-  list = list_line(hash_of('a'), body, "a.ogg");
+  for (const refused& f : files) {
+    ASSERT_TRUE(write_file(destination + "/" + f.name, "old copy"));
+    list += list_line(hash_of('a'), body, f.name);
+    server.set_route(std::string("/root/") + f.name, f.first_answer);
+  }
   publish_list();
-  server.set_route("/root/a.ogg", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 10\r\n\r\n" + body);
   EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
-  EXPECT_EQ(read_file(destination + "/a.ogg"), "old copy");
-  server.set_route("/root/a.ogg", http_ok(body));
+  for (const refused& f : files) {
+    EXPECT_EQ(read_file(destination + "/" + f.name), "old copy") << f.name;
+    server.set_route(std::string("/root/") + f.name, http_ok(body));
+  }
   EXPECT_EQ(run_once(), VORN_UPDATE_DONE);
-  EXPECT_EQ(requests_for("/root/a.ogg"), 2);
-  EXPECT_EQ(read_file(destination + "/a.ogg"), body);
+  for (const refused& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(requests_for(std::string("/root/") + f.name), 2);
+    EXPECT_EQ(read_file(destination + "/" + f.name), body);
+  }
 }
 
 TEST_F(updater_fixture, the_last_line_without_a_line_end_counts_with_or_without_a_length)

@@ -189,6 +189,23 @@ const response_case response_cases[] = {
    "", 0, 0},
   {"blank_before_a_later_colon_of_the_value", "HTTP/1.1 200 OK\r\nX-Note: a :b\r\nContent-Length: 2\r\n\r\nhi", 1,
    "hi", 1, 0},
+  // A header line is a name, a colon and a value, the name one token: a
+  // line without a colon, or with an empty name or one holding another
+  // byte, is no header to pass over, and the answer is refused.
+  {"no_colon_in_a_length_line", "HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\nhello", -1, "", 0, 0},
+  {"line_of_one_word", "HTTP/1.1 200 OK\r\ngarbage\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"empty_name", "HTTP/1.1 200 OK\r\n: 5\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"colon_alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n:\r\n\r\nhi", -1, "", 0, 0},
+  {"blank_inside_a_length_name", "HTTP/1.1 200 OK\r\nCon tent-Length: 5\r\n\r\nhello", -1, "", 0, 0},
+  {"separator_in_a_name", "HTTP/1.1 200 OK\r\nX-Note/1: a\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"name_folded_over_two_lines", "HTTP/1.1 200 OK\r\nX-\r\n Note: a\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0,
+   0},
+  {"no_colon_in_an_interim_head", "HTTP/1.1 103 Early Hints\r\nLink </a.css>\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"empty_name_in_an_interim_head", "HTTP/1.1 100 Continue\r\n: x\r\n\r\n" + ok_hello, -1, "", 0, 0},
+  {"every_token_character_in_a_name",
+   "HTTP/1.1 200 OK\r\n!#$%&'*+-.^_`|~09azAZ: a\r\nContent-Length: 2\r\n\r\nhi", 1, "hi", 1, 0},
+  {"name_of_one_character", "HTTP/1.1 200 OK\r\nX:\r\nContent-Length: 2\r\n\r\nhi", 1, "hi", 1, 0},
+  {"colons_in_the_value", "HTTP/1.1 200 OK\r\nX-Note: a:b ::\r\nContent-Length: 2\r\n\r\nhi", 1, "hi", 1, 0},
   // A line starting with a blank or tab continues the header line before
   // it, joined to it with a blank; it is never a header of its own.
   {"folded_length_value", "HTTP/1.1 200 OK\r\nContent-Length:\r\n 5\r\n\r\nhello", 1, "hello", 1, 0},
@@ -449,6 +466,31 @@ TEST(http_engine, a_folded_line_is_joined_to_the_one_before_with_one_blank)
   }
 }
 
+// A header's name is one token: letters, digits and !#$%&'*+-.^_`|~. Any
+// other byte in it (a blank, a separator, a control byte, a byte above 127)
+// refuses the answer, and draws a 400 for a request.
+TEST(http_engine, a_header_name_holds_token_characters_only)
+{
+  const std::string token_characters =
+      "!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int c = 1; c < 256; ++c) {
+    // These end the line or the name.
+    if (c == '\r' || c == '\n' || c == ':')
+      continue;
+    const std::string name = std::string("X") + static_cast<char>(c) + "Y";
+    SCOPED_TRACE(log_quoted(name));
+    const bool token = token_characters.find(static_cast<char>(c)) != std::string::npos;
+    engine_recorder response;
+    response.start_client();
+    EXPECT_EQ(response.feed("HTTP/1.1 200 OK\r\n" + name + ": 1\r\nContent-Length: 2\r\n\r\nhi"), token ? 1 : -1);
+    EXPECT_EQ(response.body, token ? "hi" : "");
+    engine_recorder request;
+    request.feed("GET / HTTP/1.1\r\n" + name + ": 1\r\n\r\n");
+    EXPECT_EQ(request.complete_calls, token ? 1 : 0);
+    EXPECT_EQ(request.drain().rfind("HTTP/1.1 400 Bad Request\r\n", 0) == 0, !token);
+  }
+}
+
 TEST(http_engine, a_lone_line_feed_ends_its_line_only_when_the_next_byte_arrives)
 {
   engine_recorder r;
@@ -577,6 +619,15 @@ TEST(http_engine, a_refused_answer_is_one_warning)
        head + "got bad transfer encoding line: Transfer-Encoding: ,"},
       {"blank before a colon", "HTTP/1.1 200 OK\r\nContent-Length :5\r\n\r\n",
        head + "got white space between a header's name and its colon, line: Content-Length :5"},
+      {"no colon", "HTTP/1.1 200 OK\r\nContent-Length 5\x1b[2J\r\n\r\n",
+       head + "got a header line with no colon, line: " + log_quoted("Content-Length 5\x1b[2J")},
+      {"no colon in an interim answer", "HTTP/1.1 103 Early Hints\r\nLink\r\n\r\n",
+       head + "got a header line with no colon, line: Link"},
+      {"empty name", "HTTP/1.1 200 OK\r\n: 5\r\n\r\n",
+       head + "got a header name that is empty or holds a byte no name may hold, line: : 5"},
+      {"byte above 127 in a name", "HTTP/1.1 200 OK\r\nX-N\xc3\xb6te: a\r\n\r\n",
+       head + "got a header name that is empty or holds a byte no name may hold, line: " +
+           log_quoted("X-N\xc3\xb6te: a")},
       {"folded line after the status line", "HTTP/1.1 200 OK\r\n\tX: \x1b[2J\r\n\r\n",
        head + "got a folded line that continues no header: " + log_quoted("\tX: \x1b[2J")},
       {"heads over their bound", answer_with_heads_of(65537),
@@ -771,6 +822,9 @@ TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sendin
     {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"},
     {"POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n"},
     {"GET / HTTP/1.1\r\n X: 1\r\n"},
+    {"GET / HTTP/1.1\r\nHost x\r\n"},
+    {"GET / HTTP/1.1\r\n: x\r\n"},
+    {"GET / HTTP/1.1\r\nHo st: x\r\n"},
   };
   for (const bad_request& c : cases) {
     SCOPED_TRACE(log_quoted(c.input));

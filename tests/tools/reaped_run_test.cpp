@@ -169,6 +169,27 @@ TEST(ReapedRun, WhatDoesNotEndOnTermIsKilledWhenTheClockIsSetBack)
   end_if_there(left);
 }
 
+// `text` without the lines a sanitizer build's runtime adds ("==<pid>==..."):
+// without /proc it can neither read its options nor run its leak check, and
+// says so on standard error.
+static std::string without_sanitizer_lines(const std::string& text)
+{
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, end - start);
+    const std::size_t digits = line.find_first_not_of("0123456789", 2);
+    const bool from_sanitizer = line.compare(0, 2, "==") == 0 && digits > 2 && digits != std::string::npos &&
+                                line.compare(digits, 2, "==") == 0;
+    if (!from_sanitizer)
+      kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 // Where the system does not list a process's children (here: /proc is an
 // empty folder), what the command left cannot be found: reaped_run says so
 // and fails at once instead of waiting for it for ever.
@@ -202,7 +223,7 @@ TEST(ReapedRun, WithoutAListOfChildrenItSaysSoAndFails)
   EXPECT_EQ("reaped_run: /proc/" + self + "/task/" + self +
                 "/children cannot be read (No such file or directory): the processes left running cannot be "
                 "found, and are left to the system\n",
-            read_file(dir.file("err")));
+            without_sanitizer_lines(read_file(dir.file("err"))));
   end_if_there(left);
 }
 

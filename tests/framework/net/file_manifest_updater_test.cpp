@@ -75,14 +75,14 @@ public:
     };
     if (configure)
       configure(&u);
-    if (!file_manifest_updater_set_destination(&u, destination.c_str()))
-      return -1;
-    if (!file_manifest_updater_set_temp_file(&u, temp_path.c_str()))
-      return -1;
-    file_manifest_updater_set_lock_file(&u, lock_path.c_str(), caller_holds_lock);
-    file_manifest_updater_load_manifest(&u, manifest_path.c_str());
-    file_manifest_updater_load_exclude_list(&u, exclude_path.c_str());
-    int result = file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz");
+    int result = -1;
+    if (file_manifest_updater_set_destination(&u, destination.c_str()) &&
+        file_manifest_updater_set_temp_file(&u, temp_path.c_str())) {
+      file_manifest_updater_set_lock_file(&u, lock_path.c_str(), caller_holds_lock);
+      file_manifest_updater_load_manifest(&u, manifest_path.c_str());
+      file_manifest_updater_load_exclude_list(&u, exclude_path.c_str());
+      result = file_manifest_updater_run(&u, "127.0.0.1", "/root", "list.gz");
+    }
     if (!inspect)
       file_manifest_updater_free(&u);
     return result;

@@ -5,6 +5,7 @@
 #include "quit_signal_fixture.h"
 
 #include "menu_dialogs.h"
+#include "temp_dir.h"
 #include "quit_signals.h"
 #include "stdout_capture.h"
 #include "text_occurrences.h"
@@ -17,12 +18,14 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <signal.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 namespace {
 
 const int change_font_menu_id = 67;
+const int save_logfile_menu_id = 3;
 
 enum class dialog_kind { plain, font_picker, colour_picker, file_picker, message_box, message_box_over_a_dialog };
 
@@ -205,6 +209,94 @@ TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWin
     window->Show();
   }
   running_test = nullptr;
+}
+
+
+// The modal dialogs open while it is registered, innermost last, as the
+// toolkit reports them.
+class open_dialogs_hook : public wxModalDialogHook {
+public:
+  std::vector<wxDialog*> open;
+
+protected:
+  int Enter(wxDialog* dialog) override
+  {
+    open.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override
+  {
+    const auto last = std::find(open.rbegin(), open.rend(), dialog);
+    if (last != open.rend())
+      open.erase(std::next(last).base());
+  }
+};
+
+// Saving the log under the name of a file already there asks first, and the
+// question is a dialog a quit signal ends like any other: the signal that
+// comes while it is open ends it, nothing is written over the file, and the
+// quit follows as Quit's.
+TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuestionAndQuits)
+{
+  set_save_log_dialog(nullptr);
+  const std::string existing = config_dir.file("kept.html");
+  ASSERT_TRUE(write_file(existing, "old"));
+  open_dialogs_hook hook;
+  hook.Register();
+  // The picker is given that name and, once it holds it, answered as the
+  // user's OK would; then the signal comes from the first tick inside the
+  // question's loop.
+  int stage = 0;
+  int ticks_without_name = 0;
+  mw_services().framework_iteration = [&] {
+    if (hook.open.empty())
+      return;
+    wxDialog* innermost = hook.open.back();
+    if (stage < 2) {
+      if (auto* picker = dynamic_cast<wxFileDialog*>(innermost)) {
+        if (stage == 0) {
+          picker->SetPath(wxString::FromUTF8(existing.c_str()));
+          stage = 1;
+        } else if (!picker->GetPath().empty()) {
+          picker->EndModal(wxID_OK);
+          stage = 2;
+        } else if (++ticks_without_name > 1000) {
+          picker->EndModal(wxID_CANCEL);  // the test fails rather than waits
+          stage = 4;
+        }
+      }
+    } else if (stage == 2 && dynamic_cast<wxMessageDialog*>(innermost)) {
+      stage = 3;
+      raise(SIGTERM);
+    }
+  };
+  bool picked = false, destroyed = false, saved = false;
+  std::string said;
+  {
+    stdout_capture out;
+    picked = pick_menu_item(window, save_logfile_menu_id);
+    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+      window->tick();
+    destroyed = destroy_requested(window);
+    saved = settings_saved();
+    window->tick();
+    said = out.text();
+  }
+  hook.Unregister();
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(3, stage) << "no question was asked about the file already there";
+  EXPECT_EQ("old", read_file(existing));
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(nullptr, main_window);
+  std::filesystem::remove(config_dir.file("yorvane.cfg"));
+  forget_quit_signals();
+  window = new vorn_mw();
+  window->Show();
 }
 
 }  // namespace

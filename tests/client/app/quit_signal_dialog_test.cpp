@@ -5,6 +5,7 @@
 #include "quit_signal_fixture.h"
 
 #include "menu_dialogs.h"
+#include "native_modal_boxes.h"
 #include "temp_dir.h"
 #include "quit_signals.h"
 #include "stdout_capture.h"
@@ -22,6 +23,7 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <filesystem>
@@ -290,6 +292,96 @@ TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuest
   EXPECT_TRUE(saved);
   EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
   EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(nullptr, main_window);
+  std::filesystem::remove(config_dir.file("yorvane.cfg"));
+  forget_quit_signals();
+  window = new vorn_mw();
+  window->Show();
+}
+
+
+// What the font command opens in the next test.
+std::function<void(wxWindow*)> font_command_runs;
+
+// A box the native file picker opens by itself (here: the folder of the name
+// given is not there) runs a loop of its own inside the picker's, one the
+// toolkit never reports. A quit signal taken while it is open ends it and
+// then the picker, and the quit follows as Quit's.
+TEST_F(QuitSignalDialog, ASignalWhileTheFilePickersOwnBoxIsOpenEndsBothAndQuits)
+{
+  // The native library's calls that answer the picker as its Save button
+  // does, on the name a user would type; they are looked up in the library
+  // the toolkit draws with, as the client does.
+  using set_name_function = void (*)(void*, const char*);
+  using respond_function = void (*)(void*, int);
+  const auto set_name =
+      reinterpret_cast<set_name_function>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_name"));
+  const auto respond = reinterpret_cast<respond_function>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(nullptr, set_name);
+  ASSERT_NE(nullptr, respond);
+  const int accept_answer = -3;
+  const std::string name = config_dir.file("no-such-folder/log.html");
+
+  bool responded = false, raised = false, guard_fired = false;
+  int ticks_waiting = 0;
+  void* picker_handle = nullptr;
+  // The picker opens its box once it has found the folder missing; the
+  // signal comes from the first tick that finds the box open. Should the box
+  // stay, the test hides it after a time no quit takes, and fails.
+  mw_services().framework_iteration = [&] {
+    if (!responded || guard_fired)
+      return;
+    if (!raised) {
+      if (count_native_boxes_over(picker_handle) > 0) {
+        raised = true;
+        ticks_waiting = 0;
+        raise(SIGTERM);
+      }
+    } else if (++ticks_waiting == 500) {
+      guard_fired = true;
+      hide_native_boxes_over(picker_handle);
+    }
+  };
+  font_command_runs = [&](wxWindow* parent) {
+    wxFileDialog picker(parent, "Save Logfile", "", "", "Save as HTML|*.html", wxFD_SAVE);
+    picker_handle = picker.GetHandle();
+    run_modal(picker, [&] {
+      set_name(picker_handle, name.c_str());
+      respond(picker_handle, accept_answer);
+      responded = true;
+    });
+  };
+  set_font_dialog([](wxWindow* parent, const wxFont&, wxFont*) {
+    font_command_runs(parent);
+    return false;
+  });
+
+  bool picked = false, destroyed = false, saved = false;
+  std::string said;
+  {
+    stdout_capture out;
+    picked = pick_menu_item(window, change_font_menu_id);
+    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+      window->tick();
+    destroyed = destroy_requested(window);
+    saved = settings_saved();
+    window->tick();
+    said = out.text();
+  }
+  font_command_runs = nullptr;
+  EXPECT_TRUE(picked);
+  EXPECT_TRUE(raised) << "the picker opened no box of its own";
+  EXPECT_FALSE(guard_fired) << "the picker's box was not ended";
+  ASSERT_EQ(1u, returns.size());
+  EXPECT_NE(wxID_OK, returns[0].answer);
+  EXPECT_FALSE(returns[0].window_going);
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+  EXPECT_FALSE(std::filesystem::exists(name));
 
   wxTheApp->ProcessIdle();
   EXPECT_EQ(nullptr, main_window);

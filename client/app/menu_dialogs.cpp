@@ -11,13 +11,16 @@ namespace {
 // the toolkit's own question runs a loop of its own, inside the picker's,
 // that nothing but the user's answer ends, so a quit signal would wait on
 // it. The question is the client's, in a message box a quit can end; No
-// goes back to the picker, at the name chosen, as the toolkit's would.
+// goes back to the picker, at the name and kind chosen, as the toolkit's
+// would.
 save_log_choice real_save_log_dialog(wxWindow* parent)
 {
   wxString directory, name;
+  int filter_index = 0;
   for (;;) {
     wxFileDialog dialog(parent, "Save Logfile", directory, name, "Save as HTML|*.html|Save as Plain Text|*.txt",
                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.SetFilterIndex(filter_index);
     save_log_choice choice;
     if (dialog.ShowModal() != wxID_OK)
       return choice;
@@ -40,6 +43,7 @@ save_log_choice real_save_log_dialog(wxWindow* parent)
       return save_log_choice();
     directory = chosen.GetPath();
     name = chosen.GetFullName();
+    filter_index = choice.filter_index;
   }
 }
 

@@ -517,11 +517,14 @@ void give_face(vorn_glyph_font* target, const std::string& value, int size)
 
 // The one line that tells of a value of the record's (the element name)
 // that the client does not draw as written, and the face drawn instead.
-void log_font_not_drawn(const char* name, const std::string& value, const vorn_glyph_font* target)
+void log_font_not_drawn(const char* name, const std::string& value, const vorn_glyph_font* target,
+                        std::string* told)
 {
-  if (!target || vorn_debug_level <= 0)
+  if (!target || vorn_debug_level <= 0 || value == *told)
     return;
   const font_value_reading reading = read_font_value(value);
+  if (reading.kind != font_value_reading::empty && reading.kind != font_value_reading::drawn)
+    *told = value;
   const std::string instead = target->GetFaceName().utf8_str().data();
   switch (reading.kind) {
   case font_value_reading::missing_face:
@@ -557,8 +560,8 @@ void DConfig::apply_font()
     return;
   }
   main_font_size = record->font_size;
-  log_font_not_drawn("font", record->font, main_font);
-  log_font_not_drawn("button_font", record->button_font, ::button_font);
+  log_font_not_drawn("font", record->font, main_font, &record->font_told);
+  log_font_not_drawn("button_font", record->button_font, ::button_font, &record->button_font_told);
   give_face(main_font, record->font, record->font_size);
   give_face(::button_font, record->button_font, record->button_font_size);
   give_face(button_font_large, record->button_font, record->button_font_size + 2);

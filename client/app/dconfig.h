@@ -80,6 +80,11 @@ public:
   // file writes it back there until its own file is saved. Not copied with
   // the settings.
   bool kept_in_system_file = false;
+  // The font and button font values last logged as not drawn as written:
+  // the start and each login apply the same record's fonts again, and each
+  // value is told once. Not copied with the settings.
+  std::string font_told;
+  std::string button_font_told;
 
   // The list and the current record.
   static config_list& get_list();

@@ -1,21 +1,50 @@
 #include "menu_dialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
 
 namespace {
 
+// The picker asks nothing itself about a file already at the name chosen:
+// the toolkit's own question runs a loop of its own, inside the picker's,
+// that nothing but the user's answer ends, so a quit signal would wait on
+// it. The question is the client's, in a message box a quit can end; No
+// goes back to the picker, at the name and kind chosen, as the toolkit's
+// would.
 save_log_choice real_save_log_dialog(wxWindow* parent)
 {
-  wxFileDialog dialog(parent, "Save Logfile", "", "", "Save as HTML|*.html|Save as Plain Text|*.txt",
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-  save_log_choice choice;
-  if (dialog.ShowModal() != wxID_OK)
-    return choice;
-  choice.ok = true;
-  choice.path = dialog.GetPath();
-  choice.filter_index = dialog.GetFilterIndex();
-  return choice;
+  wxString directory, name;
+  int filter_index = 0;
+  for (;;) {
+    wxFileDialog dialog(parent, "Save Logfile", directory, name, "Save as HTML|*.html|Save as Plain Text|*.txt",
+                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.SetFilterIndex(filter_index);
+    save_log_choice choice;
+    if (dialog.ShowModal() != wxID_OK)
+      return choice;
+    choice.path = dialog.GetPath();
+    choice.filter_index = dialog.GetFilterIndex();
+    if (!wxFileName::Exists(choice.path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) {
+      choice.ok = true;
+      return choice;
+    }
+    const wxFileName chosen(choice.path);
+    wxMessageDialog question(parent,
+                             "A file named \"" + chosen.GetFullName() + "\" already exists. Do you want to replace it?",
+                             "Save Logfile", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    const int answer = question.ShowModal();
+    if (answer == wxID_YES) {
+      choice.ok = true;
+      return choice;
+    }
+    if (answer != wxID_NO)
+      return save_log_choice();
+    directory = chosen.GetPath();
+    name = chosen.GetFullName();
+    filter_index = choice.filter_index;
+  }
 }
 
 bool real_font_dialog(wxWindow* parent, const wxFont& initial, wxFont* chosen)

@@ -1,5 +1,7 @@
 #include "modal_dialogs.h"
 
+#include "native_modal_boxes.h"
+
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
@@ -78,6 +80,9 @@ void end_innermost_modal_dialog()
   if (!modal_dialog_open())
     return;
   wxDialog* dialog = the_watch->open.back();
+  // A box the native picker opened over it first, at every call: the
+  // dialog's loop cannot end beneath the box's.
+  hide_native_boxes_over(dialog->GetHandle());
   if (std::find(the_watch->asked.begin(), the_watch->asked.end(), dialog) != the_watch->asked.end())
     return;
   the_watch->asked.push_back(dialog);

@@ -564,6 +564,38 @@ TEST_F(ConfigFilesTest, PopupRecordsAreBoundedFromFilesAndFromNewNames)
   EXPECT_EQ(back.width, 77);
 }
 
+// A font value the client cannot draw is told once for the record that
+// holds it: the start applies the last character's fonts and each login
+// applies them again, and the player reads one line for each value.
+TEST_F(ConfigFilesTest, FontValueNotDrawnIsToldOnceThroughStartAndLogins)
+{
+  create_glyph_fonts(8);
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  write_file(dir.file("yorvane.cfg"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                      "<curr_config>Arlen</curr_config>\n</system_config_list>\n");
+  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<font>NoSuchFaceXyz 10</font>\n"
+                                 "<button_font>12</button_font>\n</single_config>\n");
+  load_system_config();
+  DConfig::select_for_player("Arlen");
+  DConfig::select_for_player("Arlen");
+  const auto count = [&log](const std::string& what) {
+    const std::string said = log.text();
+    size_t n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(1u, count("of the configured font 'NoSuchFaceXyz 10' is not on this machine")) << log.text();
+  EXPECT_EQ(1u, count("The configured button_font '12' names no face")) << log.text();
+
+  // Another value in the same record is told in its turn.
+  DConfig::current()->font = "OtherMissingFaceXyz 9";
+  DConfig::select_for_player("Arlen");
+  EXPECT_EQ(1u, count("of the configured font 'OtherMissingFaceXyz 9' is not on this machine")) << log.text();
+}
+
 TEST_F(ConfigFilesTest, HostileCharacterNamesWriteNothingOutsideCharConfigs)
 {
   DConfig::setup_default_config("");

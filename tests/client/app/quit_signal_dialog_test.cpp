@@ -5,6 +5,8 @@
 #include "quit_signal_fixture.h"
 
 #include "menu_dialogs.h"
+#include "native_modal_boxes.h"
+#include "temp_dir.h"
 #include "quit_signals.h"
 #include "stdout_capture.h"
 #include "text_occurrences.h"
@@ -17,12 +19,15 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +35,7 @@
 namespace {
 
 const int change_font_menu_id = 67;
+const int save_logfile_menu_id = 3;
 
 enum class dialog_kind { plain, font_picker, colour_picker, file_picker, message_box, message_box_over_a_dialog };
 
@@ -205,6 +211,184 @@ TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWin
     window->Show();
   }
   running_test = nullptr;
+}
+
+
+// The modal dialogs open while it is registered, innermost last, as the
+// toolkit reports them.
+class open_dialogs_hook : public wxModalDialogHook {
+public:
+  std::vector<wxDialog*> open;
+
+protected:
+  int Enter(wxDialog* dialog) override
+  {
+    open.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override
+  {
+    const auto last = std::find(open.rbegin(), open.rend(), dialog);
+    if (last != open.rend())
+      open.erase(std::next(last).base());
+  }
+};
+
+// Saving the log under the name of a file already there asks first, and the
+// question is a dialog a quit signal ends like any other: the signal that
+// comes while it is open ends it, nothing is written over the file, and the
+// quit follows as Quit's.
+TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuestionAndQuits)
+{
+  set_save_log_dialog(nullptr);
+  const std::string existing = config_dir.file("kept.html");
+  ASSERT_TRUE(write_file(existing, "old"));
+  open_dialogs_hook hook;
+  hook.Register();
+  // The picker is given that name and, once it holds it, answered as the
+  // user's OK would; then the signal comes from the first tick inside the
+  // question's loop.
+  int stage = 0;
+  int ticks_without_name = 0;
+  mw_services().framework_iteration = [&] {
+    if (hook.open.empty())
+      return;
+    wxDialog* innermost = hook.open.back();
+    if (stage < 2) {
+      if (auto* picker = dynamic_cast<wxFileDialog*>(innermost)) {
+        if (stage == 0) {
+          picker->SetPath(wxString::FromUTF8(existing.c_str()));
+          stage = 1;
+        } else if (!picker->GetPath().empty()) {
+          picker->EndModal(wxID_OK);
+          stage = 2;
+        } else if (++ticks_without_name > 1000) {
+          picker->EndModal(wxID_CANCEL);  // the test fails rather than waits
+          stage = 4;
+        }
+      }
+    } else if (stage == 2 && dynamic_cast<wxMessageDialog*>(innermost)) {
+      stage = 3;
+      raise(SIGTERM);
+    }
+  };
+  bool picked = false, destroyed = false, saved = false;
+  std::string said;
+  {
+    stdout_capture out;
+    picked = pick_menu_item(window, save_logfile_menu_id);
+    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+      window->tick();
+    destroyed = destroy_requested(window);
+    saved = settings_saved();
+    window->tick();
+    said = out.text();
+  }
+  hook.Unregister();
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(3, stage) << "no question was asked about the file already there";
+  EXPECT_EQ("old", read_file(existing));
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(nullptr, main_window);
+  std::filesystem::remove(config_dir.file("yorvane.cfg"));
+  forget_quit_signals();
+  window = new vorn_mw();
+  window->Show();
+}
+
+
+// What the font command opens in the next test.
+std::function<void(wxWindow*)> font_command_runs;
+
+// A box the native file picker opens by itself (here: the folder of the name
+// given is not there) runs a loop of its own inside the picker's, one the
+// toolkit never reports. A quit signal taken while it is open ends it and
+// then the picker, and the quit follows as Quit's.
+TEST_F(QuitSignalDialog, ASignalWhileTheFilePickersOwnBoxIsOpenEndsBothAndQuits)
+{
+  // The native library's calls that answer the picker as its Save button
+  // does, on the name a user would type; they are looked up in the library
+  // the toolkit draws with, as the client does.
+  using set_name_function = void (*)(void*, const char*);
+  using respond_function = void (*)(void*, int);
+  const auto set_name =
+      reinterpret_cast<set_name_function>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_name"));
+  const auto respond = reinterpret_cast<respond_function>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(nullptr, set_name);
+  ASSERT_NE(nullptr, respond);
+  const int accept_answer = -3;
+  const std::string name = config_dir.file("no-such-folder/log.html");
+
+  bool responded = false, raised = false, guard_fired = false;
+  int ticks_waiting = 0;
+  void* picker_handle = nullptr;
+  // The picker opens its box once it has found the folder missing; the
+  // signal comes from the first tick that finds the box open. Should the box
+  // stay, the test hides it after a time no quit takes, and fails.
+  mw_services().framework_iteration = [&] {
+    if (!responded || guard_fired)
+      return;
+    if (!raised) {
+      if (count_native_boxes_over(picker_handle) > 0) {
+        raised = true;
+        ticks_waiting = 0;
+        raise(SIGTERM);
+      }
+    } else if (++ticks_waiting == 500) {
+      guard_fired = true;
+      hide_native_boxes_over(picker_handle);
+    }
+  };
+  font_command_runs = [&](wxWindow* parent) {
+    wxFileDialog picker(parent, "Save Logfile", "", "", "Save as HTML|*.html", wxFD_SAVE);
+    picker_handle = picker.GetHandle();
+    run_modal(picker, [&] {
+      set_name(picker_handle, name.c_str());
+      respond(picker_handle, accept_answer);
+      responded = true;
+    });
+  };
+  set_font_dialog([](wxWindow* parent, const wxFont&, wxFont*) {
+    font_command_runs(parent);
+    return false;
+  });
+
+  bool picked = false, destroyed = false, saved = false;
+  std::string said;
+  {
+    stdout_capture out;
+    picked = pick_menu_item(window, change_font_menu_id);
+    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+      window->tick();
+    destroyed = destroy_requested(window);
+    saved = settings_saved();
+    window->tick();
+    said = out.text();
+  }
+  font_command_runs = nullptr;
+  EXPECT_TRUE(picked);
+  EXPECT_TRUE(raised) << "the picker opened no box of its own";
+  EXPECT_FALSE(guard_fired) << "the picker's box was not ended";
+  ASSERT_EQ(1u, returns.size());
+  EXPECT_NE(wxID_OK, returns[0].answer);
+  EXPECT_FALSE(returns[0].window_going);
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+  EXPECT_FALSE(std::filesystem::exists(name));
+
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(nullptr, main_window);
+  std::filesystem::remove(config_dir.file("yorvane.cfg"));
+  forget_quit_signals();
+  window = new vorn_mw();
+  window->Show();
 }
 
 }  // namespace

@@ -150,6 +150,53 @@ public:
   }
 
 protected:
+  // What picking a menu item whose dialog a quit signal ends left behind.
+  struct quit_seen {
+    bool picked = false;
+    bool destroyed = false;
+    bool saved = false;
+    std::string said;
+  };
+
+  // Picks the menu item, then ticks the window as its timer would until the
+  // quit has destroyed it. (What was said is judged once standard output is
+  // the test's own again: a failure's report goes there.)
+  quit_seen pick_and_quit(int menu_id)
+  {
+    quit_seen seen;
+    stdout_capture out;
+    seen.picked = pick_menu_item(window, menu_id);
+    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
+      window->tick();
+    seen.destroyed = destroy_requested(window);
+    seen.saved = settings_saved();
+    window->tick();
+    seen.said = out.text();
+    return seen;
+  }
+
+  // The quit went on as Quit's: saved and destroyed, then the exit with the
+  // signal's status, its line said once.
+  void expect_quit_as_quits(const quit_seen& seen)
+  {
+    EXPECT_TRUE(seen.picked);
+    EXPECT_TRUE(seen.destroyed);
+    EXPECT_TRUE(seen.saved);
+    EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
+    EXPECT_EQ(1, occurrences(seen.said, "\nSignal 15 caught.  Quitting.\n")) << seen.said;
+  }
+
+  // The window is gone; a new one takes its place for what follows.
+  void start_again()
+  {
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(nullptr, main_window);
+    std::filesystem::remove(config_dir.file("yorvane.cfg"));
+    forget_quit_signals();
+    window = new vorn_mw();
+    window->Show();
+  }
+
   int depth = 0;
   int raise_at_depth = 0;
   std::vector<dialog_return> returns;
@@ -174,23 +221,8 @@ TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWin
     returns.clear();
     exit_statuses.clear();
 
-    // The window's own timer ticks inside the dialogs' loops. Then the quit
-    // goes on as Quit's: saved and destroyed, then the exit with the
-    // signal's status. (What the test finds is judged once standard output
-    // is its own again: a failure's report goes there.)
-    bool picked = false, destroyed = false, saved = false;
-    std::string said;
-    {
-      stdout_capture out;
-      picked = pick_menu_item(window, change_font_menu_id);
-      for (int i = 0; i < 20 && !destroy_requested(window); ++i)
-        window->tick();
-      destroyed = destroy_requested(window);
-      saved = settings_saved();
-      window->tick();
-      said = out.text();
-    }
-    EXPECT_TRUE(picked);
+    // The window's own timer ticks inside the dialogs' loops.
+    const quit_seen seen = pick_and_quit(change_font_menu_id);
     EXPECT_EQ(0, raise_at_depth) << "no tick ran while the dialog was open";
     EXPECT_EQ(nested ? 2u : 1u, returns.size());
     for (const dialog_return& r : returns) {
@@ -198,17 +230,8 @@ TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWin
       EXPECT_FALSE(r.window_going);
       EXPECT_FALSE(r.settings_saved);
     }
-    EXPECT_TRUE(destroyed);
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
-    EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
-
-    wxTheApp->ProcessIdle();
-    EXPECT_EQ(nullptr, main_window);
-    std::filesystem::remove(config_dir.file("yorvane.cfg"));
-    forget_quit_signals();
-    window = new vorn_mw();
-    window->Show();
+    expect_quit_as_quits(seen);
+    start_again();
   }
   running_test = nullptr;
 }
@@ -272,33 +295,12 @@ TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuest
       raise(SIGTERM);
     }
   };
-  bool picked = false, destroyed = false, saved = false;
-  std::string said;
-  {
-    stdout_capture out;
-    picked = pick_menu_item(window, save_logfile_menu_id);
-    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
-      window->tick();
-    destroyed = destroy_requested(window);
-    saved = settings_saved();
-    window->tick();
-    said = out.text();
-  }
+  const quit_seen seen = pick_and_quit(save_logfile_menu_id);
   hook.Unregister();
-  EXPECT_TRUE(picked);
   EXPECT_EQ(3, stage) << "no question was asked about the file already there";
   EXPECT_EQ("old", read_file(existing));
-  EXPECT_TRUE(destroyed);
-  EXPECT_TRUE(saved);
-  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
-  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
-
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(nullptr, main_window);
-  std::filesystem::remove(config_dir.file("yorvane.cfg"));
-  forget_quit_signals();
-  window = new vorn_mw();
-  window->Show();
+  expect_quit_as_quits(seen);
+  start_again();
 }
 
 
@@ -358,37 +360,16 @@ TEST_F(QuitSignalDialog, ASignalWhileTheFilePickersOwnBoxIsOpenEndsBothAndQuits)
     return false;
   });
 
-  bool picked = false, destroyed = false, saved = false;
-  std::string said;
-  {
-    stdout_capture out;
-    picked = pick_menu_item(window, change_font_menu_id);
-    for (int i = 0; i < 20 && !destroy_requested(window); ++i)
-      window->tick();
-    destroyed = destroy_requested(window);
-    saved = settings_saved();
-    window->tick();
-    said = out.text();
-  }
+  const quit_seen seen = pick_and_quit(change_font_menu_id);
   font_command_runs = nullptr;
-  EXPECT_TRUE(picked);
   EXPECT_TRUE(raised) << "the picker opened no box of its own";
   EXPECT_FALSE(guard_fired) << "the picker's box was not ended";
   ASSERT_EQ(1u, returns.size());
   EXPECT_NE(wxID_OK, returns[0].answer);
   EXPECT_FALSE(returns[0].window_going);
-  EXPECT_TRUE(destroyed);
-  EXPECT_TRUE(saved);
-  EXPECT_EQ(std::vector<int>{128 + SIGTERM}, exit_statuses);
-  EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;
+  expect_quit_as_quits(seen);
   EXPECT_FALSE(std::filesystem::exists(name));
-
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(nullptr, main_window);
-  std::filesystem::remove(config_dir.file("yorvane.cfg"));
-  forget_quit_signals();
-  window = new vorn_mw();
-  window->Show();
+  start_again();
 }
 
 }  // namespace

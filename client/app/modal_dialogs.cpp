@@ -75,11 +75,13 @@ void watch_modal_dialogs()
 
 bool modal_dialog_open() { return the_watch && !the_watch->open.empty(); }
 
+wxDialog* innermost_modal_dialog() { return modal_dialog_open() ? the_watch->open.back() : nullptr; }
+
 void end_innermost_modal_dialog()
 {
   if (!modal_dialog_open())
     return;
-  wxDialog* dialog = the_watch->open.back();
+  wxDialog* dialog = innermost_modal_dialog();
   // A box the native picker opened over it first, at every call: the
   // dialog's loop cannot end beneath the box's.
   hide_native_boxes_over(dialog->GetHandle());

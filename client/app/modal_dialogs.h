@@ -9,8 +9,13 @@
 // Starts the watch; later calls do nothing. Before the first modal dialog.
 void watch_modal_dialogs();
 
+class wxDialog;
+
 // Whether a modal dialog is open.
 bool modal_dialog_open();
+
+// The innermost open modal dialog, or null.
+wxDialog* innermost_modal_dialog();
 
 // Asks the innermost open modal dialog to end as its Cancel would (its loop
 // ends once the event being handled returns); a dialog already asked is not

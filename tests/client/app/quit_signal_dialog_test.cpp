@@ -5,6 +5,7 @@
 #include "quit_signal_fixture.h"
 
 #include "menu_dialogs.h"
+#include "modal_dialogs.h"
 #include "native_modal_boxes.h"
 #include "temp_dir.h"
 #include "quit_signals.h"
@@ -19,7 +20,6 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
@@ -27,7 +27,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,26 +236,6 @@ TEST_F(QuitSignalDialog, ASignalWhileAModalDialogIsOpenEndsTheDialogBeforeTheWin
 }
 
 
-// The modal dialogs open while it is registered, innermost last, as the
-// toolkit reports them.
-class open_dialogs_hook : public wxModalDialogHook {
-public:
-  std::vector<wxDialog*> open;
-
-protected:
-  int Enter(wxDialog* dialog) override
-  {
-    open.push_back(dialog);
-    return wxID_NONE;
-  }
-  void Exit(wxDialog* dialog) override
-  {
-    const auto last = std::find(open.rbegin(), open.rend(), dialog);
-    if (last != open.rend())
-      open.erase(std::next(last).base());
-  }
-};
-
 // Saving the log under the name of a file already there asks first, and the
 // question is a dialog a quit signal ends like any other: the signal that
 // comes while it is open ends it, nothing is written over the file, and the
@@ -266,17 +245,16 @@ TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuest
   set_save_log_dialog(nullptr);
   const std::string existing = config_dir.file("kept.html");
   ASSERT_TRUE(write_file(existing, "old"));
-  open_dialogs_hook hook;
-  hook.Register();
   // The picker is given that name and, once it holds it, answered as the
   // user's OK would; then the signal comes from the first tick inside the
   // question's loop.
   int stage = 0;
   int ticks_without_name = 0;
   mw_services().framework_iteration = [&] {
-    if (hook.open.empty())
+    // The window's own watch of the open dialogs.
+    wxDialog* innermost = innermost_modal_dialog();
+    if (!innermost)
       return;
-    wxDialog* innermost = hook.open.back();
     if (stage < 2) {
       if (auto* picker = dynamic_cast<wxFileDialog*>(innermost)) {
         if (stage == 0) {
@@ -296,7 +274,6 @@ TEST_F(QuitSignalDialog, ASignalWhileTheLogPickerAsksAboutAFileThereEndsTheQuest
     }
   };
   const quit_seen seen = pick_and_quit(save_logfile_menu_id);
-  hook.Unregister();
   EXPECT_EQ(3, stage) << "no question was asked about the file already there";
   EXPECT_EQ("old", read_file(existing));
   expect_quit_as_quits(seen);

@@ -270,9 +270,7 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
     int c = next_char();
     if (c < 0) {
       dest[stored] = 0;
-      note_misread(MISREAD_CUT_BY_END);
-      log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
-                 VORN_LOG_WARNING, VORN_FAC_XML);
+      block_cut_by_end();
       return 0;
     }
     byte_class kind = bytes.of[c];
@@ -296,6 +294,13 @@ int vorn_xml_reader::read_block(char* dest, int size, int tag_mode)
   return 1;
 }
 
+void vorn_xml_reader::block_cut_by_end()
+{
+  note_misread(MISREAD_CUT_BY_END);
+  log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
+             VORN_LOG_WARNING, VORN_FAC_XML);
+}
+
 int vorn_xml_reader::read_tag_text(char* dest, int size)
 {
   vorn_xml_tag_text text(dest, size);
@@ -303,9 +308,7 @@ int vorn_xml_reader::read_tag_text(char* dest, int size)
     const int c = next_char();
     if (c < 0) {
       text.finish();
-      note_misread(MISREAD_CUT_BY_END);
-      log_string("Warning in vorn_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
-                 VORN_LOG_WARNING, VORN_FAC_XML);
+      block_cut_by_end();
       return 0;
     }
     const vorn_xml_tag_text::outcome got = text.feed(c);

@@ -171,6 +171,8 @@ private:
   void note_misread(misread_cause cause);
   // read_block of a tag: its text laid out as vorn_xml_tag_text says.
   int read_tag_text(char* dest, int size);
+  // Notes and logs the input ending inside a block read_block began.
+  void block_cut_by_end();
   // Pops the empty element that read_tag opened last.
   void close_empty_element();
   int skip_to_open_bracket();

@@ -2515,6 +2515,24 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {own},
        {system, own, own + ".bad"},
        from_tester},
+      // All an editor may leave at once, in both files: each value is used,
+      // and each file, holding what the client does not write back, is kept.
+      {"both files with a byte-order mark, CR-only line ends, a DOCTYPE, a comment, references, CDATA, "
+       "empty elements, attributes and white space inside tags",
+       {{system, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r"
+                 "<!DOCTYPE system_config_list [\r<!-- don't edit > by hand -->\r<!ENTITY e \"x\">\r]>\r"
+                 "<!-- edited -->\r<system_config_list\tversion=\"2\"\n>\r<uuid>Kept&#45;Uuid-1</uuid\r>\r"
+                 "<ca_file\t/>\r<curr_config><![CDATA[Tes]]>ter</curr_config >\r</system_config_list>\r"},
+        {own, "\xEF\xBB\xBF<single_config>\r<!-- mine -->\r<name>Te&#115;ter</name>\r<font/>\r"
+              "<automap_size\r\nunit='px'><![CDATA[33]]></automap_size>\r<input_height\t>77</input_height>\r"
+              "</single_config>\r"}},
+       {system, own},
+       {system, system + ".bad", own, own + ".bad"},
+       {2, 33, 77},
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
       {"system file with text on its declaration's line",
        {{system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?> PRECIOUS-UNREAD notes\n<system_config_list>\n" +
                      kept_uuid + current + tester + "</system_config_list>\n"}},

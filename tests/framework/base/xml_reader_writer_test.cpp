@@ -1162,6 +1162,10 @@ TEST(XmlReader, DoctypeIsPassedOverByXmlsGrammar)
        "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
       {"a literal's quote in a comment ends nothing", "<!DOCTYPE list [<!-- \" -->]>", "list{v=1;}",
        vorn_xml_reader::NOT_MISREAD},
+      {"processing instruction with a '?' before a '>' that ends nothing",
+       "<!DOCTYPE list [<?pi a?b> ]><v>2</v> ?>]>", "list{v=1;}", vorn_xml_reader::NOT_MISREAD},
+      {"'<!-' with no second dash starts a declaration", "<!DOCTYPE list [<!-x>]>", "list{v=1;}",
+       vorn_xml_reader::NOT_MISREAD},
       {"comment never ended", "<!DOCTYPE list [<!-- PRECIOUS]>", "", vorn_xml_reader::MISREAD_CUT_BY_END},
       {"literal never ended", "<!DOCTYPE list [<!ENTITY a \"PRECIOUS]>", "", vorn_xml_reader::MISREAD_CUT_BY_END},
   };
@@ -1197,6 +1201,7 @@ TEST(XmlReader, FirstMisreadIsNamed)
       {"byte 1 in a tag", "<list><v\x01>1</v></list>", vorn_xml_reader::MISREAD_BAD_BYTE},
       {"byte 127 in an end tag", "<list><in><v>1</v></in\x7f></list>", vorn_xml_reader::MISREAD_BAD_BYTE},
       {"bad byte, then a cut", "<list><v\x01>1</v><junk", vorn_xml_reader::MISREAD_BAD_BYTE},
+      {"tag cut by a '<', then a cut by the end", "<list><v<v>1</v><junk", vorn_xml_reader::MISREAD_CUT_BY_BRACKET},
       {"nested past the limit", "<list>" + deep, vorn_xml_reader::MISREAD_TOO_DEEP},
   };
   for (const auto& r : rows) {

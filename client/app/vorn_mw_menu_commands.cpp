@@ -85,9 +85,11 @@ void vorn_mw::menu_file_save_logfile(wxCommandEvent&)
     print(shown.text);
     print("'.\n\n");
   } else {
-    print("\n\nError - unable to open file '");
+    // The system's own words for the step that failed: a folder not found,
+    // a directory at the name, a full disk.
+    print("\n\nError - unable to save file '");
     print(shown.text);
-    print("'.\nLogfile was not saved!\n\n");
+    print(("': " + out.failure_text() + ".\nLogfile was not saved!\n\n").c_str());
   }
   main_display->refresh_all();
 }

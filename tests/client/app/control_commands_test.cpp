@@ -398,6 +398,8 @@ TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
       {dir.file("char_configs/../yorvane.cfg"), settings},
       {elsewhere.file("linked/yorvane.cfg"), settings},
       {dir.file("yorvane.cfg.bad2"), settings},
+      {dir.file("yorvane.cfg.tmp.AbC123"), settings},
+      {dir.file("soundpack/update_manifest.lst.tmp.AbC123"), lists},
       {dir.file("Arlen.cfg"), settings},
       {dir.file("char_configs/Arlen.cfg"), settings},
       {dir.file("char_configs/notes.txt"), settings},
@@ -430,6 +432,18 @@ TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
       EXPECT_EQ(log_before, vorn_client_get_debug_logfile_name());
       EXPECT_EQ(before, read_file(c.name));
     }
+  }
+  // A link at the name itself is no log the client takes: nothing is
+  // written through it, to a settings file there or to one not made yet.
+  ASSERT_TRUE(write_file(dir.file("yorvane.cfg"), "kept as it is\n"));
+  ASSERT_EQ(0, symlink(dir.file("yorvane.cfg").c_str(), elsewhere.file("to_settings").c_str()));
+  ASSERT_EQ(0, symlink(dir.file("Brenna.cfg").c_str(), elsewhere.file("to_new_settings").c_str()));
+  for (const char* link : {"to_settings", "to_new_settings"}) {
+    SCOPED_TRACE(link);
+    process_input_command(w, ("//debugfile " + elsewhere.file(link)).c_str(), 0, COMMAND_FROM_USER);
+    vorn_client_debug_printf("a line for the log\n");
+    EXPECT_EQ("kept as it is\n", read_file(dir.file("yorvane.cfg")));
+    EXPECT_FALSE(fs::exists(dir.file("Brenna.cfg")));
   }
   reset_debug_log();
   use_config_files_directory(nullptr);

@@ -842,11 +842,14 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
        true},
       {"saved as a new file of the same length and time renamed over it", true,
        [&](const std::string& path) {
-         const time_t before = modified(path);
+         // The very same time, to the nanosecond: only the file's number differs.
+         struct stat old_file;
+         ASSERT_EQ(0, stat(path.c_str(), &old_file));
          std::string text = read_file(path);
          text.back() = ' ';
          ASSERT_TRUE(write_file(path + ".editor", text));
-         change_time(path + ".editor", before);
+         const timespec same[2] = {{0, UTIME_OMIT}, old_file.st_mtim};
+         ASSERT_EQ(0, utimensat(AT_FDCWD, (path + ".editor").c_str(), same, 0));
          ASSERT_EQ(0, std::rename((path + ".editor").c_str(), path.c_str()));
        },
        true},

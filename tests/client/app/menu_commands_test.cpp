@@ -518,9 +518,22 @@ TEST_F(MenuCommands, SaveLogfileWritesTheScrollbackAsHtmlOrPlainText)
   EXPECT_FALSE(file_text(dir.file("l\xc3\xb6g.txt")).empty());
   EXPECT_FALSE(std::ifstream(dir.file("log.txt")).good());
 
-  save_name = "no-such-dir/x.txt";
-  pick(3);
-  EXPECT_TRUE(shows("'.\nLogfile was not saved!\n\n"));
+  // A save that fails says why, in the system's words.
+  const struct {
+    const char* name;
+    const char* why;
+  } failures[] = {
+      {"no-such-dir/x.txt", "No such file or directory"},
+      {"a-folder", "Is a directory"},
+  };
+  ASSERT_EQ(0, mkdir(dir.file("a-folder").c_str(), 0700));
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    save_name = f.name;
+    pick(3);
+    EXPECT_TRUE(shows("\n\nError - unable to save file '" + dir.file(f.name) + "': " + f.why +
+                      ".\nLogfile was not saved!\n\n"));
+  }
   save_dir = nullptr;
 }
 

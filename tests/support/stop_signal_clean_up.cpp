@@ -23,7 +23,7 @@ void (*stop_clean_up)() = nullptr;
 // lock that thread holds is not stuck for long.
 constexpr int interrupted_wait_ms = 5000;
 
-const int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+const int stop_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void on_stop(int signal_number)
 {

@@ -2,7 +2,7 @@
 // A fresh directory under the system's temporary directory (TMPDIR, else
 // /tmp), removed with everything in it when the object goes away, or at the
 // latest when the process that made it calls exit() or is stopped by INT,
-// TERM or HUP (stop_signal_clean_up.h): a death-test child that exits, a
+// QUIT, TERM or HUP (stop_signal_clean_up.h): a death-test child that exits, a
 // directory kept for a whole test program, or a test program stopped by
 // Ctrl-C leaves nothing behind. A forked child that exits leaves its
 // parent's directories alone.

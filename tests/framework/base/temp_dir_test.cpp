@@ -1,7 +1,7 @@
 // The tests' temporary directories (tests/support/temp_dir.h) go with the
 // process that made them even when it ends in exit() with the object still
 // alive, as a death-test child or a directory kept for a whole program
-// does, or when a stop (INT, TERM, HUP) ends it in the middle of a test; a
+// does, or when a stop (INT, QUIT, TERM, HUP) ends it in the middle of a test; a
 // forked child that exits leaves its parent's directories alone.
 #include "child_process.h"
 #include "temp_dir.h"
@@ -51,23 +51,25 @@ struct stop_case {
 };
 
 // A real test program (temp_dir_stop_probe) stopped in the middle of its
-// test, as by Ctrl-C on its command, its terminal closed or TERM: it ends by
+// test, as by Ctrl-C or Ctrl-\ on its command, its terminal closed or TERM: it ends by
 // that stop, and its temporary folder holds nothing of it any more, the
 // directory kept for the whole program included. A stop it was started
 // ignoring (HUP under nohup) stays ignored: the next one ends it.
 TEST(TempDir, ATestProgramEndedByAStopTakesItsDirectoriesWithIt)
 {
   const stop_case cases[] = {
-      {"INT", {"--default-signal=INT,TERM,HUP"}, SIGINT, 0, 128 + SIGINT},
-      {"TERM", {"--default-signal=INT,TERM,HUP"}, SIGTERM, 0, 128 + SIGTERM},
-      {"HUP", {"--default-signal=INT,TERM,HUP"}, SIGHUP, 0, 128 + SIGHUP},
-      {"HUP ignored, then TERM", {"--default-signal=INT,TERM", "--ignore-signal=HUP"}, SIGHUP, SIGTERM, 128 + SIGTERM},
+      {"INT", {"--default-signal=INT,QUIT,TERM,HUP"}, SIGINT, 0, 128 + SIGINT},
+      {"QUIT", {"--default-signal=INT,QUIT,TERM,HUP"}, SIGQUIT, 0, 128 + SIGQUIT},
+      {"TERM", {"--default-signal=INT,QUIT,TERM,HUP"}, SIGTERM, 0, 128 + SIGTERM},
+      {"HUP", {"--default-signal=INT,QUIT,TERM,HUP"}, SIGHUP, 0, 128 + SIGHUP},
+      {"HUP ignored, then TERM", {"--default-signal=INT,QUIT,TERM", "--ignore-signal=HUP"}, SIGHUP, SIGTERM, 128 + SIGTERM},
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.name);
     temp_dir tmp, notes;
     child_process_options options;
-    options.arguments = {"/usr/bin/env"};
+    // No core file of QUIT's is left in the working directory.
+    options.arguments = {"/usr/bin/prlimit", "--core=0", "/usr/bin/env"};
     options.arguments.insert(options.arguments.end(), c.signals.begin(), c.signals.end());
     options.arguments.push_back(TAVLIN_BINARY_DIR "/tests/framework/base/temp_dir_stop_probe");
     options.set_environment = {{"TMPDIR", tmp.path()}};

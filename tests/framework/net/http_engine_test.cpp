@@ -181,9 +181,13 @@ const response_case response_cases[] = {
    0},
   {"chunked_in_an_http_1_0_answer",
    "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunked_in_an_http_1_0_answer_beside_a_length",
+   "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\nhi", -1, "", 0, 0},
   // Coding names are read without case; empty list elements name none.
   {"chunked_in_capitals", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi",
    1, 0},
+  {"chunked_then_an_empty_element", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1,
+   "hi", 1, 0},
   {"chunked_among_empty_elements",
    "HTTP/1.1 200 OK\r\nTransfer-Encoding: , chunked ,\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
   // No white space may stand between a header's name and its colon: the

@@ -508,6 +508,30 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
       // A folded line belongs to the header before it.
       {"folded_note.ogg", ok + "X-Note: a\r\n Content-Length: 5\r\n\r\n" + body, body, "", ""},
       {"folded_length.ogg", ok + "Content-Length:\r\n\t10\r\n\r\n" + body, body, "", ""},
+      // A transfer coding in an HTTP/1.0 answer, or another coding before
+      // chunked, leaves the framing in doubt, whatever length stands beside.
+      {"chunked_in_http_1_0.ogg",
+       "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 10\r\n\r\n" + body, body,
+       "download failed.",
+       engine + "header_line_parse(), got a transfer coding in an HTTP/1.0 message, line: Transfer-Encoding: chunked"},
+      {"gzip_then_chunked.ogg", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n",
+       body, "download failed.",
+       engine + "header_line_parse(), got a transfer coding other than one chunked, line: Transfer-Encoding: gzip, "
+                "chunked"},
+      // Chunk extensions and trailer fields say nothing of the body's size.
+      {"chunked_with_extension_and_trailer.ogg",
+       ok + "Transfer-Encoding: chunked\r\n\r\n5;a=b\r\n01234\r\n5\r\n56789\r\n0\r\nContent-Length: 3\r\n\r\n", body,
+       "", ""},
+      // A body cut short (by its last chunk missing, or by a close before
+      // its length) or one longer than listed is not the listed file.
+      {"chunked_without_its_last_chunk.ogg", chunked + "5\r\n01234\r\n5\r\n56789\r\n", body, "download failed.",
+       ""},
+      {"length_past_the_body.ogg", ok + "Content-Length: 20\r\n\r\n" + body, body, "download failed.", ""},
+      {"longer_than_listed.ogg", ok + "Content-Length: 12\r\n\r\n" + body + "ab", body, "download failed.", ""},
+      {"chunked_longer_than_listed.ogg", chunked + "5\r\n01234\r\n7\r\n56789ab\r\n0\r\n\r\n", body,
+       "download failed.", ""},
+      {"nul_in_a_value.ogg", ok + "X-Note: a" + nul + "b\r\nContent-Length: 10\r\n\r\n" + body, body,
+       "download failed.", engine + "take_line(), got a head line holding a NUL: " + log_quoted("X-Note: a" + nul + "b")},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
@@ -519,8 +543,8 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   log_capture log;
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
-  EXPECT_EQ(u.files_updated, 6);
-  EXPECT_EQ(u.download_failures, 18);
+  EXPECT_EQ(u.files_updated, 7);
+  EXPECT_EQ(u.download_failures, 25);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {

@@ -124,6 +124,14 @@ std::string answer_with_heads_of(size_t head_bytes)
   return out + final_head + "hi";
 }
 
+// The same, with the final head's length folded onto a second line: the
+// fold's line end, tab and blank count among the head's bytes.
+std::string answer_with_folded_heads_of(size_t head_bytes)
+{
+  std::string out = answer_with_heads_of(head_bytes - 3);
+  return out.replace(out.rfind("Content-Length: 2"), 17, "Content-Length:\r\n\t 2");
+}
+
 std::string repeated(const std::string& text, int times)
 {
   std::string out;
@@ -173,9 +181,13 @@ const response_case response_cases[] = {
    0},
   {"chunked_in_an_http_1_0_answer",
    "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"chunked_in_an_http_1_0_answer_beside_a_length",
+   "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\nhi", -1, "", 0, 0},
   // Coding names are read without case; empty list elements name none.
   {"chunked_in_capitals", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi",
    1, 0},
+  {"chunked_then_an_empty_element", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1,
+   "hi", 1, 0},
   {"chunked_among_empty_elements",
    "HTTP/1.1 200 OK\r\nTransfer-Encoding: , chunked ,\r\n\r\n2\r\nhi\r\n0\r\n\r\n", 1, "hi", 1, 0},
   // No white space may stand between a header's name and its colon: the
@@ -334,6 +346,8 @@ const response_case response_cases[] = {
   // are 65536 bytes at most: endless ones are given up.
   {"heads_at_their_bound", answer_with_heads_of(65536), 1, "hi", 1, 0},
   {"heads_over_their_bound", answer_with_heads_of(65537), -1, "", 0, 0},
+  {"heads_with_a_fold_at_their_bound", answer_with_folded_heads_of(65536), 1, "hi", 1, 0},
+  {"heads_with_a_fold_over_their_bound", answer_with_folded_heads_of(65537), -1, "", 0, 0},
   {"endless_interim_answers", repeated(continue_100, 3000) + ok_hello, -1, "", 0, 0},
   {"endless_blank_lines_before_the_answer", repeated("\r\n", 33000) + ok_hello, -1, "", 0, 0},
   {"final_head_over_the_bound",

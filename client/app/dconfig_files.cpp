@@ -181,7 +181,7 @@ bool commit_settings_file(const std::string& path, atomic_file_save& out, std::s
     *why = out.failure_text();
     return false;
   }
-  note_settings_file_written(path);
+  note_settings_file_written(path, out.written());
   return true;
 }
 

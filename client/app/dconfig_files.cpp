@@ -182,6 +182,7 @@ bool commit_settings_file(const std::string& path, atomic_file_save& out, std::s
     return false;
   }
   note_settings_file_written(path, out.written());
+  tell_settings_file_saved(path);
   return true;
 }
 

@@ -29,8 +29,8 @@ void note_settings_file_written(const std::string& path, const vorn_content_dige
 
 // Call before replacing the file at path. True when the save may go on: the
 // file holds what was noted (or nothing was noted, or it is gone), or it was
-// changed and that version is now kept beside itself (logged, told), or was
-// kept already. False when a changed file could not be
+// changed and that version is now kept beside itself (logged; told once the
+// save is done), or was kept already. False when a changed file could not be
 // kept: the save must not replace it, and why says why for the player.
 bool keep_settings_file_changed_on_disk(const std::string& path, std::string* why);
 

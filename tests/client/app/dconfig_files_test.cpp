@@ -1062,6 +1062,41 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskThatCannotBeKeptIsNotReplaced)
             take_settings_save_notices());
 }
 
+// At quit on a full disk a changed file is kept, and the save then fails:
+// standard error says that it is kept and that the settings could not be
+// saved, in that order, and never that they are saved.
+TEST_F(ConfigFilesTest, AChangedFileKeptBeforeASaveThatFailsIsNotToldSaved)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  ASSERT_TRUE(write_file(system, read_file(system) + "<!-- my note -->\n"));
+  int told[2];
+  ASSERT_EQ(0, pipe(told));
+  // In a child whose files may not grow past 200 bytes (the file is
+  // longer): the save fails as on a full disk, after the file is kept.
+  const int code = exit_code_of_bounded_forked_call([&] {
+    close(told[0]);
+    dup2(told[1], STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {200, 200};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    tell_settings_save_notices_at_exit();
+    return DConfig::save_system_config_file();
+  });
+  close(told[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(told[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  close(told[0]);
+  EXPECT_EQ(0, code) << "the save did not fail";
+  EXPECT_EQ("Your settings file '" + system + "' was changed outside the client; that version is kept as '" + system +
+                ".bad'.\nYour settings could not be saved to '" + system + "': " + std::strerror(EFBIG) + ".\n",
+            text);
+}
+
 // Two clients on one folder, saving in turn as their periodic saves do:
 // each keeps the other's version once, not at every save, so the copies
 // stay few; no save fails, and the last one wins.

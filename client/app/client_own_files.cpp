@@ -4,10 +4,15 @@
 #include "config_files_directory.h"
 #include "vorn_soundpack.h"
 
+#include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,82 @@ bool names_settings_file(const std::string& leaf)
   return false;
 }
 
+// Which files of one of the client's folders are its own.
+struct own_files_rule {
+  std::string folder;  // as the system resolves it
+  enum { SETTINGS_NAMES, EVERY_FILE, LIST_NAME } which;
+  std::string list;  // LIST_NAME: the list's file name
+  const char* kind;  // in words for the player
+
+  bool takes(const std::string& leaf) const
+  {
+    return which == EVERY_FILE || (which == SETTINGS_NAMES ? names_settings_file(leaf) : names_file(leaf, list));
+  }
+};
+
+// The rules of the client's folders under directory: in the configuration
+// directory its settings files, in the characters' folder every file, and
+// the sound pack's lists in theirs. A folder that cannot be resolved has no
+// rule (nothing can be made in it either).
+std::vector<own_files_rule> own_files_rules(const char* directory)
+{
+  const char* settings = "one of the client's own settings files";
+  std::vector<own_files_rule> rules = {
+      {resolved_folder(directory), own_files_rule::SETTINGS_NAMES, "", settings},
+      {resolved_folder(character_config_directory(directory)), own_files_rule::EVERY_FILE, "", settings},
+  };
+  const std::string pack = config_path(directory, vorn_soundpack::pack_folder);
+  for (const char* list : {vorn_soundpack::installed_list, vorn_soundpack::exclude_list,
+                           vorn_soundpack::fetched_list}) {
+    const std::string list_path = pack + "/" + list;
+    rules.push_back({resolved_folder(config_directory_of(list_path)), own_files_rule::LIST_NAME,
+                     list_path.substr(list_path.rfind('/') + 1), "one of the sound pack's lists"});
+  }
+  rules.erase(std::remove_if(rules.begin(), rules.end(), [](const own_files_rule& r) { return r.folder.empty(); }),
+              rules.end());
+  return rules;
+}
+
+// What the file named leaf in folder (as the system resolves it) is, when
+// it is one of the client's own; empty otherwise.
+std::string own_kind_by_name(const std::vector<own_files_rule>& rules, const std::string& folder,
+                             const std::string& leaf)
+{
+  for (const own_files_rule& rule : rules)
+    if (!leaf.empty() && rule.folder == folder && rule.takes(leaf))
+      return rule.kind;
+  return std::string();
+}
+
+struct folder_closer {
+  void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// What the client's own file that named is another name of (a hard link to
+// it) is; empty when it is none of them.
+std::string own_kind_by_identity(const std::vector<own_files_rule>& rules, const struct stat& named)
+{
+  std::set<std::string> looked;
+  for (const own_files_rule& rule : rules) {
+    if (!looked.insert(rule.folder).second)
+      continue;
+    std::unique_ptr<DIR, folder_closer> entries(opendir(rule.folder.c_str()));
+    while (entries) {
+      const dirent* entry = readdir(entries.get());
+      if (!entry)
+        break;
+      struct stat own;
+      if (lstat((rule.folder + "/" + entry->d_name).c_str(), &own) != 0 || !S_ISREG(own.st_mode) ||
+          own.st_dev != named.st_dev || own.st_ino != named.st_ino)
+        continue;
+      const std::string kind = own_kind_by_name(rules, rule.folder, entry->d_name);
+      if (!kind.empty())
+        return kind;
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 std::string client_own_file_kind(const char* path)
@@ -56,26 +137,18 @@ std::string client_own_file_kind(const char* path)
   const char* directory = config_files_directory();
   if (!path || !directory)
     return std::string();
+  const std::vector<own_files_rule> rules = own_files_rules(directory);
   const std::string whole(path);
   const size_t slash = whole.rfind('/');
   const std::string leaf = slash == std::string::npos ? whole : whole.substr(slash + 1);
   const std::string folder = resolved_folder(config_directory_of(whole));
-  if (leaf.empty() || folder.empty())
+  const std::string kind = folder.empty() ? std::string() : own_kind_by_name(rules, folder, leaf);
+  if (!kind.empty())
+    return kind;
+  // Another name of one of them, elsewhere, is the same file: what the log
+  // added there would be added to it.
+  struct stat named;
+  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
     return std::string();
-  const std::string settings = "one of the client's own settings files";
-  const std::string lists = "one of the sound pack's lists";
-  const std::string pack = config_path(directory, vorn_soundpack::pack_folder);
-  if (folder == resolved_folder(directory))
-    return names_settings_file(leaf) ? settings : std::string();
-  // The characters' folder holds nothing but the client's own files.
-  if (folder == resolved_folder(character_config_directory(directory)))
-    return settings;
-  for (const char* list : {vorn_soundpack::installed_list, vorn_soundpack::exclude_list,
-                           vorn_soundpack::fetched_list}) {
-    const std::string list_path = pack + "/" + list;
-    if (folder == resolved_folder(config_directory_of(list_path)) &&
-        names_file(leaf, list_path.substr(list_path.rfind('/') + 1)))
-      return lists;
-  }
-  return std::string();
+  return own_kind_by_identity(rules, named);
 }

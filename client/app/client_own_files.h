@@ -7,7 +7,9 @@
 // change them under the client's feet: a settings file would no longer
 // read whole, a list would lose its records. The name is compared as the
 // system resolves it, so "..", "." and linked folders on the way reach the
-// same file. GUI thread only (reads the configuration directory's name).
+// same file; and a name elsewhere that is the same file as one of them (a
+// hard link: the same device and file number) is one of them too. GUI
+// thread only (reads the configuration directory's name).
 
 #include <string>
 

@@ -181,7 +181,8 @@ bool commit_settings_file(const std::string& path, atomic_file_save& out, std::s
     *why = out.failure_text();
     return false;
   }
-  note_settings_file_written(path);
+  note_settings_file_written(path, out.written());
+  tell_settings_file_saved(path);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "vorn_log_quote.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
@@ -14,6 +15,7 @@ struct save_notices {
   std::set<std::string> told;          // every path told not saved while the window showed the notices
   std::set<std::string> told_at_exit;  // the same once the window is going
   std::string waiting;                 // notices made before a window could show them
+  std::map<std::string, std::string> kept;  // each path kept before the save under way, with its kept name
   bool at_exit = false;
 };
 
@@ -46,10 +48,25 @@ void deliver(const std::string& notice)
     notices().waiting += notice;
 }
 
+// The notice of the version of path kept before the save under way, with
+// what follows it; nothing when none was kept.
+void tell_kept_before_saving(const std::string& path, const std::string& ending)
+{
+  const auto kept = notices().kept.find(path);
+  if (kept == notices().kept.end())
+    return;
+  const std::string notice = "Your settings file '" + quoted(path) +
+                             "' was changed outside the client; that version is kept as '" + quoted(kept->second) +
+                             "'" + ending + ".\n";
+  notices().kept.erase(kept);
+  deliver(notice);
+}
+
 }  // namespace
 
 void tell_settings_file_not_saved(const std::string& path, const std::string& why)
 {
+  tell_kept_before_saving(path, "");
   // While the client runs the periodic save would repeat the notice every
   // few minutes; at exit the last failure is the one that counts, whatever
   // the window showed before.
@@ -61,8 +78,12 @@ void tell_settings_file_not_saved(const std::string& path, const std::string& wh
 
 void tell_settings_file_kept_before_saving(const std::string& path, const std::string& kept)
 {
-  deliver("Your settings file '" + quoted(path) + "' was changed outside the client; that version is kept as '" +
-          quoted(kept) + "', and the settings are saved as the client has them.\n");
+  notices().kept[path] = kept;
+}
+
+void tell_settings_file_saved(const std::string& path)
+{
+  tell_kept_before_saving(path, ", and the settings are saved as the client has them");
 }
 
 void tell_settings_save_notices_at_exit()
@@ -85,5 +106,6 @@ void forget_settings_save_notices()
   notices().told.clear();
   notices().told_at_exit.clear();
   notices().waiting.clear();
+  notices().kept.clear();
   notices().at_exit = false;
 }

@@ -67,6 +67,7 @@ ssize_t atomic_file_save::write_to_descriptor(void* cookie, const char* data, si
   while (done < size) {
     const ssize_t written = write(self->descriptor, data + done, size - done);
     if (written > 0) {
+      self->digester.add(data + done, static_cast<size_t>(written));
       done += static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;

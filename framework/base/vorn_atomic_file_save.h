@@ -5,7 +5,11 @@
 // disk, a failed write or a crash part-way leaves the old file as it was.
 // The first step that failed is kept with the system's own error, so that
 // whoever reports the failure can say why (a full disk, a permission).
+// What was written is known by its digest, so that whoever saved the file
+// can tell later whether the bytes at its name are still its own.
 // One thread per object; the object owns its temporary file until commit.
+
+#include "vorn_content_digest.h"
 
 #include <cstdio>
 #include <string>
@@ -33,6 +37,9 @@ public:
   // The same in the system's words ("No space left on device"); empty while
   // nothing failed.
   std::string failure_text() const;
+  // The digest of the bytes written so far (after commit, of the whole new
+  // file).
+  vorn_content_digest written() const { return digester.digest(); }
 
 private:
   void take(int fd, const char* name);
@@ -47,4 +54,5 @@ private:
   FILE* file = nullptr;
   int descriptor = -1;
   int error = 0;
+  vorn_content_digester digester;
 };

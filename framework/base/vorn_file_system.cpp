@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 char* vorn_getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }
 int vorn_chdir(const char* path) { return chdir(path); }
@@ -54,6 +55,20 @@ int vorn_filename_get_file_info(const char* path, vorn_file_info* out)
   out->size = st.st_size;
   out->modified = st.st_mtime;
   return 1;
+}
+
+bool vorn_read_link(const char* path, std::string* target)
+{
+  std::vector<char> text(4096);
+  const ssize_t length = readlink(path, text.data(), text.size());
+  if (length < 0)
+    return false;
+  if (static_cast<size_t>(length) >= text.size()) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  target->assign(text.data(), static_cast<size_t>(length));
+  return true;
 }
 
 namespace {

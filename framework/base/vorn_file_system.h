@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct vorn_file_info {
   int is_directory;
@@ -27,6 +28,9 @@ int vorn_is_real_directory(const char* path);
 int vorn_is_regular_file(const char* path);
 // 1 with the record filled; 0 when the path cannot be examined.
 int vorn_filename_get_file_info(const char* path, vorn_file_info* out);
+// What the link at path points to, as it is written in the link; false
+// (errno set) when path is no link or the text does not fit 4095 bytes.
+bool vorn_read_link(const char* path, std::string* target);
 
 // Creates every directory named by a prefix of path that ends before a
 // separator ('/' or '\'): a/b/c creates a and a/b, a/b/c/ all three.

@@ -376,7 +376,9 @@ TEST_F(ControlCommands, DebugFileNameChangesOrKeepsTheOldLog)
 // A debug log named over one of the client's own files (its settings, the
 // sound pack's lists), however the name reaches it, is refused with a
 // message, and the log in use stays: its lines would change a file the
-// client keeps for itself. A name beside them is taken.
+// client keeps for itself. So is a name elsewhere that is another name of
+// one of them (a hard link): it is that file. A name beside them is taken,
+// and so is a hard link to a file of the user's there.
 TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
 {
   namespace fs = std::filesystem;
@@ -392,6 +394,7 @@ TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
   const struct {
     std::string name;
     std::string kind;  // empty: taken
+    std::string own = std::string();  // the file that name is made a hard link to; empty: none
   } cases[] = {
       {dir.file("yorvane.cfg"), settings},
       {dir.file("./yorvane.cfg"), settings},
@@ -410,11 +413,22 @@ TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
       {dir.file("tavlin_debug.txt"), ""},
       {dir.file("yorvane.cfg.txt"), ""},
       {dir.file("soundpack/my_log.lst"), ""},
+      {elsewhere.file("hard_settings.txt"), settings, dir.file("yorvane.cfg")},
+      {elsewhere.file("hard_character.txt"), settings, dir.file("char_configs/Arlen.cfg")},
+      {elsewhere.file("hard_older_character.txt"), settings, dir.file("Arlen.cfg")},
+      {elsewhere.file("hard_kept.txt"), settings, dir.file("yorvane.cfg.bad")},
+      {elsewhere.file("hard_manifest.txt"), lists, dir.file("soundpack/update_manifest.lst")},
+      {elsewhere.file("hard_notes.txt"), "", dir.file("my_notes.txt")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const bool existed = fs::exists(c.name);
-    if (!c.kind.empty() && !existed) {
+    if (!c.own.empty()) {
+      if (!fs::exists(c.own)) {
+        ASSERT_TRUE(write_file(c.own, "kept as it is\n"));
+      }
+      ASSERT_EQ(0, link(c.own.c_str(), c.name.c_str()));
+    } else if (!c.kind.empty() && !existed) {
       ASSERT_TRUE(write_file(c.name, "kept as it is\n"));
     }
     const std::string before = read_file(c.name);

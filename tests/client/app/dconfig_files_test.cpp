@@ -1,4 +1,5 @@
 #include "bounded_forked_call.h"
+#include "child_ends_with_parent.h"
 #include "config_file_paths.h"
 #include "config_file_size_bound.h"
 #include "config_system_settings.h"
@@ -6,6 +7,7 @@
 #include "config_files_directory.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
+#include "links_refused.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
 #include "recording_window_link_fixture.h"
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +68,7 @@ protected:
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
       if (entry.is_regular_file())
-        found.insert(fs::relative(entry.path(), dir.path()).string());
+        found.insert(entry.path().lexically_relative(dir.path()).string());
     return found;
   }
 
@@ -805,14 +808,21 @@ TEST_F(ConfigFilesTest, AFailedSaveNamesTheSystemsReasonInTheLogAndTheNotice)
 }
 
 // A settings file changed on disk while the client runs (edited by hand,
-// saved by an editor as a new file renamed over it, made where there was
-// none) is kept as "<file>.bad" before the next save replaces it, once,
-// logged and told in the main window; the save then writes what the client
-// has. The client's own saves and a file removed meanwhile keep nothing.
+// even keeping its size and time; saved by an editor as a new file renamed
+// over it; made where there was none; a link planted there) is kept as
+// "<file>.bad" before the next save replaces it, once, logged and told in
+// the main window; the save then writes what the client has. Where the file
+// system makes no hard links the copy is made by copying. The same bytes
+// written again (a touch, an editor or a backup tool saving them anew) are
+// no change, and a version already kept byte for byte beside the file is
+// not kept nor told again: neither keeps anything. Nor do the client's own
+// saves and a file removed meanwhile.
 TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
 {
   debug_log_capture log;
   const debug_level_guard level(1);
+  temp_dir outside;
+  const std::string outside_file = outside.file("mine.cfg");
   const auto change_time = [](const std::string& path, time_t seconds) {
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
     ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << path;
@@ -822,21 +832,39 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
     EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
     return st.st_mtime;
   };
+  // Gives the file at path the modification time of before, to the
+  // nanosecond.
+  const auto same_time = [](const std::string& path, const struct stat& before) {
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << path;
+  };
+  // The file's text with its last byte, a line feed, made a blank: the
+  // same length.
+  const auto blanked = [](const std::string& path) {
+    std::string text = read_file(path);
+    text.back() = ' ';
+    return text;
+  };
+  const auto append_note = [](const std::string& path) {
+    ASSERT_TRUE(write_file(path, read_file(path) + "<!-- my note -->\n"));
+  };
+  const auto plant_link = [&](const std::string& path) {
+    ASSERT_TRUE(write_file(outside_file, "<!-- the user's own -->\n"));
+    ASSERT_EQ(0, unlink(path.c_str()));
+    ASSERT_EQ(0, symlink(outside_file.c_str(), path.c_str()));
+  };
   const struct {
     const char* name;
     bool there_before;  // the client found a file there
     std::function<void(const std::string&)> change;
     bool kept;
+    bool links_fail = false;  // the file system makes no hard links
   } changes[] = {
-      {"edited in place", true,
-       [](const std::string& path) { ASSERT_TRUE(write_file(path, read_file(path) + "<!-- my note -->\n")); },
-       true},
+      {"edited in place", true, append_note, true},
       {"edited in place to the same length at another time", true,
        [&](const std::string& path) {
          const time_t before = modified(path);
-         std::string text = read_file(path);
-         text.back() = ' ';
-         ASSERT_TRUE(write_file(path, text));
+         ASSERT_TRUE(write_file(path, blanked(path)));
          change_time(path, before - 10);
        },
        true},
@@ -845,17 +873,42 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
          // The very same time, to the nanosecond: only the file's number differs.
          struct stat old_file;
          ASSERT_EQ(0, stat(path.c_str(), &old_file));
-         std::string text = read_file(path);
-         text.back() = ' ';
-         ASSERT_TRUE(write_file(path + ".editor", text));
-         const timespec same[2] = {{0, UTIME_OMIT}, old_file.st_mtim};
-         ASSERT_EQ(0, utimensat(AT_FDCWD, (path + ".editor").c_str(), same, 0));
+         ASSERT_TRUE(write_file(path + ".editor", blanked(path)));
+         same_time(path + ".editor", old_file);
          ASSERT_EQ(0, std::rename((path + ".editor").c_str(), path.c_str()));
        },
        true},
+      {"edited in place keeping its size and its time to the nanosecond", true,
+       [&](const std::string& path) {
+         struct stat before;
+         ASSERT_EQ(0, stat(path.c_str(), &before));
+         ASSERT_TRUE(write_file(path, blanked(path)));
+         same_time(path, before);
+         struct stat after;
+         ASSERT_EQ(0, stat(path.c_str(), &after));
+         ASSERT_EQ(before.st_ino, after.st_ino) << "edited in place";
+       },
+       true},
+      {"a link planted to a file elsewhere", true, plant_link, true},
       {"made where there was none", false,
        [](const std::string& path) { ASSERT_TRUE(write_file(path, "<!-- started by hand -->\n")); }, true},
       {"removed", true, [](const std::string& path) { ASSERT_EQ(0, unlink(path.c_str())); }, false},
+      {"touched", true,
+       [&](const std::string& path) { change_time(path, modified(path) + 100); }, false},
+      {"the same bytes saved as a new file renamed over it", true,
+       [](const std::string& path) {
+         ASSERT_TRUE(write_file(path + ".editor", read_file(path)));
+         ASSERT_EQ(0, std::rename((path + ".editor").c_str(), path.c_str()));
+       },
+       false},
+      {"edited to a version already kept beside it", true,
+       [&](const std::string& path) {
+         append_note(path);
+         ASSERT_TRUE(write_file(path + ".bad", read_file(path)));
+       },
+       false},
+      {"edited in place where links fail", true, append_note, true, true},
+      {"a link planted where links fail", true, plant_link, true, true},
   };
   const std::string system = dir.file("yorvane.cfg");
   for (const std::string& path : {system, char_file("Arlen")}) {
@@ -882,19 +935,26 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
           ASSERT_EQ(1, DConfig::save_system_config_file());
         }
         arlen->set_value(cfg_input_height, 123);
+        DConfig::get_list().system_audio_enable = 0;
         c.change(path);
         const std::string changed = read_file(path);
+        const bool planted_link = fs::is_symlink(path);
+        std::set<std::string> expected = files();  // what the change left
         recording_window_link window;
         DConfig::set_window_link(&window);
         const size_t logged_before = log.text().size();
+        std::optional<links_refused> no_links;
+        if (c.links_fail)
+          no_links.emplace();
         EXPECT_EQ(1, DConfig::save_system_config_file());
         EXPECT_EQ(1, DConfig::save_system_config_file()) << "the second save has nothing more to keep";
+        no_links.reset();
         DConfig::set_window_link(nullptr);
         std::vector<std::string> notices;
         for (const std::string& call : window.calls)
           if (call.rfind("notice ", 0) == 0)
             notices.push_back(call);
-        std::set<std::string> expected = {"yorvane.cfg", "char_configs/Arlen.cfg"};
+        expected.insert({"yorvane.cfg", "char_configs/Arlen.cfg"});
         if (c.kept) {
           expected.insert(fs::relative(path, dir.path()).string() + ".bad");
           EXPECT_EQ(changed, read_file(path + ".bad"));
@@ -910,9 +970,16 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskIsKeptOnceBeforeTheSave)
         }
         EXPECT_EQ(expected, files());
         EXPECT_NE(changed, read_file(path)) << "saved as the client has it";
+        if (c.kept) {
+          EXPECT_EQ(planted_link, fs::is_symlink(path + ".bad")) << "kept as what it was";
+        }
+        if (planted_link) {
+          EXPECT_EQ("<!-- the user's own -->\n", read_file(outside_file)) << "written through the link";
+        }
         restart();
         ASSERT_NE(nullptr, DConfig::find_or_load("Arlen"));
         EXPECT_EQ(123, DConfig::find_or_load("Arlen")->value(cfg_input_height));
+        EXPECT_EQ(0, DConfig::GetSystemAudio());
       }
     }
   }
@@ -993,6 +1060,122 @@ TEST_F(ConfigFilesTest, SettingsFileChangedOnDiskThatCannotBeKeptIsNotReplaced)
   EXPECT_EQ("Your settings could not be saved to '" + system +
                 "': it was changed outside the client, and it could not be kept as .bad first (no free name).\n",
             take_settings_save_notices());
+}
+
+// At quit on a full disk a changed file is kept, and the save then fails:
+// standard error says that it is kept and that the settings could not be
+// saved, in that order, and never that they are saved.
+TEST_F(ConfigFilesTest, AChangedFileKeptBeforeASaveThatFailsIsNotToldSaved)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  ASSERT_TRUE(write_file(system, read_file(system) + "<!-- my note -->\n"));
+  int told[2];
+  ASSERT_EQ(0, pipe(told));
+  // In a child whose files may not grow past 200 bytes (the file is
+  // longer): the save fails as on a full disk, after the file is kept.
+  const int code = exit_code_of_bounded_forked_call([&] {
+    close(told[0]);
+    dup2(told[1], STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {200, 200};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    tell_settings_save_notices_at_exit();
+    return DConfig::save_system_config_file();
+  });
+  close(told[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(told[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  close(told[0]);
+  EXPECT_EQ(0, code) << "the save did not fail";
+  EXPECT_EQ("Your settings file '" + system + "' was changed outside the client; that version is kept as '" + system +
+                ".bad'.\nYour settings could not be saved to '" + system + "': " + std::strerror(EFBIG) + ".\n",
+            text);
+}
+
+// Two clients on one folder, saving in turn as their periodic saves do:
+// each keeps the other's version once, not at every save, so the copies
+// stay few; no save fails, and the last one wins.
+TEST_F(ConfigFilesTest, TwoClientsSavingInTurnKeepEachOthersVersionsOnce)
+{
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  DConfig::get_list().current_char_cfg = named("Arlen");
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  // Each client in a child of its own, started on the files as they are;
+  // one save for each byte it is sent, answered with the save's result.
+  struct client {
+    pid_t pid = -1;
+    int orders = -1;
+    int answers = -1;
+  };
+  std::vector<int> parent_ends;  // the clients' pipes, as the test holds them
+  const auto start = [&](int height, int audio) {
+    int orders[2], answers[2];
+    EXPECT_EQ(0, pipe(orders));
+    EXPECT_EQ(0, pipe(answers));
+    const pid_t parent = getpid();
+    client started;
+    started.pid = fork();
+    if (started.pid == 0) {
+      end_child_with_parent(parent);
+      alarm(60);
+      // Held here, another client's orders would never end.
+      for (int fd : parent_ends)
+        close(fd);
+      close(orders[1]);
+      close(answers[0]);
+      restart();
+      DConfig* arlen = DConfig::find_or_load("Arlen");
+      if (!arlen)
+        _exit(1);
+      DConfig::get_list().current_char_cfg = arlen;
+      arlen->set_value(cfg_input_height, height);
+      DConfig::get_list().system_audio_enable = audio;
+      for (char order; read(orders[0], &order, 1) == 1;) {
+        const char saved = static_cast<char>(DConfig::save_system_config_file());
+        if (write(answers[1], &saved, 1) != 1)
+          _exit(2);
+      }
+      _exit(0);
+    }
+    close(orders[0]);
+    close(answers[1]);
+    started.orders = orders[1];
+    started.answers = answers[0];
+    parent_ends.insert(parent_ends.end(), {orders[1], answers[0]});
+    return started;
+  };
+  client clients[] = {start(111, 1), start(222, 0)};
+  for (int round = 1; round <= 5; ++round) {
+    for (const client& c : clients) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", client " + std::to_string(&c - clients));
+      char saved = 0;
+      ASSERT_EQ(1, write(c.orders, "s", 1));
+      ASSERT_EQ(1, read(c.answers, &saved, 1));
+      EXPECT_EQ(1, saved) << "a save failed";
+    }
+  }
+  for (const client& c : clients) {
+    close(c.orders);
+    close(c.answers);
+    int status = 0;
+    ASSERT_EQ(c.pid, waitpid(c.pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // Each file holds one version of each client: the second client keeps
+  // the first one's, the first then the second's, and no more.
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "yorvane.cfg.bad", "yorvane.cfg.bad2", "char_configs/Arlen.cfg",
+                                   "char_configs/Arlen.cfg.bad", "char_configs/Arlen.cfg.bad2"}),
+            files());
+  restart();
+  ASSERT_NE(nullptr, DConfig::find_or_load("Arlen"));
+  EXPECT_EQ(222, DConfig::find_or_load("Arlen")->value(cfg_input_height));
+  EXPECT_EQ(0, DConfig::GetSystemAudio());
 }
 
 TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)

@@ -3,6 +3,7 @@
 #include "bounded_forked_call.h"
 #include "temp_dir.h"
 #include "vorn_atomic_file_save.h"
+#include "vorn_content_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,25 @@ TEST(atomic_file_save, ASaveThatWorksHasNoFailure)
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777u);
+}
+
+// The save knows what it wrote by its digest, every byte of it however the
+// stream cut it into writes.
+TEST(atomic_file_save, TheDigestOfWhatWasWrittenIsKept)
+{
+  temp_dir dir;
+  const std::string path = dir.file("settings.cfg");
+  std::string content;
+  for (int i = 0; i < 100000; ++i)
+    content += static_cast<char>('a' + i % 23);
+  atomic_file_save out(path);
+  ASSERT_TRUE(out.opened());
+  std::fwrite(content.data(), 1, content.size() / 2, out.stream());
+  std::fwrite(content.data() + content.size() / 2, 1, content.size() - content.size() / 2, out.stream());
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(content, read_file(path));
+  EXPECT_TRUE(vorn_digest_of(content.data(), content.size()) == out.written());
+  EXPECT_FALSE(vorn_digest_of(content.data(), content.size() - 1) == out.written());
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ public:
     MISREAD_BAD_BYTE,        // a tag holding a byte outside 32-126 other than white space
     MISREAD_TOO_DEEP,        // nested past DEPTH_LIMIT: the reader gave up
     MISREAD_END_TAG_MISMATCH,  // an end tag naming another element than the one it closed, or closing
-                               // none: the elements after it are read out of their nesting
+                               // none: what follows may be read out of its nesting
   };
   misread_cause misread() const { return misread_; }
   // The name of the end tag noted as MISREAD_END_TAG_MISMATCH, its

@@ -2542,7 +2542,8 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        nullptr,
        "Kept-Uuid-1"},
       {"character file with a container's end tag holding a word",
-       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n</popup_window_list PRECIOUS>\n")}},
+       {{own, record("Tester",
+                     "<input_height>77</input_height>\n<popup_window_list>\n</popup_window_list PRECIOUS>\n")}},
        {own},
        {system, own, own + ".bad"},
        from_tester},
@@ -2697,7 +2698,9 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
               "</single_popup_window>\n</popup_window_list>\n</single_config>\n"}},
        own, "holds the popup window place of 'map\\x1b' more than once, and only the first one is used"},
       {{{own, "<single_config>\n<name>Tester</name>\n"}}, own, "ends before all its elements are closed"},
-      {{{own, "<single_config>\n<name>Tester</name>\n<input_height>77</input_height\n x=\"1\">\n</single_config>\n"}}, own,
+      {{{own, "<single_config>\n<name>Tester</name>\n<input_height>77</input_height\n x=\"1\">\n"
+              "</single_config>\n"}},
+       own,
        "holds an end tag with more than its name, which the client does not write back (the first in 'input_height')"},
       {{{"yorvane.cfg", "<?xml version=\"1.0 \"?>\n<system_config_list>\n<curr_config>Tester</curr_config>\n"
                         "</system_config_list>\n"},

@@ -33,6 +33,34 @@ wxString single_spaced(const wxString& text)
   return spaced.Trim(true);
 }
 
+// Whether the last word of the single-spaced text is a number of 0 or
+// below, signed or not, with or without a fraction ("0", "-3", "-0.5"):
+// a size no font has. The toolkit does not read such a size as written (it
+// puts a size of its own in its place, or takes the word for part of the
+// face's name), so the value would be told of as a face this machine lacks.
+bool ends_in_size_of_zero_or_below(const wxString& text)
+{
+  const int last_space = text.Find(' ', true);
+  const wxString word = last_space == wxNOT_FOUND ? text : text.Mid(size_t(last_space) + 1);
+  size_t at = 0;
+  const bool negative = at < word.length() && word[at] == '-';
+  if (at < word.length() && (word[at] == '-' || word[at] == '+'))
+    ++at;
+  bool digits = false, nonzero = false, point = false;
+  for (; at < word.length(); ++at) {
+    const wxUniChar c = word[at];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      nonzero = nonzero || c != '0';
+    } else {
+      return false;
+    }
+  }
+  return digits && (negative || !nonzero);
+}
+
 }  // namespace
 
 wxString font_value_text(const std::string& value)
@@ -60,6 +88,10 @@ font_value_reading read_font_value(const std::string& value)
   wxFont candidate;
   if (given.empty()) {
     reading.kind = font_value_reading::no_face;
+    return reading;
+  }
+  if (ends_in_size_of_zero_or_below(given)) {
+    reading.kind = font_value_reading::bad_size;
     return reading;
   }
   if (!candidate.SetNativeFontInfo(given)) {

@@ -22,6 +22,7 @@ struct font_value_reading {
     drawn,         // names a face this machine has, drawn as written
     missing_face,  // names a face this machine lacks
     no_face,       // names no face at all ("12", "Bold 10")
+    bad_size,      // gives a size of 0 or below ("Monospace 0", "Monospace -3")
     unread,        // the toolkit reads it otherwise than as written
   };
   kind_t kind = empty;

@@ -538,6 +538,11 @@ void log_font_not_drawn(const char* name, const std::string& value, const vorn_g
                              "picked.\n",
                              name, vorn_log_quote(value.c_str()).text(), vorn_log_quote(instead.c_str()).text());
     break;
+  case font_value_reading::bad_size:
+    vorn_client_debug_printf("The configured %s '%s' gives a size of 0 or below; drawing with '%s' until another "
+                             "font is picked.\n",
+                             name, vorn_log_quote(value.c_str()).text(), vorn_log_quote(instead.c_str()).text());
+    break;
   case font_value_reading::unread:
     vorn_client_debug_printf("The configured %s '%s' is not read as a font as written; drawing with '%s' until "
                              "another font is picked.\n",

@@ -614,7 +614,10 @@ void read_system_config_file(const std::string& path, std::string* curr_config)
   } else {
     settings_file_read in(file);
     vorn_xml_reader& reader = in.reader();
-    if (!reader.read_xml_header()) {
+    // The system file starts with a declaration: one without is not read.
+    // One whose declaration is bad is read all the same, so that its
+    // values are used, and it counts as not read whole.
+    if (!reader.read_xml_header() && !reader.bad_declaration()) {
       if (vorn_debug_level > 0)
         vorn_client_debug_printf("Warning in load_system_config_file() - bad XML header, bailing.\n");
       note_unreadable_config_file(path);

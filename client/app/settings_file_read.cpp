@@ -58,6 +58,10 @@ std::string settings_file_read::why_not_whole() const
     return "holds a tag with a byte outside 32-126 that is no blank, tab or line end";
   case vorn_xml_reader::MISREAD_TOO_DEEP:
     return "holds elements nested more than " + std::to_string(+vorn_xml_reader::DEPTH_LIMIT) + " deep";
+  case vorn_xml_reader::MISREAD_END_TAG_MISMATCH:
+    // The name is the file's text: quoted.
+    return "holds an end tag that does not match its start tag ('" +
+           std::string(vorn_log_quote(reader_.mismatched_end_tag()).text()) + "')";
   case vorn_xml_reader::NOT_MISREAD:
     break;
   }
@@ -71,6 +75,10 @@ std::string settings_file_read::why_not_whole() const
     // The name is the file's text: quoted.
     return "holds attributes, which the client does not write back (the first in '" +
            std::string(vorn_log_quote(reader_.attributes_element()).text()) + "')";
+  }
+  if (reader_.end_tag_with_more()[0]) {
+    return "holds an end tag with more than its name, which the client does not write back (the first in '" +
+           std::string(vorn_log_quote(reader_.end_tag_with_more()).text()) + "')";
   }
   if (reader_.reached_end() && reader_.open_element())
     return "ends before all its elements are closed";

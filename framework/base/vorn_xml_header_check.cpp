@@ -39,18 +39,22 @@ struct header_field {
   const char* no_value;
   const char* no_opening_quote;
   const char* no_closing_quote;
+  const char* blank_in_value;
 };
 
 const header_field header_fields[] = {
     {"version", "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no version.",
      "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no opening version quote.",
-     "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no closing version quote."},
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but no closing version quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'version' tag found, but its version holds a blank."},
     {"encoding", "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no encoding.",
      "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no opening encoding quote.",
-     "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no closing encoding quote."},
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but no closing encoding quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'encoding' tag found, but its encoding holds a blank."},
     {"standalone", "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no value.",
      "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no opening quote.",
-     "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no closing quote."},
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but no closing quote.",
+     "Warning in vorn_xml_reader::check_xml_header_string(), 'standalone' tag found, but its value holds a blank."},
 };
 enum { FIELD_COUNT = sizeof header_fields / sizeof header_fields[0] };
 
@@ -72,6 +76,12 @@ const char* read_field(const header_field& field, const char* p)
   const char* closing = strchr(p + 1, *p);
   if (!closing) {
     header_warning(field.no_closing_quote);
+    return nullptr;
+  }
+  // No value XML allows here (a version number, an encoding's name, yes or
+  // no) holds white space: "1.0 " is no version a writer writes back.
+  if (skip_word(p + 1) < closing) {
+    header_warning(field.blank_in_value);
     return nullptr;
   }
   return closing + 1;

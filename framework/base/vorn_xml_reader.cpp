@@ -411,6 +411,7 @@ int vorn_xml_reader::read_tag(char* dest, int size)
   if (!read_block(dest, size, 1))
     return 0;
   if (dest[0] == '/') {
+    note_end_tag_text(dest);
     pop_stack_entry(dest);
     return 0;
   }
@@ -429,6 +430,24 @@ void vorn_xml_reader::note_misread(misread_cause cause)
 {
   if (misread_ == NOT_MISREAD)
     misread_ = cause;
+}
+
+void vorn_xml_reader::note_mismatched_end_tag(const char* name)
+{
+  if (misread_ != NOT_MISREAD)
+    return;
+  note_misread(MISREAD_END_TAG_MISMATCH);
+  std::snprintf(mismatched_end_tag_, sizeof mismatched_end_tag_, "%.*s", vorn_xml_tag_name_length(name), name);
+}
+
+void vorn_xml_reader::note_end_tag_text(const char* end_tag)
+{
+  // The tag text is laid out with one blank before each word after the
+  // name, and none before the '>': "</uuid >" is "/uuid".
+  const char* name = end_tag + 1;
+  const int name_length = vorn_xml_tag_name_length(name);
+  if (!end_tag_with_more_[0] && name[name_length])
+    std::snprintf(end_tag_with_more_, sizeof end_tag_with_more_, "%.*s", name_length, name);
 }
 
 void vorn_xml_reader::pop_stack_entry(const char* end_tag)
@@ -453,9 +472,14 @@ void vorn_xml_reader::pop_stack_entry(const char* end_tag)
     line.append(vorn_log_quote(name).text());
     line.append("' with no open tag.");
     log_string(line.text, VORN_LOG_WARNING, VORN_FAC_XML);
+    note_mismatched_end_tag(name);
     return;
   }
   if (!vorn_xml_tag_closes(top->tag, name)) {
+    // Closed all the same, which lines the rest up when the end tag was
+    // only misspelt; when it was another element's, what follows is read
+    // out of its nesting. Either way the input is not read as written.
+    note_mismatched_end_tag(name);
     vorn_fixed_string line("Warning in vorn_xml_reader::pop_stack_entry() - popped tag '");
     line.append(vorn_log_quote(name).text());
     line.append("' did not match expected tag '");
@@ -641,6 +665,7 @@ bool vorn_xml_reader::close_value_element()
   if (end[0] == '/') {
     // Its own end tag closes the element; another element's is logged and
     // closes it as well, so that the rest of the file still lines up.
+    note_end_tag_text(end);
     const bool own = vorn_xml_tag_closes(stack->tag, end + 1);
     pop_stack_entry(end);
     return own;

@@ -36,7 +36,8 @@ public:
   vorn_xml_reader& operator=(const vorn_xml_reader&) = delete;
 
   // 1 when the "<?xml ...?>" line names a version, and at most an encoding
-  // and a standalone besides, each once, quoted with '"' or '\''.
+  // and a standalone besides, each once, quoted with '"' or '\'' and
+  // holding no white space.
   int check_xml_header_string(const char* line);
   // Reads the XML declaration that must start the input (after a byte-order
   // mark); 1 when there is one and check_xml_header_string takes it. Only
@@ -104,12 +105,23 @@ public:
     MISREAD_CUT_BY_BRACKET,  // a tag cut by a second '<'
     MISREAD_BAD_BYTE,        // a tag holding a byte outside 32-126 other than white space
     MISREAD_TOO_DEEP,        // nested past DEPTH_LIMIT: the reader gave up
+    MISREAD_END_TAG_MISMATCH,  // an end tag naming another element than the one it closed, or closing
+                               // none: what follows may be read out of its nesting
   };
   misread_cause misread() const { return misread_; }
+  // The name of the end tag noted as MISREAD_END_TAG_MISMATCH, its
+  // references decoded; "" when none was (or it had no name).
+  const char* mismatched_end_tag() const { return mismatched_end_tag_; }
   // The name of the first start tag read_tag handed on with attributes (the
   // text after the name), or "" when none held any. Attributes are the
   // caller's to keep or not: they do not count against read_whole.
   const char* attributes_element() const { return attributes_in_; }
+  // The name of the first end tag that held more than its name
+  // ("</uuid x=\"1\">"), or "" when none did. XML allows only white space
+  // after an end tag's name, and no caller is handed what stood there, so
+  // it counts against read_whole. The end tags inside a skipped element
+  // are skipped with it, and are not looked at.
+  const char* end_tag_with_more() const { return end_tag_with_more_; }
   // True when the end of the input was reached.
   bool reached_end() const { return reached_end_; }
   // True when the input began with an XML declaration that
@@ -119,8 +131,9 @@ public:
   // fault of the reader's own on the way: no tag or value that the end of
   // the input cut, no tag cut by a second '<', no give-up, no stray text,
   // no markup passed over, no bad declaration, no tag holding a byte
-  // outside 32-126 (its element's start or end is missed): no misread at
-  // all. Values refused
+  // outside 32-126 (its element's start or end is missed), no end tag
+  // holding more than its name or closing another element than its own:
+  // no misread at all. Values refused
   // whole and elements skipped whole do not count against it: the input
   // still lines up after them, and whether the caller may pass over an
   // element is the caller's to judge. A caller that keeps what the input
@@ -128,7 +141,7 @@ public:
   bool read_whole() const
   {
     return reached_end_ && misread_ == NOT_MISREAD && !gave_up_ && !stray_text_ && !stack && !passed_over_markup_ &&
-           declaration_ != DECLARATION_BAD;
+           declaration_ != DECLARATION_BAD && !end_tag_with_more_[0];
   }
 
 protected:
@@ -169,6 +182,11 @@ private:
   bool read_processing_instruction(bool at_start);
   // Notes the cause of a misread, unless one was noted before.
   void note_misread(misread_cause cause);
+  // Notes an end tag's name (its text after the '/') that does not close
+  // the element open there, as the first misread when none came before.
+  void note_mismatched_end_tag(const char* name);
+  // Notes an end tag (its text, '/' first) that holds more than its name.
+  void note_end_tag_text(const char* end_tag);
   // read_block of a tag: its text laid out as vorn_xml_tag_text says.
   int read_tag_text(char* dest, int size);
   // Notes and logs the input ending inside a block read_block began.
@@ -192,8 +210,10 @@ private:
   bool gave_up_ = false;
   bool reached_end_ = false;
   misread_cause misread_ = NOT_MISREAD;
-  // See attributes_element.
+  // See attributes_element, mismatched_end_tag and end_tag_with_more.
   char attributes_in_[VORN_XML_TAG_SIZE] = "";
+  char mismatched_end_tag_[VORN_XML_TAG_SIZE] = "";
+  char end_tag_with_more_[VORN_XML_TAG_SIZE] = "";
   bool stray_text_ = false;
   bool passed_over_markup_ = false;
   enum declaration_state { DECLARATION_NONE, DECLARATION_GOOD, DECLARATION_BAD };

@@ -62,12 +62,14 @@ enum {
 };
 
 // Why take_line could not read a line whole: it ran past the line bound
-// (the line ends there), or it holds a NUL, which no line of a message may
-// carry and which would cut its text short for every reader after it.
+// (the line ends there), it holds a NUL, which no line of a message may
+// carry and which would cut its text short for every reader after it, or
+// it holds a CR not followed by a line feed (the line ends after the CR).
 enum {
   VORN_HTTP_LINE_WHOLE = 0,
   VORN_HTTP_LINE_TOO_LONG = 1,
   VORN_HTTP_LINE_WITH_NUL = 2,
+  VORN_HTTP_LINE_WITH_BARE_CR = 3,
 };
 
 // Where the head's reader stands. A header line may go on over the lines

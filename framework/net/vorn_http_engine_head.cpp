@@ -91,13 +91,29 @@ int vorn_http_data_processor_oline::take_line(const char* bytes, int length)
 {
   for (int i = 0; i < length; ++i) {
     int c = static_cast<unsigned char>(bytes[i]);
-    if (previous_character) {
-      int pair = is_line_end(c) && c != previous_character;
+    if (previous_character == '\r') {
       previous_character = 0;
       line_complete = 1;
-      // CR LF and LF CR end a line together; a lone one ends it by itself
-      // and leaves this byte to whoever reads next.
-      return pair ? i + 1 : i;
+      if (c == '\n')
+        return i + 1;
+      // A CR ends a line only with the line feed after it. Readers differ
+      // on a bare one (a line end to some, a byte of the line to others),
+      // so where the head ends, and the body begins, would be in doubt:
+      // the line is refused, shown with the CR at its end, and this byte
+      // is left unread.
+      if (!line_fault)
+        line_fault = VORN_HTTP_LINE_WITH_BARE_CR;
+      if (line_length < VORN_HTTP_LINE_SIZE - 1) {
+        line_buffer[line_length++] = '\r';
+        line_buffer[line_length] = 0;
+      }
+      return i;
+    }
+    if (previous_character) {
+      // A lone line feed ended the line; this byte starts the next one.
+      previous_character = 0;
+      line_complete = 1;
+      return i;
     }
     if (is_line_end(c)) {
       previous_character = c;
@@ -127,7 +143,8 @@ void vorn_http_data_processor_oline::log_line_fault(const char* kind)
                   VORN_HTTP_LINE_SIZE - 1, vorn_log_quote(line_buffer, line_length).text());
   } else {
     vorn_net_logf(VORN_LOG_WARNING, VORN_FAC_HTTP,
-                  "Warning in vorn_http_data_processor_oline::take_line(), got a %s holding a NUL: %s", kind,
+                  "Warning in vorn_http_data_processor_oline::take_line(), got a %s holding %s: %s", kind,
+                  line_fault == VORN_HTTP_LINE_WITH_NUL ? "a NUL" : "a CR not followed by a line feed",
                   vorn_log_quote(line_buffer, line_length).text());
   }
 }

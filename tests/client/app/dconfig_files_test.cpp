@@ -2692,6 +2692,54 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      // An end tag is the name of the element it closes, and no more: one
+      // holding more, or naming another element, is not written back as
+      // it was, and a declaration XML refuses is not either. The values
+      // are used, and the file kept.
+      {"system file with an end tag holding an attribute",
+       {{system, system_file("<uuid>Kept-Uuid-1</uuid x=\"1\">\n" + current + tester)}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose list's end tag does not match its start",
+       {{system, header + "<system_config_list>\n" + kept_uuid + current + tester + "</system_config_li&#x41;st>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration's version holds a blank",
+       {{system, "<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with a container's end tag holding a word",
+       {{own, record("Tester",
+                     "<input_height>77</input_height>\n<popup_window_list>\n</popup_window_list PRECIOUS>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file whose popup window list's end tag names another element",
+       {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n</popup_window_lis>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"character file whose declaration's version holds a blank",
+       {{own, "<?xml version='1.0 '?>\n" + tester}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
       // A popup window place given twice is an element given twice.
       {"character file giving one popup window's place twice",
        {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n"
@@ -2833,6 +2881,14 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
               "</single_popup_window>\n</popup_window_list>\n</single_config>\n"}},
        own, "holds the popup window place of 'map\\x1b' more than once, and only the first one is used"},
       {{{own, "<single_config>\n<name>Tester</name>\n"}}, own, "ends before all its elements are closed"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<input_height>77</input_height\n x=\"1\">\n"
+              "</single_config>\n"}},
+       own,
+       "holds an end tag with more than its name, which the client does not write back (the first in 'input_height')"},
+      {{{"yorvane.cfg", "<?xml version=\"1.0 \"?>\n<system_config_list>\n<curr_config>Tester</curr_config>\n"
+                        "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "has a bad XML declaration"},
       // A misread is told, not what the loader missed after it (a list
       // never met, a record without its name).
       {{{"yorvane.cfg", header + "<system_config_list\x0b>\n<curr_config>Tester</curr_config>\n"
@@ -2845,6 +2901,12 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "yorvane.cfg", "ends inside a tag, a comment, a processing instruction, a DOCTYPE or a CDATA section"},
       {{{own, "<single_config>\n<name<name>Tester</name>\n</single_config>\n"}}, own,
        "holds a tag cut short by a '<'"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n"
+                                 "</system_config_li&#x41;&#27;st>\n"},
+        {own, tester}},
+       "yorvane.cfg", "holds an end tag that does not match its start tag ('system_config_liA\\x1bst')"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</fnot>\n</single_config>\n"}}, own,
+       "holds an end tag that does not match its start tag ('fnot')"},
       {{{own, ""}}, own, "holds no record of its character"},
       // Of two things left out, the first is told.
       {{{own, "<single_config>\n<name>Tester</name>\n<later>1</later>\n</single_config>\n"

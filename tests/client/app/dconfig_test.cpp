@@ -250,8 +250,9 @@ TEST_F(DConfigTest, FaceNotOnThisMachineStaysInTheRecordUntilAFontIsPicked)
 
 // Whatever a font value holds, one the client does not draw as written (a
 // face missing in Latin-1 or UTF-8, no size and a missing face, no face at
-// all) is drawn with the fallback the fonts have, logged once with that
-// face, and stays in the record as written through the stores of the fonts
+// all, a size of 0 or below) is drawn with the fallback the fonts have,
+// logged once with that face and what is wrong with the value, and stays
+// in the record as written through the stores of the fonts
 // in use. A value drawn as written in the client's own form, or none,
 // follows the font in use, as it always did.
 TEST_F(DConfigTest, FontValueNotDrawnAsWrittenIsLoggedAndKept)
@@ -289,6 +290,18 @@ TEST_F(DConfigTest, FontValueNotDrawnAsWrittenIsLoggedAndKept)
        "The configured button_font 'Bold 10' names no face; drawing with '#' until another font is picked.\n"},
       {"only blanks", false, "   ",
        "The configured font '   ' names no face; drawing with '#' until another font is picked.\n"},
+      {"a size of 0", false, "Monospace 0",
+       "The configured font 'Monospace 0' gives a size of 0 or below; drawing with '#' until another font is "
+       "picked.\n"},
+      {"a size below 0", true, "Monospace -3",
+       "The configured button_font 'Monospace -3' gives a size of 0 or below; drawing with '#' until another font "
+       "is picked.\n"},
+      {"a face this machine has, a style and a size of 0.0", false, fallback + " Bold 0.0",
+       "The configured font '" + fallback + " Bold 0.0' gives a size of 0 or below; drawing with '#' until another "
+       "font is picked.\n"},
+      {"only a size of -0", true, "-0",
+       "The configured button_font '-0' gives a size of 0 or below; drawing with '#' until another font is "
+       "picked.\n"},
       {"a face this machine has, no size", false, fallback, ""},
       {"a face this machine has", true, button_fallback + " Bold 7", ""},
       {"a face this machine has, blanks doubled", false, "  " + fallback + "   Bold  10 ", ""},

@@ -743,6 +743,13 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml Version=\"1\" encoding=\"x\"?>", 0, "unknown tag found."},
       {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 1, nullptr},
       {"<?xml version=\"1\" stand=\"yes\"?>", 0, "unknown tag found."},
+      // No value the declaration holds may hold white space.
+      {"<?xml version=\"1.0 \"?>", 0, "'version' tag found, but its version holds a blank."},
+      {"<?xml version='\t1.0'?>", 0, "'version' tag found, but its version holds a blank."},
+      {"<?xml version=\"1.\r\n0\" encoding=\"x\"?>", 0, "'version' tag found, but its version holds a blank."},
+      {"<?xml version=\"1.0\" encoding=\"ISO 8859-1\"?>", 0, "'encoding' tag found, but its encoding holds a blank."},
+      {"<?xml version=\"1.0\" standalone='yes\n'?>", 0, "'standalone' tag found, but its value holds a blank."},
+      {"<?xml version=\"\"?>", 1, nullptr},
   };
   for (const row& r : rows) {
     log_capture log;
@@ -774,6 +781,7 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
       {"on one line with the elements", "<?xml version='1.0'?><list><v>1</v></list>", 1, true},
       {"text on its line", "<?xml version=\"1.0\"?> PRECIOUS-UNREAD notes\n<list><v>1</v></list>\n", 1, false},
       {"bad", "<?xml version=1.0?>\n<list><v>1</v></list>\n", 0, false},
+      {"a blank in its version", "<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0, false},
       {"missing", "<list><v>1</v></list>\n", 0, true},
       {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
       {"another processing instruction", "<?xml-stylesheet href=\"a\"?>\n<list><v>1</v></list>\n", 0, false},
@@ -1050,6 +1058,16 @@ TEST(XmlReader, ReadWholeOnlyWhenTheEndWasReachedWithNothingCut)
       {"tag cut by a second '<'", "<list><v<v>PRECIOUS</v></list>", false},
       {"byte outside 32-126 in a tag", "<list><v\x01>PRECIOUS</v></list>", false},
       {"nested past the limit", "<list>" + deep + "<v>PRECIOUS</v></list>", false},
+      // An end tag is its element's name alone (white space before its '>'
+      // is layout), and the name of the element it closes.
+      {"end tags with white space before '>'", "<list><v>1</v\r\n></list >", true},
+      {"value's end tag holding an attribute", "<list><v>1</v PRECIOUS=\"1\"></list>", false},
+      {"container's end tag holding a word", "<list><v>1</v></list PRECIOUS>", false},
+      {"end tag holding more inside a skipped element", "<list><skipped><x>1</x PRECIOUS></skipped></list>", true},
+      {"value's end tag naming another element", "<list><v>1</w></list>", false},
+      {"container's end tag naming another element", "<list><v>1</v></lisT>", false},
+      {"end tag whose reference names another element", "<list><v>1</v></li&#x41;st>", false},
+      {"end tag of another element inside a skipped element", "<list><skipped><x>1</y></skipped></list>", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -1128,6 +1146,38 @@ TEST(XmlReader, FirstElementHoldingAttributesIsNamed)
   }
 }
 
+// An end tag written otherwise than "</name>" of the element it closes is
+// named: the first one that closed another element (or none), and the
+// first one that held more than its name. The end tags inside a skipped
+// element are skipped with it, unless they break its nesting.
+TEST(XmlReader, EndTagsNotAsAWriterWritesThemAreNamed)
+{
+  const struct {
+    std::string document;
+    const char* mismatched;  // mismatched_end_tag
+    const char* with_more;   // end_tag_with_more
+  } rows[] = {
+      {"<list><v>1</v><in><w/></in></list>", "", ""},
+      {"<list><v>1</v\t></list\r\n>", "", ""},
+      {"<list><v>1</v k=\"1\"><w>2</w j></list>", "", "v"},
+      {"<list><in><v>1</v></in k='1'></list>", "", "in"},
+      {"<list><skipped><x>1</x k='1'></skipped></list>", "", ""},
+      {"<list><v>1</v></lisT>", "lisT", ""},
+      {"<list><v>1</w k='1'></list>", "w", "w"},
+      {"<list><v>1</v></li&#x41;st x>", "liAst", "liAst"},
+      {"<list><skipped><x>1</y></skipped></list>", "y", ""},
+      {"<list><in><v>1</v></list></in></list>", "list", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    transcript(reader);
+    EXPECT_STREQ(r.mismatched, reader.mismatched_end_tag());
+    EXPECT_STREQ(r.with_more, reader.end_tag_with_more());
+  }
+}
+
 // A DOCTYPE is passed over by XML's grammar, whatever its internal subset
 // holds: comments (with a lone quote, '>' or ']'), processing
 // instructions, markup declarations whose quoted literals hold '>', ']' or
@@ -1203,6 +1253,12 @@ TEST(XmlReader, FirstMisreadIsNamed)
       {"bad byte, then a cut", "<list><v\x01>1</v><junk", vorn_xml_reader::MISREAD_BAD_BYTE},
       {"tag cut by a '<', then a cut by the end", "<list><v<v>1</v><junk", vorn_xml_reader::MISREAD_CUT_BY_BRACKET},
       {"nested past the limit", "<list>" + deep, vorn_xml_reader::MISREAD_TOO_DEEP},
+      {"end tag of another element", "<list><in><v>1</v></list></in>", vorn_xml_reader::MISREAD_END_TAG_MISMATCH},
+      {"value's end tag of another element", "<list><v>1</w></list>", vorn_xml_reader::MISREAD_END_TAG_MISMATCH},
+      {"end tag with nothing open", "<list></list></list>", vorn_xml_reader::MISREAD_END_TAG_MISMATCH},
+      {"end tag holding an attribute", "<list><v>1</v k='1'></list>", vorn_xml_reader::NOT_MISREAD},
+      {"bad byte, then an end tag of another element", "<list><v\x01>1</v></w>",
+       vorn_xml_reader::MISREAD_BAD_BYTE},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

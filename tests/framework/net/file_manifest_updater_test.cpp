@@ -532,6 +532,10 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
        "download failed.", ""},
       {"nul_in_a_value.ogg", ok + "X-Note: a" + nul + "b\r\nContent-Length: 10\r\n\r\n" + body, body,
        "download failed.", engine + "take_line(), got a head line holding a NUL: " + log_quoted("X-Note: a" + nul + "b")},
+      // As measured: a CR without its line feed, once read as the blank line
+      // that ends the head, installed the first ten bytes after it.
+      {"bare_cr_before_the_body.ogg", ok + "Content-Length: 10\r\n\rWRONGBYTES" + body, body, "download failed.",
+       engine + "take_line(), got a head line holding a CR not followed by a line feed: " + log_quoted("\r")},
   };
   ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
   for (const answer& a : answers) {
@@ -544,7 +548,7 @@ TEST_F(updater_fixture, answers_that_are_not_the_listed_file_install_nothing)
   file_manifest_updater u;
   EXPECT_EQ(run_once(&u), VORN_UPDATE_DONE);
   EXPECT_EQ(u.files_updated, 7);
-  EXPECT_EQ(u.download_failures, 25);
+  EXPECT_EQ(u.download_failures, 26);
   file_manifest_updater_free(&u);
   const std::string manifest = read_file(manifest_path);
   for (const answer& a : answers) {

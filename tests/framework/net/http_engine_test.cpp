@@ -246,7 +246,27 @@ const response_case response_cases[] = {
   {"blank_started_line_after_the_status_line", "HTTP/1.1 200 OK\r\n Content-Length: 2\r\n\r\nhi", -1, "", 0, 0},
   {"read_to_close", "HTTP/1.0 200 OK\r\n\r\nabcdef", 1, "abcdef", 0, 0},
   {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nhi", 1, "hi", 1, 0},
-  {"line_feed_carriage_return_pairs", "HTTP/1.1 200 OK\n\rContent-Length: 2\n\r\n\rhi", 1, "hi", 1, 0},
+  // A CR ends a line only with the line feed after it, whether or not the
+  // two came in one piece: a bare one anywhere in the head, or in a
+  // chunked body's lines, refuses the answer.
+  {"line_feed_carriage_return_pairs", "HTTP/1.1 200 OK\n\rContent-Length: 2\n\r\n\rhi", -1, "", 0, 0},
+  {"bare_carriage_return_alone_on_a_line", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\rWRONGBYTES0123456789", -1,
+   "", 0, 0},
+  {"bare_carriage_return_inside_a_value", "HTTP/1.1 200 OK\r\nX-Note: a\rContent-Length: 2\r\n\r\nhi", -1, "", 0,
+   0},
+  {"bare_carriage_return_before_the_blank_line", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\r\nhi", -1, "", 0,
+   0},
+  {"bare_carriage_return_ending_the_status_line", "HTTP/1.1 200 OK\rContent-Length: 2\r\n\r\nhi", -1, "", 0, 0},
+  {"bare_carriage_return_in_an_interim_head", "HTTP/1.1 103 Early Hints\r\nLink: a\r\n\r" + ok_hello, -1, "", 0,
+   0},
+  {"bare_carriage_return_after_a_chunk_size",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\rhi\r\n0\r\n\r\n", -1, "", 0, 0},
+  {"bare_carriage_return_after_chunk_data",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r0\r\n\r\n", -1, "hi", 0, 0},
+  {"bare_carriage_return_in_a_trailer_line",
+   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX: a\rb\r\n\r\n", -1, "hi", 0, 0},
+  {"carriage_returns_doubled_before_line_feeds", "HTTP/1.1 200 OK\r\r\nContent-Length: 2\r\n\r\nhi", -1, "", 0,
+   0},
   {"no_content_has_no_body", "HTTP/1.1 204 No Content\r\n\r\n", 1, "", 1, 0},
   {"zero_length", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 1, "", 1, 0},
   {"connection_close_among_words",
@@ -592,6 +612,12 @@ TEST(http_engine, a_refused_line_is_one_quoted_warning)
        body + "line after chunk data: " + log_quoted("\x1b[2J")},
       {"trailer line with a NUL", chunked + "0\r\nX: " + nul + "\r\n\r\n",
        take + "trailer line holding a NUL: " + log_quoted("X: " + nul)},
+      {"head line with a bare CR", "HTTP/1.1 200 OK\r\nX-Note: a\rContent-Length: 2\r\n\r\nhi",
+       take + "head line holding a CR not followed by a line feed: " + log_quoted("X-Note: a\r")},
+      {"bare CR alone where the head ends", "HTTP/1.1 200 OK\r\n\rhi",
+       take + "head line holding a CR not followed by a line feed: " + log_quoted("\r")},
+      {"chunk size with a bare CR", chunked + "2\rhi\r\n",
+       take + "chunk size line holding a CR not followed by a line feed: " + log_quoted("2\r")},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -839,6 +865,9 @@ TEST(http_engine, a_bad_request_draws_a_400_and_the_engine_finishes_after_sendin
     {"GET / HTTP/1.1\r\nHost x\r\n"},
     {"GET / HTTP/1.1\r\n: x\r\n"},
     {"GET / HTTP/1.1\r\nHo st: x\r\n"},
+    {"GET / HTTP/1.1\rHost: x\r\n"},
+    {"GET / HTTP/1.1\r\nX-Note: a\rb\r\n"},
+    {"GET / HTTP/1.1\r\n\r"},
   };
   for (const bad_request& c : cases) {
     SCOPED_TRACE(log_quoted(c.input));

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <signal.h>
 
 // After GoogleTest: the X headers this pulls in define macros (None, Bool)
@@ -18,35 +17,12 @@
 #include "tavlin_program_window.h"
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The child's 984 x 728 top-level window titled "Yorvane", or 0.
-Window find_main_window(Display* display, pid_t child)
-{
-  return find_child_window(display, child, [display](Window window, const char* title) {
-    XWindowAttributes attributes;
-    return std::strcmp(title, "Yorvane") == 0 && XGetWindowAttributes(display, window, &attributes) &&
-           attributes.width == 984 && attributes.height == 728;
-  });
-}
-
-// Waits until the child has made its main window, and gives its id, or 0.
-Window wait_for_main_window(pid_t child)
-{
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return 0;
-  Window window = 0;
-  wait_until([&] { return (window = find_main_window(display, child)) != 0; });
-  XCloseDisplay(display);
-  return window;
-}
 
 TEST(ClientExit, CloseBoxWhileLoggedOutCountsDownSavesAndEndsWithStatusZero)
 {
@@ -177,8 +153,9 @@ TEST(ClientSignalRepeated, ATermSentAgainUntilTheClientHasGoneIsReportedOnce)
   EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
 }
 
-// A TERM that waits from before the client's first step (here it is blocked
-// when the client starts, so it is certainly there before anything runs) is
+// A TERM that waits from before the client's first step (here it is held
+// back and already sent when the client starts, so it is certainly there
+// before anything runs) is
 // taken: the client starts up, quits as Quit does on its first tick, and
 // saves the settings it read, not defaults over them.
 TEST(ClientSignalAtStart, ATermFromBeforeTheStartQuitsAndKeepsTheSettingsRead)
@@ -194,15 +171,8 @@ TEST(ClientSignalAtStart, ATermFromBeforeTheStartQuitsAndKeepsTheSettingsRead)
                          "</system_config_list>\n\n"));
   child_process_options options = tavlin_program_options(home, dir.path());
   options.stdout_path = dir.file("stdout.txt");
-
-  sigset_t term, before;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &before));
+  options.pending_signals = {SIGTERM};
   child_process tavlin(options);
-  if (tavlin.started())
-    kill(tavlin.pid(), SIGTERM);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ASSERT_TRUE(tavlin.started());
 
   int status = -1;

@@ -2,7 +2,8 @@
 // close box would: the client counts down, saves its configuration and ends
 // with status 0. An interrupt, a TERM or a closed terminal ends it the same
 // way, with a line that says so and 128 + the signal's number; Ctrl-\ still
-// asks for the stack dump.
+// asks for the stack dump. (The signals that come while it starts up:
+// startup_signal_binary_test.cpp.)
 #include "child_process.h"
 #include "temp_dir.h"
 #include "text_occurrences.h"
@@ -151,38 +152,6 @@ TEST(ClientSignalRepeated, ATermSentAgainUntilTheClientHasGoneIsReportedOnce)
   const std::string out = read_file(dir.file("stdout.txt"));
   EXPECT_EQ(1, occurrences(out, "caught.")) << out;
   EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
-}
-
-// A TERM that waits from before the client's first step (here it is held
-// back and already sent when the client starts, so it is certainly there
-// before anything runs) is
-// taken: the client starts up, quits as Quit does on its first tick, and
-// saves the settings it read, not defaults over them.
-TEST(ClientSignalAtStart, ATermFromBeforeTheStartQuitsAndKeepsTheSettingsRead)
-{
-  temp_dir dir;
-  const std::string home = dir.file("home");
-  fs::create_directories(home + "/.Yorvane");
-  const std::string saved = home + "/.Yorvane/yorvane.cfg";
-  ASSERT_TRUE(write_file(saved,
-                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
-                         "  <uuid>DFLT0123456789abcdef0123456789</uuid>\n"
-                         "  <system_audio_enable>0</system_audio_enable>\n"
-                         "</system_config_list>\n\n"));
-  child_process_options options = tavlin_program_options(home, dir.path());
-  options.stdout_path = dir.file("stdout.txt");
-  options.pending_signals = {SIGTERM};
-  child_process tavlin(options);
-  ASSERT_TRUE(tavlin.started());
-
-  int status = -1;
-  ASSERT_TRUE(tavlin.wait(&status));
-  EXPECT_EQ(128 + SIGTERM, status);
-  const std::string out = read_file(dir.file("stdout.txt"));
-  EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
-  const std::string kept = read_file(saved);
-  EXPECT_NE(std::string::npos, kept.find("<uuid>DFLT0123456789abcdef0123456789</uuid>")) << kept;
-  EXPECT_NE(std::string::npos, kept.find("<system_audio_enable>0</system_audio_enable>")) << kept;
 }
 
 }  // namespace

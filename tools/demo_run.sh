@@ -45,7 +45,8 @@ demo_run() {
   fi
   # In the background, so that a stop sent to this shell alone is taken at
   # once rather than when the client ends; its standard input stays the
-  # terminal's.
+  # terminal's. Started so, the client ignores INT and QUIT: Ctrl-C and
+  # Ctrl-\ reach it as the clean-up's TERM.
   TAVLIN_SERVER="localhost:$port" TAVLIN_CA_FILE="$ca" TAVLIN_WEB_HOST="${TAVLIN_WEB_HOST:-$web}" \
     "$@" <&0 &
   demo_client_pid=$!

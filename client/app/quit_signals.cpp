@@ -1,5 +1,7 @@
 #include "quit_signals.h"
 
+#include "vorn_stop_signal.h"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -30,6 +32,7 @@ sigset_t quit_signal_set()
   return set;
 }
 
+// One the process was started ignoring is left ignored.
 void note_quit_signals()
 {
   struct sigaction action;
@@ -38,7 +41,7 @@ void note_quit_signals()
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
-    sigaction(signal_number, &action, nullptr);
+    vorn_take_stop_signal(signal_number, action);
 }
 
 }  // namespace

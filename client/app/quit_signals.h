@@ -8,13 +8,17 @@
 // The handler only notes the signal; the main window's tick takes the note
 // and starts the quit on the GUI thread. One quit is started however many
 // signals come: a stop is often sent again until the program has gone.
+// One of the three that the client was started ignoring (HUP under `nohup`,
+// INT in a script's background job) is never taken and stays ignored
+// (vorn_stop_signal.h); so does SIGQUIT in the framework's boot.
 
 // Puts the note-taking handler on the three signals and holds them back on
 // the calling thread; every thread it starts from then on inherits the hold.
 // GUI thread, first thing at start, before anything is read or written: a
 // signal that comes while the client starts up waits until take_quit_signals
 // lets it through, and the framework's boot, which puts its own handlers on
-// them, never sees one.
+// them, never sees one. No step of the start may set one to ignore: that
+// would throw away one that waits.
 void hold_quit_signals();
 
 // Puts the note-taking handler on the three signals and lets them through on

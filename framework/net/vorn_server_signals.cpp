@@ -3,10 +3,12 @@
 #include "vorn_forked_process.h"
 #include "vorn_main_logfile.h"
 #include "vorn_server_main_hooks.h"
+#include "vorn_stop_signal.h"
 
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 
 volatile sig_atomic_t vorn_watchdog_counter = 0;
 
@@ -27,13 +29,19 @@ enum {
 // SA_NODEFER lets the same signal reach the secondary handler while the
 // first one still runs its shutdown; without it a second SIGSEGV inside the
 // handler would kill the process with the default action instead.
-void set_handler(int signal_number, void (*handler)(int))
+struct sigaction handler_action(void (*handler)(int))
 {
   struct sigaction action;
   memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_NODEFER | SA_RESTART;
+  return action;
+}
+
+void set_handler(int signal_number, void (*handler)(int))
+{
+  const struct sigaction action = handler_action(handler);
   sigaction(signal_number, &action, nullptr);
 }
 
@@ -52,14 +60,18 @@ void install_server_signal_handlers()
 {
   prepare_stack_backtrace();
   ignore_signal(SIGPIPE);
-  ignore_signal(SIGHUP);
   install_child_handler();
   set_handler(SIGSEGV, segv_signal_handler);
   set_handler(SIGALRM, alarm_watchdog_handler);
   set_handler(SIGFPE, fpe_signal_handler);
-  const int exit_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGTERM, SIGBUS};
-  for (int signal_number : exit_signals)
+  // What the process brings on itself is reported however it was started.
+  for (int signal_number : {SIGABRT, SIGBUS})
     set_handler(signal_number, signal_exit_handler);
+  // A stop sent from outside that the process was started ignoring stays
+  // ignored, and none is set to ignore on the way: one that waits, held
+  // back by the application, reaches the handler once let through.
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+    vorn_take_stop_signal(signal_number, handler_action(signal_exit_handler));
 }
 
 void signal_exit_handler(int signal_number)

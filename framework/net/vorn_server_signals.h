@@ -6,7 +6,9 @@
 //   2 SIGSEGV, 3 a second SIGSEGV during that shutdown, 4 the watchdog's
 //   infinite loop, 5 SIGALRM during the infinite-loop shutdown,
 //   6 SIGHUP/SIGINT/SIGQUIT/SIGABRT/SIGTERM/SIGBUS, 7 SIGFPE.
-// Installed by the boot on the main thread.
+// Installed by the boot on the main thread. A stop (SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM) that the process ignores when the boot runs, as `nohup` and a
+// script's background job start it, is left ignored (vorn_stop_signal.h).
 
 #include <csignal>
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <thread>
 
 extern char** environ;
@@ -26,6 +28,33 @@ bool redirect_to_file(const std::string& path, int fd)
   dup2(file, fd);
   close(file);
   return true;
+}
+
+void set_disposition(int signal_number, void (*disposition)(int))
+{
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = disposition;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// In the child, before the program starts: the signals as the options
+// say. Only calls that are safe between fork and exec.
+void set_start_signals(const child_process_options& options)
+{
+  for (const int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+    set_disposition(stop, SIG_DFL);
+  for (const int ignored : options.ignored_signals)
+    set_disposition(ignored, SIG_IGN);
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int pending : options.pending_signals)
+    sigaddset(&held, pending);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  // A signal held back and waiting stays so through exec.
+  for (const int pending : options.pending_signals)
+    kill(getpid(), pending);
 }
 
 }  // namespace
@@ -60,6 +89,7 @@ child_process::child_process(const child_process_options& options)
       _exit(126);
     if (!redirect_to_file(options.stdout_path, 1) || !redirect_to_file(options.stderr_path, 2))
       _exit(126);
+    set_start_signals(options);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

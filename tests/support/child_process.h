@@ -18,6 +18,12 @@ struct child_process_options {
   std::string working_directory;  // empty: the test's own
   std::string stdout_path;        // empty: the test's own standard output
   std::string stderr_path;        // empty: the test's own standard error
+  // The program starts with no signal held back and the stops (HUP, INT,
+  // QUIT, TERM) at their default, as from a shell's prompt, however the
+  // test program itself was started (a script's background job ignores INT
+  // and QUIT); except these:
+  std::vector<int> ignored_signals;  // ignored, as `nohup` or a background job starts it
+  std::vector<int> pending_signals;  // held back and already sent, waiting when it starts
 };
 
 class child_process {

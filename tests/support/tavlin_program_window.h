@@ -8,6 +8,7 @@
 // library stays free of X. The test's own thread only.
 
 #include "tavlin_program.h"
+#include "wait_until.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -57,6 +58,29 @@ inline Window find_child_window(Display* display, pid_t child,
   if (children)
     XFree(children);
   return found;
+}
+
+// The child's 984 x 728 top-level window titled "Yorvane" (the client's main
+// window), or 0.
+inline Window find_main_window(Display* display, pid_t child)
+{
+  return find_child_window(display, child, [display](Window window, const char* title) {
+    XWindowAttributes attributes;
+    return std::strcmp(title, "Yorvane") == 0 && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.width == 984 && attributes.height == 728;
+  });
+}
+
+// Waits until the child has made its main window, and gives its id, or 0.
+inline Window wait_for_main_window(pid_t child)
+{
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  Window window = 0;
+  wait_until([&] { return (window = find_main_window(display, child)) != 0; });
+  XCloseDisplay(display);
+  return window;
 }
 
 // Sends the close request a window manager's close box sends.

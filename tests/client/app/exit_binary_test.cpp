@@ -2,7 +2,8 @@
 // close box would: the client counts down, saves its configuration and ends
 // with status 0. An interrupt, a TERM or a closed terminal ends it the same
 // way, with a line that says so and 128 + the signal's number; Ctrl-\ still
-// asks for the stack dump.
+// asks for the stack dump. (The signals that come while it starts up:
+// startup_signal_binary_test.cpp.)
 #include "child_process.h"
 #include "temp_dir.h"
 #include "text_occurrences.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <signal.h>
 
 // After GoogleTest: the X headers this pulls in define macros (None, Bool)
@@ -18,35 +18,12 @@
 #include "tavlin_program_window.h"
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The child's 984 x 728 top-level window titled "Yorvane", or 0.
-Window find_main_window(Display* display, pid_t child)
-{
-  return find_child_window(display, child, [display](Window window, const char* title) {
-    XWindowAttributes attributes;
-    return std::strcmp(title, "Yorvane") == 0 && XGetWindowAttributes(display, window, &attributes) &&
-           attributes.width == 984 && attributes.height == 728;
-  });
-}
-
-// Waits until the child has made its main window, and gives its id, or 0.
-Window wait_for_main_window(pid_t child)
-{
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return 0;
-  Window window = 0;
-  wait_until([&] { return (window = find_main_window(display, child)) != 0; });
-  XCloseDisplay(display);
-  return window;
-}
 
 TEST(ClientExit, CloseBoxWhileLoggedOutCountsDownSavesAndEndsWithStatusZero)
 {
@@ -175,44 +152,6 @@ TEST(ClientSignalRepeated, ATermSentAgainUntilTheClientHasGoneIsReportedOnce)
   const std::string out = read_file(dir.file("stdout.txt"));
   EXPECT_EQ(1, occurrences(out, "caught.")) << out;
   EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
-}
-
-// A TERM that waits from before the client's first step (here it is blocked
-// when the client starts, so it is certainly there before anything runs) is
-// taken: the client starts up, quits as Quit does on its first tick, and
-// saves the settings it read, not defaults over them.
-TEST(ClientSignalAtStart, ATermFromBeforeTheStartQuitsAndKeepsTheSettingsRead)
-{
-  temp_dir dir;
-  const std::string home = dir.file("home");
-  fs::create_directories(home + "/.Yorvane");
-  const std::string saved = home + "/.Yorvane/yorvane.cfg";
-  ASSERT_TRUE(write_file(saved,
-                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
-                         "  <uuid>DFLT0123456789abcdef0123456789</uuid>\n"
-                         "  <system_audio_enable>0</system_audio_enable>\n"
-                         "</system_config_list>\n\n"));
-  child_process_options options = tavlin_program_options(home, dir.path());
-  options.stdout_path = dir.file("stdout.txt");
-
-  sigset_t term, before;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &before));
-  child_process tavlin(options);
-  if (tavlin.started())
-    kill(tavlin.pid(), SIGTERM);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  ASSERT_TRUE(tavlin.started());
-
-  int status = -1;
-  ASSERT_TRUE(tavlin.wait(&status));
-  EXPECT_EQ(128 + SIGTERM, status);
-  const std::string out = read_file(dir.file("stdout.txt"));
-  EXPECT_EQ(1, occurrences(out, "\nSignal 15 caught.  Quitting.\n")) << out;
-  const std::string kept = read_file(saved);
-  EXPECT_NE(std::string::npos, kept.find("<uuid>DFLT0123456789abcdef0123456789</uuid>")) << kept;
-  EXPECT_NE(std::string::npos, kept.find("<system_audio_enable>0</system_audio_enable>")) << kept;
 }
 
 }  // namespace

@@ -15,8 +15,12 @@ const int quit_signal_numbers[3] = {SIGINT, SIGTERM, SIGHUP};
 
 void quit_signal_test::SetUp()
 {
-  for (int i = 0; i < 3; ++i)
+  // At their default first, however the test program was started: the
+  // client leaves one it was started ignoring alone.
+  for (int i = 0; i < 3; ++i) {
     sigaction(quit_signal_numbers[i], nullptr, &saved_actions_[i]);
+    signal(quit_signal_numbers[i], SIG_DFL);
+  }
   forget_quit_signals();
   take_quit_signals();
   mw_input_test::SetUp();

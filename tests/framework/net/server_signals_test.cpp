@@ -64,6 +64,8 @@ TEST_F(server_signals, FatalSignalsWriteTheirReportAndExitWithTheirStatus)
     EXPECT_EXIT(
         {
           redirect_stdout();
+          // However the test program was started: one ignored stays so.
+          signal(c.signal_number, SIG_DFL);
           install_server_signal_handlers();
           recording_hooks::raise_in_signal_shutdown = c.raise_during_shutdown;
           raise(c.signal_number);
@@ -75,6 +77,58 @@ TEST_F(server_signals, FatalSignalsWriteTheirReportAndExitWithTheirStatus)
     EXPECT_NE(std::string::npos, text.find("Stack backtrace:\nFrame: 0x")) << text;
     ASSERT_GE(text.size(), strlen(c.last_text));
     EXPECT_EQ(c.last_text, text.substr(text.size() - strlen(c.last_text))) << text;
+  }
+}
+
+const int stop_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// A stop sent from outside that the process was started ignoring (HUP under
+// nohup, INT and QUIT in a script's background job) stays ignored; what the
+// process brings on itself (ABRT, BUS) is reported all the same.
+TEST_F(server_signals, AStopIgnoredAtBootStaysIgnoredAndAFaultIsReportedAllTheSame)
+{
+  struct ignored_case {
+    int signal_number;
+    int exit_status;  // 0: ignored
+  };
+  const ignored_case cases[] = {{SIGHUP, 0}, {SIGINT, 0}, {SIGQUIT, 0}, {SIGTERM, 0}, {SIGABRT, 6}, {SIGBUS, 6}};
+  for (const ignored_case& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    EXPECT_EXIT(
+        {
+          redirect_stdout();
+          signal(c.signal_number, SIG_IGN);
+          install_server_signal_handlers();
+          raise(c.signal_number);
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(c.exit_status), "");
+    EXPECT_EQ(c.exit_status != 0, output().find(" caught.  Exiting.\n") != std::string::npos) << output();
+  }
+}
+
+// A stop held back by the application and waiting while the handlers are
+// put is kept: it reaches the report once let through.
+TEST_F(server_signals, AStopWaitingHeldBackAtBootIsReportedOnceLetThrough)
+{
+  for (const int signal_number : stop_signals) {
+    SCOPED_TRACE(signal_number);
+    EXPECT_EXIT(
+        {
+          redirect_stdout();
+          signal(signal_number, SIG_DFL);
+          sigset_t held;
+          sigemptyset(&held);
+          sigaddset(&held, signal_number);
+          sigprocmask(SIG_BLOCK, &held, nullptr);
+          raise(signal_number);
+          install_server_signal_handlers();
+          sigprocmask(SIG_UNBLOCK, &held, nullptr);
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(6), "");
+    EXPECT_NE(std::string::npos, output().find("\nSignal " + std::to_string(signal_number) + " caught.  Exiting.\n"))
+        << output();
   }
 }
 

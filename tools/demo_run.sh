@@ -10,15 +10,19 @@
 #     client ending, a failed start, HUP, INT, QUIT or TERM to the shell or
 #     its process group) ends the server and the client, waits for both and
 #     removes the folder it made, and a stop ends the shell with 128 + the
-#     stop's number. The server is stopped first: it takes its private key
-#     away as it ends.
+#     first stop's number. The server is stopped first: it takes its private
+#     key away as it ends.
 # The clean-up runs on the shell's way out: nothing in it may stop it, and
-# set -e does not hold there.
+# set -e does not hold there. So a stop only notes itself, and the shell
+# leaves from where it waits: an exit in the stop's handler, run while the
+# shell is already on its way out (a closed terminal sends HUP twice, one
+# from the kernel and one passed on by the shell of the terminal), would
+# end the shell there, before or in the middle of its clean-up.
 
 demo_run() {
   local build_dir=$1
   shift
-  demo_server_pid="" demo_client_pid="" demo_events=""
+  demo_server_pid="" demo_client_pid="" demo_events="" demo_stop=""
   trap demo_clean_up EXIT
   trap 'demo_stopped 129' HUP
   trap 'demo_stopped 130' INT
@@ -30,6 +34,7 @@ demo_run() {
   demo_server_pid=$!
   local tries
   for ((tries = 0; tries < 300; tries++)); do
+    demo_stop_taken
     grep -q '^web ' "$demo_events/out" && break
     kill -0 "$demo_server_pid" 2>/dev/null || break
     sleep 0.1
@@ -50,19 +55,29 @@ demo_run() {
     "$@" <&0 &
   demo_client_pid=$!
   local status=0
+  demo_stop_taken
   wait "$demo_client_pid" || status=$?
+  demo_stop_taken
   demo_client_pid=""
   exit "$status"
 }
 
-# A stop: STATUS. The clean-up runs on the way out.
+# A stop: STATUS, unless one came before. Should the shell be about to wait
+# for the client, past its last look for a stop, the client's end ends the
+# wait: it gets TERM at once.
 demo_stopped() {
-  exit "$1"
+  [ -n "$demo_stop" ] || demo_stop=$1
+  [ -z "$demo_client_pid" ] || kill -TERM "$demo_client_pid" 2>/dev/null || true
+}
+
+# The way out, when a stop has come.
+demo_stop_taken() {
+  [ -z "$demo_stop" ] || exit "$demo_stop"
 }
 
 demo_clean_up() {
   set +e
-  # Further stops while it runs would cut it short.
+  # A stop while it runs would end its waits early.
   trap '' HUP INT QUIT TERM
   # A stop can come between a start and the line that notes its $!: the
   # shell's own list of what it started in the background catches that one.

@@ -7,7 +7,8 @@
 # true) for an ASan+UBSan build, JOBS for the
 # number of build and test jobs (default: every core; fewer on a machine
 # shared with other work), TEST_DISPLAY to run ctest's tests on that X
-# display (say :1) instead of a fresh Xvfb.
+# display (say :1) instead of a fresh Xvfb, DEMO_DISPLAY=virtual to run the
+# demo of "run" on an X display of its own that nobody sees.
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -22,16 +22,8 @@ jobs=$(build_jobs) || exit 2
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev ccache
           libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev libogg-dev zlib1g-dev
           xvfb xauth x11-utils xdotool)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source tools/debian_packages.sh
+install_missing_packages "${packages[@]}" || exit
 
 source tools/build_folder.sh
 build_dir=$(build_folder)

@@ -54,16 +54,16 @@ struct stop_case {
 };
 
 const stop_case stop_cases[] = {
-    {"the terminal closed", stop_kind::terminal_closed, false, 128 + SIGHUP},
-    {"Ctrl-C", stop_kind::ctrl_c, false, 128 + SIGINT},
-    {"Ctrl-C, standard error a closed pipe", stop_kind::ctrl_c, true, 128 + SIGINT},
-    {"Ctrl-C, the shell ignoring it", stop_kind::ctrl_c, false, 128 + SIGINT, true},
-    {"Ctrl-\\", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
-    {"Ctrl-\\, the shell ignoring it", stop_kind::ctrl_backslash, false, 128 + SIGQUIT, true},
-    {"HUP to the process group", stop_kind::hup_to_group, false, 128 + SIGHUP},
-    {"HUP to every process of the session", stop_kind::hup_to_session, false, 128 + SIGHUP},
-    {"TERM to the run's shell", stop_kind::term_to_shell, false, 128 + SIGTERM},
-    {"KILL to the run's shell", stop_kind::kill_to_shell, false, 128 + SIGKILL},
+    {"TheTerminalClosed", stop_kind::terminal_closed, false, 128 + SIGHUP},
+    {"CtrlC", stop_kind::ctrl_c, false, 128 + SIGINT},
+    {"CtrlCWithStandardErrorAClosedPipe", stop_kind::ctrl_c, true, 128 + SIGINT},
+    {"CtrlCTheShellIgnores", stop_kind::ctrl_c, false, 128 + SIGINT, true},
+    {"CtrlBackslash", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
+    {"CtrlBackslashTheShellIgnores", stop_kind::ctrl_backslash, false, 128 + SIGQUIT, true},
+    {"HupToTheProcessGroup", stop_kind::hup_to_group, false, 128 + SIGHUP},
+    {"HupToEveryProcessOfTheSession", stop_kind::hup_to_session, false, 128 + SIGHUP},
+    {"TermToTheRunsShell", stop_kind::term_to_shell, false, 128 + SIGTERM},
+    {"KillToTheRunsShell", stop_kind::kill_to_shell, false, 128 + SIGKILL},
 };
 
 // Each way out is taken this many times: which process a stop reaches
@@ -182,18 +182,20 @@ void stop_once(const stop_case& c)
     ADD_FAILURE() << entry.path() << " is left";
 }
 
-TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
+class TestRunStopEachWay : public testing::TestWithParam<stop_case> {};
+
+TEST_P(TestRunStopEachWay, NothingOfTheRunRunsOnItsFolderGoesAndItsStatusIsTheWays)
 {
   for (int round = 1; round <= rounds; ++round) {
-    for (const stop_case& c : stop_cases) {
-      SCOPED_TRACE(c.name);
-      SCOPED_TRACE("round " + std::to_string(round));
-      stop_once(c);
-      if (testing::Test::IsSkipped())
-        return;
-    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    stop_once(GetParam());
+    if (IsSkipped())
+      return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TestRunStopEachWay, testing::ValuesIn(stop_cases),
+                         [](const testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
 // A stop in the whole-program phase, as build.sh runs it (its phases in the
 // background of a script, so that INT and QUIT reach them ignored): the

@@ -17,19 +17,20 @@
 // seen within a second): a run whose results nobody reads would go on for
 // minutes for nothing, and end as soon as it printed one of them. It says so
 // on standard error, unless a stop came first (a Ctrl-C ends a `| tee` too).
+// Its messages cannot stop it: standard error may be a pipe whose reader has
+// gone (a `| tee` ended by the same Ctrl-C), and the write that fails there
+// must not end this program before it has ended what it has to.
 // After a stop, the status is 128 + the number of the first one that came
 // here, whatever COMMAND's (143, from the TERM it got): the shell above may
 // have been started ignoring INT and QUIT (in the background of a script)
 // and seen nothing of a Ctrl-C, and the run's status must not depend on
 // that. After the loss of the output's reader it is 141, as for a program
-// ended by the write that nobody read (SIGPIPE).
-// Its messages cannot stop it: standard error may be a pipe whose reader has
-// gone (a `| tee` ended by the same Ctrl-C), and the write that fails there
-// must not end this program before it has ended what it has to.
-// Otherwise the status is COMMAND's, or 128 + the signal that ended it. Where the
-// system does not list a process's children, what COMMAND leaves running
-// cannot be found: this program says so and fails instead of waiting.
+// ended by the write that nobody read (SIGPIPE). Otherwise it is COMMAND's,
+// or 128 + the signal that ended it. Where the system does not list a
+// process's children, what COMMAND leaves running cannot be found: this
+// program says so and fails instead of waiting.
 // One thread; it owns nothing but its children.
+#include "exit_status.h"
 #include "vorn_file_system.h"
 #include "vorn_log_quote.h"
 #include "vorn_monotonic_clock.h"
@@ -139,15 +140,6 @@ bool output_unread()
   return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
 
-int status_of(int wait_status)
-{
-  if (WIFEXITED(wait_status))
-    return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status))
-    return 128 + WTERMSIG(wait_status);
-  return 1;
-}
-
 // COMMAND gets the signal mask and the handling of SIGPIPE that this
 // program was started with.
 pid_t start(char** command, const sigset_t& unblocked, const struct sigaction& broken_pipe)
@@ -227,7 +219,7 @@ int main(int argc, char** argv)
       killed.erase(reaped);
       if (reaped == command) {
         command_ended = true;
-        command_status = status_of(wait_status);
+        command_status = exit_status_of(wait_status);
         kill_at = vorn_monotonic_ms() + ms_before_kill;
         look_at_output();
       }

@@ -6,6 +6,7 @@
 // (a Ctrl-C, which ends a `| tee` reading the build too), the loss of the
 // reader changes neither the status nor what the command says.
 #include "child_process.h"
+#include "let_go.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
@@ -46,15 +47,6 @@ std::string line_from(int fd)
       break;
   }
   return line;
-}
-
-// Writes a line to the named pipe at `path`, once its reader is there.
-void release(const std::string& path)
-{
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(1, write(fd, "\n", 1));
-  close(fd);
 }
 
 const std::string unread_line =
@@ -108,7 +100,7 @@ TEST(OutputRelay, UnreadOutputEndsABuildAtItsNextLineWithoutMakesComplaints)
   close(reader);
   // The relay has seen its reader go before the build writes again.
   EXPECT_TRUE(wait_until([&] { return read_file(dir.file("err")) == unread_line; }));
-  release(dir.file("release"));
+  let_go(dir.file("release"));
   int status = -1;
   EXPECT_TRUE(relay.wait(&status));
   EXPECT_EQ(128 + SIGPIPE, status);
@@ -137,7 +129,7 @@ TEST(OutputRelay, AfterAStopTheLossOfTheReaderChangesNothing)
   EXPECT_EQ(0, kill(relay.pid(), SIGINT));
   EXPECT_TRUE(wait_until([&] { return !read_file(dir.file("told")).empty(); }));
   close(reader);
-  release(dir.file("release"));
+  let_go(dir.file("release"));
   int status = -1;
   EXPECT_TRUE(relay.wait(&status));
   EXPECT_EQ(7, status);

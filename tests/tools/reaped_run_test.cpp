@@ -4,6 +4,7 @@
 // a stop on to the command (its parent's end is one, and, when asked, so is
 // the end of the reading of its output).
 #include "child_process.h"
+#include "let_go.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
@@ -80,6 +81,20 @@ const std::string sleep_started =
 std::string ended_line(pid_t pid, const std::string& quoted_name)
 {
   return "reaped_run: ended process " + std::to_string(pid) + " '" + quoted_name + "': it was left running\n";
+}
+
+// reaped_run --stop-when-output-unread with `command` after it, its standard
+// output the named pipe `out` in `dir` (made here; the test reads it), its
+// standard error the file `err`.
+child_process_options output_watched(const temp_dir& dir, const std::vector<std::string>& command)
+{
+  EXPECT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
+  child_process_options options;
+  options.arguments = {program, "--stop-when-output-unread"};
+  options.arguments.insert(options.arguments.end(), command.begin(), command.end());
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  return options;
 }
 
 struct status_case {
@@ -268,14 +283,9 @@ TEST(ReapedRun, WithItsOutputUnreadItStopsTheCommand)
 {
   temp_dir dir;
   // Standard output is a pipe that this test reads until the command runs.
-  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
-  child_process_options options;
-  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
-                       "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
-                       dir.file("started"), dir.file("command")};
-  options.stdout_path = dir.file("out");
-  options.stderr_path = dir.file("err");
-  child_process run(options);
+  child_process run(output_watched(dir, {"/bin/sh", "-c",
+                                         "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
+                                         dir.file("started"), dir.file("command")}));
   const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const pid_t command = noted_pid(dir.file("command"));
@@ -315,16 +325,12 @@ TEST(ReapedRun, OfAStopAndTheLossOfItsOutputTheFirstDecides)
   for (const stop_and_loss_case& c : cases) {
     SCOPED_TRACE(c.name);
     temp_dir dir;
-    ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
     ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
-    child_process_options options;
-    options.arguments = {program, "--stop-when-output-unread", "/bin/bash", "-c",
-                         "trap 'trap \"\" TERM; kill $!; wait $!; echo >\"$0/told\"; read -r _ <\"$0/release\"; exit 0' TERM; "
-                         "sleep 1000 & echo $$ >\"$0/command\"; wait",
-                         dir.path()};
-    options.stdout_path = dir.file("out");
-    options.stderr_path = dir.file("err");
-    child_process run(options);
+    child_process run(output_watched(
+        dir, {"/bin/bash", "-c",
+              "trap 'trap \"\" TERM; kill $!; wait $!; echo >\"$0/told\"; read -r _ <\"$0/release\"; exit 0' TERM; "
+              "sleep 1000 & echo $$ >\"$0/command\"; wait",
+              dir.path()}));
     const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     const pid_t command = noted_pid(dir.file("command"));
@@ -338,10 +344,7 @@ TEST(ReapedRun, OfAStopAndTheLossOfItsOutputTheFirstDecides)
       EXPECT_TRUE(wait_until([&] { return read_file(dir.file("err")) == unread_line && told(); }));
       EXPECT_EQ(0, kill(run.pid(), SIGINT));
     }
-    const int release = open(dir.file("release").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(release, 0);
-    EXPECT_EQ(1, write(release, "\n", 1));
-    close(release);
+    let_go(dir.file("release"));
     int status = -1;
     EXPECT_TRUE(run.wait(&status));
     EXPECT_EQ(c.status, status);
@@ -356,22 +359,14 @@ TEST(ReapedRun, OfAStopAndTheLossOfItsOutputTheFirstDecides)
 TEST(ReapedRun, ACommandThatEndsAsItsOutputIsLostEndsTheRunAsStopped)
 {
   temp_dir dir;
-  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
   ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
-  child_process_options options;
-  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
-                       "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")};
-  options.stdout_path = dir.file("out");
-  options.stderr_path = dir.file("err");
-  child_process run(options);
+  child_process run(output_watched(
+      dir, {"/bin/sh", "-c", "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")}));
   const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   noted_pid(dir.file("command"));
   close(reader);
-  const int release = open(dir.file("release").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(release, 0);
-  EXPECT_EQ(1, write(release, "\n", 1));
-  close(release);
+  let_go(dir.file("release"));
   int status = -1;
   EXPECT_TRUE(run.wait(&status));
   EXPECT_EQ(128 + SIGPIPE, status);

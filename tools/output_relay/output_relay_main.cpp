@@ -21,6 +21,8 @@
 // and what it started) has let go of it, so that nothing of the build is
 // printed after it.
 // One thread; it owns nothing but its child.
+#include "exit_status.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,15 +49,6 @@ bool write_all(int fd, const char* data, size_t size)
     size -= static_cast<size_t>(written);
   }
   return true;
-}
-
-int status_of(int wait_status)
-{
-  if (WIFEXITED(wait_status))
-    return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status))
-    return 128 + WTERMSIG(wait_status);
-  return 1;
 }
 
 // One of COMMAND's outputs on its way to this program's `target`.
@@ -183,5 +176,5 @@ int main(int argc, char** argv)
   int wait_status = 0;
   while (waitpid(command, &wait_status, 0) < 0 && errno == EINTR) {
   }
-  return unread ? 128 + SIGPIPE : status_of(wait_status);
+  return unread ? 128 + SIGPIPE : exit_status_of(wait_status);
 }

@@ -23,16 +23,8 @@ jobs=$(build_jobs) || exit 2
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev ccache
           libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev libogg-dev zlib1g-dev
           xvfb xauth x11-utils xdotool)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source tools/debian_packages.sh
+install_missing_packages "${packages[@]}" || exit
 
 source tools/build_folder.sh
 build_dir=$(build_folder)
@@ -44,11 +36,21 @@ build_dir=$(build_folder)
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
+# Output into a pipe may lose its reader (a `| head` that has quit). CMake,
+# configuring, then ends at its next line (SIGPIPE, status 141), and so would
+# make, building, but naming every step that ended so: the build goes
+# through output_relay, which leaves those lines out. The relay is built
+# first, alone, its progress lines unshown.
+relay=()
+if [ -p /dev/stdout ]; then
+  cmake --build "$build_dir" -j"$jobs" --target output_relay >/dev/null
+  relay=("$build_dir/tools/output_relay/output_relay")
+fi
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".
-  cmake --build "$build_dir" -j"$jobs" --target tavlin test_game_server
+  "${relay[@]}" cmake --build "$build_dir" -j"$jobs" --target tavlin test_game_server
 else
-  cmake --build "$build_dir" -j"$jobs"
+  "${relay[@]}" cmake --build "$build_dir" -j"$jobs"
 fi
 
 source tools/game_server_choice.sh

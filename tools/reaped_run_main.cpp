@@ -16,15 +16,21 @@
 // the end of the reading of its standard output (a `| head` that has quit,
 // seen within a second): a run whose results nobody reads would go on for
 // minutes for nothing, and end as soon as it printed one of them. It says so
-// on standard error, and its status is then 141, as for a program ended by
-// the write that nobody read (SIGPIPE).
+// on standard error, unless a stop came first (a Ctrl-C ends a `| tee` too).
 // Its messages cannot stop it: standard error may be a pipe whose reader has
 // gone (a `| tee` ended by the same Ctrl-C), and the write that fails there
 // must not end this program before it has ended what it has to.
-// The exit status is COMMAND's, or 128 + the signal that ended it. Where the
-// system does not list a process's children, what COMMAND leaves running
-// cannot be found: this program says so and fails instead of waiting.
+// After a stop, the status is 128 + the number of the first one that came
+// here, whatever COMMAND's (143, from the TERM it got): the shell above may
+// have been started ignoring INT and QUIT (in the background of a script)
+// and seen nothing of a Ctrl-C, and the run's status must not depend on
+// that. After the loss of the output's reader it is 141, as for a program
+// ended by the write that nobody read (SIGPIPE). Otherwise it is COMMAND's,
+// or 128 + the signal that ended it. Where the system does not list a
+// process's children, what COMMAND leaves running cannot be found: this
+// program says so and fails instead of waiting.
 // One thread; it owns nothing but its children.
+#include "exit_status.h"
 #include "vorn_file_system.h"
 #include "vorn_log_quote.h"
 #include "vorn_monotonic_clock.h"
@@ -42,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -113,21 +120,24 @@ std::string name_of(pid_t pid)
   return std::string("'") + vorn_log_quote(line.data(), line.size()).text() + "'";
 }
 
+// Whether a stop waits to be taken.
+bool stop_pending()
+{
+  sigset_t pending;
+  sigpending(&pending);
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    if (sigismember(&pending, signal))
+      return true;
+  }
+  return false;
+}
+
 // Whether standard output is a pipe whose reading end every reader has
 // closed: a pipe reports that as an error to poll, whatever was asked.
 bool output_unread()
 {
   pollfd out{STDOUT_FILENO, 0, 0};
   return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
-}
-
-int status_of(int wait_status)
-{
-  if (WIFEXITED(wait_status))
-    return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status))
-    return 128 + WTERMSIG(wait_status);
-  return 1;
 }
 
 // COMMAND gets the signal mask and the handling of SIGPIPE that this
@@ -186,14 +196,17 @@ int main(int argc, char** argv)
   std::set<pid_t> killed;  // and those of them that got KILL
   int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
   bool parent_gone = false;
-  bool output_lost = false;
+  // The first stop's signal, SIGPIPE for the loss of the output's reader; 0
+  // before any.
+  int first_stop = 0;
   // Looked at while the command runs, and once more as it ends: a run that
   // ended of its own accord because its output was lost (a write that
-  // failed) before this program saw it is stopped by the same loss.
+  // failed) before this program saw it is stopped by the same loss. A stop
+  // that may have ended the reader too is taken first.
   const auto look_at_output = [&] {
-    if (!watch_output || output_lost || !output_unread())
+    if (!watch_output || first_stop != 0 || stop_pending() || !output_unread())
       return;
-    output_lost = true;
+    first_stop = SIGPIPE;
     std::fprintf(stderr, "reaped_run: nothing reads standard output any more: the run is stopped\n");
     if (!command_ended)
       kill(command, SIGTERM);
@@ -206,7 +219,7 @@ int main(int argc, char** argv)
       killed.erase(reaped);
       if (reaped == command) {
         command_ended = true;
-        command_status = status_of(wait_status);
+        command_status = exit_status_of(wait_status);
         kill_at = vorn_monotonic_ms() + ms_before_kill;
         look_at_output();
       }
@@ -243,8 +256,12 @@ int main(int argc, char** argv)
       look_at_output();
     const timespec tick{1, 0};
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
-    if (signal > 0 && signal != SIGCHLD && !command_ended)
-      kill(command, SIGTERM);
+    if (signal > 0 && signal != SIGCHLD) {
+      if (first_stop == 0)
+        first_stop = signal;
+      if (!command_ended)
+        kill(command, SIGTERM);
+    }
     // Its end sends this process nothing: the parent is looked at each tick.
     if (!parent_gone && getppid() != parent) {
       parent_gone = true;
@@ -252,8 +269,14 @@ int main(int argc, char** argv)
         kill(command, SIGTERM);
     }
   }
-  if (output_lost)
-    return 128 + SIGPIPE;
+  // A stop that came as the last process ended counts too.
+  const timespec at_once{0, 0};
+  for (int signal; first_stop == 0 && (signal = sigtimedwait(&awaited, nullptr, &at_once)) > 0;) {
+    if (signal != SIGCHLD)
+      first_stop = signal;
+  }
+  if (first_stop != 0)
+    return 128 + first_stop;
   if (left_running && command_status == 0)
     return 1;
   return command_status;

@@ -4,6 +4,7 @@
 // a stop on to the command (its parent's end is one, and, when asked, so is
 // the end of the reading of its output).
 #include "child_process.h"
+#include "let_go.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
@@ -80,6 +81,20 @@ const std::string sleep_started =
 std::string ended_line(pid_t pid, const std::string& quoted_name)
 {
   return "reaped_run: ended process " + std::to_string(pid) + " '" + quoted_name + "': it was left running\n";
+}
+
+// reaped_run --stop-when-output-unread with `command` after it, its standard
+// output the named pipe `out` in `dir` (made here; the test reads it), its
+// standard error the file `err`.
+child_process_options output_watched(const temp_dir& dir, const std::vector<std::string>& command)
+{
+  EXPECT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
+  child_process_options options;
+  options.arguments = {program, "--stop-when-output-unread"};
+  options.arguments.insert(options.arguments.end(), command.begin(), command.end());
+  options.stdout_path = dir.file("out");
+  options.stderr_path = dir.file("err");
+  return options;
 }
 
 struct status_case {
@@ -229,8 +244,11 @@ TEST(ReapedRun, WithoutAListOfChildrenItSaysSoAndFails)
 
 // A stop while the command runs: the command gets TERM, and what it started,
 // left to reaped_run when the command ends, is ended, named and reaped
-// before reaped_run returns with the command's status. Every stop counts: a
-// Ctrl-C, a Ctrl-\, a closed terminal, a TERM.
+// before reaped_run returns. Every stop counts: a Ctrl-C, a Ctrl-\, a closed
+// terminal, a TERM; the status is the stop's (128 + its number), not the
+// command's, which ended on the TERM it got: the shell that started
+// reaped_run may have ignored the stop, and then has only this status to
+// go by.
 TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
 {
   for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
@@ -247,7 +265,7 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
     ASSERT_EQ(0, kill(run.pid(), signal));
     int status = -1;
     EXPECT_TRUE(run.wait(&status));
-    EXPECT_EQ(128 + SIGTERM, status);
+    EXPECT_EQ(128 + signal, status);
     EXPECT_EQ(ended_line(started, "sleep 1000"), read_file(dir.file("err")));
     for (const pid_t pid : {command, started}) {
       EXPECT_TRUE(process_gone(pid)) << pid;
@@ -265,14 +283,9 @@ TEST(ReapedRun, WithItsOutputUnreadItStopsTheCommand)
 {
   temp_dir dir;
   // Standard output is a pipe that this test reads until the command runs.
-  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
-  child_process_options options;
-  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
-                       "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
-                       dir.file("started"), dir.file("command")};
-  options.stdout_path = dir.file("out");
-  options.stderr_path = dir.file("err");
-  child_process run(options);
+  child_process run(output_watched(dir, {"/bin/sh", "-c",
+                                         "sleep 1000 & " + sleep_started + "echo $! >\"$0\"; echo $$ >\"$1\"; wait",
+                                         dir.file("started"), dir.file("command")}));
   const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const pid_t command = noted_pid(dir.file("command"));
@@ -290,28 +303,70 @@ TEST(ReapedRun, WithItsOutputUnreadItStopsTheCommand)
   }
 }
 
+struct stop_and_loss_case {
+  const char* name;
+  bool stop_first;  // else the loss, once reaped_run has said so
+  int status;
+  std::string err;
+};
+
+// A stop and the loss of the output's reader both come (a Ctrl-C also ends
+// a `| tee` that reads the run): the first decides the status, and a loss
+// after a stop is no stop of its own, nor said to be one. The command takes
+// its time to end on TERM (until the test lets it go, taking no further TERM
+// meanwhile), so that reaped_run looks at its output after both came.
+TEST(ReapedRun, OfAStopAndTheLossOfItsOutputTheFirstDecides)
+{
+  const std::string unread_line = "reaped_run: nothing reads standard output any more: the run is stopped\n";
+  const stop_and_loss_case cases[] = {
+      {"the stop first", true, 128 + SIGINT, ""},
+      {"the loss first", false, 128 + SIGPIPE, unread_line},
+  };
+  for (const stop_and_loss_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
+    child_process run(output_watched(
+        dir, {"/bin/bash", "-c",
+              "trap 'trap \"\" TERM; kill $!; wait $!; echo >\"$0/told\"; read -r _ <\"$0/release\"; exit 0' TERM; "
+              "sleep 1000 & echo $$ >\"$0/command\"; wait",
+              dir.path()}));
+    const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t command = noted_pid(dir.file("command"));
+    const auto told = [&] { return !read_file(dir.file("told")).empty(); };
+    if (c.stop_first) {
+      EXPECT_EQ(0, kill(run.pid(), SIGINT));
+      EXPECT_TRUE(wait_until(told));
+      close(reader);
+    } else {
+      close(reader);
+      EXPECT_TRUE(wait_until([&] { return read_file(dir.file("err")) == unread_line && told(); }));
+      EXPECT_EQ(0, kill(run.pid(), SIGINT));
+    }
+    let_go(dir.file("release"));
+    int status = -1;
+    EXPECT_TRUE(run.wait(&status));
+    EXPECT_EQ(c.status, status);
+    EXPECT_EQ(c.err, read_file(dir.file("err")));
+    end_if_there(command);
+  }
+}
+
 // A command that ends of its own accord just after its output has lost its
 // reader (a write that nobody read ended it, say), before reaped_run looked
 // again: the run ends as stopped by that loss all the same.
 TEST(ReapedRun, ACommandThatEndsAsItsOutputIsLostEndsTheRunAsStopped)
 {
   temp_dir dir;
-  ASSERT_EQ(0, mkfifo(dir.file("out").c_str(), 0600));
   ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
-  child_process_options options;
-  options.arguments = {program, "--stop-when-output-unread", "/bin/sh", "-c",
-                       "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")};
-  options.stdout_path = dir.file("out");
-  options.stderr_path = dir.file("err");
-  child_process run(options);
+  child_process run(output_watched(
+      dir, {"/bin/sh", "-c", "echo $$ >\"$1\"; read -r _ <\"$0\"", dir.file("release"), dir.file("command")}));
   const int reader = open(dir.file("out").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   noted_pid(dir.file("command"));
   close(reader);
-  const int release = open(dir.file("release").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(release, 0);
-  EXPECT_EQ(1, write(release, "\n", 1));
-  close(release);
+  let_go(dir.file("release"));
   int status = -1;
   EXPECT_TRUE(run.wait(&status));
   EXPECT_EQ(128 + SIGPIPE, status);

@@ -6,8 +6,11 @@
 // or Ctrl-\ typed, HUP to its process group or to every process of its
 // session, TERM to it; a Ctrl-C with its standard error a pipe whose reader
 // has gone, as with a `| tee` that the same Ctrl-C ended), every process of
-// the run has ended by the time its shell has, and the run's temporary
-// folder is gone. Its shell ended by KILL, which no trap sees, it cannot
+// the run has ended by the time its shell has, the run's temporary folder is
+// gone, and the status is the one of that way out, every time: also when the
+// run's shell was started ignoring INT and QUIT (in the background of a
+// script), and so sees nothing of a Ctrl-C or a Ctrl-\ that the rest of the
+// run gets. Its shell ended by KILL, which no trap sees, it cannot
 // wait for them: they end, and the folder goes, a little later. The
 // processes of the run are those of its session, wherever they were
 // re-parented; those that ended unreaped by a parent outside the run (the
@@ -47,18 +50,25 @@ struct stop_case {
   stop_kind kind;
   bool stderr_closed_pipe;
   int status;  // the run's
+  bool shell_ignores_int_and_quit = false;
 };
 
 const stop_case stop_cases[] = {
-    {"the terminal closed", stop_kind::terminal_closed, false, 128 + SIGHUP},
-    {"Ctrl-C", stop_kind::ctrl_c, false, 128 + SIGINT},
-    {"Ctrl-C, standard error a closed pipe", stop_kind::ctrl_c, true, 128 + SIGINT},
-    {"Ctrl-\\", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
-    {"HUP to the process group", stop_kind::hup_to_group, false, 128 + SIGHUP},
-    {"HUP to every process of the session", stop_kind::hup_to_session, false, 128 + SIGHUP},
-    {"TERM to the run's shell", stop_kind::term_to_shell, false, 128 + SIGTERM},
-    {"KILL to the run's shell", stop_kind::kill_to_shell, false, 128 + SIGKILL},
+    {"TheTerminalClosed", stop_kind::terminal_closed, false, 128 + SIGHUP},
+    {"CtrlC", stop_kind::ctrl_c, false, 128 + SIGINT},
+    {"CtrlCWithStandardErrorAClosedPipe", stop_kind::ctrl_c, true, 128 + SIGINT},
+    {"CtrlCTheShellIgnores", stop_kind::ctrl_c, false, 128 + SIGINT, true},
+    {"CtrlBackslash", stop_kind::ctrl_backslash, false, 128 + SIGQUIT},
+    {"CtrlBackslashTheShellIgnores", stop_kind::ctrl_backslash, false, 128 + SIGQUIT, true},
+    {"HupToTheProcessGroup", stop_kind::hup_to_group, false, 128 + SIGHUP},
+    {"HupToEveryProcessOfTheSession", stop_kind::hup_to_session, false, 128 + SIGHUP},
+    {"TermToTheRunsShell", stop_kind::term_to_shell, false, 128 + SIGTERM},
+    {"KillToTheRunsShell", stop_kind::kill_to_shell, false, 128 + SIGKILL},
 };
+
+// Each way out is taken this many times: which process a stop reaches
+// first, and when, differs from one time to the next.
+constexpr int rounds = 3;
 
 // The run's shell is `top`, the leader of the run's session.
 void stop(terminal_session& run, stop_kind kind, pid_t top)
@@ -120,57 +130,72 @@ std::string listed(const std::multiset<std::string>& names)
   return list;
 }
 
-TEST(TestRunStop, HoweverTheRunIsStoppedNothingOfItRunsOnAndItsFolderGoes)
+// The run stopped once in the way of `c`, and what that left.
+void stop_once(const stop_case& c)
 {
-  for (const stop_case& c : stop_cases) {
-    SCOPED_TRACE(c.name);
-    temp_dir shared, build, notes;
-    write_file(build.file("CTestTestfile.cmake"),
-               "add_test(blocks \"/bin/sh\" \"-c\" \"perl -e 'setpgrp; exec @ARGV' sleep 1000 & exec sleep 1000\")\n");
-    std::vector<std::string> arguments = {
-        "/bin/bash", "-c",
-        "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
-        "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 2",
-        TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()};
-    const bool killed = c.kind == stop_kind::kill_to_shell;
-    if (killed) {
-      // As `su` runs a command: in a session of its own with no terminal,
-      // whose end therefore sends no HUP to anything.
-      arguments.insert(arguments.begin(), {"/bin/bash", "-c", "setsid \"$@\" & echo $! >\"$0\"; wait $!",
-                                           notes.file("top")});
-    }
-    terminal_session run(arguments, c.stderr_closed_pipe);
-    if (run.pid() <= 0)
-      GTEST_SKIP() << "no pseudo-terminal can be had here";
-    pid_t top = run.pid();
-    if (killed) {
-      ASSERT_TRUE(wait_until([&] { return !read_file(notes.file("top")).empty(); }));
-      top = std::stoi(read_file(notes.file("top")));
-      run.also_end(top);
-    }
-    // Waited for: each process is named once it has replaced the shell that
-    // started it.
-    std::multiset<std::string> names;
-    EXPECT_TRUE(wait_until([&] {
-      names = names_in_session(top);
-      return runs_as_measured(names) || run.ended(nullptr);
-    })) << listed(names);
-    ASSERT_FALSE(run.ended(nullptr)) << run.output();
-    ASSERT_TRUE(runs_as_measured(names)) << listed(names);
-    stop(run, c.kind, top);
-    int status = -1;
-    EXPECT_TRUE(wait_until([&] { return run.ended(&status); })) << run.output();
-    EXPECT_EQ(c.status, status) << run.output();
-    const auto folder_empty = [&] { return std::filesystem::is_empty(shared.path()); };
-    if (killed) {
-      EXPECT_TRUE(wait_until([&] { return processes_of_session(top).empty() && folder_empty(); }));
-    }
-    for (const auto& [pid, name] : processes_of_session(top))
-      ADD_FAILURE() << name << " " << pid << " still runs";
-    for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
-      ADD_FAILURE() << entry.path() << " is left";
+  temp_dir shared, build, notes;
+  write_file(build.file("CTestTestfile.cmake"),
+             "add_test(blocks \"/bin/sh\" \"-c\" \"perl -e 'setpgrp; exec @ARGV' sleep 1000 & exec sleep 1000\")\n");
+  std::vector<std::string> arguments = {
+      "/bin/bash", "-c",
+      "set -euo pipefail; cd \"$0\"; source tools/test_leftovers.sh; "
+      "leftovers_run_watched \"$2\" \"$1\" \"$2\" tools/test_phases.sh \"$3\" 2",
+      TAVLIN_SOURCE_DIR, shared.path(), TAVLIN_BINARY_DIR "/tools/reaped_run", build.path()};
+  if (c.shell_ignores_int_and_quit)
+    arguments.insert(arguments.begin(), {"/usr/bin/env", "--ignore-signal=INT,QUIT"});
+  const bool killed = c.kind == stop_kind::kill_to_shell;
+  if (killed) {
+    // As `su` runs a command: in a session of its own with no terminal,
+    // whose end therefore sends no HUP to anything.
+    arguments.insert(arguments.begin(), {"/bin/bash", "-c", "setsid \"$@\" & echo $! >\"$0\"; wait $!",
+                                         notes.file("top")});
+  }
+  terminal_session run(arguments, c.stderr_closed_pipe);
+  if (run.pid() <= 0)
+    GTEST_SKIP() << "no pseudo-terminal can be had here";
+  pid_t top = run.pid();
+  if (killed) {
+    ASSERT_TRUE(wait_until([&] { return !read_file(notes.file("top")).empty(); }));
+    top = std::stoi(read_file(notes.file("top")));
+    run.also_end(top);
+  }
+  // Waited for: each process is named once it has replaced the shell that
+  // started it.
+  std::multiset<std::string> names;
+  EXPECT_TRUE(wait_until([&] {
+    names = names_in_session(top);
+    return runs_as_measured(names) || run.ended(nullptr);
+  })) << listed(names);
+  ASSERT_FALSE(run.ended(nullptr)) << run.output();
+  ASSERT_TRUE(runs_as_measured(names)) << listed(names);
+  stop(run, c.kind, top);
+  int status = -1;
+  EXPECT_TRUE(wait_until([&] { return run.ended(&status); })) << run.output();
+  EXPECT_EQ(c.status, status) << run.output();
+  const auto folder_empty = [&] { return std::filesystem::is_empty(shared.path()); };
+  if (killed) {
+    EXPECT_TRUE(wait_until([&] { return processes_of_session(top).empty() && folder_empty(); }));
+  }
+  for (const auto& [pid, name] : processes_of_session(top))
+    ADD_FAILURE() << name << " " << pid << " still runs";
+  for (const auto& entry : std::filesystem::directory_iterator(shared.path()))
+    ADD_FAILURE() << entry.path() << " is left";
+}
+
+class TestRunStopEachWay : public testing::TestWithParam<stop_case> {};
+
+TEST_P(TestRunStopEachWay, NothingOfTheRunRunsOnItsFolderGoesAndItsStatusIsTheWays)
+{
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    stop_once(GetParam());
+    if (IsSkipped())
+      return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TestRunStopEachWay, testing::ValuesIn(stop_cases),
+                         [](const testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
 // A stop in the whole-program phase, as build.sh runs it (its phases in the
 // background of a script, so that INT and QUIT reach them ignored): the

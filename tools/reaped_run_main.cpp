@@ -30,6 +30,7 @@
 // process's children, what COMMAND leaves running cannot be found: this
 // program says so and fails instead of waiting.
 // One thread; it owns nothing but its children.
+#include "awaited_signals.h"
 #include "exit_status.h"
 #include "vorn_file_system.h"
 #include "vorn_log_quote.h"
@@ -170,11 +171,8 @@ int main(int argc, char** argv)
     return 1;
   }
   // The signals are taken one at a time by sigtimedwait, never by handlers.
-  sigset_t awaited, before;
-  sigemptyset(&awaited);
-  for (const int signal : {SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM})
-    sigaddset(&awaited, signal);
-  sigprocmask(SIG_BLOCK, &awaited, &before);
+  sigset_t before;
+  const sigset_t awaited = block_awaited_signals(&before);
   // A write to a pipe with no reader fails with EPIPE instead of ending this
   // program.
   struct sigaction ignore_pipe {}, broken_pipe {};

@@ -9,7 +9,8 @@
 #
 #   test_programs_whole BUILD_DIR JOBS
 #     runs every tests/**/*_tests and *_uitests program of BUILD_DIR twice,
-#     JOBS runs at a time; prints a line when it starts and a line a run as
+#     JOBS runs at a time, each for 15 minutes at most (BUILD_DIR's
+#     tools/time_limit); prints a line when it starts and a line a run as
 #     each run ends, and fails when any run failed. For a failed run it
 #     prints what failed (the failing tests' names and assertions:
 #     tools/failed_test_lines.awk) and the path of its whole log, kept in
@@ -60,13 +61,14 @@ on_own_display_guarded() {
   return "$status"
 }
 
-# One whole run: PROGRAM ORDER (written|shuffled) LOG. timeout ends the
-# program (with what it started) when it gets TERM itself.
+# One whole run: TIME_LIMIT PROGRAM ORDER (written|shuffled) LOG. The time
+# limit ends the program (with what it started) when it gets TERM itself,
+# however soon after its start, and waits for it.
 test_program_run() {
-  local program=$1 order=$2 log=$3
+  local time_limit=$1 program=$2 order=$3 log=$4
   local flags=()
   [ "$order" = shuffled ] && flags=(--gtest_shuffle "--gtest_random_seed=${TEST_SHUFFLE_SEED:-1}")
-  on_own_display timeout 900 "$program" "${flags[@]}" >"$log" 2>&1
+  on_own_display "$time_limit" 900 "$program" "${flags[@]}" >"$log" 2>&1
 }
 
 test_programs_whole() {
@@ -83,7 +85,8 @@ test_programs_whole() {
   rm -rf "$logs"
   mkdir "$logs" || return 1
   local runs=() run_logs=() statuses=() status=0 failed=0
-  stop_guarded test_programs_whole_guarded "$jobs" "$logs" "${programs[@]}" || status=$?
+  stop_guarded test_programs_whole_guarded "$jobs" "$logs" "$build_dir/tools/time_limit" "${programs[@]}" ||
+    status=$?
   [ "$failed" != 0 ] || rm -rf "$logs"
   [ "$status" = 0 ] || return "$status"
   return "$failed"
@@ -91,10 +94,11 @@ test_programs_whole() {
 
 # The runs, JOBS at a time, in the caller's `runs` (their names), `run_logs`,
 # `statuses` and `failed`, each result printed as its run ends: JOBS LOGS
-# PROGRAM... A stop ends them, and the runs not yet started are not.
+# TIME_LIMIT PROGRAM... A stop ends them, and the runs not yet started are
+# not.
 test_programs_whole_guarded() {
-  local jobs=$1 logs=$2
-  shift 2
+  local jobs=$1 logs=$2 time_limit=$3
+  shift 3
   local -A running=()
   local i=0 program order pid
   for program in "$@"; do
@@ -105,7 +109,7 @@ test_programs_whole_guarded() {
       stop_requested && break 2
       # Program names are build targets': no two alike.
       run_logs+=("$logs/$(basename "$program").$order.log")
-      test_program_run "$program" "$order" "${run_logs[$i]}" &
+      test_program_run "$time_limit" "$program" "$order" "${run_logs[$i]}" &
       running[$!]=$i
       stop_started "$!"
       runs+=("$(basename "$program") ($order)")

@@ -5,6 +5,7 @@
 // the end of the reading of its output).
 #include "child_process.h"
 #include "let_go.h"
+#include "preloaded_library.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "wait_until.h"
@@ -15,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -167,14 +167,11 @@ TEST(ReapedRun, WhatTheCommandLeftRunningIsEndedNamedAndFailsTheRun)
 TEST(ReapedRun, WhatDoesNotEndOnTermIsKilledWhenTheClockIsSetBack)
 {
   temp_dir dir;
-  const char* asan_options = std::getenv("ASAN_OPTIONS");
-  // The library is loaded before the sanitizer's, which must allow it.
-  const std::string asan = std::string(asan_options ? asan_options : "") + ":verify_asan_link_order=0";
   const outcome result = run_reaped(dir,
                                     {"/usr/bin/env", "-u", "LD_PRELOAD", "/bin/sh", "-c",
                                      "(trap '' TERM; exec sleep 1000) & " + sleep_started + "echo $! >\"$0\"",
                                      dir.file("left")},
-                                    {{"LD_PRELOAD", TAVLIN_WALL_CLOCK_SET_BACK}, {"ASAN_OPTIONS", asan}});
+                                    environment_preloading(TAVLIN_WALL_CLOCK_SET_BACK));
   EXPECT_TRUE(result.ended) << "still waiting";
   const pid_t left = noted_pid(dir.file("left"));
   EXPECT_EQ(1, result.status);

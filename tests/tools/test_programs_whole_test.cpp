@@ -5,8 +5,10 @@
 // output; other programs of the folder are not run. A stop ends every run
 // and waits for it.
 #include "child_process.h"
+#include "preloaded_library.h"
 #include "process_table.h"
 #include "temp_dir.h"
+#include "terminal_session.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,13 @@ const std::string script = TAVLIN_SOURCE_DIR "/tools/test_programs_whole.sh";
 
 class TestProgramsWhole : public ::testing::Test {
 protected:
+  // The runs' time limit is the build folder's own.
+  TestProgramsWhole()
+  {
+    std::filesystem::create_directories(build.path() + "/tools");
+    std::filesystem::create_symlink(TAVLIN_BINARY_DIR "/tools/time_limit", build.file("tools/time_limit"));
+  }
+
   // A stand-in program at `relative` under the build folder: it notes its
   // name, arguments and display, and fails (saying so) when its arguments
   // are `failing_arguments`.
@@ -257,10 +266,10 @@ TEST_F(TestProgramsWhole, AStopEndsEveryRunAndWaitsForIt)
       kinds.clear();
       for (const auto& [pid, name] : started)
         kinds.insert(name);
-      return kinds.count("Xvfb") == 2 && kinds.count("timeout") == 2 && kinds.count("sleep") == 2;
+      return kinds.count("Xvfb") == 2 && kinds.count("time_limit") == 2 && kinds.count("sleep") == 2;
     });
     EXPECT_EQ(2u, kinds.count("Xvfb"));
-    EXPECT_EQ(2u, kinds.count("timeout"));
+    EXPECT_EQ(2u, kinds.count("time_limit"));
     EXPECT_EQ(2u, kinds.count("sleep"));
     ASSERT_EQ(0, kill(bash.pid(), signal));
     int status = -1;
@@ -319,6 +328,31 @@ TEST_F(TestProgramsWhole, AStopKeepsTheLogsOfTheRunsThatFailedAndNoOther)
   EXPECT_TRUE(bash.wait(&status));
   EXPECT_EQ(128 + SIGTERM, status);
   EXPECT_EQ((std::set<std::string>{"fails_tests.written.log"}), kept_logs());
+}
+
+// A stop that reaches a run's time limit just as it has started the program
+// (here the time limit stops itself right after its fork, before it can
+// note the program's number) still ends the program: the run fails, and
+// nothing of it runs on once the runner has returned. The runner runs in a
+// session of its own, so that all it started can be found.
+TEST_F(TestProgramsWhole, AStopAsATimeLimitStartsItsProgramStillEndsTheProgram)
+{
+  blocking_program("tests/base/base_tests");
+  child_process_options options = whole_options();
+  options.arguments.insert(options.arguments.begin(), "/usr/bin/setsid");
+  options.set_environment = environment_preloading(TAVLIN_STOP_AFTER_FORK);
+  options.set_environment["TAVLIN_STOP_AFTER_FORK"] = "time_limit";
+  child_process bash(options);
+  int status = -1;
+  EXPECT_TRUE(bash.wait(&status)) << "a run went on";
+  EXPECT_EQ(1, status);
+  out = read_file(notes.file("out"));
+  EXPECT_NE(std::string::npos, out.find("whole run FAILED: base_tests (written)\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("whole run FAILED: base_tests (shuffled)\n")) << out;
+  for (const auto& [pid, name] : processes_of_session(bash.pid())) {
+    ADD_FAILURE() << name << " " << pid << " still runs";
+    kill(pid, SIGKILL);
+  }
 }
 
 struct unread_case {

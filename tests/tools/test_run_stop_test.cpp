@@ -213,6 +213,9 @@ TEST(TestRunStop, AStopInTheWholeProgramPhaseEndsEveryRunBeforeTheReaperLooks)
     SCOPED_TRACE(c.name);
     temp_dir shared, build;
     write_file(build.file("CTestTestfile.cmake"), "add_test(passes \"/bin/true\")\n");
+    // The runs' time limit is the build folder's own.
+    std::filesystem::create_directories(build.path() + "/tools");
+    std::filesystem::create_symlink(TAVLIN_BINARY_DIR "/tools/time_limit", build.file("tools/time_limit"));
     for (const char* name : {"one_tests", "two_tests"}) {
       const std::string program = build.path() + "/tests/" + name;
       std::filesystem::create_directories(build.path() + "/tests");

@@ -2767,6 +2767,24 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      // The same, with the forms XML refuses that an editor may leave too: a
+      // blank inside the declaration's version, end tags holding more than
+      // their names, an end tag misspelt.
+      {"both files edited by hand, with blanks in their declarations' versions and end tags written otherwise",
+       {{system, "\xEF\xBB\xBF<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\r"
+                 "<!DOCTYPE system_config_list [\r<!-- don't edit > by hand -->\r<!ENTITY e \"x\">\r]>\r"
+                 "<!-- edited -->\r<system_config_list\tversion=\"2\"\n>\r<uuid>Kept&#45;Uuid-1</uuid\rx=\"1\">\r"
+                 "<ca_file\t/>\r<curr_config><![CDATA[Tes]]>ter</curr_config >\r</system_config_li&#x41;st\t>\r"},
+        {own, "\xEF\xBB\xBF<?xml version='1.0\t'?>\r<single_config>\r<!-- mine -->\r<name>Te&#115;ter</name>\r"
+              "<font/>\r<automap_size\r\nunit='px'><![CDATA[33]]></automap_size unit='px'>\r"
+              "<input_height\t>77</input_height\n>\r</single_config PRECIOUS>\r"}},
+       {system, own},
+       {system, system + ".bad", own, own + ".bad"},
+       {2, 33, 77},
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
       {"system file with text on its declaration's line",
        {{system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?> PRECIOUS-UNREAD notes\n<system_config_list>\n" +
                      kept_uuid + current + tester + "</system_config_list>\n"}},
@@ -2907,6 +2925,8 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "yorvane.cfg", "holds an end tag that does not match its start tag ('system_config_liA\\x1bst')"},
       {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</fnot>\n</single_config>\n"}}, own,
        "holds an end tag that does not match its start tag ('fnot')"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</fon&#27;[2J&#10;FORGED>\n</single_config>\n"}},
+       own, "holds an end tag that does not match its start tag ('fon\\x1b[2J\\x0aFORGED')"},
       {{{own, ""}}, own, "holds no record of its character"},
       // Of two things left out, the first is told.
       {{{own, "<single_config>\n<name>Tester</name>\n<later>1</later>\n</single_config>\n"

@@ -302,6 +302,12 @@ TEST_F(DConfigTest, FontValueNotDrawnAsWrittenIsLoggedAndKept)
       {"only a size of -0", true, "-0",
        "The configured button_font '-0' gives a size of 0 or below; drawing with '#' until another font is "
        "picked.\n"},
+      {"a face holding ESC and a line feed, a size below 0", true, "Mo\x1b[2J\nFORGED -3",
+       "The configured button_font 'Mo\\x1b[2J\\x0aFORGED -3' gives a size of 0 or below; drawing with '#' until "
+       "another font is picked.\n"},
+      {"a size of 0 with a plus sign", false, "Monospace +0",
+       "The configured font 'Monospace +0' gives a size of 0 or below; drawing with '#' until another font is "
+       "picked.\n"},
       {"a face this machine has, no size", false, fallback, ""},
       {"a face this machine has", true, button_fallback + " Bold 7", ""},
       {"a face this machine has, blanks doubled", false, "  " + fallback + "   Bold  10 ", ""},

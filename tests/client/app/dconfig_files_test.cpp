@@ -1194,7 +1194,17 @@ TEST_F(ConfigFilesTest, FifosAndLinksPlantedAtSettingsAndKeptNamesAreNeitherWait
     std::function<void()> plant;  // at the settings file's name
     mode_t kept_type;
   } cases[] = {
-      {"a FIFO", [&] { ASSERT_EQ(0, mkfifo(system.c_str(), 0600)); }, S_IFIFO},
+      // With the very time of the FIFO at the kept name: only its file
+      // number tells it apart.
+      {"a FIFO",
+       [&] {
+         ASSERT_EQ(0, mkfifo(system.c_str(), 0600));
+         struct stat kept;
+         ASSERT_EQ(0, lstat((system + ".bad").c_str(), &kept));
+         const timespec times[2] = {{0, UTIME_OMIT}, kept.st_mtim};
+         ASSERT_EQ(0, utimensat(AT_FDCWD, system.c_str(), times, AT_SYMLINK_NOFOLLOW));
+       },
+       S_IFIFO},
       {"a link elsewhere", [&] { ASSERT_EQ(0, symlink(outside.file("other.cfg").c_str(), system.c_str())); },
        S_IFLNK},
       {"a file holding what the link at a kept name leads to",

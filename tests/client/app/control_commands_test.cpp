@@ -418,6 +418,9 @@ TEST_F(ControlCommands, DebugFileNameOfTheClientsOwnFileIsRefused)
       {elsewhere.file("hard_older_character.txt"), settings, dir.file("Arlen.cfg")},
       {elsewhere.file("hard_kept.txt"), settings, dir.file("yorvane.cfg.bad")},
       {elsewhere.file("hard_manifest.txt"), lists, dir.file("soundpack/update_manifest.lst")},
+      {elsewhere.file("hard_exclude.txt"), lists, dir.file("soundpack/update_exclude.lst")},
+      {elsewhere.file("hard_fetched.txt"), lists, dir.file("soundpack/tmp/update.tmp")},
+      {elsewhere.file("hard_character_notes.txt"), settings, dir.file("char_configs/notes.txt")},
       {elsewhere.file("hard_notes.txt"), "", dir.file("my_notes.txt")},
   };
   for (const auto& c : cases) {

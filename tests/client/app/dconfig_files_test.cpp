@@ -1178,6 +1178,66 @@ TEST_F(ConfigFilesTest, TwoClientsSavingInTurnKeepEachOthersVersionsOnce)
   EXPECT_EQ(0, DConfig::GetSystemAudio());
 }
 
+// What is planted beside a settings file while the client runs is looked
+// at, never waited on nor followed: a FIFO or a link at a kept name, when
+// the save looks for a version kept already, is passed over (a link to a
+// file holding the very bytes now at the name is not that version kept),
+// and a FIFO or a link planted at the name itself is kept as what it is
+// under the next free name before the save replaces it.
+TEST_F(ConfigFilesTest, FifosAndLinksPlantedAtSettingsAndKeptNamesAreNeitherWaitedOnNorFollowed)
+{
+  temp_dir outside;
+  const std::string system = dir.file("yorvane.cfg"), mine = outside.file("mine.cfg");
+  const std::string edited = "<!-- started by hand -->\n";
+  const struct {
+    const char* name;
+    std::function<void()> plant;  // at the settings file's name
+    mode_t kept_type;
+  } cases[] = {
+      // With the very time of the FIFO at the kept name: only its file
+      // number tells it apart.
+      {"a FIFO",
+       [&] {
+         ASSERT_EQ(0, mkfifo(system.c_str(), 0600));
+         struct stat kept;
+         ASSERT_EQ(0, lstat((system + ".bad").c_str(), &kept));
+         const timespec times[2] = {{0, UTIME_OMIT}, kept.st_mtim};
+         ASSERT_EQ(0, utimensat(AT_FDCWD, system.c_str(), times, AT_SYMLINK_NOFOLLOW));
+       },
+       S_IFIFO},
+      {"a link elsewhere", [&] { ASSERT_EQ(0, symlink(outside.file("other.cfg").c_str(), system.c_str())); },
+       S_IFLNK},
+      {"a file holding what the link at a kept name leads to",
+       [&] { ASSERT_TRUE(write_file(system, edited)); }, S_IFREG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    fs::create_directory(dir.file("char_configs"));
+    forget_settings_save_notices();
+    restart();
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    ASSERT_TRUE(write_file(mine, edited));
+    ASSERT_EQ(0, mkfifo((system + ".bad").c_str(), 0600));
+    ASSERT_EQ(0, symlink(mine.c_str(), (system + ".bad2").c_str()));
+    ASSERT_EQ(0, unlink(system.c_str()));
+    c.plant();
+    EXPECT_EQ(1, exit_code_of_bounded_forked_call([] { return DConfig::save_system_config_file(); }))
+        << "-1: waited on a FIFO";
+    struct stat st;
+    ASSERT_EQ(0, lstat((system + ".bad3").c_str(), &st)) << "not kept";
+    EXPECT_EQ(c.kept_type, st.st_mode & S_IFMT);
+    ASSERT_EQ(0, lstat((system + ".bad").c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(system + ".bad2"));
+    EXPECT_EQ(edited, read_file(mine)) << "written through a link";
+    ASSERT_EQ(0, lstat(system.c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "not saved";
+    EXPECT_NE(edited, read_file(system));
+  }
+}
+
 TEST_F(ConfigFilesTest, WithoutADirectoryNothingIsSaved)
 {
   use_config_files_directory(nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -38,6 +39,23 @@ TEST(content_digest, AnOpenFileIsReadWholeWithinTheLimit)
     }
     EXPECT_EQ(5, lseek(fd, 0, SEEK_CUR));
   }
+  close(fd);
+}
+
+// A regular file that holds more than its size says (one growing while it
+// is read; here a file of the system's, whose size says 0) is refused once
+// more than the limit is read.
+TEST(content_digest, AFileGrownPastTheLimitWhileReadIsRefused)
+{
+  const int fd = vorn_open_regular_file_at(AT_FDCWD, "/proc/self/status", O_RDONLY | O_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  ASSERT_EQ(0, fstat(fd, &st));
+  ASSERT_EQ(0, st.st_size) << "its size says what it holds";
+  vorn_content_digest digest;
+  EXPECT_FALSE(vorn_digest_open_file(fd, 10, &digest));
+  EXPECT_TRUE(vorn_digest_open_file(fd, 1000000, &digest));
+  EXPECT_LT(10u, digest.length);
   close(fd);
 }
 

@@ -113,7 +113,8 @@ demo_clean_up() {
 }
 
 # Ends PIDs (this shell's children; empty ones are skipped) with TERM and
-# waits for them.
+# waits for them; one that still runs 10 s later (it ignores TERM, or is
+# stuck holding it back) gets KILL, so that the shell does not wait for ever.
 demo_end() {
   local pid tries
   for pid in "$@"; do
@@ -129,6 +130,7 @@ demo_end() {
       sleep 0.1
       kill -TERM "$pid" 2>/dev/null
     done
+    ! demo_running "$pid" || kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
 }

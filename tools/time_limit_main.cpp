@@ -4,8 +4,10 @@
 // its own and returns once COMMAND has ended. When SECONDS (a whole number
 // from 1 to a year's worth) have passed, or a stop (HUP, INT, QUIT or TERM)
 // comes, the whole group gets TERM: COMMAND and whatever it started that
-// stayed in its group. The status is then 124 when the time ran out (which
-// it says on standard error), else COMMAND's own, or 128 + the signal that
+// stayed in its group; KILL should COMMAND still run 5 s later (a command
+// that ignores TERM, or holds it back while stuck, would else never end).
+// The status is then 124 when the time ran out (which it says on standard
+// error, as it says a KILL), else COMMAND's own, or 128 + the signal that
 // ended it.
 //
 // A stop counts whenever it comes, also while COMMAND is being started
@@ -26,6 +28,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +37,10 @@
 namespace {
 
 constexpr int time_out_status = 124;
+
+// How long the group has to end once it got TERM, before it gets KILL: a
+// command that ignores TERM, or holds it back while stuck, ends all the same.
+constexpr int kill_after_seconds = 5;
 
 // The longest limit taken, a year: long enough for any run.
 constexpr long most_seconds = 366L * 24 * 60 * 60;
@@ -86,12 +93,14 @@ int main(int argc, char** argv)
     return 1;
   }
   // On the monotonic clock: the time of day may be set meanwhile.
-  const int64_t time_out_at = vorn_monotonic_ms() + seconds * 1000;
+  int64_t deadline = vorn_monotonic_ms() + seconds * 1000;
   bool stopped = false;
   bool timed_out = false;
+  bool killed = false;
   const auto stop = [&] {
     stopped = true;
     kill(-command, SIGTERM);
+    deadline = vorn_monotonic_ms() + kill_after_seconds * 1000;
   };
   for (;;) {
     int wait_status = 0;
@@ -105,15 +114,21 @@ int main(int argc, char** argv)
       std::perror("time_limit: waitpid");
       return 1;
     }
-    const int64_t left_ms = time_out_at - vorn_monotonic_ms();
-    if (!stopped && left_ms <= 0) {
+    if (!stopped && deadline <= vorn_monotonic_ms()) {
       std::fprintf(stderr, "time_limit: the command still ran after %ld s: it is stopped\n", seconds);
       timed_out = true;
       stop();
     }
-    // Once stopped, only COMMAND's end is awaited.
+    if (stopped && !killed && deadline <= vorn_monotonic_ms()) {
+      std::fprintf(stderr, "time_limit: the command still ran %d s after its TERM: it is killed\n",
+                   kill_after_seconds);
+      killed = true;
+      kill(-command, SIGKILL);
+    }
+    // Once killed, only COMMAND's end is awaited.
+    const int64_t left_ms = std::max<int64_t>(0, deadline - vorn_monotonic_ms());
     const timespec left{static_cast<time_t>(left_ms / 1000), static_cast<long>(left_ms % 1000) * 1000000};
-    const int signal = sigtimedwait(&awaited, nullptr, stopped ? nullptr : &left);
+    const int signal = sigtimedwait(&awaited, nullptr, killed ? nullptr : &left);
     if (signal > 0 && signal != SIGCHLD && !stopped)
       stop();
   }

@@ -188,4 +188,29 @@ TEST(DemoRunStop, AStopAsTheCleanUpStartsDoesNotCutItShort)
     ADD_FAILURE() << entry.path() << " is left";
 }
 
+// A client that ignores TERM (or is stuck holding it back) is still ended,
+// with KILL once TERM has not ended it for a while: the demo does not wait
+// for ever, and leaves nothing running.
+TEST(DemoRunStop, AClientDeafToTermIsKilledInTheEnd)
+{
+  temp_dir tmpdir, notes;
+  terminal_session demo({"/bin/bash", "-c",
+                         "set -euo pipefail; cd \"$0\"; export TMPDIR=\"$1\"; source tools/demo_run.sh; "
+                         "demo_run \"$2\" /bin/sh -c \"$3\"",
+                         TAVLIN_SOURCE_DIR, tmpdir.path(), TAVLIN_BINARY_DIR,
+                         "trap '' TERM; : >'" + notes.file("started") + "'; read -r line"});
+  if (demo.pid() <= 0)
+    GTEST_SKIP() << "no pseudo-terminal can be had here";
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(notes.file("started")) || demo.ended(nullptr); }));
+  ASSERT_FALSE(demo.ended(nullptr)) << demo.output();
+  ASSERT_EQ(0, kill(demo.pid(), SIGTERM));
+  int status = -1;
+  EXPECT_TRUE(wait_until([&] { return demo.ended(&status); })) << demo.output();
+  EXPECT_EQ(128 + SIGTERM, status);
+  for (const auto& [pid, name] : processes_of_session(demo.pid()))
+    ADD_FAILURE() << name << " " << pid << " still runs";
+  for (const auto& entry : std::filesystem::directory_iterator(tmpdir.path()))
+    ADD_FAILURE() << entry.path() << " is left";
+}
+
 }  // namespace

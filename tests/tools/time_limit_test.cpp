@@ -1,7 +1,8 @@
 // time_limit, the time limit of the whole-program runs: it passes the
 // command's status on; when the time runs out or a stop comes, the command's
-// whole process group gets TERM, and it returns only once the command has
-// ended, even when the stop came just as the command was being started.
+// whole process group gets TERM (KILL, should the command outlast it), and
+// it returns only once the command has ended, even when the stop came just
+// as the command was being started.
 // Each run here is a session of its own, so that all of it can be found.
 #include "child_process.h"
 #include "preloaded_library.h"
@@ -64,6 +65,9 @@ TEST(TimeLimit, TheStatusIsTheCommandsOr124WhenItsTimeRanOut)
       {"failed", "1000", "exit 5", 5, ""},
       {"ended by a signal", "1000", "kill -TERM $$", 128 + SIGTERM, ""},
       {"out of time", "1", "exec sleep 1000", 124, "time_limit: the command still ran after 1 s: it is stopped\n"},
+      {"out of time and deaf to TERM", "1", "trap '' TERM; exec sleep 1000", 124,
+       "time_limit: the command still ran after 1 s: it is stopped\n"
+       "time_limit: the command still ran 5 s after its TERM: it is killed\n"},
   };
   for (const status_case& c : cases) {
     SCOPED_TRACE(c.name);

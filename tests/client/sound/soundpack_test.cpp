@@ -383,7 +383,7 @@ TEST_F(soundpack_test, a_fifo_at_a_sounds_name_is_passed_over_without_waiting)
   }
 }
 
-// The user's folders are used only when they are no links (as the README
+// The user's folders are used only when they are no links (as docs/sound-pack.md
 // says of every folder the client uses): a linked "soundpack/custom/" is
 // passed over, and so is a linked "soundpack/" with the pack's sounds. What
 // the links lead to holds the stereo sound as the user's and as the pack's;

@@ -724,7 +724,10 @@ TEST(XmlReader, HeaderCheck)
     const char* message;
   } rows[] = {
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 1, nullptr},
-      {"<?XML encoding = \"x\"  version= \"2\" ?>", 1, nullptr},
+      // XML names the declaration in lower case, and gives its fields in
+      // one order: version, encoding, standalone.
+      {"<?XML version = \"1.0\"  encoding= \"x\" ?>", 0, "missing opening '<?xml' tag."},
+      {"<?xml version = \"1.0\"  encoding= \"x\" ?>", 1, nullptr},
       {"<xml version=\"1.0\" encoding=\"x\"?>", 0, "missing opening '<?xml' tag."},
       {"<?xml", 0, "didn't get either version or encoding."},
       {"<?xml ?>", 0, "didn't get either version or encoding."},
@@ -741,7 +744,9 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1\" encoding=x", 0, "'encoding' tag found, but no opening encoding quote."},
       {"<?xml version=\"1\" encoding=\"x", 0, "'encoding' tag found, but no closing encoding quote."},
       {"<?xml Version=\"1\" encoding=\"x\"?>", 0, "unknown tag found."},
-      {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 1, nullptr},
+      {"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"x\"?>", 0,
+       "tags out of order (XML gives version, encoding, standalone)."},
+      {"<?xml encoding=\"x\" version=\"1.0\"?>", 0, "tags out of order (XML gives version, encoding, standalone)."},
       {"<?xml version=\"1\" stand=\"yes\"?>", 0, "unknown tag found."},
       // No value the declaration holds may hold white space.
       {"<?xml version=\"1.0 \"?>", 0, "'version' tag found, but its version holds a blank."},
@@ -749,7 +754,31 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1.\r\n0\" encoding=\"x\"?>", 0, "'version' tag found, but its version holds a blank."},
       {"<?xml version=\"1.0\" encoding=\"ISO 8859-1\"?>", 0, "'encoding' tag found, but its encoding holds a blank."},
       {"<?xml version=\"1.0\" standalone='yes\n'?>", 0, "'standalone' tag found, but its value holds a blank."},
-      {"<?xml version=\"\"?>", 1, nullptr},
+      // Each value as XML's grammar writes it: a version "1." and digits, an
+      // encoding's name a letter and then letters, digits, '.', '_' or '-',
+      // a standalone "yes" or "no".
+      {"<?xml version=\"\"?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version=\"abc\"?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='2.0'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.0a'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.1' encoding='UTF-8'?>", 1, nullptr},
+      {"<?xml version='1.10'?>", 1, nullptr},
+      {"<?xml version='1.0' encoding='8859-1'?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding=''?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding='ISO+8859'?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding='latin_1.x-Y9'?>", 1, nullptr},
+      {"<?xml version=\"1.0\" standalone=\"maybe\"?>", 0,
+       "'standalone' tag found, but its value is neither yes nor no."},
+      {"<?xml version=\"1.0\" standalone=\"YES\"?>", 0, "'standalone' tag found, but its value is neither yes nor no."},
+      {"<?xml version=\"1.0\" standalone='no'?>", 1, nullptr},
+      // Each field once, each after a blank.
+      {"<?xml version=\"1.0\" version=\"1.0\"?>", 0, "'version' tag found twice."},
+      {"<?xml version=\"1.0\" encoding='a' encoding='a'?>", 0, "'encoding' tag found twice."},
+      {"<?xml version=\"1.0\" standalone='no' standalone='no'?>", 0, "'standalone' tag found twice."},
+      {"<?xml version=\"1.0\"encoding=\"x\"?>", 0, "no blank before a tag."},
+      {"<?xml version='1.0' encoding='x'standalone='no'?>", 0, "no blank before a tag."},
   };
   for (const row& r : rows) {
     log_capture log;
@@ -781,6 +810,14 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
       {"on one line with the elements", "<?xml version='1.0'?><list><v>1</v></list>", 1, true},
       {"text on its line", "<?xml version=\"1.0\"?> PRECIOUS-UNREAD notes\n<list><v>1</v></list>\n", 1, false},
       {"bad", "<?xml version=1.0?>\n<list><v>1</v></list>\n", 0, false},
+      {"a version that is not 1. and digits", "<?xml version=\"abc\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"a standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<list><v>1</v></list>\n", 0,
+       false},
+      {"encoding before version", "<?xml encoding=\"ISO-8859-1\" version=\"1.0\"?>\n<list><v>1</v></list>\n", 0,
+       false},
+      {"a value given twice", "<?xml version=\"1.0\" version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"no blank between two values", "<?xml version=\"1.0\"encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0,
+       false},
       {"a blank in its version", "<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0, false},
       {"missing", "<list><v>1</v></list>\n", 0, true},
       {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
@@ -1175,6 +1212,39 @@ TEST(XmlReader, EndTagsNotAsAWriterWritesThemAreNamed)
     transcript(reader);
     EXPECT_STREQ(r.mismatched, reader.mismatched_end_tag());
     EXPECT_STREQ(r.with_more, reader.end_tag_with_more());
+  }
+}
+
+// XML allows no reference in a name. A tag whose name is written with one
+// is read with the name the reference spells, so that its value is used,
+// and named: the input is not read whole, since a writer writes the name
+// otherwise. References in attributes are XML's own.
+TEST(XmlReader, NameWrittenWithAReferenceIsReadAsItsNameAndNamed)
+{
+  const struct {
+    std::string document;
+    const char* read;            // transcript
+    const char* with_reference;  // name_with_reference
+  } rows[] = {
+      {"<list><v>1</v></list>", "list{v=1;}", ""},
+      {"<list><v k='&#65;&amp;'>1</v></list>", "list{v=1;}", ""},
+      {"<list><v>1</&#118;></list>", "list{v=1;}", "v"},
+      {"<list><v>1</v></li&#115;t>", "list{v=1;}", "list"},
+      {"<list>\n<in><v>1</v></i&#110;>\n</list>", "list{in{v=1;}}", "in"},
+      {"<list><&#118;>1</v></list>", "list{v=1;}", "v"},
+      {"<list><v&#x20;k='1'>1</v></list>", "list{v=1;}", "v"},
+      {"<list><skipped><in&#120;>1</inx></skipped></list>", "list{}", "inx"},
+      {"<list><in&#27;></in&#27;></list>", "list{in\x1b{}}", "in\\x1b"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_EQ(r.with_reference[0] != 0, reader.names_written_with_references());
+    EXPECT_EQ(r.with_reference, log_escaped(reader.name_with_reference()));
+    EXPECT_EQ(r.with_reference[0] == 0, reader.read_whole());
+    EXPECT_EQ(vorn_xml_reader::NOT_MISREAD, reader.misread());
   }
 }
 

@@ -4,6 +4,7 @@
 #include "config_window_link.h"
 #include "configured_font_value.h"
 #include "sent_line_text.h"
+#include "session_only_values.h"
 #include "settings_file_versions.h"
 #include "vorn_clock.h"
 #include "vorn_hex_digit.h"
@@ -287,6 +288,7 @@ void DConfig::reset_all_for_tests()
   voting_reminders = 1;
   // A fresh configuration has read no file yet.
   forget_settings_file_versions();
+  forget_session_only_values();
   // Faces too: a configuration that named a font face must not leave it to
   // the next, whose text would then be measured in another font.
   main_font_size = 8;

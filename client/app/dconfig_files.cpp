@@ -11,6 +11,7 @@
 #include "vorn_config_directory.h"
 #include "sent_line_text.h"
 #include "server_settings.h"
+#include "session_only_values.h"
 #include "repeated_settings_elements.h"
 #include "setting_repair.h"
 #include "settings_file_versions.h"
@@ -119,6 +120,9 @@ void read_int(settings_file_read& in, const char* name, int* dest, int low = INT
 
 void write_value(vorn_xml_writer& writer, const char* tag, const char* value)
 {
+  // A value no file can carry is left out, and used for the session only.
+  if (value && !setting_value_can_be_saved(tag, value))
+    return;
   writer.write_tag(tag, 0, nullptr);
   writer.write_string(value ? value : "");
   writer.end_tag(tag, 0);
@@ -511,6 +515,9 @@ void save_xml_single_config(vorn_xml_writer& writer, const DConfig& record)
     write_value(writer, dconfig_settings[setting].name, record.value(setting));
   writer.write_tag("popup_window_list", 1, nullptr);
   for (const popup_window_geometry& g : record.popup_window_list) {
+    // The name is the record's key: without it the place is no record.
+    if (!setting_value_can_be_saved("popup window name", g.name))
+      continue;
     writer.write_tag("single_popup_window", 1, nullptr);
     write_value(writer, "name", g.name);
     write_value(writer, "x", g.x);

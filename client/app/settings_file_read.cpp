@@ -80,6 +80,10 @@ std::string settings_file_read::why_not_whole() const
     return "holds an end tag with more than its name, which the client does not write back (the first in '" +
            std::string(vorn_log_quote(reader_.end_tag_with_more()).text()) + "')";
   }
+  if (reader_.names_written_with_references()) {
+    return "holds a tag name written with a reference, which the client does not write back (the first in '" +
+           std::string(vorn_log_quote(reader_.name_with_reference()).text()) + "')";
+  }
   if (reader_.reached_end() && reader_.open_element())
     return "ends before all its elements are closed";
   return "could not be read whole";

@@ -3,8 +3,8 @@
 // file, and whether all that the file holds was taken into what the client
 // keeps. Only then may a save replace the file without keeping it first: a
 // file is taken whole when the reader read it whole (to its end, every
-// element closed by its own end tag holding nothing but its name, nothing
-// cut, no text but blanks outside the elements, no comment or other markup
+// element closed by its own end tag holding nothing but its name, no tag
+// name written with a reference, nothing cut, no text but blanks outside the elements, no comment or other markup
 // that a save would not write back, a good declaration if any), no element
 // held attributes (the client keeps none, so a save would drop them), the
 // file read without an error, and the loader left nothing out (no element

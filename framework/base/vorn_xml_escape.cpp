@@ -31,8 +31,22 @@ bool is_name_byte(char c)
 
 }  // namespace
 
+bool vorn_xml_carries_byte(unsigned char c) { return c >= 32 || c == '\t' || c == '\n' || c == '\r'; }
+
+bool vorn_xml_carries_text(const char* text)
+{
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if (!vorn_xml_carries_byte(*p))
+      return false;
+  return true;
+}
+
 const char* vorn_xml_escape_byte(unsigned char c, char (&buffer)[VORN_XML_ESCAPED_BYTE_MAX + 1])
 {
+  if (!vorn_xml_carries_byte(c)) {
+    buffer[0] = 0;
+    return buffer;
+  }
   // Only '<', '>' and '&' must be escaped: the other two entities are read,
   // never written.
   for (int i = 0; i < 3; ++i) {

@@ -4,7 +4,11 @@
 // stand for themselves except '<', '>' and '&', which are "&lt;", "&gt;" and
 // "&amp;"; every other byte is a decimal reference, "&#233;" for byte 233.
 // So a file holds only bytes 32-126 and line feeds, and any text of bytes
-// 1-255 (a name from a server, a Latin-1 font face) reads back as it was.
+// XML 1.0 carries (a name from a server, a Latin-1 font face) reads back as
+// it was. The files are declared ISO-8859-1, each byte one character: XML
+// 1.0 carries tab, line feed, carriage return and 32-255, and no other
+// byte, neither as itself nor as a reference ("&#27;" is no character a
+// strict reader takes). Those bytes are never written.
 // A file edited by hand may use any reference XML has: the five predefined
 // entities ("&quot;" and "&apos;" too) and decimal or hexadecimal ("&#xE9;")
 // character references, with leading zeros; each stands for its character,
@@ -14,12 +18,20 @@
 // The longest text one byte is written as ("&#255;").
 enum { VORN_XML_ESCAPED_BYTE_MAX = 6 };
 
-// The text for byte c, NUL-terminated, in buffer (which it returns).
+// Whether XML 1.0 carries byte c of ISO-8859-1 text, and every byte of
+// text.
+bool vorn_xml_carries_byte(unsigned char c);
+bool vorn_xml_carries_text(const char* text);
+
+// The text for byte c, NUL-terminated, in buffer (which it returns); ""
+// for a byte XML 1.0 does not carry.
 const char* vorn_xml_escape_byte(unsigned char c, char (&buffer)[VORN_XML_ESCAPED_BYTE_MAX + 1]);
 
 // Decodes escaped text fed to it one byte at a time, so that a reader can
 // measure and cut a value on the bytes it stands for, not on how long it was
-// written. A reference the text cannot hold is bad: a bare '&' (one that
+// written. A reference to a byte XML 1.0 does not carry ("&#27;") is read
+// as that byte, as files written before the writer left such bytes out
+// hold them. A reference the text cannot hold is bad: a bare '&' (one that
 // starts no reference ended by ';'), an entity XML does not predefine, a
 // reference to character 0 or to one past 255 (no Latin-1 byte), or a
 // reference longer than REFERENCE_MAX characters. A bad one is passed on as

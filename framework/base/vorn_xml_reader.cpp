@@ -327,8 +327,23 @@ int vorn_xml_reader::read_tag_text(char* dest, int size)
     note_misread(MISREAD_BAD_BYTE);
     return 0;
   }
+  // The text is laid out with one blank before the attributes: the name
+  // ends there.
+  const char* name = dest[0] == '/' ? dest + 1 : dest;
+  const bool reference_in_name = std::memchr(name, '&', vorn_xml_tag_name_length(name)) != nullptr;
   compact_string(dest);
+  if (reference_in_name)
+    note_name_with_reference(dest);
   return 1;
+}
+
+void vorn_xml_reader::note_name_with_reference(const char* tag)
+{
+  if (reference_in_name_)
+    return;
+  reference_in_name_ = true;
+  const char* name = tag[0] == '/' ? tag + 1 : tag;
+  std::snprintf(name_with_reference_, sizeof name_with_reference_, "%.*s", vorn_xml_tag_name_length(name), name);
 }
 
 void vorn_xml_reader::compact_string(char* text)

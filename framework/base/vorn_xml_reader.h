@@ -35,9 +35,11 @@ public:
   vorn_xml_reader(const vorn_xml_reader&) = delete;
   vorn_xml_reader& operator=(const vorn_xml_reader&) = delete;
 
-  // 1 when the "<?xml ...?>" line names a version, and at most an encoding
-  // and a standalone besides, each once, quoted with '"' or '\'' and
-  // holding no white space.
+  // 1 when the "<?xml ...?>" line is a declaration as XML 1.0's grammar
+  // writes it: a version ("1." and digits), then at most an encoding (a
+  // letter, then letters, digits, '.', '_' or '-') and a standalone ("yes"
+  // or "no"), in that order, each once, each after a blank, quoted with '"'
+  // or '\''.
   int check_xml_header_string(const char* line);
   // Reads the XML declaration that must start the input (after a byte-order
   // mark); 1 when there is one and check_xml_header_string takes it. Only
@@ -122,6 +124,15 @@ public:
   // it counts against read_whole. The end tags inside a skipped element
   // are skipped with it, and are not looked at.
   const char* end_tag_with_more() const { return end_tag_with_more_; }
+  // Whether a tag's name was written with a reference ("</uu&#105;d>"),
+  // and the first such name, decoded ("" when none was, or it decoded to
+  // nothing). XML allows no
+  // reference in a name, so a strict reader takes no such input; this one
+  // reads the name as the reference spells it, so that the values are
+  // used, and it counts against read_whole: a writer writes the name
+  // otherwise. The tags inside a skipped element count too.
+  bool names_written_with_references() const { return reference_in_name_; }
+  const char* name_with_reference() const { return name_with_reference_; }
   // True when the end of the input was reached.
   bool reached_end() const { return reached_end_; }
   // True when the input began with an XML declaration that
@@ -132,8 +143,8 @@ public:
   // the input cut, no tag cut by a second '<', no give-up, no stray text,
   // no markup passed over, no bad declaration, no tag holding a byte
   // outside 32-126 (its element's start or end is missed), no end tag
-  // holding more than its name or closing another element than its own:
-  // no misread at all. Values refused
+  // holding more than its name or closing another element than its own,
+  // no tag name written with a reference: no misread at all. Values refused
   // whole and elements skipped whole do not count against it: the input
   // still lines up after them, and whether the caller may pass over an
   // element is the caller's to judge. A caller that keeps what the input
@@ -141,7 +152,7 @@ public:
   bool read_whole() const
   {
     return reached_end_ && misread_ == NOT_MISREAD && !gave_up_ && !stray_text_ && !stack && !passed_over_markup_ &&
-           declaration_ != DECLARATION_BAD && !end_tag_with_more_[0];
+           declaration_ != DECLARATION_BAD && !end_tag_with_more_[0] && !reference_in_name_;
   }
 
 protected:
@@ -187,6 +198,9 @@ private:
   void note_mismatched_end_tag(const char* name);
   // Notes an end tag (its text, '/' first) that holds more than its name.
   void note_end_tag_text(const char* end_tag);
+  // Notes a tag's name written with a reference, once its text (decoded,
+  // '/' first for an end tag) is read.
+  void note_name_with_reference(const char* tag);
   // read_block of a tag: its text laid out as vorn_xml_tag_text says.
   int read_tag_text(char* dest, int size);
   // Notes and logs the input ending inside a block read_block began.
@@ -214,6 +228,8 @@ private:
   char attributes_in_[VORN_XML_TAG_SIZE] = "";
   char mismatched_end_tag_[VORN_XML_TAG_SIZE] = "";
   char end_tag_with_more_[VORN_XML_TAG_SIZE] = "";
+  char name_with_reference_[VORN_XML_TAG_SIZE] = "";
+  bool reference_in_name_ = false;
   bool stray_text_ = false;
   bool passed_over_markup_ = false;
   enum declaration_state { DECLARATION_NONE, DECLARATION_GOOD, DECLARATION_BAD };

@@ -100,6 +100,12 @@ void vorn_xml_writer::write_string(const char* text)
     log_string("Error in vorn_xml_writer::write_string(), NULL data.\n", VORN_LOG_BAD_CALL, VORN_FAC_XML);
     return;
   }
+  if (!vorn_xml_carries_text(text)) {
+    // Cut, the value would read back as something it never was.
+    log_string("Error in vorn_xml_writer::write_string(), a byte XML 1.0 does not carry: not written.",
+               VORN_LOG_BAD_CALL, VORN_FAC_XML);
+    return;
+  }
   write_escaped(text);
 }
 

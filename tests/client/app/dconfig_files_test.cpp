@@ -17,6 +17,7 @@
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
+#include "xml10_strict_check.h"
 
 #include <gtest/gtest.h>
 
@@ -1372,9 +1373,10 @@ TEST_F(ConfigFilesTest, CharacterValuesLongerThanTheirFieldAreRefusedWhole)
 }
 
 // What the session's windows leave in the character file comes back in the
-// next session for every name a server may send (any byte but the line feed
-// that ends it, up to the 99 the field holds): one record per name, with the
-// place it was left at, however many sessions pass.
+// next session for every name a server may send that XML 1.0 carries (any
+// byte but the line feed that ends it and the control bytes XML 1.0 has no
+// character for, up to the 99 the field holds): one record per name, with
+// the place it was left at, however many sessions pass.
 TEST_F(ConfigFilesTest, PopupPlacesComeBackForEveryName)
 {
   std::string high;  // bytes 128-226
@@ -1392,7 +1394,7 @@ TEST_F(ConfigFilesTest, PopupPlacesComeBackForEveryName)
       std::string(98, 'e') + "\xe9",
       std::string(99, '\xff'),
       high,
-      "tab\tand\x01\x1f\x7f bytes",
+      "tab\tand\r\x7f\x80\x9f bytes",
       "&amp; &#233; as written",
   };
   const int sessions = 3;
@@ -1492,7 +1494,7 @@ TEST_F(ConfigFilesTest, RefusedNameIsQuotedDecodedWithItsWholeLength)
 // Every text field a server or a user fills reads back as it was saved.
 TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
 {
-  const std::string latin = "\xe9t\xe9 & <co> \x01";
+  const std::string latin = "\xe9t\xe9 & <co> \x9f";
   DConfig::setup_default_config("");
   DConfig* arlen = named("Arlen");
   arlen->font = "Caf\xe9 Sans & <Mono> 10";
@@ -1520,6 +1522,122 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
   EXPECT_EQ("/home/j\xfcrgen/ca & co.pem", stored_server_settings().ca_file);
   ASSERT_EQ(1, DConfig::save_system_config_file());
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+}
+
+// The files are XML 1.0 in ISO-8859-1, which carries no control byte but
+// tab, line feed and carriage return, not even as a reference ("&#27;"). A
+// value holding one (a popup window's name from the server holding ESC or
+// BEL, a value read from a file an older client wrote) is used for the
+// session only: the save leaves it out (a popup window's whole record, its
+// name being its key), saves the rest, and the log says so once for each
+// value, quoted, however many saves there are.
+TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  fs::create_directory(dir.file("char_configs"));
+  // Written by an older client, which wrote such bytes as references: read
+  // as it always was, and whole.
+  write_file(char_file("Arlen"), "<single_config>\n<name>Arlen</name>\n<input_height>100</input_height>\n"
+                                 "<popup_window_list>\n<single_popup_window><name>old&#27;map</name><x>5</x>"
+                                 "</single_popup_window>\n</popup_window_list>\n</single_config>\n");
+  DConfig::select_for_player("Arlen");
+  DConfig* arlen = DConfig::current();
+  ASSERT_NE(nullptr, arlen);
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+  const struct {
+    std::string name;
+    const char* quoted;  // in the log line, or nullptr when the name is saved
+  } windows[] = {
+      {"who list", nullptr},
+      {"map\x1b[2J", "map\\x1b[2J"},
+      {"bell\x07", "bell\\x07"},
+      {"\x01" "first and last\x1f", "\\x01first and last\\x1f"},
+      {"tab\tcr\r del\x7f c1\x85", nullptr},
+  };
+  int x = 10;
+  for (const auto& w : windows) {
+    popup_window_geometry g;
+    DConfig::GetPopupWindowGeometry(&g, w.name.c_str());
+    g.x = x++;
+    DConfig::SetPopupWindowGeometry(g);
+  }
+  set_vote_menu_text(&vote_menu_entries[1].name, "Vote\x1b[5m now");
+  set_vote_menu_text(&vote_menu_entries[1].url, "https://vote.example/");
+  for (int save = 0; save < 2; ++save)
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+
+  // In use for the session, as they were.
+  EXPECT_EQ(std::size(windows) + 1, arlen->popup_window_list.size());
+  EXPECT_STREQ("Vote\x1b[5m now", vote_menu_entries[1].name);
+  const std::string said = log.text();
+  const std::string tail = "' for this session only: it holds a control character that no XML 1.0 file can carry.\n";
+  std::vector<std::string> lines = {"Keeping popup window name 'old\\x1bmap" + tail,
+                                    "Keeping vote_menu1_name 'Vote\\x1b[5m now" + tail};
+  for (const auto& w : windows)
+    if (w.quoted)
+      lines.push_back("Keeping popup window name '" + std::string(w.quoted) + tail);
+  for (const std::string& line : lines) {
+    const size_t first = said.find(line);
+    EXPECT_NE(std::string::npos, first) << line << said;
+    EXPECT_EQ(first, said.rfind(line)) << "told once: " << line;
+  }
+  EXPECT_EQ(std::string::npos, said.find('\x1b')) << said;
+  for (const char* file : {"yorvane.cfg", "char_configs/Arlen.cfg"}) {
+    const std::string text = read_file(dir.file(file));
+    EXPECT_EQ("", xml10_strict_fault(text)) << file << "\n" << text;
+  }
+
+  // The next start has what the files could carry, read whole.
+  restart();
+  DConfig::select_for_player("Arlen");
+  ASSERT_NE(nullptr, DConfig::current());
+  EXPECT_EQ(100, DConfig::GetInputHeight());
+  std::set<std::string> names;
+  for (const popup_window_geometry& g : DConfig::current()->popup_window_list)
+    names.insert(g.name);
+  EXPECT_EQ((std::set<std::string>{"who list", "tab\tcr\r del\x7f c1\x85"}), names);
+  EXPECT_EQ(nullptr, vote_menu_entries[1].name);
+  ASSERT_NE(nullptr, vote_menu_entries[1].url);
+  EXPECT_STREQ("https://vote.example/", vote_menu_entries[1].url);
+  EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+}
+
+// The files the client writes are XML 1.0, whatever the values: every byte
+// 1-255 in popup window names from the server, Latin-1 and UTF-8 text,
+// markup characters and quotes, and a current character whose name holds
+// a control byte.
+TEST_F(ConfigFilesTest, FilesTheClientWritesAreXml10)
+{
+  DConfig::setup_default_config("");
+  DConfig* arlen = named("Arlen");
+  arlen->font = "Caf\xe9 Sans & <Mono> \"10\" 'x'";
+  arlen->button_font = "Z\xc3\xa9" "bra Mono 10";
+  for (int first = 1; first <= 255; first += 50) {
+    std::string name = "w" + std::to_string(first);
+    for (int b = first; b < first + 50 && b <= 255; ++b)
+      name += static_cast<char>(b);
+    popup_window_geometry g;
+    g.set_name(name.c_str());
+    g.x = first;
+    arlen->popup_window_list.push_front(g);
+  }
+  DConfig* escaped = named("Zo\x1b[2J");
+  DConfig::get_list().current_char_cfg = escaped;
+  DConfig::set_uuid("&<>\"'0123456789abcdef0123456789a");
+  set_vote_menu_text(&vote_menu_entries[0].name, "Vote \x01\x7f\x80\xff <now> & \"here\"");
+  set_vote_menu_text(&vote_menu_entries[0].url, "https://v.example/?a=1&b=<2>");
+  stored_server_settings().packet_password = "p\xe4ss&<word>&quot;&#27;\t\r\n";
+  stored_server_settings().ca_file = "/home/j\xfcrgen/ca\x1b & co.pem";
+  stored_server_settings().game_server = {"game.example", 4000};
+  {
+    log_capture quiet;
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+  }
+  for (const char* file : {"yorvane.cfg", "char_configs/Arlen.cfg"}) {
+    const std::string text = read_file(dir.file(file));
+    EXPECT_EQ("", xml10_strict_fault(text)) << file << "\n" << text;
+  }
 }
 
 // A CDATA section in a hand-edited value is the value's literal text ('<'
@@ -2800,6 +2918,78 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        {own},
        {system, own, own + ".bad"},
        from_tester},
+      // A declaration XML's grammar refuses, and a name written with a
+      // reference, which XML allows nowhere in a name.
+      {"system file whose declaration's version is not 1. and digits",
+       {{system, "<?xml version=\"abc\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration's standalone is maybe",
+       {{system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"maybe\"?>\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration gives its encoding before its version",
+       {{system, "<?xml encoding=\"ISO-8859-1\" version=\"1.0\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration gives its version twice",
+       {{system, "<?xml version=\"1.0\" version=\"1.0\"?>\n<system_config_list>\n" + kept_uuid + current + tester +
+                     "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration has no blank between two values",
+       {{system, "<?xml version=\"1.0\"encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file whose declaration's standalone is maybe",
+       {{own, "<?xml version='1.0' standalone='maybe'?>\n" + tester}},
+       {own},
+       {system, own, own + ".bad"},
+       from_tester},
+      {"system file with a reference in the identifier's end tag and the list's",
+       {{system, header + "<system_config_list>\n<uuid>Kept-Uuid-1</uu&#105;d>\n" + current + tester +
+                     "</system_config_&#108;ist>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"character file with a reference in a setting's start and end tags",
+       {{own, record("Tester", "<input_height>77</input_height>\n<automap_si&#122;e>33</automap_&#x73;ize>\n")}},
+       {own},
+       {system, own, own + ".bad"},
+       {2, 33, 77}},
       // A popup window place given twice is an element given twice.
       {"character file giving one popup window's place twice",
        {{own, record("Tester", "<input_height>77</input_height>\n<popup_window_list>\n"
@@ -2967,6 +3157,22 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
                         "</system_config_list>\n"},
         {own, tester}},
        "yorvane.cfg", "has a bad XML declaration"},
+      {{{"yorvane.cfg", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<system_config_list>\n"
+                        "<curr_config>Tester</curr_config>\n</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "has a bad XML declaration"},
+      {{{own, "<?xml encoding='ISO-8859-1' version='1.0'?>\n" + tester}}, own, "has a bad XML declaration"},
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_&#99;onfig>\n"
+                                 "</system_config_&#108;ist>\n"},
+        {own, tester}},
+       "yorvane.cfg",
+       "holds a tag name written with a reference, which the client does not write back (the first in "
+       "'curr_config')"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<fo&#27;[2J&#10;nt>Sans 10</fo&#27;[2J&#10;nt>\n"
+              "</single_config>\n"}},
+       own, "holds an element the client does not know ('fo\\x1b[2J\\x0ant')"},
+      {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</f&#111;nt>\n</single_config>\n"}}, own,
+       "holds a tag name written with a reference, which the client does not write back (the first in 'font')"},
       // A misread is told, not what the loader missed after it (a list
       // never met, a record without its name).
       {{{"yorvane.cfg", header + "<system_config_list\x0b>\n<curr_config>Tester</curr_config>\n"

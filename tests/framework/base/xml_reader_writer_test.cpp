@@ -1,9 +1,11 @@
+#include "vorn_xml_escape.h"
 #include "vorn_xml_file_reader.h"
 #include "vorn_xml_file_writer.h"
 
 #include "log_capture.h"
 #include "quoted_server_text.h"
 #include "temp_dir.h"
+#include "xml10_strict_check.h"
 
 #include <gtest/gtest.h>
 
@@ -127,16 +129,16 @@ TEST(XmlWriter, NestedDocumentReadsBackThroughAFile)
   fclose(file);
 }
 
-// A name from a server may hold any byte but NUL: the file holds only bytes
-// the reader takes, and the name reads back as it was, with the settings
-// written after it.
+// A name from a server may hold any byte XML 1.0 carries: the file holds
+// only bytes the reader takes, and the name reads back as it was, with the
+// settings written after it.
 TEST(XmlWriter, EveryByteIsWrittenAsTheReaderTakesItAndReadsBackAsItWas)
 {
   log_capture log;
   string_xml_writer writer;
   writer.write_tag("chars", 1, nullptr);
   writer.write_tag("who", 0, nullptr);
-  writer.write_string("Bj\xf6rn\tthe\x01" "b\x7f\nold&#38;");
+  writer.write_string("Bj\xf6rn\tthe\r" "b\x7f\nold&#38;");
   writer.end_tag("who", 0);
   writer.write_tag("na\xe9me", 0, nullptr);
   writer.write_string("v");
@@ -147,13 +149,13 @@ TEST(XmlWriter, EveryByteIsWrittenAsTheReaderTakesItAndReadsBackAsItWas)
   writer.end_tag("chars", 1);
   for (unsigned char c : writer.out)
     EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
-  EXPECT_NE(std::string::npos, writer.out.find("<who>Bj&#246;rn&#9;the&#1;b&#127;&#10;old&amp;#38;</who>"))
+  EXPECT_NE(std::string::npos, writer.out.find("<who>Bj&#246;rn&#9;the&#13;b&#127;&#10;old&amp;#38;</who>"))
       << writer.out;
 
   string_xml_reader reader(writer.out);
   EXPECT_EQ("chars", next_tag(reader));
   EXPECT_EQ("who", next_tag(reader));
-  EXPECT_EQ("Bj\xf6rn\tthe\x01" "b\x7f\nold&#38;", next_value(reader));
+  EXPECT_EQ("Bj\xf6rn\tthe\r" "b\x7f\nold&#38;", next_value(reader));
   EXPECT_EQ("na\xe9me", next_tag(reader));
   EXPECT_EQ("v", next_value(reader));
   EXPECT_EQ("later", next_tag(reader));
@@ -163,20 +165,80 @@ TEST(XmlWriter, EveryByteIsWrittenAsTheReaderTakesItAndReadsBackAsItWas)
   EXPECT_EQ(std::string::npos, log.text().find("Warning"));
 }
 
-// Every byte 1-255 through the writer and back, one value each.
-TEST(XmlWriter, EachByteRoundTrips)
+// Every byte 1-255 through the writer and back, one value each. The files
+// are ISO-8859-1, each byte one character, and XML 1.0 carries tab, line
+// feed, carriage return and 32-255 (0x7F-0x9F too): those round trip. No
+// other is written, as itself or as a reference: the value is refused whole
+// and logged, and its element holds nothing.
+TEST(XmlWriter, EachByteXml10CarriesRoundTripsAndNoOtherIsWritten)
 {
   for (int b = 1; b <= 255; ++b) {
+    SCOPED_TRACE("byte " + std::to_string(b));
+    const bool carried = b == 9 || b == 10 || b == 13 || b >= 32;
     const std::string text = std::string("a") + static_cast<char>(b) + "z";
+    log_capture log;
     string_xml_writer writer;
     writer.write_tag("v", 0, nullptr);
     writer.write_string(text.c_str());
     writer.end_tag("v", 0);
+    EXPECT_EQ(carried, vorn_xml_carries_text(text.c_str()));
+    EXPECT_EQ(carried ? "" : "Error in vorn_xml_writer::write_string(), a byte XML 1.0 does not carry: not written.\n",
+              log.text());
     string_xml_reader reader(writer.out);
     ASSERT_EQ("v", next_tag(reader));
-    EXPECT_EQ(text, next_value(reader)) << "byte " << b;
-    EXPECT_EQ(nullptr, reader.open_element()) << "byte " << b;
+    EXPECT_EQ(carried ? text : "", next_value(reader));
+    EXPECT_EQ(nullptr, reader.open_element());
   }
+}
+
+// The strict judge the client's files are held to refuses what XML 1.0
+// refuses, the forms the reader still takes among them, and passes what
+// the writer writes.
+TEST(Xml10StrictCheck, RefusesWhatXml10RefusesAndPassesWhatTheWriterWrites)
+{
+  const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const struct {
+    std::string document;
+    bool passes;
+  } rows[] = {
+      {header + "<list>\n  <v>a&lt;&gt;&amp;&quot;&apos;&#9;&#10;&#13;&#127;&#128;&#x9F;&#255;</v>\n</list>\n", true},
+      {"<list><v>\xc3\xa9</v></list>", true},
+      {header + "<list><v>\x85\xe9</v></list>", true},
+      {"<list><v>\xe9</v></list>", false},
+      {header + "<list><v>&#27;</v></list>", false},
+      {header + "<list><v>&#x7;</v></list>", false},
+      {header + "<list><v>&#0;</v></list>", false},
+      {header + "<list><v>\x01</v></list>", false},
+      {header + "<list><v>&#256;</v></list>", true},
+      {header + "<list><v>&bogus;</v></list>", false},
+      {header + "<list><v>a & b</v></list>", false},
+      {"<?xml version=\"abc\"?><list></list>", false},
+      {"<?xml version=\"1.0\" standalone=\"maybe\"?><list></list>", false},
+      {"<?xml encoding=\"ISO-8859-1\" version=\"1.0\"?><list></list>", false},
+      {"<?xml version=\"1.0\" version=\"1.0\"?><list></list>", false},
+      {"<?xml version=\"1.0\"encoding=\"ISO-8859-1\"?><list></list>", false},
+      {"<?xml version='1.0' encoding='ISO-8859-1' standalone='no' ?><list></list>", true},
+      {header + "<list><uuid>A</uu&#105;d></list>", false},
+      {header + "<list><v>1</w></list>", false},
+      {header + "<list></list>\n<list></list>\n", false},
+      {header + "<list></list>\nnotes\n", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    const std::string found = xml10_strict_fault(r.document);
+    EXPECT_EQ(r.passes, found.empty()) << found;
+  }
+}
+
+// A name or attributes are the writer's caller's own, never a server's; a
+// byte XML 1.0 does not carry is left out of them all the same.
+TEST(XmlWriter, NamesAndAttributesAreWrittenWithoutBytesXml10DoesNotCarry)
+{
+  string_xml_writer writer;
+  writer.write_tag("a\x1b" "b", 1, "k=\"\x07v\"");
+  writer.write_empty_tag("e\x01", "k=\"\x1f\"");
+  writer.end_tag("a\x1b" "b", 1);
+  EXPECT_EQ("<ab k=\"v\">\n  <e k=\"\"></e>\n</ab>\n", writer.out);
 }
 
 TEST(XmlWriter, EndTagMistakesAreLoggedAndStillWriteAName)
@@ -724,7 +786,10 @@ TEST(XmlReader, HeaderCheck)
     const char* message;
   } rows[] = {
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 1, nullptr},
-      {"<?XML encoding = \"x\"  version= \"2\" ?>", 1, nullptr},
+      // XML names the declaration in lower case, and gives its fields in
+      // one order: version, encoding, standalone.
+      {"<?XML version = \"1.0\"  encoding= \"x\" ?>", 0, "missing opening '<?xml' tag."},
+      {"<?xml version = \"1.0\"  encoding= \"x\" ?>", 1, nullptr},
       {"<xml version=\"1.0\" encoding=\"x\"?>", 0, "missing opening '<?xml' tag."},
       {"<?xml", 0, "didn't get either version or encoding."},
       {"<?xml ?>", 0, "didn't get either version or encoding."},
@@ -741,7 +806,9 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1\" encoding=x", 0, "'encoding' tag found, but no opening encoding quote."},
       {"<?xml version=\"1\" encoding=\"x", 0, "'encoding' tag found, but no closing encoding quote."},
       {"<?xml Version=\"1\" encoding=\"x\"?>", 0, "unknown tag found."},
-      {"<?xml version=\"1\" standalone=\"yes\" encoding=\"x\"?>", 1, nullptr},
+      {"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"x\"?>", 0,
+       "tags out of order (XML gives version, encoding, standalone)."},
+      {"<?xml encoding=\"x\" version=\"1.0\"?>", 0, "tags out of order (XML gives version, encoding, standalone)."},
       {"<?xml version=\"1\" stand=\"yes\"?>", 0, "unknown tag found."},
       // No value the declaration holds may hold white space.
       {"<?xml version=\"1.0 \"?>", 0, "'version' tag found, but its version holds a blank."},
@@ -749,7 +816,31 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version=\"1.\r\n0\" encoding=\"x\"?>", 0, "'version' tag found, but its version holds a blank."},
       {"<?xml version=\"1.0\" encoding=\"ISO 8859-1\"?>", 0, "'encoding' tag found, but its encoding holds a blank."},
       {"<?xml version=\"1.0\" standalone='yes\n'?>", 0, "'standalone' tag found, but its value holds a blank."},
-      {"<?xml version=\"\"?>", 1, nullptr},
+      // Each value as XML's grammar writes it: a version "1." and digits, an
+      // encoding's name a letter and then letters, digits, '.', '_' or '-',
+      // a standalone "yes" or "no".
+      {"<?xml version=\"\"?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version=\"abc\"?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='2.0'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.0a'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='1.1' encoding='UTF-8'?>", 1, nullptr},
+      {"<?xml version='1.10'?>", 1, nullptr},
+      {"<?xml version='1.0' encoding='8859-1'?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding=''?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding='ISO+8859'?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
+      {"<?xml version='1.0' encoding='latin_1.x-Y9'?>", 1, nullptr},
+      {"<?xml version=\"1.0\" standalone=\"maybe\"?>", 0,
+       "'standalone' tag found, but its value is neither yes nor no."},
+      {"<?xml version=\"1.0\" standalone=\"YES\"?>", 0, "'standalone' tag found, but its value is neither yes nor no."},
+      {"<?xml version=\"1.0\" standalone='no'?>", 1, nullptr},
+      // Each field once, each after a blank.
+      {"<?xml version=\"1.0\" version=\"1.0\"?>", 0, "'version' tag found twice."},
+      {"<?xml version=\"1.0\" encoding='a' encoding='a'?>", 0, "'encoding' tag found twice."},
+      {"<?xml version=\"1.0\" standalone='no' standalone='no'?>", 0, "'standalone' tag found twice."},
+      {"<?xml version=\"1.0\"encoding=\"x\"?>", 0, "no blank before a tag."},
+      {"<?xml version='1.0' encoding='x'standalone='no'?>", 0, "no blank before a tag."},
   };
   for (const row& r : rows) {
     log_capture log;
@@ -781,6 +872,14 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
       {"on one line with the elements", "<?xml version='1.0'?><list><v>1</v></list>", 1, true},
       {"text on its line", "<?xml version=\"1.0\"?> PRECIOUS-UNREAD notes\n<list><v>1</v></list>\n", 1, false},
       {"bad", "<?xml version=1.0?>\n<list><v>1</v></list>\n", 0, false},
+      {"a version that is not 1. and digits", "<?xml version=\"abc\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"a standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<list><v>1</v></list>\n", 0,
+       false},
+      {"encoding before version", "<?xml encoding=\"ISO-8859-1\" version=\"1.0\"?>\n<list><v>1</v></list>\n", 0,
+       false},
+      {"a value given twice", "<?xml version=\"1.0\" version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"no blank between two values", "<?xml version=\"1.0\"encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0,
+       false},
       {"a blank in its version", "<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0, false},
       {"missing", "<list><v>1</v></list>\n", 0, true},
       {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
@@ -1175,6 +1274,39 @@ TEST(XmlReader, EndTagsNotAsAWriterWritesThemAreNamed)
     transcript(reader);
     EXPECT_STREQ(r.mismatched, reader.mismatched_end_tag());
     EXPECT_STREQ(r.with_more, reader.end_tag_with_more());
+  }
+}
+
+// XML allows no reference in a name. A tag whose name is written with one
+// is read with the name the reference spells, so that its value is used,
+// and named: the input is not read whole, since a writer writes the name
+// otherwise. References in attributes are XML's own.
+TEST(XmlReader, NameWrittenWithAReferenceIsReadAsItsNameAndNamed)
+{
+  const struct {
+    std::string document;
+    const char* read;            // transcript
+    const char* with_reference;  // name_with_reference
+  } rows[] = {
+      {"<list><v>1</v></list>", "list{v=1;}", ""},
+      {"<list><v k='&#65;&amp;'>1</v></list>", "list{v=1;}", ""},
+      {"<list><v>1</&#118;></list>", "list{v=1;}", "v"},
+      {"<list><v>1</v></li&#115;t>", "list{v=1;}", "list"},
+      {"<list>\n<in><v>1</v></i&#110;>\n</list>", "list{in{v=1;}}", "in"},
+      {"<list><&#118;>1</v></list>", "list{v=1;}", "v"},
+      {"<list><v&#x20;k='1'>1</v></list>", "list{v=1;}", "v"},
+      {"<list><skipped><in&#120;>1</inx></skipped></list>", "list{}", "inx"},
+      {"<list><in&#27;></in&#27;></list>", "list{in\x1b{}}", "in\\x1b"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(r.read, transcript(reader));
+    EXPECT_EQ(r.with_reference[0] != 0, reader.names_written_with_references());
+    EXPECT_EQ(r.with_reference, log_escaped(reader.name_with_reference()));
+    EXPECT_EQ(r.with_reference[0] == 0, reader.read_whole());
+    EXPECT_EQ(vorn_xml_reader::NOT_MISREAD, reader.misread());
   }
 }
 

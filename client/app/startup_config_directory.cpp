@@ -1,5 +1,6 @@
 #include "startup_config_directory.h"
 
+#include "client_debug_log_name.h"
 #include "vorn_config_directory.h"
 #include "vorn_debug_log.h"
 #include "vorn_log.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::string debug_log_failure;
+std::string debug_log_told;
 
 // What is at the log's name that kept it from being opened.
 std::string what_kept_the_log(const std::string& path)
@@ -29,18 +30,35 @@ std::string what_kept_the_log(const std::string& path)
   }
 }
 
-// The notice of a debug log that cannot be opened, or empty when it is open.
-std::string debug_log_failure_text()
+// The log's name as the user finds it: inside the configuration directory.
+std::string debug_log_path()
 {
-  if (!vorn_client_debug_logfile_failed())
-    return std::string();
   const char* name = vorn_client_get_debug_logfile_name();
   const char* directory = vorn_client_get_config_directory();
   std::string path = name ? name : "";
   if (!path.empty() && path[0] != '/' && directory)
     path = std::string(directory) + "/" + path;
-  return std::string("The debug log '") + vorn_log_quote(path.c_str()).text() + "' cannot be opened: " + what_kept_the_log(path) +
-         ". The client goes on without a debug log.\n";
+  return path;
+}
+
+// The notice of a debug log that cannot be opened, or of one that starts
+// anew at a name that was one of the client's own files; empty when the log
+// is open at its name as it was.
+std::string debug_log_notice_text(const client_debug_log_naming& naming)
+{
+  const bool failed = vorn_client_debug_logfile_failed();
+  const std::string path = debug_log_path();
+  const std::string shown = vorn_log_quote(path.c_str()).text();
+  if (!naming.refused.empty())
+    return "The debug log '" + shown + "' cannot be opened: it is " + naming.own_kind + ", and " + naming.refused +
+           ". The client goes on without a debug log.\n";
+  if (failed)
+    return "The debug log '" + shown + "' cannot be opened: " + what_kept_the_log(path) +
+           ". The client goes on without a debug log.\n";
+  if (!naming.own_kind.empty())
+    return "The debug log '" + shown + "' was " + naming.own_kind +
+           " under another name; that file is left as it was, and the log starts as a new file of its own.\n";
+  return std::string();
 }
 
 }  // namespace
@@ -52,13 +70,15 @@ const char* enter_config_directory_and_name_log()
   if (!vorn_client_cd_to_config_directory())
     return "Boot failed, unable to access config working directory.\n";
   // Relative: it resolves inside the configuration directory entered above.
-  vorn_client_set_debug_logfile_name("tavlin_log.txt");
+  const client_debug_log_naming naming = name_client_debug_log("tavlin_log.txt");
   // Opened now rather than at the first message, so that a log that cannot
   // be had is told at once: there is no log to tell it in.
-  debug_log_failure = debug_log_failure_text();
-  if (!debug_log_failure.empty()) {
-    std::fputs(debug_log_failure.c_str(), stderr);
+  debug_log_told = debug_log_notice_text(naming);
+  if (!debug_log_told.empty()) {
+    std::fputs(debug_log_told.c_str(), stderr);
     std::fflush(stderr);
+    if (vorn_debug_level > 0)
+      vorn_client_debug_printf("%s", debug_log_told.c_str());
   }
   if (vorn_debug_level > 1)
     vorn_client_debug_printf("--------------------------- BOOT START --------------------------\n");
@@ -94,4 +114,4 @@ std::string config_directory_notice()
   return notice + "The settings are kept in '" + vorn_log_quote(chosen).text() + "'.\n";
 }
 
-std::string debug_log_notice() { return debug_log_failure; }
+std::string debug_log_notice() { return debug_log_told; }

@@ -20,6 +20,9 @@ std::string config_directory_notice();
 
 // When the debug log could not be opened (a link, a FIFO or a directory at
 // its name), the line that says so and that the client goes on without it;
-// else empty. enter_config_directory_and_name_log has printed it on standard
-// error already.
+// when its name was one of the client's own files under another name (a
+// hard link), the line that says the log starts as a new file of its own
+// and that file is left as it was; else empty.
+// enter_config_directory_and_name_log has printed it on standard error and
+// written it to the debug log (debug level 1 and above) already.
 std::string debug_log_notice();

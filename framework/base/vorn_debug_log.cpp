@@ -85,6 +85,19 @@ void vorn_client_set_users_debug_logfile_name(const char* path)
   set_explicit_path(path, true, "Error in vorn_client_set_users_debug_logfile_name(), logfile already open.");
 }
 
+void vorn_client_refuse_debug_logfile_name(const char* path)
+{
+  vorn_reentrant_spin_guard guard(state_lock);
+  if (debug_logfile.fd >= 0) {
+    log_string("Error in vorn_client_refuse_debug_logfile_name(), logfile already open.", VORN_LOG_BAD_CALL,
+               VORN_FAC_DEBUG_LOG);
+    return;
+  }
+  set_explicit_path(path, false, "");
+  open_failed = 1;
+  open_error = 0;
+}
+
 int vorn_client_debug_logfile_is_users()
 {
   vorn_reentrant_spin_guard guard(state_lock);

@@ -25,6 +25,10 @@ void vorn_client_set_debug_logfile_name(const char* path);
 // nothing beside it is touched; after VORN_DEBUG_LOG_SIZE_LIMIT bytes
 // added in one opening, later lines are dropped (one line says so).
 void vorn_client_set_users_debug_logfile_name(const char* path);
+// Names the client's own log but keeps it closed, as one that failed to
+// open: a name the client may not write to (its caller knows why). Until
+// another name is set nothing is logged, and nothing is tried at the name.
+void vorn_client_refuse_debug_logfile_name(const char* path);
 // 1 when the name set is one a person chose.
 int vorn_client_debug_logfile_is_users();
 void vorn_client_set_autoopen_debug_logfile_name(const char* name);

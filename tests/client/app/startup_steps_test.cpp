@@ -1,4 +1,5 @@
 #include "ansi_display_text.h"
+#include "client_debug_log_name.h"
 #include "client_test_configuration.h"
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
@@ -269,6 +270,30 @@ TEST_F(StartUpSteps, AnOpenDebugLogLeavesNoNotice)
   EXPECT_EQ("", read_file(stderr_file));
   struct stat st;
   EXPECT_EQ(0, lstat((home + "/.Yorvane/tavlin_log.txt").c_str(), &st));
+}
+
+// The client's own log is never opened at the one name of one of the
+// client's files: a name it cannot take from the file (here the file's own
+// name, which it has no other) leaves the client without a log, and the
+// file as it was.
+TEST_F(StartUpSteps, TheClientsOwnLogNeverTakesTheOnlyNameOfOneOfItsFiles)
+{
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  const std::string result_file = f.dir.file("result");
+  EXPECT_EQ(0, first_steps_in_child(f.home, f.work, 1, [&] {
+              if (!write_file("yorvane.cfg", "kept as it is\n"))
+                return 4;
+              vorn_client_debug_logfile_close();
+              const client_debug_log_naming naming = name_client_debug_log("yorvane.cfg");
+              vorn_client_debug_printf("a line for the log\n");
+              return write_file(result_file, naming.own_kind + "|" + naming.refused + "|" +
+                                                 std::to_string(vorn_client_debug_logfile_failed()))
+                         ? 0
+                         : 4;
+            }));
+  EXPECT_EQ("one of the client's own settings files|the file has no other name|1", read_file(result_file));
+  EXPECT_EQ("kept as it is\n", read_file(f.hidden() + "/yorvane.cfg"));
 }
 
 TEST_F(StartUpSteps, CommandLineSetsTheLauncherVersion)

@@ -15,6 +15,7 @@
 #include "repeated_settings_elements.h"
 #include "setting_repair.h"
 #include "settings_file_versions.h"
+#include "settings_save_leftovers.h"
 #include "settings_save_notices.h"
 #include "settings_file_read.h"
 #include "unreadable_config_files.h"
@@ -577,6 +578,7 @@ void DConfig::load_system_config_file()
 {
   const char* directory = config_directory();
   unlink(older_sound_version_path(directory).c_str());
+  remove_settings_save_leftovers(directory);
   const std::string path = system_config_path(directory);
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n",

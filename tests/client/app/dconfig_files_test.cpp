@@ -8,6 +8,7 @@
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "links_refused.h"
+#include "vorn_atomic_file_save.h"
 #include "new_files_refused.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
@@ -709,6 +710,64 @@ TEST_F(ConfigFilesTest, NestedRecordOfANameTakingTheSystemFileIsUsedForTheRun)
   EXPECT_EQ(77, DConfig::find("yorvane")->value(cfg_input_height));
   EXPECT_TRUE(fs::exists(system));
   EXPECT_FALSE(DConfig::find("yorvane")->kept_in_system_file);
+}
+
+// The temporaries that saves of an earlier run left (a crash, a KILL or
+// Ctrl-\\ part-way through a save) are removed at start, and logged: only
+// names of the form the client makes, only regular files, never through a
+// link. One that another client sharing the folder is writing at this
+// moment is left to it, and its save goes on.
+TEST_F(ConfigFilesTest, StartRemovesTheTemporariesOfSavesAnEarlierRunLeft)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  temp_dir outside;
+  const std::string target = outside.file("mine.cfg");
+  ASSERT_TRUE(write_file(target, "mine"));
+  fs::create_directory(dir.file("char_configs"));
+  const std::vector<std::string> left = {"yorvane.cfg.tmp.Ab3xY9", "char_configs/Arlen.cfg.tmp.q1W2e3",
+                                         "char_configs/a-b_9.cfg.tmp.ZZZZZZ"};
+  const std::vector<std::string> not_of_the_form = {
+      "yorvane.cfg.tmp.Ab3xY",         "yorvane.cfg.tmp.Ab3xY9x",  "yorvane.cfg.tmp.Ab-xY9", "yorvane.cfg.tmp.",
+      "yorvane.cfg.tmpAb3xY9",         "notes.txt.tmp.Ab3xY9",     "Arlen.cfg.tmp.Ab3xY9",   "yorvane.cfg.bad",
+      "char_configs/my notes.cfg.tmp.Ab3xY9", "char_configs/Arlen.txt.tmp.Ab3xY9", "char_configs/Arlen.cfg"};
+  for (const std::string& name : left)
+    ASSERT_TRUE(write_file(dir.file(name), "<single_config>"));
+  for (const std::string& name : not_of_the_form)
+    ASSERT_TRUE(write_file(dir.file(name), "kept"));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("yorvane.cfg.tmp.LnK123").c_str()));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("char_configs/Arlen.cfg.tmp.LnK123").c_str()));
+  fs::create_directory(dir.file("char_configs/Brisk.cfg.tmp.D1r2c3"));
+  // Another client's save, under way: its temporary is the one new name.
+  const std::set<std::string> before = files();
+  atomic_file_save live(dir.file("yorvane.cfg"));
+  ASSERT_TRUE(live.opened());
+  std::string live_name;
+  for (const std::string& name : files())
+    if (!before.count(name))
+      live_name = name;
+  ASSERT_FALSE(live_name.empty());
+
+  const size_t logged_before = log.text().size();
+  restart();
+  const std::string said = log.text().substr(logged_before);
+  for (const std::string& name : left) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(name)))) << name;
+    EXPECT_EQ(1, occurrences(said, "Removed '" + dir.file(name) +
+                                       "', left by a save that an earlier run of the client did not finish.\n"))
+        << said;
+  }
+  for (const std::string& name : not_of_the_form)
+    EXPECT_EQ("kept", read_file(dir.file(name))) << name;
+  EXPECT_TRUE(fs::is_symlink(dir.file("yorvane.cfg.tmp.LnK123")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("char_configs/Arlen.cfg.tmp.LnK123")));
+  EXPECT_EQ("mine", read_file(target));
+  EXPECT_TRUE(fs::is_directory(dir.file("char_configs/Brisk.cfg.tmp.D1r2c3")));
+  EXPECT_TRUE(fs::exists(dir.file(live_name))) << "removed under a live save";
+  std::fputs("theirs", live.stream());
+  EXPECT_TRUE(live.commit()) << live.failure_text();
+  EXPECT_EQ("theirs", read_file(dir.file("yorvane.cfg")));
+  EXPECT_EQ(3, occurrences(said, "Removed '")) << said;
 }
 
 TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)

@@ -67,10 +67,34 @@ struct own_files_rule {
   }
 };
 
+// The rule of the one file at path, with its copies and temporaries.
+own_files_rule rule_of_file(const std::string& path, const char* kind)
+{
+  return {resolved_folder(config_directory_of(path)), own_files_rule::LIST_NAME, path.substr(path.rfind('/') + 1),
+          kind};
+}
+
+// The rules of the sound pack's lists under directory.
+void add_sound_pack_list_rules(const char* directory, std::vector<own_files_rule>* rules)
+{
+  const std::string pack = config_path(directory, vorn_soundpack::pack_folder);
+  for (const char* list : {vorn_soundpack::installed_list, vorn_soundpack::exclude_list,
+                           vorn_soundpack::fetched_list})
+    rules->push_back(rule_of_file(pack + "/" + list, "one of the sound pack's lists"));
+}
+
+// A folder that cannot be resolved has no rule (nothing can be made in it
+// either).
+std::vector<own_files_rule> without_unresolved(std::vector<own_files_rule> rules)
+{
+  rules.erase(std::remove_if(rules.begin(), rules.end(), [](const own_files_rule& r) { return r.folder.empty(); }),
+              rules.end());
+  return rules;
+}
+
 // The rules of the client's folders under directory: in the configuration
 // directory its settings files, in the characters' folder every file, and
-// the sound pack's lists in theirs. A folder that cannot be resolved has no
-// rule (nothing can be made in it either).
+// the sound pack's lists in theirs.
 std::vector<own_files_rule> own_files_rules(const char* directory)
 {
   const char* settings = "one of the client's own settings files";
@@ -78,16 +102,20 @@ std::vector<own_files_rule> own_files_rules(const char* directory)
       {resolved_folder(directory), own_files_rule::SETTINGS_NAMES, "", settings},
       {resolved_folder(character_config_directory(directory)), own_files_rule::EVERY_FILE, "", settings},
   };
-  const std::string pack = config_path(directory, vorn_soundpack::pack_folder);
-  for (const char* list : {vorn_soundpack::installed_list, vorn_soundpack::exclude_list,
-                           vorn_soundpack::fetched_list}) {
-    const std::string list_path = pack + "/" + list;
-    rules.push_back({resolved_folder(config_directory_of(list_path)), own_files_rule::LIST_NAME,
-                     list_path.substr(list_path.rfind('/') + 1), "one of the sound pack's lists"});
-  }
-  rules.erase(std::remove_if(rules.begin(), rules.end(), [](const own_files_rule& r) { return r.folder.empty(); }),
-              rules.end());
-  return rules;
+  add_sound_pack_list_rules(directory, &rules);
+  return without_unresolved(rules);
+}
+
+// The same without the characters' files: "yorvane.cfg", the file of an
+// older version that start-up removes, their copies, and the sound pack's
+// lists.
+std::vector<own_files_rule> own_files_rules_besides_characters(const char* directory)
+{
+  const char* settings = "one of the client's own settings files";
+  std::vector<own_files_rule> rules = {rule_of_file(system_config_path(directory), settings),
+                                       rule_of_file(older_sound_version_path(directory), settings)};
+  add_sound_pack_list_rules(directory, &rules);
+  return without_unresolved(rules);
 }
 
 // What the file named leaf in folder (as the system resolves it) is, when
@@ -130,14 +158,11 @@ std::string own_kind_by_identity(const std::vector<own_files_rule>& rules, const
   return std::string();
 }
 
-}  // namespace
-
-std::string client_own_file_kind(const char* path)
+// What the file at path is by rules: by its name as the system resolves its
+// folder, or as another name of one of them, the name itself (a hard link)
+// or, when follow_link, what a link there leads to.
+std::string own_kind_of_path(const std::vector<own_files_rule>& rules, const char* path, bool follow_link)
 {
-  const char* directory = config_files_directory();
-  if (!path || !directory)
-    return std::string();
-  const std::vector<own_files_rule> rules = own_files_rules(directory);
   const std::string whole(path);
   const size_t slash = whole.rfind('/');
   const std::string leaf = slash == std::string::npos ? whole : whole.substr(slash + 1);
@@ -145,10 +170,33 @@ std::string client_own_file_kind(const char* path)
   const std::string kind = folder.empty() ? std::string() : own_kind_by_name(rules, folder, leaf);
   if (!kind.empty())
     return kind;
-  // Another name of one of them, elsewhere, is the same file: what the log
-  // added there would be added to it.
+  // Another name of one of them, elsewhere, is the same file: what is
+  // written or removed there is written to it or removes it.
   struct stat named;
-  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
+  if (lstat(path, &named) == 0 && S_ISREG(named.st_mode)) {
+    const std::string same = own_kind_by_identity(rules, named);
+    if (!same.empty())
+      return same;
+  }
+  if (follow_link && stat(path, &named) == 0 && S_ISREG(named.st_mode))
+    return own_kind_by_identity(rules, named);
+  return std::string();
+}
+
+}  // namespace
+
+std::string client_own_file_kind(const char* path)
+{
+  const char* directory = config_files_directory();
+  if (!path || !directory)
     return std::string();
-  return own_kind_by_identity(rules, named);
+  return own_kind_of_path(own_files_rules(directory), path, false);
+}
+
+std::string client_own_file_kind_besides_characters(const char* path)
+{
+  const char* directory = config_files_directory();
+  if (!path || !directory)
+    return std::string();
+  return own_kind_of_path(own_files_rules_besides_characters(directory), path, true);
 }

@@ -16,3 +16,8 @@
 // What the file at path is, in words for the player ("one of the client's
 // own settings files"), when it is one of them; empty otherwise.
 std::string client_own_file_kind(const char* path);
+// The same for the client's own files other than the characters' settings
+// files ("yorvane.cfg" and its copies, the sound pack's lists): a place a
+// character's settings file must never be. What a link at path leads to
+// counts too, since a character's file is read through a link.
+std::string client_own_file_kind_besides_characters(const char* path);

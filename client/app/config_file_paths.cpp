@@ -22,16 +22,20 @@ std::string config_path(const char* directory, const char* file_name)
 
 std::string system_config_path(const char* directory) { return config_path(directory, "yorvane.cfg"); }
 
+std::string older_sound_version_path(const char* directory) { return config_path(directory, "sound_version.cfg"); }
+
 std::string character_config_directory(const char* directory) { return config_path(directory, "char_configs"); }
+
+std::string character_config_file_name(const char* name) { return std::string(name ? name : "") + ".cfg"; }
 
 std::string character_config_path(const char* directory, const char* name)
 {
-  return character_config_directory(directory) + "/" + (name ? name : "") + ".cfg";
+  return character_config_directory(directory) + "/" + character_config_file_name(name);
 }
 
 std::string old_character_config_path(const char* directory, const char* name)
 {
-  return config_path(directory, (std::string(name ? name : "") + ".cfg").c_str());
+  return config_path(directory, character_config_file_name(name).c_str());
 }
 
 std::string config_directory_of(const std::string& file_path)

@@ -1,5 +1,6 @@
 #include "dconfig.h"
 
+#include "character_file_places.h"
 #include "config_system_settings.h"
 #include "config_window_link.h"
 #include "configured_font_value.h"
@@ -289,6 +290,7 @@ void DConfig::reset_all_for_tests()
   // A fresh configuration has read no file yet.
   forget_settings_file_versions();
   forget_session_only_values();
+  forget_character_file_refusals();
   // Faces too: a configuration that named a font face must not leave it to
   // the next, whose text would then be measured in another font.
   main_font_size = 8;

@@ -3,6 +3,7 @@
 // dialect. Files are read once and replaced whole (atomic_file_save).
 // GUI thread only.
 #include "vorn_atomic_file_save.h"
+#include "character_file_places.h"
 #include "config_file_paths.h"
 #include "config_file_size_bound.h"
 #include "config_system_settings.h"
@@ -15,6 +16,7 @@
 #include "repeated_settings_elements.h"
 #include "setting_repair.h"
 #include "settings_file_versions.h"
+#include "settings_save_leftovers.h"
 #include "settings_save_notices.h"
 #include "settings_file_read.h"
 #include "unreadable_config_files.h"
@@ -397,7 +399,8 @@ void load_nested_record(settings_file_read& in, const std::string& directory, st
     return;
   const char* name = loaded.name.c_str();
   const std::string quoted = vorn_log_quote(name).text();
-  if (is_safe_character_file_name(name)) {
+  const bool own_file = character_may_have_own_file(name);
+  if (own_file) {
     for (const std::string& path :
          {character_config_path(directory.c_str(), name), old_character_config_path(directory.c_str(), name)}) {
       if (!may_hold_settings(path))
@@ -415,9 +418,9 @@ void load_nested_record(settings_file_read& in, const std::string& directory, st
   if (!taken->insert(loaded.name).second)
     in.leave_out("holds more than one record of '" + quoted + "'");
   DConfig* added = DConfig::add(loaded);
-  // Only a name that a file can hold leaves the system file, and only once
+  // Only a name that may have a file leaves the system file, and only once
   // that file is saved.
-  added->kept_in_system_file = is_safe_character_file_name(name);
+  added->kept_in_system_file = own_file;
 }
 
 void load_xml_system_config(settings_file_read& in, const std::string& directory, std::string* curr_config)
@@ -581,7 +584,8 @@ void DConfig::load_system_config_if_directory()
 void DConfig::load_system_config_file()
 {
   const char* directory = config_directory();
-  remove_file(directory, "sound_version.cfg");
+  unlink(older_sound_version_path(directory).c_str());
+  remove_settings_save_leftovers(directory);
   const std::string path = system_config_path(directory);
   if (vorn_debug_level > 2)
     vorn_client_debug_printf("load_system_config_file() - using core config file name '%s'.\n",
@@ -733,6 +737,10 @@ DConfig* DConfig::get_or_load(const char* name)
                                vorn_log_quote(name).text());
     return nullptr;
   }
+  // Nor may it make one of the client's other files its own: nothing is read
+  // or removed at either place.
+  if (!character_may_have_own_file(name))
+    return nullptr;
   const char* directory = config_directory();
   const std::string old_path = old_character_config_path(directory, name);
   const std::string path = character_config_path(directory, name);
@@ -789,6 +797,27 @@ int DConfig::save_system_config_file()
       vorn_client_debug_printf("Unable to save system config - no config file directory.\n");
     return 0;
   }
+  // Each character's file is saved first, whatever becomes of the system
+  // file, which is then saved whatever became of theirs: a folder that takes
+  // no new file, or no descriptor free for one temporary, costs only the
+  // files it holds up, each told by name.
+  // A record of the older layout stays nested in the system file until its
+  // own file is saved: dropped before, it would be lost with that file's
+  // failure. A name that may have no file has no file to fail (it is used
+  // for the run only).
+  bool records_saved = true;
+  std::vector<const DConfig*> still_nested;
+  for (const auto& record : get_list().configs) {
+    if (!record->has_name())
+      continue;
+    if (record->save_char_config_file()) {
+      record->kept_in_system_file = false;
+    } else if (character_may_have_own_file(record->name.c_str())) {
+      records_saved = false;
+      if (record->kept_in_system_file)
+        still_nested.push_back(record.get());
+    }
+  }
   const std::string path = system_config_path(directory);
   atomic_file_save out(path);
   if (!out.opened()) {
@@ -799,27 +828,13 @@ int DConfig::save_system_config_file()
     tell_settings_file_not_saved(path, why);
     return 0;
   }
-  bool records_saved = true;
   {
     vorn_xml_file_writer writer(out.stream());
     writer.write_header();
     writer.write_tag("system_config_list", 1, nullptr);
     save_xml_system_config(writer);
-    // A record of the older layout stays nested here until its own file is
-    // saved: dropped before, it would be lost with that file's failure. A
-    // name that no file can hold has no file to fail (it is used for the
-    // run only).
-    for (const auto& record : get_list().configs) {
-      if (!record->has_name())
-        continue;
-      if (record->save_char_config_file()) {
-        record->kept_in_system_file = false;
-      } else if (is_safe_character_file_name(record->name.c_str())) {
-        records_saved = false;
-        if (record->kept_in_system_file)
-          save_xml_single_config(writer, *record);
-      }
-    }
+    for (const DConfig* record : still_nested)
+      save_xml_single_config(writer, *record);
     writer.end_tag("system_config_list", 1);
     writer.newline();
   }
@@ -843,6 +858,8 @@ int DConfig::save_char_config_file() const
                                vorn_log_quote(name.c_str()).text());
     return 0;
   }
+  if (!character_may_have_own_file(name.c_str()))
+    return 0;
   const char* directory = config_directory();
   const std::string char_directory = character_config_directory(directory);
   const std::string path = character_config_path(directory, name.c_str());

@@ -7,12 +7,23 @@
 // whoever reports the failure can say why (a full disk, a permission).
 // What was written is known by its digest, so that whoever saved the file
 // can tell later whether the bytes at its name are still its own.
+// While the object lives it holds an advisory lock (flock) on a temporary
+// it made itself, kept until the rename: a temporary that no lock holds is what a
+// process ended part-way through its save (a crash, a KILL, a dump) left, and
+// may be removed (vorn_atomic_save_leftovers); one another process is writing
+// at that moment may not. Where the file system takes no lock the save goes
+// on without one.
 // One thread per object; the object owns its temporary file until commit.
 
 #include "vorn_content_digest.h"
 
 #include <cstdio>
 #include <string>
+
+// Whether leaf, a name in a folder, is that of a temporary made for the
+// file named file there ("<file>.tmp.XXXXXX", six letters or digits as
+// mkstemp makes them); *file is then that name.
+bool atomic_file_save_temporary_of(const std::string& leaf, std::string* file);
 
 class atomic_file_save {
 public:
@@ -43,6 +54,7 @@ public:
 
 private:
   void take(int fd, const char* name);
+  void release_lock();
   void fail(int number);
   // The stream's own write and close, so that the errno of a write that
   // fails while the stream empties its buffer is kept, not lost.
@@ -53,6 +65,9 @@ private:
   std::string temporary;
   FILE* file = nullptr;
   int descriptor = -1;
+  // A second descriptor of the temporary's open file, which keeps its lock
+  // from the stream's close until the rename; -1 without one.
+  int lock_holder = -1;
   int error = 0;
   vorn_content_digester digester;
 };

@@ -8,12 +8,15 @@
 #include "debug_level_guard.h"
 #include "debug_log_capture.h"
 #include "links_refused.h"
+#include "vorn_atomic_file_save.h"
+#include "new_files_refused.h"
 #include "log_capture.h"
 #include "quoted_server_text.h"
 #include "recording_window_link_fixture.h"
 #include "server_settings.h"
 #include "settings_save_notices.h"
 #include "temp_dir.h"
+#include "text_occurrences.h"
 #include "vorn_glyph_font.h"
 #include "vorn_log.h"
 #include "vorn_log_quote.h"
@@ -615,6 +618,159 @@ TEST_F(ConfigFilesTest, HostileCharacterNamesWriteNothingOutsideCharConfigs)
   EXPECT_EQ(nullptr, DConfig::get_or_load("../yorvane"));
 }
 
+// A character name whose file, at either place, would be one of the
+// client's own files ("yorvane" makes the older place "yorvane.cfg"; a hard
+// link or a link there to one of them) gets no file: a login of that name,
+// a save, and a start with it as curr_config read, keep aside, remove and
+// write nothing at either place, so the settings survive a client killed
+// before its next save. The character's settings last for the session, and
+// the log says so once.
+TEST_F(ConfigFilesTest, ACharacterNameNeverTakesOneOfTheClientsOwnFiles)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  const std::string system = dir.file("yorvane.cfg");
+  const std::string manifest = dir.file("soundpack/update_manifest.lst");
+  const struct {
+    const char* name;
+    std::function<void()> plant;  // at place, beside the files every case has
+    std::string place;             // the place the log names
+    const char* kind;
+  } cases[] = {
+      {"yorvane", nullptr, dir.file("yorvane.cfg"), "one of the client's own settings files"},
+      {"sound_version", nullptr, dir.file("sound_version.cfg"), "one of the client's own settings files"},
+      {"YORVANE", [&] { ASSERT_EQ(0, link(system.c_str(), dir.file("YORVANE.cfg").c_str())); },
+       dir.file("YORVANE.cfg"), "one of the client's own settings files"},
+      {"Linked", [&] { ASSERT_EQ(0, symlink(system.c_str(), dir.file("Linked.cfg").c_str())); },
+       dir.file("Linked.cfg"), "one of the client's own settings files"},
+      {"Listed", [&] { ASSERT_EQ(0, link(manifest.c_str(), char_file("Listed").c_str())); }, char_file("Listed"),
+       "one of the sound pack's lists"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    fs::create_directories(dir.file("char_configs"));
+    fs::create_directories(dir.file("soundpack"));
+    ASSERT_TRUE(write_file(manifest, "sounds/a.ogg 1 2\n"));
+    ASSERT_TRUE(write_file(system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                   "<uuid>0123456789abcdef0123456789abcdef</uuid>\n"
+                                   "<system_audio_enable>0</system_audio_enable>\n</system_config_list>\n"));
+    if (c.plant)
+      c.plant();
+    std::set<std::string> planted = files();
+    const std::string system_text = read_file(system);
+    const std::string line = "The settings of the character '" + std::string(c.name) +
+                             "' are kept for this session only: its file '" + c.place + "' would be " + c.kind +
+                             ".\n";
+    const size_t logged_before = log.text().size();
+
+    // The login, and the client killed before it saves.
+    restart();
+    DConfig::select_for_player(c.name);
+    DConfig::current()->set_value(cfg_input_height, 99);
+    DConfig::select_for_player(c.name);
+    EXPECT_EQ(planted, files());
+    EXPECT_EQ(system_text, read_file(system));
+    EXPECT_EQ(99, DConfig::GetInputHeight()) << "the session keeps them";
+
+    // A save writes the system file with the name as curr_config, and no
+    // file of the character's; a start with that curr_config takes the
+    // defaults and still reads the system file whole.
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_NE(std::string::npos,
+              read_file(system).find("<curr_config>" + std::string(c.name) + "</curr_config>"));
+    // The save made "yorvane.cfg" a new file: a hard link to it is its
+    // other name again, as on a file system that ignores case.
+    if (c.plant) {
+      fs::remove(c.place);
+      c.plant();
+    }
+    restart();
+    EXPECT_STREQ("0123456789abcdef0123456789abcdef", uuid);
+    EXPECT_EQ(0, DConfig::GetSystemAudio());
+    ASSERT_EQ(1, DConfig::save_system_config_file());
+    EXPECT_EQ(planted, files()) << "nothing kept aside, removed or added";
+    EXPECT_EQ("sounds/a.ogg 1 2\n", read_file(manifest));
+    EXPECT_EQ(2, occurrences(log.text().substr(logged_before), line))
+        << "once in each run\n" << log.text().substr(logged_before);
+  }
+}
+
+// A record of such a name nested in "yorvane.cfg" by the older layout is
+// used for the run, as one of a name that no file can hold is.
+TEST_F(ConfigFilesTest, NestedRecordOfANameTakingTheSystemFileIsUsedForTheRun)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  ASSERT_TRUE(write_file(system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                 "<curr_config>yorvane</curr_config>\n<single_config>\n<name>yorvane</name>\n"
+                                 "<input_height>77</input_height>\n</single_config>\n</system_config_list>\n"));
+  fs::create_directory(dir.file("char_configs"));
+  restart();
+  ASSERT_NE(nullptr, DConfig::find("yorvane"));
+  EXPECT_EQ(77, DConfig::find("yorvane")->value(cfg_input_height));
+  EXPECT_TRUE(fs::exists(system));
+  EXPECT_FALSE(DConfig::find("yorvane")->kept_in_system_file);
+}
+
+// The temporaries that saves of an earlier run left (a crash, a KILL or
+// Ctrl-\\ part-way through a save) are removed at start, and logged: only
+// names of the form the client makes, only regular files, never through a
+// link. One that another client sharing the folder is writing at this
+// moment is left to it, and its save goes on.
+TEST_F(ConfigFilesTest, StartRemovesTheTemporariesOfSavesAnEarlierRunLeft)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  temp_dir outside;
+  const std::string target = outside.file("mine.cfg");
+  ASSERT_TRUE(write_file(target, "mine"));
+  fs::create_directory(dir.file("char_configs"));
+  const std::vector<std::string> left = {"yorvane.cfg.tmp.Ab3xY9", "char_configs/Arlen.cfg.tmp.q1W2e3",
+                                         "char_configs/a-b_9.cfg.tmp.ZZZZZZ"};
+  const std::vector<std::string> not_of_the_form = {
+      "yorvane.cfg.tmp.Ab3xY",         "yorvane.cfg.tmp.Ab3xY9x",  "yorvane.cfg.tmp.Ab-xY9", "yorvane.cfg.tmp.",
+      "yorvane.cfg.tmpAb3xY9",         "notes.txt.tmp.Ab3xY9",     "Arlen.cfg.tmp.Ab3xY9",   "yorvane.cfg.bad",
+      "char_configs/my notes.cfg.tmp.Ab3xY9", "char_configs/Arlen.txt.tmp.Ab3xY9", "char_configs/Arlen.cfg"};
+  for (const std::string& name : left)
+    ASSERT_TRUE(write_file(dir.file(name), "<single_config>"));
+  for (const std::string& name : not_of_the_form)
+    ASSERT_TRUE(write_file(dir.file(name), "kept"));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("yorvane.cfg.tmp.LnK123").c_str()));
+  ASSERT_EQ(0, symlink(target.c_str(), dir.file("char_configs/Arlen.cfg.tmp.LnK123").c_str()));
+  fs::create_directory(dir.file("char_configs/Brisk.cfg.tmp.D1r2c3"));
+  // Another client's save, under way: its temporary is the one new name.
+  const std::set<std::string> before = files();
+  atomic_file_save live(dir.file("yorvane.cfg"));
+  ASSERT_TRUE(live.opened());
+  std::string live_name;
+  for (const std::string& name : files())
+    if (!before.count(name))
+      live_name = name;
+  ASSERT_FALSE(live_name.empty());
+
+  const size_t logged_before = log.text().size();
+  restart();
+  const std::string said = log.text().substr(logged_before);
+  for (const std::string& name : left) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(name)))) << name;
+    EXPECT_EQ(1, occurrences(said, "Removed '" + dir.file(name) +
+                                       "', left by a save that an earlier run of the client did not finish.\n"))
+        << said;
+  }
+  for (const std::string& name : not_of_the_form)
+    EXPECT_EQ("kept", read_file(dir.file(name))) << name;
+  EXPECT_TRUE(fs::is_symlink(dir.file("yorvane.cfg.tmp.LnK123")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("char_configs/Arlen.cfg.tmp.LnK123")));
+  EXPECT_EQ("mine", read_file(target));
+  EXPECT_TRUE(fs::is_directory(dir.file("char_configs/Brisk.cfg.tmp.D1r2c3")));
+  EXPECT_TRUE(fs::exists(dir.file(live_name))) << "removed under a live save";
+  std::fputs("theirs", live.stream());
+  EXPECT_TRUE(live.commit()) << live.failure_text();
+  EXPECT_EQ("theirs", read_file(dir.file("yorvane.cfg")));
+  EXPECT_EQ(3, occurrences(said, "Removed '")) << said;
+}
+
 TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
 {
   DConfig* arlen = named("Arlen");
@@ -662,6 +818,51 @@ TEST_F(ConfigFilesTest, UnwritableCharacterDirectoryStillSavesTheSystemFile)
   // does not report success.
   EXPECT_EQ(0, DConfig::save_system_config_file());
   EXPECT_NE(std::string::npos, read_file(dir.file("yorvane.cfg")).find("<curr_config>Arlen</curr_config>"));
+}
+
+// The settings folder takes no new file (a full disk, no inode free, a
+// folder read-only to the client) while "char_configs" does: every
+// character's file is saved all the same, and only "yorvane.cfg" is told,
+// by name and why. The system file stays as it was, an older layout's
+// record nested in it too; its own file, saved now, wins at the next start.
+TEST_F(ConfigFilesTest, EachFileThatCanBeSavedIsSavedWhenTheFolderTakesNoNewFile)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  for (const int error : {EACCES, EROFS, ENOSPC, EDQUOT}) {
+    SCOPED_TRACE(std::strerror(error));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    forget_settings_save_notices();
+    ASSERT_TRUE(write_file(system, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n"
+                                   "<curr_config>Arlen</curr_config>\n<single_config>\n<name>Tester</name>\n"
+                                   "<input_height>77</input_height>\n</single_config>\n</system_config_list>\n"));
+    fs::create_directory(dir.file("char_configs"));
+    restart();
+    DConfig* arlen = DConfig::find_or_load("Arlen");
+    DConfig* tester = DConfig::find_or_load("Tester");
+    ASSERT_NE(nullptr, tester);
+    ASSERT_EQ(77, tester->value(cfg_input_height));
+    if (!arlen)
+      arlen = named("Arlen");
+    DConfig::get_list().current_char_cfg = arlen;
+    arlen->set_value(cfg_input_height, 123);
+    tester->set_value(cfg_input_height, 88);
+    const std::string system_before = read_file(system);
+    {
+      const new_files_refused refusal(dir.path(), error);
+      EXPECT_EQ(0, DConfig::save_system_config_file());
+    }
+    EXPECT_EQ("Your settings could not be saved to '" + system + "': " + std::strerror(error) + ".\n",
+              take_settings_save_notices());
+    EXPECT_EQ(system_before, read_file(system));
+    EXPECT_NE(std::string::npos, read_file(char_file("Arlen")).find("<input_height>123</input_height>"));
+    EXPECT_NE(std::string::npos, read_file(char_file("Tester")).find("<input_height>88</input_height>"));
+    EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg", "char_configs/Tester.cfg"}), files());
+    restart();
+    ASSERT_NE(nullptr, DConfig::find_or_load("Tester"));
+    EXPECT_EQ(88, DConfig::find_or_load("Tester")->value(cfg_input_height));
+    EXPECT_EQ(123, DConfig::GetInputHeight());
+  }
 }
 
 // A record of the older layout, nested in the system file, leaves it only
@@ -779,6 +980,7 @@ TEST_F(ConfigFilesTest, AFailedSaveNamesTheSystemsReasonInTheLogAndTheNotice)
     std::string file;    // the file not saved
     std::string logged;  // the log line
     std::string why;
+    std::string told_before;  // the notices of the files saved before it
   } cases[] = {
       {"the configuration folder a file",
        [&] {
@@ -788,10 +990,12 @@ TEST_F(ConfigFilesTest, AFailedSaveNamesTheSystemsReasonInTheLogAndTheNotice)
        dir.file("folder/yorvane.cfg"),
        "Unable to save system config - cannot open config file '" + dir.file("folder/yorvane.cfg") +
            "': Not a directory.\n",
-       "Not a directory"},
+       "Not a directory",
+       "Your settings could not be saved to '" + dir.file("folder/char_configs/Arlen.cfg") +
+           "': unable to create directory '" + dir.file("folder/char_configs") + "' (Not a directory).\n"},
       {"a folder at the character's file", [&] { fs::create_directories(char_file("Arlen") + "/inside"); },
        char_file("Arlen"), "Unable to save config file '" + char_file("Arlen") + "': Is a directory.\n",
-       "Is a directory"},
+       "Is a directory", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -804,7 +1008,8 @@ TEST_F(ConfigFilesTest, AFailedSaveNamesTheSystemsReasonInTheLogAndTheNotice)
     const size_t logged_before = log.text().size();
     EXPECT_EQ(0, DConfig::save_system_config_file());
     EXPECT_NE(std::string::npos, log.text().find(c.logged, logged_before)) << log.text().substr(logged_before);
-    EXPECT_EQ("Your settings could not be saved to '" + c.file + "': " + c.why + ".\n", take_settings_save_notices());
+    EXPECT_EQ(c.told_before + "Your settings could not be saved to '" + c.file + "': " + c.why + ".\n",
+              take_settings_save_notices());
   }
 }
 

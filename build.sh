@@ -35,22 +35,25 @@ build_dir=$(build_folder)
 # hit. Debuggers then find the sources relative to the build directory.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
+# Each step of the build ends whole on a stop of this script, a HUP or TERM
+# to it alone too, and is over before this script goes on or ends.
+source tools/build_step.sh
+build_step cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_SANITIZE="${TAVLIN_SANITIZE:-OFF}"
 # Output into a pipe may lose its reader (a `| head` that has quit). CMake,
 # configuring, then ends at its next line (SIGPIPE, status 141), and so would
 # make, building, but naming every step that ended so: the build goes
 # through output_relay, which leaves those lines out. The relay is built
 # first, alone, its progress lines unshown.
-relay=()
+relay=''
 if [ -p /dev/stdout ]; then
-  cmake --build "$build_dir" -j"$jobs" --target output_relay >/dev/null
-  relay=("$build_dir/tools/output_relay/output_relay")
+  build_step cmake --build "$build_dir" -j"$jobs" --target output_relay >/dev/null
+  relay=$build_dir/tools/output_relay/output_relay
 fi
 if [ "$mode" = run ]; then
   # Running needs only these two; the test programs wait for "test".
-  "${relay[@]}" cmake --build "$build_dir" -j"$jobs" --target tavlin test_game_server
+  relayed_build_step "$relay" cmake --build "$build_dir" -j"$jobs" --target tavlin test_game_server
 else
-  "${relay[@]}" cmake --build "$build_dir" -j"$jobs"
+  relayed_build_step "$relay" cmake --build "$build_dir" -j"$jobs"
 fi
 
 source tools/game_server_choice.sh

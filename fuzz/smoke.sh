@@ -6,7 +6,10 @@
 # error. Prints a line a target (libFuzzer's last); the targets' whole output
 # goes to smoke.log in the build folder.
 #   fuzz/smoke.sh [seconds per target, default 20]
-# JOBS sets the number of build jobs, as for build.sh.
+# JOBS sets the number of build jobs, as for build.sh. OUTPUT_RELAY, the
+# built tools/output_relay of another build (the test run of build.sh gives
+# its own), takes the build's output when that goes into a pipe, as in
+# build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,14 +17,15 @@ seconds=${1:-20}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 source tools/build_jobs.sh
 jobs=$(build_jobs) || exit 2
+source tools/build_step.sh
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_CLIENT=OFF \
+CC=clang CXX=clang++ build_step cmake -S . -B "$build_dir" -DTAVLIN_FUZZ=ON -DTAVLIN_BUILD_CLIENT=OFF \
   -DTAVLIN_BUILD_TESTS=OFF >/dev/null
 targets=()
 for source in fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
-cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
+relayed_build_step "${OUTPUT_RELAY:-}" cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
 # What the targets write (the code under test logs every malformed input it
 # drops: some 100 000 to 300 000 lines, tens of megabytes, in 5 seconds a

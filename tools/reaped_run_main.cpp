@@ -9,10 +9,15 @@
 // the ones that still run (and those they leave in turn) get TERM, and KILL
 // when they are still there a while later; each is named on standard error,
 // and the run fails (status 1 when COMMAND itself passed): a test that leaves
-// a process running is a faulty test. A stop (HUP, INT, QUIT or TERM) to
-// this program is passed to COMMAND as TERM, and so is the end of its parent
-// (seen within a second): a parent ended by KILL, which no trap sees, must
-// not leave the run going on its own. With --stop-when-output-unread, so is
+// a process running is a faulty test. After a stop, though, what is left
+// first gets a few seconds to end on its own: the stop reaches the tests
+// too (a Ctrl-C the whole terminal's group, the TERM of a time limit the
+// whole of its group), and a test server still removing its files as the
+// command ends was not left running; only what is still there then is.
+// A stop (HUP, INT, QUIT or TERM) to this program is passed to COMMAND as
+// TERM, and so is the end of its parent (seen within a second): a parent
+// ended by KILL, which no trap sees, must not leave the run going on its
+// own. With --stop-when-output-unread, so is
 // the end of the reading of its standard output (a `| head` that has quit,
 // seen within a second): a run whose results nobody reads would go on for
 // minutes for nothing, and end as soon as it printed one of them. It says so
@@ -45,6 +50,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +63,12 @@ namespace {
 
 // How long the processes left behind get to end on TERM before KILL.
 constexpr int64_t ms_before_kill = 10000;
+
+// How long the processes left after a stop get to end on the stop that
+// reached them, before they count as left running: ending takes a test
+// server some milliseconds, or a second in a sanitizer build on a loaded
+// machine.
+constexpr int64_t ms_to_end_on_a_stop = 3000;
 
 // The whole of a file under /proc; false when it cannot be opened.
 bool read_proc_file(const std::string& path, std::string* text)
@@ -192,7 +204,11 @@ int main(int argc, char** argv)
   bool left_running = false;
   std::set<pid_t> told;    // the processes left behind that got TERM
   std::set<pid_t> killed;  // and those of them that got KILL
-  int64_t kill_at = 0;     // on the monotonic clock: the time of day may be set meanwhile
+  // On the monotonic clock (the time of day may be set meanwhile): from when
+  // the processes still there count as left running, and when those of
+  // them that did not end on TERM get KILL.
+  int64_t left_from = 0;
+  int64_t kill_at = 0;
   bool parent_gone = false;
   // The first stop's signal, SIGPIPE for the loss of the output's reader; 0
   // before any.
@@ -218,13 +234,17 @@ int main(int argc, char** argv)
       if (reaped == command) {
         command_ended = true;
         command_status = exit_status_of(wait_status);
-        kill_at = vorn_monotonic_ms() + ms_before_kill;
         look_at_output();
+        // A stop that ended the command before it was taken here (a Ctrl-C
+        // to the whole group) counts too.
+        const bool stopped = first_stop != 0 || parent_gone || stop_pending();
+        left_from = vorn_monotonic_ms() + (stopped ? ms_to_end_on_a_stop : 0);
+        kill_at = left_from + ms_before_kill;
       }
     }
     if (reaped < 0 && errno == ECHILD)
       break;
-    if (command_ended) {
+    if (command_ended && vorn_monotonic_ms() >= left_from) {
       std::set<pid_t> left;
       if (!children_now(&left)) {
         const int error = errno;
@@ -252,7 +272,13 @@ int main(int argc, char** argv)
     }
     if (!command_ended)
       look_at_output();
-    const timespec tick{1, 0};
+    // Each tick looks at the parent and the output; the end of the time
+    // given after a stop is seen on time.
+    int64_t tick_ms = 1000;
+    const int64_t now = vorn_monotonic_ms();
+    if (command_ended && left_from > now)
+      tick_ms = std::min<int64_t>(tick_ms, left_from - now);
+    const timespec tick{static_cast<time_t>(tick_ms / 1000), static_cast<long>(tick_ms % 1000) * 1000000};
     const int signal = sigtimedwait(&awaited, nullptr, &tick);
     if (signal > 0 && signal != SIGCHLD) {
       if (first_stop == 0)

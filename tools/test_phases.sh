@@ -31,6 +31,9 @@ fi
 # run on an Xvfb of its own.
 test_programs_whole "$build_dir" "$jobs"
 
+# Its build's output goes through the relay of this build, as the build of
+# build.sh does.
 if command -v clang++ >/dev/null; then
-  JOBS=$jobs stoppable_run timeout 0 ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
+  JOBS=$jobs OUTPUT_RELAY=$build_dir/tools/output_relay/output_relay \
+    stoppable_run timeout 0 ./fuzz/smoke.sh "${FUZZ_SECONDS:-5}"
 fi

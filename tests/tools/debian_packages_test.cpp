@@ -66,7 +66,8 @@ TEST(DebianPackages, MissingPackagesAreInstalledOrTheUserIsToldHow)
     if (c.sudo)
       write_command(commands, "sudo", "echo \"sudo $*\" >>'" + calls + "'\nexec \"$@\"\n");
     write_command(commands, "cmake", "echo cmake >>'" + calls + "'\nexit " + std::to_string(build_began) + "\n");
-    ASSERT_EQ(0, symlink("/usr/bin/dirname", commands.file("dirname").c_str()));
+    for (const char* needed : {"dirname", "setsid"})
+      ASSERT_EQ(0, symlink((std::string("/usr/bin/") + needed).c_str(), commands.file(needed).c_str()));
     child_process_options options;
     options.arguments = {"/bin/bash", TAVLIN_SOURCE_DIR "/build.sh", "test"};
     options.set_environment = {{"PATH", commands.path()}, {"JOBS", "1"}};

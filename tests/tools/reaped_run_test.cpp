@@ -271,6 +271,59 @@ TEST(ReapedRun, AStopReachesTheCommandAndWhatItStarted)
   }
 }
 
+struct stop_reached_case {
+  const char* name;
+  bool to_whole_group;  // as a Ctrl-C reaches every process of the terminal's group; else TERM to reaped_run
+  int status;
+};
+
+// A stop that reaches what the command started as well (a time limit's TERM
+// to its whole group, a Ctrl-C to the terminal's): the command ends at once,
+// without waiting for it (as ctest does), and what it started, which took
+// the stop too, is still on its way out as reaped_run finds it (a test
+// server removing its files). That is not a process left running: it ends
+// unnamed, and the status is the stop's. Here it ends only once the command
+// has been reaped and the test lets it go.
+TEST(ReapedRun, WhatTheStopItselfEndsIsNotLeftRunning)
+{
+  const stop_reached_case cases[] = {
+      {"TERM to reaped_run", false, 128 + SIGTERM},
+      {"INT to the whole group", true, 128 + SIGINT},
+  };
+  for (const stop_reached_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    ASSERT_EQ(0, mkfifo(dir.file("release").c_str(), 0600));
+    // Notes its number once its handler is set; on a stop, notes that, and
+    // waits to be let go.
+    const std::string on_its_way_out =
+        "$SIG{TERM} = $SIG{INT} = sub { open my $t, '>', \"$ARGV[0]/told\"; print $t \"told\\n\"; close $t; "
+        "open my $r, '<', \"$ARGV[0]/release\"; <$r>; exit 0 }; "
+        "open my $n, '>', \"$ARGV[0]/started\"; print $n \"$$\\n\"; close $n; sleep 1 while 1";
+    child_process_options options;
+    // In a session of its own, so that its group is reaped_run's and what
+    // that started.
+    options.arguments = {"/usr/bin/setsid", program, "/bin/sh", "-c",
+                         "perl -e \"$1\" \"$0\" & trap 'kill -TERM $!; exit 143' TERM; echo $$ >\"$0/command\"; wait",
+                         dir.path(), on_its_way_out};
+    options.stderr_path = dir.file("err");
+    child_process run(options);
+    const pid_t command = noted_pid(dir.file("command"));
+    const pid_t started = noted_pid(dir.file("started"));
+    ASSERT_EQ(0, c.to_whole_group ? kill(-run.pid(), SIGINT) : kill(run.pid(), SIGTERM));
+    EXPECT_TRUE(wait_until([&] { return process_gone(command) && !read_file(dir.file("told")).empty(); }));
+    let_go(dir.file("release"));
+    int status = -1;
+    EXPECT_TRUE(run.wait(&status));
+    EXPECT_EQ(c.status, status);
+    EXPECT_EQ("", read_file(dir.file("err")));
+    for (const pid_t pid : {command, started}) {
+      EXPECT_TRUE(process_gone(pid)) << pid;
+      end_if_there(pid);
+    }
+  }
+}
+
 // With --stop-when-output-unread, the end of the reading of its standard
 // output (a `| head` that has quit) is a stop too: the command gets TERM,
 // what it started is ended and named, and the run ends with 141, the

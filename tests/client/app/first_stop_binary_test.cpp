@@ -76,4 +76,45 @@ TEST(ClientFirstStop, OfTwoQuitSignalsBackToBackTheFirstIsToldAndEndsTheClient)
   }
 }
 
+// The threads of the running client, each with whether it holds INT, TERM
+// and HUP back ("SigBlk" of its status, a hexadecimal mask whose bit n-1
+// stands for signal n). A thread that lets them through would take one sent
+// to the process on its own, while a first one still waits for the GUI
+// thread: GLib starts pool threads from the GUI thread, with its mask.
+std::vector<std::pair<std::string, bool>> threads_holding_quit_signals(pid_t pid)
+{
+  std::vector<std::pair<std::string, bool>> threads;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    const std::string status = read_file(task.path().string() + "/status");
+    std::string name = read_file(task.path().string() + "/comm");
+    const size_t at = status.find("\nSigBlk:\t");
+    if (at == std::string::npos)
+      continue;
+    const unsigned long long held = std::stoull(status.substr(at + 9, 16), nullptr, 16);
+    const unsigned long long quit = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+    threads.emplace_back(task.path().filename().string() + " " + name, (held & quit) == quit);
+  }
+  return threads;
+}
+
+// Every thread the running client has holds the quit signals, GLib's too;
+// they are taken off the queue by one of its own, in the order they come.
+TEST(ClientFirstStop, EveryThreadOfTheRunningClientHoldsTheQuitSignals)
+{
+  temp_dir dir;
+  const std::string home = dir.file("home");
+  fs::create_directory(home);
+  child_process tavlin(tavlin_program_options(home, dir.path()));
+  ASSERT_TRUE(tavlin.started());
+  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
+  const std::vector<std::pair<std::string, bool>> threads = threads_holding_quit_signals(tavlin.pid());
+  ASSERT_EQ(0, kill(tavlin.pid(), SIGTERM));
+  int status = -1;
+  ASSERT_TRUE(tavlin.wait(&status));
+  EXPECT_EQ(128 + SIGTERM, status);
+  EXPECT_LT(1u, threads.size());
+  for (const auto& thread : threads)
+    EXPECT_TRUE(thread.second) << thread.first;
+}
+
 }  // namespace

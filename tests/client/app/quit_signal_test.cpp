@@ -61,20 +61,18 @@ TEST_F(QuitSignal, ASignalBlockedBeforeTheHandlerCameIsTakenWithIt)
   sigaddset(&term, SIGTERM);
   ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &before));
   raise(SIGTERM);
-  sigset_t now, waiting;
+  sigset_t waiting;
   int countdown = 0;
   std::string said;
   {
     stdout_capture out;
     take_quit_signals();
-    pthread_sigmask(SIG_SETMASK, nullptr, &now);
     sigpending(&waiting);
     window->tick();
     countdown = window->exit_countdown;
     said = out.text();
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  EXPECT_FALSE(sigismember(&now, SIGTERM));
   EXPECT_FALSE(sigismember(&waiting, SIGTERM));
   EXPECT_EQ(9, countdown);
   EXPECT_EQ(1, occurrences(said, "\nSignal 15 caught.  Quitting.\n")) << said;

@@ -3207,6 +3207,29 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      // A hand edit's blank line before the declaration, or a declaration
+      // named in capitals: XML refuses both, and the file is still the
+      // client's own, its identifier among its values.
+      {"system file whose declaration follows a blank line",
+       {{system, "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration is named in capitals",
+       {{system, "<?XML version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
       {"character file whose declaration's standalone is maybe",
        {{own, "<?xml version='1.0' standalone='maybe'?>\n" + tester}},
        {own},
@@ -3396,6 +3419,10 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "yorvane.cfg", "has a bad XML declaration"},
       {{{"yorvane.cfg", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<system_config_list>\n"
                         "<curr_config>Tester</curr_config>\n</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "has a bad XML declaration"},
+      {{{"yorvane.cfg", "\n\n<?xml version=\"1.0\"?>\n<system_config_list>\n<curr_config>Tester</curr_config>\n"
+                        "</system_config_list>\n"},
         {own, tester}},
        "yorvane.cfg", "has a bad XML declaration"},
       {{{own, "<?xml encoding='ISO-8859-1' version='1.0'?>\n" + tester}}, own, "has a bad XML declaration"},

@@ -33,7 +33,12 @@ void remove_settings_save_leftovers(const char* directory)
     return;
   const std::string system = system_config_path(directory);
   const std::string system_name = system.substr(system.rfind('/') + 1);
+  // The configuration directory may be a link (the settings kept elsewhere
+  // and linked in): the saves of "yorvane.cfg" reach through it, and so
+  // their temporaries are there. "char_configs" is never written through a
+  // link, so none of a link there is the client's.
   log_removed(vorn_remove_atomic_save_leftovers(config_directory_of(system),
-                                                [&](const std::string& file) { return file == system_name; }));
+                                                [&](const std::string& file) { return file == system_name; },
+                                                VORN_FOLDER_LINK_FOLLOWED));
   log_removed(vorn_remove_atomic_save_leftovers(character_config_directory(directory), names_character_file));
 }

@@ -38,10 +38,12 @@ bool remove_unlocked(int folder_fd, const char* leaf)
 }  // namespace
 
 std::vector<std::string> vorn_remove_atomic_save_leftovers(const std::string& folder,
-                                                           const std::function<bool(const std::string&)>& saved_file)
+                                                           const std::function<bool(const std::string&)>& saved_file,
+                                                           vorn_leftovers_folder_link link)
 {
   std::vector<std::string> removed;
-  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC |
+                                                 (link == VORN_FOLDER_LINK_FOLLOWED ? 0 : O_NOFOLLOW));
   if (folder_fd < 0)
     return removed;
   std::unique_ptr<DIR, folder_closer> entries(fdopendir(folder_fd));

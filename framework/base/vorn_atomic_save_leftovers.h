@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
-// Removes from folder (itself no link) the unlocked temporaries
-// "<file>.tmp.XXXXXX" of the files whose names saved_file takes, and gives
-// the paths removed.
+// Whether a link at the folder's own name is followed: only for a folder
+// the caller's saves themselves reach through such a link (a settings
+// folder the user keeps elsewhere and links in), since only there are
+// their temporaries.
+enum vorn_leftovers_folder_link { VORN_FOLDER_LINK_REFUSED, VORN_FOLDER_LINK_FOLLOWED };
+
+// Removes from folder the unlocked temporaries "<file>.tmp.XXXXXX" of the
+// files whose names saved_file takes, and gives the paths removed.
 std::vector<std::string> vorn_remove_atomic_save_leftovers(const std::string& folder,
-                                                           const std::function<bool(const std::string&)>& saved_file);
+                                                           const std::function<bool(const std::string&)>& saved_file,
+                                                           vorn_leftovers_folder_link link = VORN_FOLDER_LINK_REFUSED);

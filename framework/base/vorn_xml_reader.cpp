@@ -10,6 +10,8 @@
 #include "vorn_xml_escape.h"
 #include "vorn_xml_tag_text.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -223,11 +225,17 @@ bool vorn_xml_reader::read_processing_instruction(bool at_start)
   }
   text[stored++] = '>';
   text[stored] = 0;
-  // The target ends at a blank or at the closing "?>".
-  const bool named_xml = std::strncmp(text + 2, "xml", 3) == 0 &&
+  // The target ends at a blank or at the closing "?>". XML reserves it in
+  // every case, and names the declaration in lower case only: "<?XML ...?>"
+  // at the start is the file's declaration, written as XML refuses it.
+  const bool named_xml = strncasecmp(text + 2, "xml", 3) == 0 &&
                          (is_blank(static_cast<unsigned char>(text[5])) || std::strncmp(text + 5, "?>", 2) == 0);
   if (at_start && named_xml) {
-    declaration_ = !too_long && check_xml_header_string(text) ? DECLARATION_GOOD : DECLARATION_BAD;
+    const bool lower_case = std::strncmp(text + 2, "xml", 3) == 0;
+    if (!lower_case)
+      log_string("Warning in vorn_xml_reader::read_xml_header(), the XML declaration is not named in lower case.",
+                 VORN_LOG_NOTICE, VORN_FAC_XML);
+    declaration_ = lower_case && !too_long && check_xml_header_string(text) ? DECLARATION_GOOD : DECLARATION_BAD;
     return true;
   }
   // A declaration anywhere else is no declaration: XML forbids it there.
@@ -238,8 +246,21 @@ bool vorn_xml_reader::read_processing_instruction(bool at_start)
 int vorn_xml_reader::read_xml_header()
 {
   if (declaration_ == DECLARATION_NONE && position_ == 0 && !gave_up_) {
+    // XML allows nothing before the declaration, not even a blank line; a
+    // hand edit may leave one all the same. The declaration is still the
+    // input's own, refused where it stands, so that what follows is read.
+    bool blanks_first = false;
+    int c = next_char();
+    for (; is_blank(c); c = next_char())
+      blanks_first = true;
+    unread(c);
     if (next_is("<?"))
       read_processing_instruction(true);
+    if (blanks_first && declaration_ == DECLARATION_GOOD) {
+      log_string("Warning in vorn_xml_reader::read_xml_header(), blanks before the XML declaration.", VORN_LOG_NOTICE,
+                 VORN_FAC_XML);
+      declaration_ = DECLARATION_BAD;
+    }
   }
   if (declaration_ == DECLARATION_NONE)
     return check_xml_header_string("");  // says it is missing

@@ -771,6 +771,38 @@ TEST_F(ConfigFilesTest, StartRemovesTheTemporariesOfSavesAnEarlierRunLeft)
   EXPECT_EQ(3, occurrences(said, "Removed '")) << said;
 }
 
+// Settings kept elsewhere and linked in: the configuration directory is a
+// link, and the saves of "yorvane.cfg" write through it, so their leftovers
+// are removed there too. A "char_configs" that is a link takes no save, and
+// what stands in the folder it names is left.
+TEST_F(ConfigFilesTest, StartRemovesTheTemporariesInALinkedConfigurationDirectory)
+{
+  debug_log_capture log;
+  const debug_level_guard level(1);
+  temp_dir kept, elsewhere;
+  const std::string linked = dir.file("linked");
+  ASSERT_EQ(0, symlink(kept.path().c_str(), linked.c_str()));
+  use_config_files_directory(linked.c_str());
+  fs::create_directory(kept.file("char_configs"));
+  ASSERT_TRUE(write_file(kept.file("yorvane.cfg.tmp.Ab3xY9"), "<system_config_list>"));
+  ASSERT_TRUE(write_file(kept.file("char_configs/Arlen.cfg.tmp.q1W2e3"), "<single_config>"));
+  ASSERT_TRUE(write_file(elsewhere.file("Brisk.cfg.tmp.Zz9Yy8"), "theirs"));
+  ASSERT_EQ(0, symlink(elsewhere.path().c_str(), dir.file("char_configs").c_str()));
+
+  restart();
+  EXPECT_FALSE(fs::exists(kept.file("yorvane.cfg.tmp.Ab3xY9")));
+  EXPECT_FALSE(fs::exists(kept.file("char_configs/Arlen.cfg.tmp.q1W2e3")));
+  for (const std::string& name : {linked + "/yorvane.cfg.tmp.Ab3xY9", linked + "/char_configs/Arlen.cfg.tmp.q1W2e3"})
+    EXPECT_EQ(1, occurrences(log.text(), "Removed '" + name +
+                                             "', left by a save that an earlier run of the client did not finish.\n"))
+        << log.text();
+
+  // The characters' folder a link: its temporaries are no save's.
+  use_config_files_directory(dir.path().c_str());
+  restart();
+  EXPECT_EQ("theirs", read_file(elsewhere.file("Brisk.cfg.tmp.Zz9Yy8")));
+}
+
 TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
 {
   DConfig* arlen = named("Arlen");
@@ -3175,6 +3207,29 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      // A hand edit's blank line before the declaration, or a declaration
+      // named in capitals: XML refuses both, and the file is still the
+      // client's own, its identifier among its values.
+      {"system file whose declaration follows a blank line",
+       {{system, "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration is named in capitals",
+       {{system, "<?XML version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
+                     tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
       {"character file whose declaration's standalone is maybe",
        {{own, "<?xml version='1.0' standalone='maybe'?>\n" + tester}},
        {own},
@@ -3364,6 +3419,10 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        "yorvane.cfg", "has a bad XML declaration"},
       {{{"yorvane.cfg", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<system_config_list>\n"
                         "<curr_config>Tester</curr_config>\n</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg", "has a bad XML declaration"},
+      {{{"yorvane.cfg", "\n\n<?xml version=\"1.0\"?>\n<system_config_list>\n<curr_config>Tester</curr_config>\n"
+                        "</system_config_list>\n"},
         {own, tester}},
        "yorvane.cfg", "has a bad XML declaration"},
       {{{own, "<?xml encoding='ISO-8859-1' version='1.0'?>\n" + tester}}, own, "has a bad XML declaration"},

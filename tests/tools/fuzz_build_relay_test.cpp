@@ -5,6 +5,7 @@
 // on standard error. The build goes through the relay: the only word on
 // standard error is the relay's, and the status is 141.
 #include "child_process.h"
+#include "fifo_reading.h"
 #include "temp_dir.h"
 
 #include <fcntl.h>
@@ -37,13 +38,10 @@ TEST(FuzzBuildRelay, AReaderThatQuitsEndsTheBuildWithoutMakesLines)
   options.stdout_path = notes.file("out");
   options.stderr_path = notes.file("err");
   child_process run(options);
-  const int reader = open(notes.file("out").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   std::string read_so_far;
-  char byte;
-  while (read_so_far.find("building\n") == std::string::npos && read(reader, &byte, 1) == 1)
-    read_so_far += byte;
-  close(reader);
+  ASSERT_TRUE(read_fifo_until(
+      notes.file("out"), [](const std::string& read) { return read.find("building\n") != std::string::npos; },
+      &read_so_far));
   int status = -1;
   EXPECT_TRUE(run.wait(&status));
   EXPECT_EQ(141, status);

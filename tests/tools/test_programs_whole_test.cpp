@@ -5,6 +5,7 @@
 // output; other programs of the folder are not run. A stop ends every run
 // and waits for it.
 #include "child_process.h"
+#include "fifo_reading.h"
 #include "preloaded_library.h"
 #include "process_table.h"
 #include "temp_dir.h"
@@ -392,13 +393,10 @@ TEST_F(TestProgramsWhole, OutputThatNobodyReadsStopsThePhaseAtItsFirstResult)
     chmod(path.c_str(), 0755);
     child_process bash(whole_options(c.pipe_signal));
     // Read up to the opening line, then no more.
-    const int reader = open(notes.file("out").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
     std::string read_so_far;
-    char byte;
-    while (read_so_far.find('\n') == std::string::npos && read(reader, &byte, 1) == 1)
-      read_so_far += byte;
-    close(reader);
+    ASSERT_TRUE(read_fifo_until(
+        notes.file("out"), [](const std::string& read) { return read.find('\n') != std::string::npos; },
+        &read_so_far));
     EXPECT_EQ("Running each of the 1 test programs whole, in its written order and shuffled, 3 at a time.\n",
               read_so_far);
     const int release = open(notes.file("release").c_str(), O_RDWR | O_CLOEXEC);

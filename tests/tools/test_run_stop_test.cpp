@@ -17,6 +17,7 @@
 // system's first process) are not.
 #include "child_ends_with_parent.h"
 #include "child_process.h"
+#include "fifo_reading.h"
 #include "process_table.h"
 #include "temp_dir.h"
 #include "terminal_session.h"
@@ -269,15 +270,14 @@ TEST(TestRunStop, OutputNobodyReadsWhileCtestRunsStopsTheRunAsAWhole)
   options.stdout_path = notes.file("out");
   options.stderr_path = notes.file("err");
   child_process run(options);
-  const int reader = open(notes.file("out").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   // Read until both tests have started, then no more.
   std::string read_so_far;
-  char byte;
-  while ((read_so_far.find("Start 1:") == std::string::npos || read_so_far.find("Start 2:") == std::string::npos) &&
-         read(reader, &byte, 1) == 1)
-    read_so_far += byte;
-  close(reader);
+  ASSERT_TRUE(read_fifo_until(
+      notes.file("out"),
+      [](const std::string& read) {
+        return read.find("Start 1:") != std::string::npos && read.find("Start 2:") != std::string::npos;
+      },
+      &read_so_far));
   // The waiting test ends: ctest writes its result.
   const int release = open(notes.file("release").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(release, 0);

@@ -2,9 +2,11 @@
 // the configuration loader does (the declaration, then tags, values into a
 // large and a small buffer, skipped elements and CDATA), and checks that whatever the writer writes
 // reads back: a value written through the writer (a character name from
-// the server, say) must come back as the same text, whatever its bytes.
+// the server, say) must come back as the same text, whatever its bytes,
+// or, holding a byte XML 1.0 does not carry, not be written at all.
 // Seeds: fuzz/corpus/xml_reader.
 #include "vorn_log.h"
+#include "vorn_xml_escape.h"
 #include "vorn_xml_reader.h"
 #include "vorn_xml_writer.h"
 
@@ -81,7 +83,9 @@ void check_round_trip(const uint8_t* data, size_t size)
   writer.write_empty_tag("empty", nullptr);
   writer.end_tag("root", 1);
 
-  const std::string& expected = text;
+  // Text holding a byte XML 1.0 does not carry is not written at all: its
+  // element reads back empty.
+  const std::string expected = vorn_xml_carries_text(text.c_str()) ? text : std::string();
   memory_reader reader(reinterpret_cast<const uint8_t*>(writer.out.data()), writer.out.size());
   char tag[2000];
   char value[2000];

@@ -803,6 +803,27 @@ TEST_F(ConfigFilesTest, StartRemovesTheTemporariesInALinkedConfigurationDirector
   EXPECT_EQ("theirs", read_file(elsewhere.file("Brisk.cfg.tmp.Zz9Yy8")));
 }
 
+// A FIFO at a temporary's name is no save's leftover: the start neither
+// waits on it nor removes it.
+TEST_F(ConfigFilesTest, StartNeitherWaitsOnNorRemovesAFifoAtATemporarysName)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::vector<std::string> fifos = {dir.file("yorvane.cfg.tmp.F1f0F1"),
+                                          dir.file("char_configs/Arlen.cfg.tmp.F1f0F1")};
+  for (const std::string& fifo : fifos)
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+              restart();
+              return 0;
+            }))
+      << "-1: waited on a FIFO";
+  for (const std::string& fifo : fifos) {
+    struct stat st;
+    ASSERT_EQ(0, lstat(fifo.c_str(), &st)) << fifo;
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << fifo;
+  }
+}
+
 TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
 {
   DConfig* arlen = named("Arlen");

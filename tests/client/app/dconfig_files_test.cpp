@@ -918,6 +918,44 @@ TEST_F(ConfigFilesTest, EachFileThatCanBeSavedIsSavedWhenTheFolderTakesNoNewFile
   }
 }
 
+// One save covers "yorvane.cfg" and every character's file: whichever one
+// of them fails (a folder standing at its name), each of the others is
+// saved all the same, and only the one that failed is told, by name.
+TEST_F(ConfigFilesTest, EachOtherFileIsSavedWhenOneOfThemFails)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  const struct {
+    std::string path;
+    std::string saved;  // what the save writes there
+  } files_saved[] = {
+      {system, "<curr_config>Cato</curr_config>"},
+      {char_file("Arlen"), "<input_height>101</input_height>"},
+      {char_file("Brisk"), "<input_height>102</input_height>"},
+      {char_file("Cato"), "<input_height>103</input_height>"},
+  };
+  for (const auto& failing : files_saved) {
+    SCOPED_TRACE(failing.path);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    forget_settings_save_notices();
+    fs::create_directories(failing.path + "/inside");
+    restart();
+    int height = 101;
+    for (const char* name : {"Arlen", "Brisk", "Cato"})
+      named(name)->set_value(cfg_input_height, height++);
+    DConfig::get_list().current_char_cfg = DConfig::find("Cato");
+    EXPECT_EQ(0, DConfig::save_system_config_file());
+    EXPECT_EQ("Your settings could not be saved to '" + failing.path + "': Is a directory.\n",
+              take_settings_save_notices());
+    EXPECT_TRUE(fs::is_directory(failing.path + "/inside"));
+    for (const auto& other : files_saved) {
+      if (other.path == failing.path)
+        continue;
+      EXPECT_NE(std::string::npos, read_file(other.path).find(other.saved)) << other.path;
+    }
+  }
+}
+
 // A record of the older layout, nested in the system file, leaves it only
 // once its own file is saved: while "char_configs" takes no file, each save
 // writes it back where it was, reports the failure, and tells the main

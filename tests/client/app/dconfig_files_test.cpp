@@ -261,12 +261,40 @@ TEST_F(ConfigFilesTest, SoundSwitchFromTheFileKeepsOnlyItsLowBit)
   }
 }
 
+// The files of older versions are removed at start; what else stands at
+// their names (a link, a FIFO, a folder) no version made, and stays, what a
+// link leads to untouched.
 TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)
 {
   write_file(dir.file("sound_version.cfg"), "x");
   write_file(dir.file("bootname.txt"), "x");
   load_system_config();
   EXPECT_TRUE(files().empty());
+
+  temp_dir outside;
+  const std::string target = outside.file("mine");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    fs::file_type kept;
+  } cases[] = {
+      {"a link", [&](const std::string& at) { ASSERT_EQ(0, symlink(target.c_str(), at.c_str())); },
+       fs::file_type::symlink},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0600)); }, fs::file_type::fifo},
+      {"a folder", [](const std::string& at) { fs::create_directory(at); }, fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_file(target, "mine"));
+    for (const char* older : {"sound_version.cfg", "bootname.txt"})
+      c.plant(dir.file(older));
+    restart();
+    for (const char* older : {"sound_version.cfg", "bootname.txt"}) {
+      EXPECT_EQ(c.kept, fs::symlink_status(dir.file(older)).type()) << older;
+      fs::remove(dir.file(older));
+    }
+    EXPECT_EQ("mine", read_file(target));
+  }
 }
 
 // A hand-edited identifier is sent as one word of the identification line,

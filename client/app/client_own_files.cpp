@@ -70,8 +70,7 @@ struct own_files_rule {
 // The rule of the one file at path, with its copies and temporaries.
 own_files_rule rule_of_file(const std::string& path, const char* kind)
 {
-  return {resolved_folder(config_directory_of(path)), own_files_rule::LIST_NAME, path.substr(path.rfind('/') + 1),
-          kind};
+  return {resolved_folder(config_directory_of(path)), own_files_rule::LIST_NAME, config_file_name_of(path), kind};
 }
 
 // The rules of the sound pack's lists under directory.
@@ -164,8 +163,7 @@ std::string own_kind_by_identity(const std::vector<own_files_rule>& rules, const
 std::string own_kind_of_path(const std::vector<own_files_rule>& rules, const char* path, bool follow_link)
 {
   const std::string whole(path);
-  const size_t slash = whole.rfind('/');
-  const std::string leaf = slash == std::string::npos ? whole : whole.substr(slash + 1);
+  const std::string leaf = config_file_name_of(whole);
   const std::string folder = resolved_folder(config_directory_of(whole));
   const std::string kind = folder.empty() ? std::string() : own_kind_by_name(rules, folder, leaf);
   if (!kind.empty())

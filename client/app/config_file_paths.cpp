@@ -45,3 +45,9 @@ std::string config_directory_of(const std::string& file_path)
     return ".";
   return slash == 0 ? std::string("/") : file_path.substr(0, slash);
 }
+
+std::string config_file_name_of(const std::string& file_path)
+{
+  const size_t slash = file_path.rfind('/');
+  return slash == std::string::npos ? file_path : file_path.substr(slash + 1);
+}

@@ -25,3 +25,5 @@ std::string old_character_config_path(const char* directory, const char* name);
 // The directory a configuration file's path names it in ("." for a bare
 // file name): where the files beside it are looked for.
 std::string config_directory_of(const std::string& file_path);
+// The file's own name in that directory (the whole path for a bare name).
+std::string config_file_name_of(const std::string& file_path);

@@ -137,9 +137,13 @@ void write_value(vorn_xml_writer& writer, const char* tag, int value)
   write_value(writer, tag, text);
 }
 
-void remove_file(const char* directory, const char* name)
+// Removes a file an older version of the client left at path. It wrote a
+// regular file there: a link, a FIFO or a folder at the name is no file of
+// the client's, and stays.
+void remove_older_versions_file(const std::string& path)
 {
-  unlink(config_path(directory, name).c_str());
+  if (vorn_look_at_path(path.c_str()).kind == VORN_PATH_REGULAR_FILE)
+    unlink(path.c_str());
 }
 
 const char* config_directory() { return config_files_directory(); }
@@ -570,7 +574,7 @@ void load_system_config()
     vorn_client_debug_printf("\n");
   }
   if (config_directory())
-    remove_file(config_directory(), "bootname.txt");
+    remove_older_versions_file(config_path(config_directory(), "bootname.txt"));
 }
 
 void DConfig::load_system_config_if_directory()
@@ -584,7 +588,7 @@ void DConfig::load_system_config_if_directory()
 void DConfig::load_system_config_file()
 {
   const char* directory = config_directory();
-  unlink(older_sound_version_path(directory).c_str());
+  remove_older_versions_file(older_sound_version_path(directory));
   remove_settings_save_leftovers(directory);
   const std::string path = system_config_path(directory);
   if (vorn_debug_level > 2)

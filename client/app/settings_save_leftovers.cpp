@@ -32,7 +32,7 @@ void remove_settings_save_leftovers(const char* directory)
   if (!directory)
     return;
   const std::string system = system_config_path(directory);
-  const std::string system_name = system.substr(system.rfind('/') + 1);
+  const std::string system_name = config_file_name_of(system);
   // The configuration directory may be a link (the settings kept elsewhere
   // and linked in): the saves of "yorvane.cfg" reach through it, and so
   // their temporaries are there. "char_configs" is never written through a

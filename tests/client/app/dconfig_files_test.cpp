@@ -261,12 +261,40 @@ TEST_F(ConfigFilesTest, SoundSwitchFromTheFileKeepsOnlyItsLowBit)
   }
 }
 
+// The files of older versions are removed at start; what else stands at
+// their names (a link, a FIFO, a folder) no version made, and stays, what a
+// link leads to untouched.
 TEST_F(ConfigFilesTest, StartUpRemovesTheFilesOfOlderVersions)
 {
   write_file(dir.file("sound_version.cfg"), "x");
   write_file(dir.file("bootname.txt"), "x");
   load_system_config();
   EXPECT_TRUE(files().empty());
+
+  temp_dir outside;
+  const std::string target = outside.file("mine");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    fs::file_type kept;
+  } cases[] = {
+      {"a link", [&](const std::string& at) { ASSERT_EQ(0, symlink(target.c_str(), at.c_str())); },
+       fs::file_type::symlink},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0600)); }, fs::file_type::fifo},
+      {"a folder", [](const std::string& at) { fs::create_directory(at); }, fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_file(target, "mine"));
+    for (const char* older : {"sound_version.cfg", "bootname.txt"})
+      c.plant(dir.file(older));
+    restart();
+    for (const char* older : {"sound_version.cfg", "bootname.txt"}) {
+      EXPECT_EQ(c.kept, fs::symlink_status(dir.file(older)).type()) << older;
+      fs::remove(dir.file(older));
+    }
+    EXPECT_EQ("mine", read_file(target));
+  }
 }
 
 // A hand-edited identifier is sent as one word of the identification line,
@@ -803,6 +831,27 @@ TEST_F(ConfigFilesTest, StartRemovesTheTemporariesInALinkedConfigurationDirector
   EXPECT_EQ("theirs", read_file(elsewhere.file("Brisk.cfg.tmp.Zz9Yy8")));
 }
 
+// A FIFO at a temporary's name is no save's leftover: the start neither
+// waits on it nor removes it.
+TEST_F(ConfigFilesTest, StartNeitherWaitsOnNorRemovesAFifoAtATemporarysName)
+{
+  fs::create_directory(dir.file("char_configs"));
+  const std::vector<std::string> fifos = {dir.file("yorvane.cfg.tmp.F1f0F1"),
+                                          dir.file("char_configs/Arlen.cfg.tmp.F1f0F1")};
+  for (const std::string& fifo : fifos)
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  EXPECT_EQ(0, exit_code_of_bounded_forked_call([&] {
+              restart();
+              return 0;
+            }))
+      << "-1: waited on a FIFO";
+  for (const std::string& fifo : fifos) {
+    struct stat st;
+    ASSERT_EQ(0, lstat(fifo.c_str(), &st)) << fifo;
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << fifo;
+  }
+}
+
 TEST_F(ConfigFilesTest, FailedWriteLeavesTheOldFileIntact)
 {
   DConfig* arlen = named("Arlen");
@@ -894,6 +943,44 @@ TEST_F(ConfigFilesTest, EachFileThatCanBeSavedIsSavedWhenTheFolderTakesNoNewFile
     ASSERT_NE(nullptr, DConfig::find_or_load("Tester"));
     EXPECT_EQ(88, DConfig::find_or_load("Tester")->value(cfg_input_height));
     EXPECT_EQ(123, DConfig::GetInputHeight());
+  }
+}
+
+// One save covers "yorvane.cfg" and every character's file: whichever one
+// of them fails (a folder standing at its name), each of the others is
+// saved all the same, and only the one that failed is told, by name.
+TEST_F(ConfigFilesTest, EachOtherFileIsSavedWhenOneOfThemFails)
+{
+  const std::string system = dir.file("yorvane.cfg");
+  const struct {
+    std::string path;
+    std::string saved;  // what the save writes there
+  } files_saved[] = {
+      {system, "<curr_config>Cato</curr_config>"},
+      {char_file("Arlen"), "<input_height>101</input_height>"},
+      {char_file("Brisk"), "<input_height>102</input_height>"},
+      {char_file("Cato"), "<input_height>103</input_height>"},
+  };
+  for (const auto& failing : files_saved) {
+    SCOPED_TRACE(failing.path);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::remove_all(entry.path());
+    forget_settings_save_notices();
+    fs::create_directories(failing.path + "/inside");
+    restart();
+    int height = 101;
+    for (const char* name : {"Arlen", "Brisk", "Cato"})
+      named(name)->set_value(cfg_input_height, height++);
+    DConfig::get_list().current_char_cfg = DConfig::find("Cato");
+    EXPECT_EQ(0, DConfig::save_system_config_file());
+    EXPECT_EQ("Your settings could not be saved to '" + failing.path + "': Is a directory.\n",
+              take_settings_save_notices());
+    EXPECT_TRUE(fs::is_directory(failing.path + "/inside"));
+    for (const auto& other : files_saved) {
+      if (other.path == failing.path)
+        continue;
+      EXPECT_NE(std::string::npos, read_file(other.path).find(other.saved)) << other.path;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "bounded_forked_call.h"
 #include "temp_dir.h"
 #include "vorn_atomic_file_save.h"
+#include "vorn_atomic_save_leftovers.h"
 #include "vorn_content_digest.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,34 @@ TEST(atomic_file_save, TheDigestOfWhatWasWrittenIsKept)
   EXPECT_EQ(content, read_file(path));
   EXPECT_TRUE(vorn_digest_of(content.data(), content.size()) == out.written());
   EXPECT_FALSE(vorn_digest_of(content.data(), content.size() - 1) == out.written());
+}
+
+// A save's temporary is no leftover while the save lives, before its
+// stream is closed and after (a rename that fails leaves it for the save
+// to remove): a start of another program that cleans up leftovers meanwhile
+// leaves it alone.
+TEST(atomic_file_save, ALiveSavesTemporaryIsNoLeftover)
+{
+  temp_dir dir;
+  const std::string path = dir.file("folder.cfg");
+  fs::create_directories(path + "/inside");  // the rename fails
+  const auto saved_file = [](const std::string& file) { return file == "folder.cfg"; };
+  const auto temporaries = [&] {
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      found += entry.path().filename().string().rfind("folder.cfg.tmp.", 0) == 0;
+    return found;
+  };
+  {
+    atomic_file_save out(path);
+    ASSERT_TRUE(out.opened());
+    EXPECT_TRUE(vorn_remove_atomic_save_leftovers(dir.path(), saved_file).empty()) << "while it is written";
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(EISDIR, out.failure());
+    EXPECT_TRUE(vorn_remove_atomic_save_leftovers(dir.path(), saved_file).empty()) << "once its stream is closed";
+    EXPECT_EQ(1, temporaries());
+  }
+  EXPECT_EQ(0, temporaries());
 }
 
 }  // namespace

@@ -1766,8 +1766,9 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
 // value holding one (a popup window's name from the server holding ESC or
 // BEL, a value read from a file an older client wrote) is used for the
 // session only: the save leaves it out (a popup window's whole record, its
-// name being its key), saves the rest, and the log says so once for each
-// value, quoted, however many saves there are.
+// name being its key), saves the rest, and the log (at a debug level above
+// 0) says so once in each run for each setting and value, quoted, however
+// many saves there are.
 TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
 {
   debug_log_capture log;
@@ -1791,6 +1792,8 @@ TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
       {"bell\x07", "bell\\x07"},
       {"\x01" "first and last\x1f", "\\x01first and last\\x1f"},
       {"tab\tcr\r del\x7f c1\x85", nullptr},
+      // The vote menu name's text, told for each setting.
+      {"Vote\x1b[5m now", "Vote\\x1b[5m now"},
   };
   int x = 10;
   for (const auto& w : windows) {
@@ -1838,6 +1841,19 @@ TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
   ASSERT_NE(nullptr, vote_menu_entries[1].url);
   EXPECT_STREQ("https://vote.example/", vote_menu_entries[1].url);
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+
+  // That run tells again; at debug level 0 nothing is told.
+  popup_window_geometry again;
+  DConfig::GetPopupWindowGeometry(&again, "map\x1b[2J");
+  DConfig::SetPopupWindowGeometry(again);
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(2, occurrences(log.text(), "Keeping popup window name 'map\\x1b[2J" + tail)) << log.text();
+  const debug_level_guard quiet(0);
+  DConfig::GetPopupWindowGeometry(&again, "quiet\x1b");
+  DConfig::SetPopupWindowGeometry(again);
+  const size_t before_quiet = log.text().size();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ("", log.text().substr(before_quiet));
 }
 
 // The files the client writes are XML 1.0, whatever the values: every byte

@@ -3223,12 +3223,22 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
-      // A hand edit's blank line before the declaration, or a declaration
-      // named in capitals: XML refuses both, and the file is still the
-      // client's own, its identifier among its values.
+      // A hand edit's blank line or note before the declaration, or a
+      // declaration named in capitals: XML refuses them all, and the file
+      // is still the client's own, its identifier among its values.
       {"system file whose declaration follows a blank line",
        {{system, "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
                      tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration follows a comment",
+       {{system, "<!-- my settings -->\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
        {system},
        {system, system + ".bad", own},
        from_tester,

@@ -885,6 +885,8 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
       {"missing", "<list><v>1</v></list>\n", 0, true},
       {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
       {"named in capitals", "<?XML version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"after a comment", "<!-- mine -->\n<?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"a comment and no declaration", "<!-- mine -->\n<list><v>1</v></list>\n", 0, false},
       {"another processing instruction", "<?xml-stylesheet href=\"a\"?>\n<list><v>1</v></list>\n", 0, false},
   };
   for (const auto& r : rows) {
@@ -912,6 +914,11 @@ TEST(XmlReader, DeclarationRefusedWhereItStandsIsSaidOnce)
   } rows[] = {
       {"<?XML version=\"1.0\"?>\n<list></list>\n", "the XML declaration is not named in lower case.\n"},
       {"\n\t\r\n<?xml version=\"1.0\"?>\n<list></list>\n", "blanks before the XML declaration.\n"},
+      // A note put at the top of the file.
+      {"<!-- mine -->\n<?xml version=\"1.0\"?>\n<list></list>\n",
+       "a comment or processing instruction before the XML declaration.\n"},
+      {"\n<!-- a -->\n<?pi x?><!-- b --><?xml version=\"1.0\"?>\n<list></list>\n",
+       "a comment or processing instruction before the XML declaration.\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.document);

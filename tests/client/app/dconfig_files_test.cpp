@@ -1792,6 +1792,7 @@ TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
       {"bell\x07", "bell\\x07"},
       {"\x01" "first and last\x1f", "\\x01first and last\\x1f"},
       {"tab\tcr\r del\x7f c1\x85", nullptr},
+      {"map\x1b\nFORGED", "map\\x1b\\x0aFORGED"},
       // The vote menu name's text, told for each setting.
       {"Vote\x1b[5m now", "Vote\\x1b[5m now"},
   };
@@ -3463,6 +3464,14 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        own, "holds an element the client does not know ('fo\\x1b[2J\\x0ant')"},
       {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</f&#111;nt>\n</single_config>\n"}}, own,
        "holds a tag name written with a reference, which the client does not write back (the first in 'font')"},
+      // A name inside an element the client drops is told as any other.
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n<bootloader_version>"
+                                 "<a&#27;[2J&#10;FORGED>1</a&#27;[2J&#10;FORGED></bootloader_version>\n"
+                                 "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg",
+       "holds a tag name written with a reference, which the client does not write back (the first in "
+       "'a\\x1b[2J\\x0aFORGED')"},
       // A misread is told, not what the loader missed after it (a list
       // never met, a record without its name).
       {{{"yorvane.cfg", header + "<system_config_list\x0b>\n<curr_config>Tester</curr_config>\n"

@@ -222,6 +222,11 @@ TEST(Xml10StrictCheck, RefusesWhatXml10RefusesAndPassesWhatTheWriterWrites)
       {header + "<list><v>1</w></list>", false},
       {header + "<list></list>\n<list></list>\n", false},
       {header + "<list></list>\nnotes\n", false},
+      {header + "<list><v>1</v>\n", false},
+      {header + "<list><v>&#9F;</v></list>", false},
+      {"<?xml version='1.0'standalone='no'?><list></list>", false},
+      {header + "<list><v k='1'>1</v></list>", false},
+      {header + "<list><v>1</v x></list>", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.document);

@@ -247,18 +247,31 @@ int vorn_xml_reader::read_xml_header()
 {
   if (declaration_ == DECLARATION_NONE && position_ == 0 && !gave_up_) {
     // XML allows nothing before the declaration, not even a blank line; a
-    // hand edit may leave one all the same. The declaration is still the
-    // input's own, refused where it stands, so that what follows is read.
+    // hand edit may leave one all the same, or a note at the top of the
+    // file. The declaration is still the input's own, refused where it
+    // stands, so that what follows is read.
     bool blanks_first = false;
-    int c = next_char();
-    for (; is_blank(c); c = next_char())
-      blanks_first = true;
-    unread(c);
-    if (next_is("<?"))
-      read_processing_instruction(true);
-    if (blanks_first && declaration_ == DECLARATION_GOOD) {
-      log_string("Warning in vorn_xml_reader::read_xml_header(), blanks before the XML declaration.", VORN_LOG_NOTICE,
-                 VORN_FAC_XML);
+    bool markup_first = false;
+    for (;;) {
+      int c = next_char();
+      for (; is_blank(c); c = next_char())
+        blanks_first = true;
+      unread(c);
+      if (next_is("<!--")) {
+        if (!skip_comment()) {
+          markup_cut_by_end();
+          break;
+        }
+      } else if (!next_is("<?") || !read_processing_instruction(true) || declaration_ != DECLARATION_NONE) {
+        break;
+      }
+      markup_first = true;
+    }
+    if ((blanks_first || markup_first) && declaration_ == DECLARATION_GOOD) {
+      log_string(markup_first ? "Warning in vorn_xml_reader::read_xml_header(), a comment or processing instruction "
+                                "before the XML declaration."
+                              : "Warning in vorn_xml_reader::read_xml_header(), blanks before the XML declaration.",
+                 VORN_LOG_NOTICE, VORN_FAC_XML);
       declaration_ = DECLARATION_BAD;
     }
   }

@@ -44,9 +44,9 @@ public:
   // Reads the XML declaration that must start the input (after a byte-order
   // mark); 1 when there is one and check_xml_header_string takes it. Only
   // the declaration is read: what follows it on its line is read as any
-  // text between elements is. One after blanks, or named otherwise than in
-  // lower case ("<?XML"), is read as a declaration XML refuses
-  // (bad_declaration).
+  // text between elements is. One after blanks, comments or processing
+  // instructions, or named otherwise than in lower case ("<?XML"), is read
+  // as a declaration XML refuses (bad_declaration).
   int read_xml_header();
   // 1 for a start tag (its text in dest); 0 for an end tag, the end of the
   // input, a bad tag or a start tag past DEPTH_LIMIT (see gave_up).

@@ -1853,8 +1853,9 @@ TEST_F(ConfigFilesTest, EveryTextFieldReadsBackAsSaved)
 // value holding one (a popup window's name from the server holding ESC or
 // BEL, a value read from a file an older client wrote) is used for the
 // session only: the save leaves it out (a popup window's whole record, its
-// name being its key), saves the rest, and the log says so once for each
-// value, quoted, however many saves there are.
+// name being its key), saves the rest, and the log (at a debug level above
+// 0) says so once in each run for each setting and value, quoted, however
+// many saves there are.
 TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
 {
   debug_log_capture log;
@@ -1878,6 +1879,9 @@ TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
       {"bell\x07", "bell\\x07"},
       {"\x01" "first and last\x1f", "\\x01first and last\\x1f"},
       {"tab\tcr\r del\x7f c1\x85", nullptr},
+      {"map\x1b\nFORGED", "map\\x1b\\x0aFORGED"},
+      // The vote menu name's text, told for each setting.
+      {"Vote\x1b[5m now", "Vote\\x1b[5m now"},
   };
   int x = 10;
   for (const auto& w : windows) {
@@ -1925,6 +1929,19 @@ TEST_F(ConfigFilesTest, ValuesNoXml10FileCarriesAreUsedForTheSessionOnly)
   ASSERT_NE(nullptr, vote_menu_entries[1].url);
   EXPECT_STREQ("https://vote.example/", vote_menu_entries[1].url);
   EXPECT_EQ((std::set<std::string>{"yorvane.cfg", "char_configs/Arlen.cfg"}), files()) << "a copy kept";
+
+  // That run tells again; at debug level 0 nothing is told.
+  popup_window_geometry again;
+  DConfig::GetPopupWindowGeometry(&again, "map\x1b[2J");
+  DConfig::SetPopupWindowGeometry(again);
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ(2, occurrences(log.text(), "Keeping popup window name 'map\\x1b[2J" + tail)) << log.text();
+  const debug_level_guard quiet(0);
+  DConfig::GetPopupWindowGeometry(&again, "quiet\x1b");
+  DConfig::SetPopupWindowGeometry(again);
+  const size_t before_quiet = log.text().size();
+  ASSERT_EQ(1, DConfig::save_system_config_file());
+  EXPECT_EQ("", log.text().substr(before_quiet));
 }
 
 // The files the client writes are XML 1.0, whatever the values: every byte
@@ -3029,6 +3046,16 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
+      {"system file whose declaration is written as XML allows but the client does not write it",
+       {{system, "<?xml\tversion = '1.10'\nencoding\t=\t'latin_1.x-Y9' standalone='yes' \r\n?>\n"
+                 "<system_config_list>\n" + kept_uuid + current + tester + "</system_config_list>\n"}},
+       {},
+       {system, own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
       {"system file with CR-only line ends", {{system, cr_only}}, {}, {system, own}, from_tester, "Tester", true,
        nullptr, "Kept-Uuid-1"},
       {"system file with a DOCTYPE line",
@@ -3294,12 +3321,22 @@ TEST_F(ConfigFilesTest, FileReadOnlyInPartIsKeptAndNeverLeftAtTheOldPlace)
        true,
        nullptr,
        "Kept-Uuid-1"},
-      // A hand edit's blank line before the declaration, or a declaration
-      // named in capitals: XML refuses both, and the file is still the
-      // client's own, its identifier among its values.
+      // A hand edit's blank line or note before the declaration, or a
+      // declaration named in capitals: XML refuses them all, and the file
+      // is still the client's own, its identifier among its values.
       {"system file whose declaration follows a blank line",
        {{system, "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" + kept_uuid + current +
                      tester + "</system_config_list>\n"}},
+       {system},
+       {system, system + ".bad", own},
+       from_tester,
+       "Tester",
+       true,
+       nullptr,
+       "Kept-Uuid-1"},
+      {"system file whose declaration follows a comment",
+       {{system, "<!-- my settings -->\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<system_config_list>\n" +
+                     kept_uuid + current + tester + "</system_config_list>\n"}},
        {system},
        {system, system + ".bad", own},
        from_tester,
@@ -3524,6 +3561,14 @@ TEST_F(ConfigFilesTest, KeptFileIsLoggedWithWhyItWasNotReadWhole)
        own, "holds an element the client does not know ('fo\\x1b[2J\\x0ant')"},
       {{{own, "<single_config>\n<name>Tester</name>\n<font>Sans 10</f&#111;nt>\n</single_config>\n"}}, own,
        "holds a tag name written with a reference, which the client does not write back (the first in 'font')"},
+      // A name inside an element the client drops is told as any other.
+      {{{"yorvane.cfg", header + "<system_config_list>\n<curr_config>Tester</curr_config>\n<bootloader_version>"
+                                 "<a&#27;[2J&#10;FORGED>1</a&#27;[2J&#10;FORGED></bootloader_version>\n"
+                                 "</system_config_list>\n"},
+        {own, tester}},
+       "yorvane.cfg",
+       "holds a tag name written with a reference, which the client does not write back (the first in "
+       "'a\\x1b[2J\\x0aFORGED')"},
       // A misread is told, not what the loader missed after it (a list
       // never met, a record without its name).
       {{{"yorvane.cfg", header + "<system_config_list\x0b>\n<curr_config>Tester</curr_config>\n"

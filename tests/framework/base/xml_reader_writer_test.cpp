@@ -222,6 +222,11 @@ TEST(Xml10StrictCheck, RefusesWhatXml10RefusesAndPassesWhatTheWriterWrites)
       {header + "<list><v>1</w></list>", false},
       {header + "<list></list>\n<list></list>\n", false},
       {header + "<list></list>\nnotes\n", false},
+      {header + "<list><v>1</v>\n", false},
+      {header + "<list><v>&#9F;</v></list>", false},
+      {"<?xml version='1.0'standalone='no'?><list></list>", false},
+      {header + "<list><v k='1'>1</v></list>", false},
+      {header + "<list><v>1</v x></list>", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.document);
@@ -825,6 +830,7 @@ TEST(XmlReader, HeaderCheck)
       {"<?xml version='1.'?>", 0, "'version' tag found, but its version is not 1. and digits."},
       {"<?xml version='2.0'?>", 0, "'version' tag found, but its version is not 1. and digits."},
       {"<?xml version='1.0a'?>", 0, "'version' tag found, but its version is not 1. and digits."},
+      {"<?xml version='100'?>", 0, "'version' tag found, but its version is not 1. and digits."},
       {"<?xml version='1.1' encoding='UTF-8'?>", 1, nullptr},
       {"<?xml version='1.10'?>", 1, nullptr},
       {"<?xml version='1.0' encoding='8859-1'?>", 0, "'encoding' tag found, but its encoding is no encoding's name."},
@@ -883,6 +889,9 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
       {"a blank in its version", "<?xml version=\"1.0 \" encoding=\"ISO-8859-1\"?>\n<list><v>1</v></list>\n", 0, false},
       {"missing", "<list><v>1</v></list>\n", 0, true},
       {"after a blank", " <?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"named in capitals", "<?XML version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"after a comment", "<!-- mine -->\n<?xml version=\"1.0\"?>\n<list><v>1</v></list>\n", 0, false},
+      {"a comment and no declaration", "<!-- mine -->\n<list><v>1</v></list>\n", 0, false},
       {"another processing instruction", "<?xml-stylesheet href=\"a\"?>\n<list><v>1</v></list>\n", 0, false},
   };
   for (const auto& r : rows) {
@@ -896,6 +905,33 @@ TEST(XmlReader, DeclarationIsReadUpToItsEndOnly)
     EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_EQ("<none>", next_tag(reader));
     EXPECT_EQ(r.whole, reader.read_whole());
+  }
+}
+
+// A declaration XML refuses where it stands is still the input's own: the
+// log says what XML refuses, and that alone.
+TEST(XmlReader, DeclarationRefusedWhereItStandsIsSaidOnce)
+{
+  const std::string prefix = "Warning in vorn_xml_reader::read_xml_header(), ";
+  const struct {
+    std::string document;
+    const char* said;
+  } rows[] = {
+      {"<?XML version=\"1.0\"?>\n<list></list>\n", "the XML declaration is not named in lower case.\n"},
+      {"\n\t\r\n<?xml version=\"1.0\"?>\n<list></list>\n", "blanks before the XML declaration.\n"},
+      // A note put at the top of the file.
+      {"<!-- mine -->\n<?xml version=\"1.0\"?>\n<list></list>\n",
+       "a comment or processing instruction before the XML declaration.\n"},
+      {"\n<!-- a -->\n<?pi x?><!-- b --><?xml version=\"1.0\"?>\n<list></list>\n",
+       "a comment or processing instruction before the XML declaration.\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.document);
+    log_capture log;
+    string_xml_reader reader(r.document);
+    EXPECT_EQ(0, reader.read_xml_header());
+    EXPECT_TRUE(reader.bad_declaration());
+    EXPECT_EQ(prefix + r.said, log.text());
   }
 }
 
@@ -1297,6 +1333,7 @@ TEST(XmlReader, NameWrittenWithAReferenceIsReadAsItsNameAndNamed)
       {"<list><v&#x20;k='1'>1</v></list>", "list{v=1;}", "v"},
       {"<list><skipped><in&#120;>1</inx></skipped></list>", "list{}", "inx"},
       {"<list><in&#27;></in&#27;></list>", "list{in\x1b{}}", "in\\x1b"},
+      {"<list><v>1</&#118;></li&#115;t>", "list{v=1;}", "v"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.document);

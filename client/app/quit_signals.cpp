@@ -100,6 +100,13 @@ bool take_one_waiting()
   return true;
 }
 
+// Takes every quit signal waiting for the calling thread or the process.
+void take_all_waiting()
+{
+  while (take_one_waiting()) {
+  }
+}
+
 // The waiting thread: takes each quit signal sent to the process as it
 // comes, while the GUI thread may be busy (saving, in a dialog).
 void take_as_they_come(int fd)
@@ -108,8 +115,7 @@ void take_as_they_come(int fd)
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, -1) < 0 && errno != EINTR)
       return;
-    while (take_one_waiting()) {
-    }
+    take_all_waiting();
   }
 }
 
@@ -143,15 +149,13 @@ void take_quit_signals()
     }
   }
   // One held until now, on this thread or the process, is taken now.
-  while (take_one_waiting()) {
-  }
+  take_all_waiting();
 }
 
 int take_quit_signal()
 {
   // One sent to this thread alone is seen by it alone.
-  while (take_one_waiting()) {
-  }
+  take_all_waiting();
   const int noted = noted_signal.load();
   if (first_taken_signal != 0 || noted == 0)
     return 0;

@@ -60,17 +60,19 @@ void vorn_client_debug_printf(const char* format, ...)
 
 namespace {
 
-void set_explicit_path(const char* path, bool chosen, const char* refusal)
+// Whether the name was set: not while the log is open (refusal says so).
+bool set_explicit_path(const char* path, bool chosen, const char* refusal)
 {
   vorn_reentrant_spin_guard guard(state_lock);
   if (debug_logfile.fd >= 0) {
     log_string(refusal, VORN_LOG_BAD_CALL, VORN_FAC_DEBUG_LOG);
-    return;
+    return false;
   }
   forget_names();
   open_failed = 0;
   explicit_path = strdup_or_null(path);
   users_path = chosen && explicit_path;
+  return true;
 }
 
 }  // namespace
@@ -88,12 +90,8 @@ void vorn_client_set_users_debug_logfile_name(const char* path)
 void vorn_client_refuse_debug_logfile_name(const char* path)
 {
   vorn_reentrant_spin_guard guard(state_lock);
-  if (debug_logfile.fd >= 0) {
-    log_string("Error in vorn_client_refuse_debug_logfile_name(), logfile already open.", VORN_LOG_BAD_CALL,
-               VORN_FAC_DEBUG_LOG);
+  if (!set_explicit_path(path, false, "Error in vorn_client_refuse_debug_logfile_name(), logfile already open."))
     return;
-  }
-  set_explicit_path(path, false, "");
   open_failed = 1;
   open_error = 0;
 }

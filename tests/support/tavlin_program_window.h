@@ -13,10 +13,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // The process that made a window (GTK records it on every top-level), or 0.
@@ -81,6 +83,22 @@ inline Window wait_for_main_window(pid_t child)
   wait_until([&] { return (window = find_main_window(display, child)) != 0; });
   XCloseDisplay(display);
   return window;
+}
+
+// Once the child's main window is there (the client makes it after its
+// handlers are in place), sends the child the signals in turn, back to back,
+// and waits for its end: its status (the exit code, or 128 + the signal that
+// ended it), or -1 when no window came, a signal could not be sent or the
+// child did not end in time.
+inline int signal_main_window_and_wait(child_process& child, std::initializer_list<int> signal_numbers)
+{
+  if (wait_for_main_window(child.pid()) == 0)
+    return -1;
+  for (const int signal_number : signal_numbers)
+    if (kill(child.pid(), signal_number) != 0)
+      return -1;
+  int status = -1;
+  return child.wait(&status) ? status : -1;
 }
 
 // Sends the close request a window manager's close box sends.

@@ -78,11 +78,7 @@ TEST(DefaultDebugLog, AHardLinkToOneOfTheClientsFilesAtItsNameGivesWayToALogOfIt
     options.stderr_path = f.dir.file("stderr.txt");
     child_process tavlin(options);
     ASSERT_TRUE(tavlin.started());
-    ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
-    ASSERT_EQ(0, kill(tavlin.pid(), SIGTERM));
-    int status = -1;
-    ASSERT_TRUE(tavlin.wait(&status));
-    EXPECT_EQ(128 + SIGTERM, status);
+    EXPECT_EQ(128 + SIGTERM, signal_main_window_and_wait(tavlin, {SIGTERM}));
 
     const std::string said = read_file(f.dir.file("stderr.txt"));
     const std::string notice = "The debug log '" + log + "' was " + c.kind +

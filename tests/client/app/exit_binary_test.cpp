@@ -76,14 +76,7 @@ TEST_P(ClientSignal, EndsTheClientAsTheTableSays)
   options.stdout_path = dir.file("stdout.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
-
-  // The window is made after the handlers are in place.
-  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
-  ASSERT_EQ(0, kill(tavlin.pid(), c.signal_number));
-
-  int status = -1;
-  ASSERT_TRUE(tavlin.wait(&status));
-  EXPECT_EQ(c.status, status);
+  EXPECT_EQ(c.status, signal_main_window_and_wait(tavlin, {c.signal_number}));
   const std::string out = read_file(dir.file("stdout.txt"));
   EXPECT_NE(std::string::npos, out.find(c.line)) << out;
   // The stack dump ends with the section line.
@@ -110,13 +103,7 @@ TEST(ClientExit, SaveFailingOnAQuitSignalIsToldOnStandardError)
   options.stderr_path = dir.file("stderr.txt");
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
-
-  ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
-  ASSERT_EQ(0, kill(tavlin.pid(), SIGTERM));
-
-  int status = -1;
-  ASSERT_TRUE(tavlin.wait(&status));
-  EXPECT_EQ(143, status);
+  EXPECT_EQ(143, signal_main_window_and_wait(tavlin, {SIGTERM}));
   const std::string said = read_file(dir.file("stderr.txt"));
   EXPECT_NE(std::string::npos, said.find("Your settings could not be saved to '" + settings +
                                          "/char_configs/Tester.cfg': '" + settings +

@@ -5,6 +5,7 @@
 // handled; sent before the start (held back and waiting), both are waiting
 // together for certain when the client lets them through.
 #include "child_process.h"
+#include "start_folders.h"
 #include "temp_dir.h"
 #include "text_occurrences.h"
 
@@ -44,23 +45,19 @@ const back_to_back_case back_to_back_cases[] = {
 // output.
 void run_back_to_back(const back_to_back_case& c, int* status, std::string* out)
 {
-  temp_dir dir;
-  const std::string home = dir.file("home");
-  fs::create_directory(home);
-  child_process_options options = tavlin_program_options(home, dir.path());
-  options.stdout_path = dir.file("stdout.txt");
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  child_process_options options = tavlin_program_options(f.home, f.work);
+  options.stdout_path = f.dir.file("stdout.txt");
   if (c.when == WAITING_AT_START)
     options.pending_signals = {c.first, c.second};
   child_process tavlin(options);
   ASSERT_TRUE(tavlin.started());
-  if (c.when == TO_THE_RUNNING_WINDOW) {
-    // The window is made after the client's handlers are in place.
-    ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
-    ASSERT_EQ(0, kill(tavlin.pid(), c.first));
-    ASSERT_EQ(0, kill(tavlin.pid(), c.second));
-  }
-  ASSERT_TRUE(tavlin.wait(status));
-  *out = read_file(dir.file("stdout.txt"));
+  if (c.when == TO_THE_RUNNING_WINDOW)
+    *status = signal_main_window_and_wait(tavlin, {c.first, c.second});
+  else
+    ASSERT_TRUE(tavlin.wait(status));
+  *out = read_file(f.dir.file("stdout.txt"));
 }
 
 TEST(ClientFirstStop, OfTwoQuitSignalsBackToBackTheFirstIsToldAndEndsTheClient)
@@ -101,10 +98,9 @@ std::vector<std::pair<std::string, bool>> threads_holding_quit_signals(pid_t pid
 // they are taken off the queue by one of its own, in the order they come.
 TEST(ClientFirstStop, EveryThreadOfTheRunningClientHoldsTheQuitSignals)
 {
-  temp_dir dir;
-  const std::string home = dir.file("home");
-  fs::create_directory(home);
-  child_process tavlin(tavlin_program_options(home, dir.path()));
+  start_folders f;
+  ASSERT_TRUE(f.ok());
+  child_process tavlin(tavlin_program_options(f.home, f.work));
   ASSERT_TRUE(tavlin.started());
   ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));
   const std::vector<std::pair<std::string, bool>> threads = threads_holding_quit_signals(tavlin.pid());

@@ -1,9 +1,10 @@
 /* Loaded into the client under test (LD_PRELOAD): sends the process the
- * signal whose number TAVLIN_TEST_BOOT_SIGNAL holds, once, as the
- * framework's boot puts its handler on SIGSEGV, which nothing else in the
- * client does. So the signal comes from outside for certain after main has
- * begun and before the boot is over, while the boot puts its own handlers
- * on the stop signals. */
+ * signal whose number TAVLIN_TEST_BOOT_SIGNAL holds, once, as soon as the
+ * framework's boot has put its own handler on that signal. The boot is
+ * known by its handler on SIGSEGV, which nothing else in the client puts
+ * and which it puts before those on the stop signals. So the signal comes
+ * from outside for certain after main has begun and before the boot is
+ * over, while the boot's handler, not the client's, is on it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 typedef int (*sigaction_call)(int, const struct sigaction*, struct sigaction*);
 
+static int boot_under_way;
 static int sent;
 
 int sigaction(int signal_number, const struct sigaction* action, struct sigaction* old)
@@ -19,11 +21,17 @@ int sigaction(int signal_number, const struct sigaction* action, struct sigactio
   static sigaction_call next;
   if (!next)
     next = (sigaction_call)dlsym(RTLD_NEXT, "sigaction");
-  if (signal_number == SIGSEGV && action && action->sa_handler != SIG_DFL && !sent) {
-    sent = 1;
-    const char* number = getenv("TAVLIN_TEST_BOOT_SIGNAL");
-    if (number)
-      kill(getpid(), atoi(number));
+  const int result = next(signal_number, action, old);
+  if (!action || action->sa_handler == SIG_DFL || action->sa_handler == SIG_IGN || sent)
+    return result;
+  if (signal_number == SIGSEGV) {
+    boot_under_way = 1;
+    return result;
   }
-  return next(signal_number, action, old);
+  const char* number = getenv("TAVLIN_TEST_BOOT_SIGNAL");
+  if (boot_under_way && number && signal_number == atoi(number)) {
+    sent = 1;
+    kill(getpid(), signal_number);
+  }
+  return result;
 }

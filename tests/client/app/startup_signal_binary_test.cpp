@@ -112,11 +112,15 @@ TEST(ClientSignalAtStart, AQuitSignalWhileTheClientStartsQuitsOnceTheWindowIsThe
 struct ignoring_start {
   const char* how;
   std::vector<int> ignored;
+  // Sent before the start while held back as well: the system keeps an
+  // ignored signal that is held, to be thrown away or taken once let through.
+  std::vector<int> waiting;
 };
 
 const ignoring_start ignoring_starts[] = {
-    {"under nohup", {SIGHUP}},
-    {"as a script's background job", {SIGINT, SIGQUIT}},
+    {"under nohup", {SIGHUP}, {}},
+    {"as a script's background job", {SIGINT, SIGQUIT}, {}},
+    {"under nohup, with a HUP waiting from before the start", {SIGHUP}, {SIGHUP}},
 };
 
 // Whether the kernel has the process ignore the signal (its status file's
@@ -133,8 +137,8 @@ bool process_ignores(pid_t pid, int signal_number)
 }
 
 // Once the window is there (every handler of the start put), the stops are
-// still ignored, and sent then they are thrown away: a TERM quits the
-// client, with its own line alone.
+// still ignored, and sent then they are thrown away, as is one that waited
+// from before the start: a TERM quits the client, with its own line alone.
 TEST(ClientSignalIgnoredAtStart, AStopTheClientWasStartedIgnoringStaysIgnoredAndATermStillQuits)
 {
   for (const ignoring_start& start : ignoring_starts) {
@@ -143,6 +147,7 @@ TEST(ClientSignalIgnoredAtStart, AStopTheClientWasStartedIgnoringStaysIgnoredAnd
     ASSERT_TRUE(h.written);
     child_process_options options = h.options();
     options.ignored_signals = start.ignored;
+    options.pending_signals = start.waiting;
     child_process tavlin(options);
     ASSERT_TRUE(tavlin.started());
     ASSERT_NE(0u, wait_for_main_window(tavlin.pid()));

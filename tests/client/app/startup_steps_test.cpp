@@ -296,6 +296,63 @@ TEST_F(StartUpSteps, TheClientsOwnLogNeverTakesTheOnlyNameOfOneOfItsFiles)
   EXPECT_EQ("kept as it is\n", read_file(f.hidden() + "/yorvane.cfg"));
 }
 
+// The debug log's notices name its path as outside text: in a home whose
+// name holds an escape and a line feed, the notice of a log that starts
+// anew where one of the client's files had another name (the file keeps
+// its bytes), and that of a log that cannot be opened, show them quoted.
+TEST_F(StartUpSteps, TheDebugLogsNoticesQuoteItsPath)
+{
+  const std::string anew =
+      " under another name; that file is left as it was, and the log starts as a new file of its own.\n";
+  struct row {
+    const char* planted;  // at "tavlin_log.txt"
+    const char* own;      // the client's file it is a hard link to, if any
+    std::string told;     // what follows the path in the notice
+  };
+  const row rows[] = {
+      {"hard link to a kept copy", "yorvane.cfg.bad", "' was one of the client's own settings files" + anew},
+      {"hard link to a sound pack list", "soundpack/update_exclude.lst",
+       "' was one of the sound pack's lists" + anew},
+      {"FIFO", nullptr, "' cannot be opened: a FIFO is at its name. The client goes on without a debug log.\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.planted);
+    start_folders f;
+    ASSERT_TRUE(f.ok());
+    const std::string home = f.dir.file("h\x1b[2J\nFORGED");
+    const std::string config = home + "/.Yorvane";
+    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+    ASSERT_EQ(0, mkdir(config.c_str(), 0700));
+    ASSERT_EQ(0, mkdir((config + "/soundpack").c_str(), 0700));
+    const std::string log = config + "/tavlin_log.txt";
+    const std::string own = r.own ? config + "/" + r.own : std::string();
+    if (r.own) {
+      ASSERT_TRUE(write_file(own, "the client's own\n"));
+      ASSERT_EQ(0, link(own.c_str(), log.c_str()));
+    } else {
+      ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
+    }
+    const std::string notice_file = f.dir.file("notice"), stderr_file = f.dir.file("stderr");
+    EXPECT_EQ(0, first_steps_in_child(
+                     home, f.work, 1,
+                     [&] {
+                       vorn_client_debug_printf("a line for the log\n");
+                       return write_file(notice_file, debug_log_notice()) ? 0 : 4;
+                     },
+                     stderr_file));
+    const std::string notice = read_file(notice_file);
+    EXPECT_EQ("The debug log '" + f.dir.file("h\\x1b[2J\\x0aFORGED/.Yorvane/tavlin_log.txt") + r.told, notice);
+    EXPECT_EQ(notice, read_file(stderr_file)) << "once, and nothing else";
+    if (r.own) {
+      EXPECT_EQ("the client's own\n", read_file(own));
+      struct stat own_file, log_file;
+      ASSERT_EQ(0, stat(own.c_str(), &own_file));
+      ASSERT_EQ(0, stat(log.c_str(), &log_file));
+      EXPECT_NE(own_file.st_ino, log_file.st_ino);
+    }
+  }
+}
+
 TEST_F(StartUpSteps, CommandLineSetsTheLauncherVersion)
 {
   const std::string long_version(300, 'v');

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +144,37 @@ TEST_F(browser_launch, BrowserInheritsNoOtherDescriptor)
   received_arguments();
   close(fd);
   EXPECT_NE(0, access((out + ".leak").c_str(), F_OK));
+}
+
+// The client holds its quit signals on every thread (they are taken off the
+// queue by a thread of its own); the browser starts with none held, so that
+// a Ctrl-C or a closed terminal ends it as any program it starts by itself.
+// This browser is an awk program: a shell would let every signal through
+// at its start, whatever it was given.
+TEST_F(browser_launch, BrowserStartsWithTheQuitSignalsLetThrough)
+{
+  std::string browser = bin + "/firefox";
+  ASSERT_TRUE(write_file(browser, "#!/usr/bin/awk -f\n"
+                                  "BEGIN {\n"
+                                  "  out = ENVIRON[\"FAKE_BROWSER_OUT\"]\n"
+                                  "  while ((getline line < \"/proc/self/status\") > 0)\n"
+                                  "    if (line ~ /^SigBlk:/)\n"
+                                  "      print line > (out \".tmp\")\n"
+                                  "  close(out \".tmp\")\n"
+                                  "  system(\"mv \\\"$FAKE_BROWSER_OUT.tmp\\\" \\\"$FAKE_BROWSER_OUT\\\"\")\n"
+                                  "  exit\n"
+                                  "}\n"));
+  ASSERT_EQ(0, chmod(browser.c_str(), 0700));
+  sigset_t quit, before;
+  sigemptyset(&quit);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&quit, signal_number);
+  ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &quit, &before));
+  const int launched = vorn_http_fork("http://example.com/");
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(1, launched);
+  EXPECT_TRUE(wait_until([&] { return access(out.c_str(), F_OK) == 0; })) << "the fake browser never ran";
+  EXPECT_EQ("SigBlk:\t0000000000000000\n", read_file(out));
 }
 
 TEST_F(browser_launch, MissingBrowserOrOptionLikeUrlFails)

@@ -4,11 +4,12 @@
 // which stands for the step: it starts a stand-in for make, which starts
 // one for a compiler, notes their numbers and, at the step where the test
 // stops the run, waits. The stand-in compiler takes its time to end on
-// TERM: it ends only once the stand-in cmake has gone. A TERM or HUP to
-// build.sh alone (as `kill` sends it), or a Ctrl-C to its whole process
-// group, ends the step whole and waits for it: when build.sh has ended,
-// nothing of the step runs any more, no later step began, and the status
-// is the stop's.
+// TERM: it ends only once the stand-in cmake has gone, and leaves a process
+// of its own behind that ignores TERM for a second, as a compiler's helper
+// still writing its output may. A TERM or HUP to build.sh alone (as `kill`
+// sends it), or a Ctrl-C to its whole process group, ends the step whole
+// and waits for it: when build.sh has ended, nothing of the step runs any
+// more, no later step began, and the status is the stop's.
 #include "child_process.h"
 #include "process_table.h"
 #include "temp_dir.h"
@@ -20,6 +21,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -80,8 +82,12 @@ TEST(BuildStop, AStopEndsTheStepWholeAndWaitsForIt)
                   "\"$(dirname \"$0\")/make\" \"$notes\" $$ \"$step\" &\n"
                   "wait\n");
     write_command(commands, "make", "echo $$ >\"$1/$3.make\"\n\"$(dirname \"$0\")/compiler\" \"$@\" &\nwait\n");
+    // What the compiler leaves ignores TERM from its start (set before its
+    // fork), so that the stop's TERM to the group cannot catch it early.
     write_command(commands, "compiler",
-                  "trap 'while kill -0 \"$2\" 2>/dev/null; do :; done; echo >\"$1/$3.compiler-ended\"; exit 0' TERM\n"
+                  "trap 'while kill -0 \"$2\" 2>/dev/null; do :; done; trap \"\" TERM; "
+                  "sleep 1 & echo $! >\"$1/$3.left\"; "
+                  "echo >\"$1/$3.compiler-ended\"; exit 0' TERM\n"
                   "echo $$ >\"$1/$3.compiler\"\n"
                   "sleep 1000 &\n"
                   "wait\n");
@@ -100,12 +106,14 @@ TEST(BuildStop, AStopEndsTheStepWholeAndWaitsForIt)
     int status = -1;
     EXPECT_TRUE(run.wait(&status));
     EXPECT_EQ(128 + c.signal, status) << read_file(notes.file("err"));
+    const pid_t left = noted_pid(notes.file(step + ".left"));
     bool all_ended = true;
-    for (const pid_t pid : {cmake, make, started}) {
-      EXPECT_TRUE(ended(pid)) << pid << " still runs";
+    for (const auto& [name, pid] : {std::pair<const char*, pid_t>{"cmake", cmake}, {"make", make},
+                                    {"the compiler", started}, {"what the compiler left", left}}) {
+      EXPECT_TRUE(ended(pid)) << name << " " << pid << " still runs";
       all_ended = all_ended && ended(pid);
     }
-    // What a failed case left (its sleep too), in build.sh's group or the
+    // What a failed case left (its sleeps too), in build.sh's group or the
     // step's.
     if (!all_ended) {
       kill(-run.pid(), SIGKILL);

@@ -55,13 +55,23 @@ build_step_guarded() {
 
 # Until no process of GROUP runs any more: those that make or cmake started
 # may outlive them. Ended ones that only wait to be reaped do not count: the
-# system's first process reaps them, or may never, in a container.
+# system's first process reaps them, or may never, in a container. A look
+# through /proc sees the processes there as it began: one started meanwhile
+# by a process that then ended escapes it. So the group is over once the
+# system finds no process of it at all, or two looks a tick apart found none
+# of it running.
 build_step_group_ended() {
-  local group=$1 ticks=0
+  local group=$1 ticks=0 looks_without=0
   # Also what the leader started after the stop's TERM to the group was
   # tried, before the group existed.
   kill -TERM -- "-$group" 2>/dev/null || return 0
-  while build_step_group_runs "$group"; do
+  while kill -0 -- "-$group" 2>/dev/null; do
+    if build_step_group_runs "$group"; then
+      looks_without=0
+    else
+      looks_without=$((looks_without + 1))
+      [ "$looks_without" != 2 ] || return 0
+    fi
     ticks=$((ticks + 1))
     if [ "$ticks" = "$build_step_kill_ticks" ]; then
       kill -KILL -- "-$group" 2>/dev/null || true

@@ -1,14 +1,17 @@
 // A stop of `./build.sh` while it configures or builds, run as a user runs
-// build.sh, with commands of the test's own on PATH in place of the
-// system's: dpkg-query, which finds every package installed, and cmake,
-// which stands for the step: it starts a stand-in for make, which starts
-// one for a compiler, notes their numbers and, at the step where the test
-// stops the run, waits. The stand-in compiler takes its time to end on
-// TERM: it ends only once the stand-in cmake has gone. A TERM or HUP to
-// build.sh alone (as `kill` sends it), or a Ctrl-C to its whole process
-// group, ends the step whole and waits for it: when build.sh has ended,
-// nothing of the step runs any more, no later step began, and the status
-// is the stop's.
+// build.sh (and as CI runs it, through .ci/run, and as the fuzz phase builds,
+// through fuzz/smoke.sh), with commands of the test's own on PATH in place
+// of the system's: dpkg-query, which finds every package installed, and
+// cmake, which stands for the step: it starts a stand-in for make, which
+// starts one for a compiler, notes their numbers and, at the step where the
+// test stops the run, waits. The stand-in compiler takes its time to end on
+// TERM: it ends only once the stand-in cmake has gone, and leaves a process
+// of its own behind that ignores TERM, as a compiler's helper still writing
+// its output may: for a second, or for good. A TERM or HUP to the script
+// alone (as `kill` sends it), or a Ctrl-C to its whole process group, ends
+// the step whole and waits for it (KILL for what outlasts the TERM ten
+// seconds): when the script has ended, nothing of the step runs any more, no
+// later step began, and the status is the stop's.
 #include "child_process.h"
 #include "process_table.h"
 #include "temp_dir.h"
@@ -20,22 +23,34 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
+const char* const build_sh = TAVLIN_SOURCE_DIR "/build.sh";
+const char* const ci_run = TAVLIN_SOURCE_DIR "/.ci/run";
+const char* const fuzz_smoke = TAVLIN_SOURCE_DIR "/fuzz/smoke.sh";
+
 struct stop_case {
   const char* name;
-  const char* step;  // the step the stop comes in: configure or build
+  const char* script;  // run by bash with the argument it takes: build.sh, .ci/run or fuzz/smoke.sh
+  const char* step;    // the step the stop comes in: configure or build
   int signal;
-  bool to_whole_group;  // as a Ctrl-C reaches it from its terminal; else to build.sh alone
+  bool to_whole_group;   // as a Ctrl-C reaches it from its terminal; else to the script alone
+  const char* left_for;  // how long the compiler's process deaf to TERM stays: "1", or "1000" (for good)
 };
 
 const stop_case stop_cases[] = {
-    {"TERM while configuring", "configure", SIGTERM, false},
-    {"HUP while configuring", "configure", SIGHUP, false},
-    {"TERM while building", "build", SIGTERM, false},
-    {"HUP while building", "build", SIGHUP, false},
-    {"Ctrl-C while building", "build", SIGINT, true},
+    {"TERM while configuring", build_sh, "configure", SIGTERM, false, "1"},
+    {"HUP while configuring", build_sh, "configure", SIGHUP, false, "1"},
+    {"TERM while building", build_sh, "build", SIGTERM, false, "1"},
+    {"HUP while building", build_sh, "build", SIGHUP, false, "1"},
+    {"Ctrl-C while building", build_sh, "build", SIGINT, true, "1"},
+    {"Ctrl-\\ while configuring", build_sh, "configure", SIGQUIT, true, "1"},
+    {"TERM while building, a process deaf to it for good", build_sh, "build", SIGTERM, false, "1000"},
+    {"TERM to .ci/run while building", ci_run, "build", SIGTERM, false, "1"},
+    {"TERM to fuzz/smoke.sh while configuring", fuzz_smoke, "configure", SIGTERM, false, "1"},
+    {"HUP to fuzz/smoke.sh while building", fuzz_smoke, "build", SIGHUP, false, "1"},
 };
 
 void write_command(const temp_dir& dir, const std::string& name, const std::string& body)
@@ -80,15 +95,22 @@ TEST(BuildStop, AStopEndsTheStepWholeAndWaitsForIt)
                   "\"$(dirname \"$0\")/make\" \"$notes\" $$ \"$step\" &\n"
                   "wait\n");
     write_command(commands, "make", "echo $$ >\"$1/$3.make\"\n\"$(dirname \"$0\")/compiler\" \"$@\" &\nwait\n");
+    // What the compiler leaves ignores TERM from its start (set before its
+    // fork), so that the stop's TERM to the group cannot catch it early.
     write_command(commands, "compiler",
-                  "trap 'while kill -0 \"$2\" 2>/dev/null; do :; done; echo >\"$1/$3.compiler-ended\"; exit 0' TERM\n"
+                  "trap 'while kill -0 \"$2\" 2>/dev/null; do :; done; trap \"\" TERM; "
+                  "sleep " + std::string(c.left_for) + " & echo $! >\"$1/$3.left\"; "
+                  "echo >\"$1/$3.compiler-ended\"; exit 0' TERM\n"
                   "echo $$ >\"$1/$3.compiler\"\n"
                   "sleep 1000 &\n"
                   "wait\n");
     child_process_options options;
-    // A session of its own: its group is build.sh's and what it started.
-    options.arguments = {"/usr/bin/setsid", "/bin/bash", TAVLIN_SOURCE_DIR "/build.sh", "test"};
-    options.set_environment = {{"PATH", commands.path() + ":/usr/bin:/bin"}, {"JOBS", "1"}, {"BUILD_DIR", build.path()}};
+    // A session of its own: its group is the script's and what it started.
+    options.arguments = {"/usr/bin/setsid", "/bin/bash", c.script, c.script == fuzz_smoke ? "1" : "test"};
+    options.set_environment = {{"PATH", commands.path() + ":/usr/bin:/bin"},
+                               {"JOBS", "1"},
+                               {"BUILD_DIR", build.path()},
+                               {"FUZZ_BUILD_DIR", build.path()}};
     options.stdout_path = notes.file("out");
     options.stderr_path = notes.file("err");
     child_process run(options);
@@ -100,13 +122,15 @@ TEST(BuildStop, AStopEndsTheStepWholeAndWaitsForIt)
     int status = -1;
     EXPECT_TRUE(run.wait(&status));
     EXPECT_EQ(128 + c.signal, status) << read_file(notes.file("err"));
+    const pid_t left = noted_pid(notes.file(step + ".left"));
     bool all_ended = true;
-    for (const pid_t pid : {cmake, make, started}) {
-      EXPECT_TRUE(ended(pid)) << pid << " still runs";
+    for (const auto& [name, pid] : {std::pair<const char*, pid_t>{"cmake", cmake}, {"make", make},
+                                    {"the compiler", started}, {"what the compiler left", left}}) {
+      EXPECT_TRUE(ended(pid)) << name << " " << pid << " still runs";
       all_ended = all_ended && ended(pid);
     }
-    // What a failed case left (its sleep too), in build.sh's group or the
-    // step's.
+    // What a failed case left (its sleeps too), in the script's group or
+    // the step's.
     if (!all_ended) {
       kill(-run.pid(), SIGKILL);
       kill(-cmake, SIGKILL);
